@@ -1,0 +1,21 @@
+// Precompiled for every App source: the Qt headers nearly all of them include.
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>

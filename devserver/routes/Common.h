@@ -1,0 +1,20 @@
+#pragma once
+
+#include "DevServer.h"
+
+namespace kestrova::dev {
+
+// The public record of a user (no password), with the role and permissions held in `orgId`.
+QJsonObject publicUser(DevServer& s, const QString& userId, const QString& orgId);
+
+// The user's membership in a shop, or an empty object.
+QJsonObject membership(DevServer& s, const QString& userId, const QString& orgId);
+
+// The shop record of "/organizations/…" answers.
+QJsonObject organization(DevServer& s, const QString& orgId);
+
+// A sign-in answer {"token", "user", "org", "location"?} for the user in `orgId` (empty: the
+// user's first shop). Answers 403 when the user belongs to no shop.
+Response signInAnswer(DevServer& s, const QString& userId, QString orgId);
+
+} // namespace kestrova::dev

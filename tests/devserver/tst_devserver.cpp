@@ -1,0 +1,201 @@
+#include "TestSupport.h"
+
+#include "DevServer.h"
+
+#include <QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+using namespace kestrova;
+using kestrova::dev::Response;
+using kestrova::dev::Script;
+using kestrova::testing::await;
+
+namespace {
+
+struct Answer {
+    int status = 0;  // 0: no answer
+    QByteArray body;
+    QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+QCoro::Task<Answer> send(QNetworkAccessManager* nam, QString method, QString url, QByteArray body,
+                         QMap<QByteArray, QByteArray> headers) {
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    for (auto it = headers.begin(); it != headers.end(); ++it) req.setRawHeader(it.key(), it.value());
+    QNetworkReply* reply = nam->sendCustomRequest(req, method.toLatin1(), body);
+    co_await reply;
+    Answer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.body = reply->readAll();
+    reply->deleteLater();
+    co_return a;
+}
+
+} // namespace
+
+class TestDevServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        _server = std::make_unique<dev::DevServer>();
+        _server->route(
+            "POST", "/test/counter",
+            [](dev::DevServer& s, const dev::Request& r, const dev::Context&) {
+                const QJsonObject row = s.insert("", "counter", QJsonObject{{"n", r.object().value("n")}});
+                return Response::json(QJsonObject{{"id", row.value("id")}, {"count", s.collection("", "counter").size()}},
+                                      201);
+            },
+            true);
+        _server->route(
+            "GET", "/test/items/:id",
+            [](dev::DevServer&, const dev::Request&, const dev::Context& c) {
+                return Response::json(QJsonObject{{"id", c.params.value(0)}});
+            },
+            true);
+        QVERIFY(_server->start());
+        _nam = std::make_unique<QNetworkAccessManager>();
+    }
+    void cleanup() {
+        _nam.reset();
+        _server.reset();
+    }
+
+    Answer call(const QString& method, const QString& route, const QByteArray& body = {},
+                QMap<QByteArray, QByteArray> headers = {}) {
+        return await(send(_nam.get(), method, _server->baseUrl() + route, body, headers));
+    }
+    int counter() {
+        return _server->withData([](dev::DevServer& s) { return int(s.collection("", "counter").size()); });
+    }
+
+    void loginNeedsTheDemoPasswordAndGivesAUsableToken() {
+        const Answer bad = call("POST", "/auth/login", R"({"email":"demo@kestrova.app","password":"x"})");
+        QCOMPARE(bad.status, 401);
+        QCOMPARE(bad.object().value("message").toString(), QString("Invalid e-mail or password"));
+        const Answer ok = call("POST", "/auth/login", R"({"email":" Demo@Kestrova.app ","password":"demo1234"})");
+        QCOMPARE(ok.status, 200);
+        const QJsonObject a = ok.object();
+        QVERIFY(!a.value("token").toString().isEmpty());
+        QCOMPARE(a.value("user").toObject().value("role").toString(), QString("owner"));
+        QVERIFY(!a.value("user").toObject().contains("password"));
+        QCOMPARE(a.value("org").toObject().value("id").toString(), QString("org1"));
+        QCOMPARE(a.value("location").toObject().value("id").toString(), QString("loc1"));
+        const auto owner = _server->tokenOwner(a.value("token").toString());
+        QVERIFY(owner && owner->first == "u1" && owner->second == "org1");
+    }
+
+    void privateRoutesNeedAToken() {
+        _server->route("GET", "/test/private", [](dev::DevServer&, const dev::Request&, const dev::Context& c) {
+            return Response::json(QJsonObject{{"user", c.userId}, {"org", c.orgId}});
+        });
+        QCOMPARE(call("GET", "/test/private").status, 401);
+        QCOMPARE(call("GET", "/test/private", {}, {{"Authorization", "Bearer nope"}}).status, 401);
+        const QString token = _server->withData([](dev::DevServer& s) { return s.issueToken("u1", "org2"); });
+        const Answer a = call("GET", "/test/private", {}, {{"Authorization", "Bearer " + token.toUtf8()}});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.object().value("org").toString(), QString("org2"));
+        QCOMPARE(call("GET", "/nothing/here").status, 404);
+    }
+
+    void repeatedKeyHasOneEffectAndTheSameAnswer() {
+        const QMap<QByteArray, QByteArray> key{{"Idempotency-Key", "k-1"}};
+        const Answer first = call("POST", "/test/counter", R"({"n":1})", key);
+        const Answer second = call("POST", "/test/counter", R"({"n":1})", key);
+        QCOMPARE(first.status, 201);
+        QCOMPARE(second.status, 201);
+        QCOMPARE(QJsonDocument::fromJson(second.body), QJsonDocument::fromJson(first.body));
+        QCOMPARE(counter(), 1);
+        QCOMPARE(call("POST", "/test/counter", R"({"n":2})", {{"Idempotency-Key", "k-2"}}).status, 201);
+        QCOMPARE(counter(), 2);
+    }
+
+    void keyInFlightGets409AndRefusalsAreNotStored() {
+        _server->script("POST", "/test/counter", Script{Script::Action::Delay, 0, {}, 400, 1});
+        const QMap<QByteArray, QByteArray> key{{"Idempotency-Key", "k-slow"}};
+        auto slow = send(_nam.get(), "POST", _server->baseUrl() + "/test/counter", "{}", key);
+        QNetworkAccessManager other;
+        QTest::qWait(100);
+        const Answer busy = await(send(&other, "POST", _server->baseUrl() + "/test/counter", "{}", key));
+        QCOMPARE(busy.status, 409);
+        QCOMPARE(busy.object().value("code").toString(), QString("IDEMPOTENCY_IN_PROGRESS"));
+        QCOMPARE(await(std::move(slow)).status, 201);
+        QCOMPARE(counter(), 1);
+
+        // A scripted refusal is not remembered: the same key later reaches the route.
+        _server->script("POST", "/test/counter", Script{Script::Action::Answer, 422, QJsonObject{{"message", "no"}}, 0, 1});
+        QCOMPARE(call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-3"}}).status, 422);
+        QCOMPARE(call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-3"}}).status, 201);
+        QCOMPARE(counter(), 2);
+    }
+
+    void scriptedStatusDelayAndCount() {
+        _server->script("GET", "/test/items/5", Script{Script::Action::Answer, 503, QJsonObject{{"message", "down"}}, 0, 2});
+        QCOMPARE(call("GET", "/test/items/5").status, 503);
+        QCOMPARE(call("GET", "/test/items/5").status, 503);
+        QCOMPARE(call("GET", "/test/items/5").status, 200);
+
+        _server->script("GET", "/test/items/6", Script{Script::Action::Delay, 0, {}, 300, 1});
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(call("GET", "/test/items/6").object().value("id").toString(), QString("6"));
+        QVERIFY(t.elapsed() >= 280);
+    }
+
+    void dropAnswersNothingEvenToQtsResend() {
+        // Warm up a kept-alive connection so that Qt would re-send on a silent close.
+        QCOMPARE(call("GET", "/test/items/1").status, 200);
+        _server->script("POST", "/test/counter", Script{Script::Action::Drop, 0, {}, 0, 1});
+        const Answer dropped = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-drop"}});
+        QCOMPARE(dropped.status, 0);
+        QCOMPARE(counter(), 0);
+        QCOMPARE(call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-next"}}).status, 201);
+    }
+
+    void handleThenDropCommitsWithoutAnswer() {
+        QCOMPARE(call("GET", "/test/items/1").status, 200);
+        _server->script("POST", "/test/counter", Script{Script::Action::HandleThenDrop, 0, {}, 0, 1});
+        const Answer lost = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-commit"}});
+        QCOMPARE(lost.status, 0);
+        QCOMPARE(counter(), 1);
+        // A retry with the same key is answered from the store, without a second effect.
+        QTest::qWait(1600);
+        const Answer retry = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-commit"}});
+        QCOMPARE(retry.status, 201);
+        QCOMPARE(counter(), 1);
+    }
+
+    void requestLogRecordsWhatArrived() {
+        _server->clearLog();
+        call("POST", "/test/counter?x=1&name=a%2Bb", R"({"n":3})", {{"Idempotency-Key", "k-log"}, {"X-Lang", "uz"}});
+        call("GET", "/test/items/9");
+        const auto log = _server->log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].method, QString("POST"));
+        QCOMPARE(log[0].route, QString("/test/counter"));
+        QCOMPARE(log[0].query.value("name"), QString("a+b"));
+        QCOMPARE(log[0].headers.value("x-lang"), QByteArray("uz"));
+        QCOMPARE(log[0].object().value("n").toInt(), 3);
+        QCOMPARE(log[0].status, 201);
+        QCOMPARE(_server->log("GET", "/test/items/9").size(), 1);
+    }
+
+    void staticFilesStayInsideTheirRoot() {
+        QNetworkAccessManager nam;
+        const Answer ok = await(send(&nam, "GET", _server->origin() + "/README.txt", {}, {}));
+        QCOMPARE(ok.status, 200);
+        const Answer escape = await(send(&nam, "GET", _server->origin() + "/../demo/00-core.json", {}, {}));
+        QCOMPARE(escape.status, 404);
+    }
+
+private:
+    std::unique_ptr<dev::DevServer> _server;
+    std::unique_ptr<QNetworkAccessManager> _nam;
+};
+
+QTEST_MAIN(TestDevServer)
+#include "tst_devserver.moc"
