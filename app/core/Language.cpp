@@ -12,4 +12,8 @@ QString& _language() {
 const QString& language() { return _language(); }
 void setLanguage(const QString& code) { _language() = code; }
 
+QString apiLang(const QString& code) {
+    return (code == "ru" || code == "uz" || code == "en") ? code : QStringLiteral("en");
+}
+
 } // namespace kestrova

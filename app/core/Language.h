@@ -10,4 +10,8 @@ namespace kestrova {
 const QString& language();
 void setLanguage(const QString& code);
 
+// The language the service is addressed in: "ru", "uz" or "en" as they are, anything else "en".
+QString apiLang(const QString& code);
+inline QString apiLang() { return apiLang(language()); }
+
 } // namespace kestrova

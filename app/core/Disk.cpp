@@ -1,0 +1,157 @@
+#include "core/Disk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kestrova {
+
+namespace {
+
+struct DirState {
+    QString remembered;
+    bool testOverride = false;
+};
+
+DirState& _state() {
+    static DirState s;
+    return s;
+}
+
+bool _underTestRunner() { return qEnvironmentVariableIsSet("KESTROVA_TEST"); }
+
+QString _errno(const char* what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
+
+QByteArray _encode(const QJsonValue& value) {
+    if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // Scalars are not documents QJsonDocument writes; wrap and unwrap them.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonValue _decode(const QByteArray& bytes) {
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return QJsonValue::Undefined;
+    const QJsonValue v = doc.array().at(0);
+    return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
+}
+
+void _writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw DiskError(_errno("write").toStdString());
+        }
+        done += n;
+    }
+}
+
+void _syncDir(const QString& dir) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the rename stands; only its durability across power loss is weaker
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+bool Disk::validName(const QString& name) {
+    if (name.isEmpty() || name.size() > 200 || name.startsWith('.')) return false;
+    for (const QChar c : name) {
+        if (c == '/' || c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    }
+    return !name.contains("..");
+}
+
+QString Disk::_dir() {
+    DirState& s = _state();
+    if (!s.testOverride) {
+        if (_underTestRunner()) return {};
+        if (s.remembered.isEmpty()) {
+            const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+            if (base.isEmpty()) return {};
+            s.remembered = QDir(base).filePath("kestrova");
+        }
+    }
+    if (s.remembered.isEmpty()) return {};
+    if (!QFileInfo(s.remembered).isDir() && !QDir().mkpath(s.remembered)) return {};
+    return s.remembered;
+}
+
+void Disk::setDirForTests(const QString& dir) {
+    _state().remembered = dir;
+    _state().testOverride = !dir.isEmpty();
+}
+
+QJsonValue Disk::readNow(const QString& name) {
+    if (!validName(name)) return QJsonValue::Undefined;
+    const QString dir = _dir();
+    if (dir.isEmpty()) return QJsonValue::Undefined;
+    QFile f(QDir(dir).filePath(name + ".json"));
+    if (!f.open(QIODevice::ReadOnly)) return QJsonValue::Undefined;
+    return _decode(f.readAll());
+}
+
+bool Disk::exists(const QString& name) {
+    if (!validName(name)) return false;
+    const QString dir = _dir();
+    return !dir.isEmpty() && QFileInfo::exists(QDir(dir).filePath(name + ".json"));
+}
+
+void Disk::writeNow(const QString& name, const QJsonValue& value) {
+    if (!validName(name)) throw DiskError(("refused document name: " + name).toStdString());
+    const QString dir = _dir();
+    if (dir.isEmpty()) return;
+    const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
+    const QByteArray temp = target + ".tmp";
+    const QByteArray bytes = _encode(value);
+
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw DiskError(_errno("open").toStdString());
+    try {
+        _writeAll(fd, bytes);
+        // Flushed to the device before the rename publishes it.
+        if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
+    if (::rename(temp.constData(), target.constData()) != 0) throw DiskError(_errno("rename").toStdString());
+    _syncDir(dir);
+}
+
+void Disk::removeNow(const QString& name) {
+    if (!validName(name)) throw DiskError(("refused document name: " + name).toStdString());
+    const QString dir = _dir();
+    if (dir.isEmpty()) return;
+    const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
+    if (::unlink(target.constData()) != 0 && errno != ENOENT) throw DiskError(_errno("unlink").toStdString());
+}
+
+QCoro::Task<QJsonValue> Disk::read(QString name) { co_return readNow(name); }
+
+QCoro::Task<> Disk::write(QString name, QJsonValue value) {
+    writeNow(name, value);
+    co_return;
+}
+
+QCoro::Task<> Disk::remove(QString name) {
+    removeNow(name);
+    co_return;
+}
+
+} // namespace kestrova

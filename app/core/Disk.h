@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QCoroTask>
+
+#include <stdexcept>
+
+namespace kestrova {
+
+// A write or delete of a document failed (full disk, missing rights, a refused name).
+class DiskError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The application's only store of local files: small JSON documents, one file "<name>.json" per
+// name in the folder "kestrova" under the application-support folder. A document is replaced
+// only whole (temporary file, fsync, rename, fsync of the folder), so after a crash or a power
+// loss it holds its old or its new content, never a torn one. Reads never fail: a missing,
+// unreadable or non-JSON document (and a JSON null) reads as undefined.
+class Disk {
+public:
+    static QCoro::Task<QJsonValue> read(QString name);
+    static QCoro::Task<> write(QString name, QJsonValue value);
+    static QCoro::Task<> remove(QString name);
+
+    // The same operations, done before returning; the asynchronous ones are built on these.
+    static QJsonValue readNow(const QString& name);
+    static void writeNow(const QString& name, const QJsonValue& value);
+    static void removeNow(const QString& name);
+    static bool exists(const QString& name);
+
+    // Names are plain file names chosen by code or carried by queued entries; anything that could
+    // leave the folder ("/", "\", "..", a leading ".", control characters, empty) is refused.
+    static bool validName(const QString& name);
+
+    // The data folder, created when missing; empty when there is none (under the test runner
+    // without a folder of its own, or when the platform gives none).
+    static QString _dir();
+
+    // Tests point Disk at a fresh folder (empty: back to "no folder" under the test runner).
+    static void setDirForTests(const QString& dir);
+};
+
+} // namespace kestrova

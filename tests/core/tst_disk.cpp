@@ -1,0 +1,140 @@
+#include "TestSupport.h"
+
+#include "core/Disk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace kestrova;
+using kestrova::testing::await;
+
+namespace {
+
+// Child mode: write one document again and again until killed.
+int _writerLoop(const QString& dir) {
+    Disk::setDirForTests(dir);
+    QJsonArray rows;
+    for (int i = 0; i < 2000; ++i) rows.append(QJsonObject{{"id", i}, {"name", QString("row %1").arg(i)}});
+    for (int n = 0;; ++n) {
+        Disk::writeNow("outbox", QJsonObject{{"n", n}, {"rows", rows}});
+    }
+}
+
+} // namespace
+
+class TestDisk : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        _dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(_dir->isValid());
+        Disk::setDirForTests(_dir->path());
+    }
+    void cleanup() { Disk::setDirForTests({}); }
+
+    void readsOfWhatIsNotADocumentGiveNone_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut off") << QByteArray("{");
+        QTest::newRow("not json") << QByteArray("hello");
+        QTest::newRow("null") << QByteArray("null");
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void readsOfWhatIsNotADocumentGiveNone() {
+        QFETCH(QByteArray, content);
+        QVERIFY(await(Disk::read("never")).isUndefined());
+        QFile f(_dir->filePath("doc.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QVERIFY(await(Disk::read("doc")).isUndefined());
+    }
+
+    void secondWriteWinsWithoutTemporaryFile() {
+        await(Disk::write("session", QJsonObject{{"a", 1}}));
+        await(Disk::write("session", QJsonArray{1, "два"}));
+        QCOMPARE(await(Disk::read("session")), QJsonValue(QJsonArray{1, "два"}));
+        QVERIFY(!QFile::exists(_dir->filePath("session.json.tmp")));
+        await(Disk::remove("session"));
+        QVERIFY(!QFile::exists(_dir->filePath("session.json")));
+        await(Disk::remove("session"));  // deleting what is gone is fine
+    }
+
+    void failingWriteKeepsTheOldContent() {
+        await(Disk::write("catalog", QJsonObject{{"v", 1}}));
+        // A folder where the temporary file must go makes the write fail (also as root).
+        QVERIFY(QDir(_dir->path()).mkdir("catalog.json.tmp"));
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(Disk::write("catalog", QJsonObject{{"v", 2}})));
+        QCOMPARE(await(Disk::read("catalog")), QJsonValue(QJsonObject{{"v", 1}}));
+    }
+
+    void namesThatLeaveTheFolderAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << "../outside";
+        QTest::newRow("dots") << "..";
+        QTest::newRow("nested") << "a/b";
+        QTest::newRow("hidden") << ".profile";
+        QTest::newRow("empty") << "";
+    }
+    void namesThatLeaveTheFolderAreRefused() {
+        QFETCH(QString, name);
+        QVERIFY_THROWS_EXCEPTION(DiskError, Disk::writeNow(name, QJsonObject{}));
+        QVERIFY_THROWS_EXCEPTION(DiskError, Disk::removeNow(name));
+        QVERIFY(Disk::readNow(name).isUndefined());
+    }
+
+    void removedFolderIsCreatedAgain() {
+        const QString sub = _dir->filePath("support/kestrova");
+        Disk::setDirForTests(sub);
+        Disk::writeNow("a", QJsonObject{{"x", 1}});
+        QVERIFY(QDir(sub).removeRecursively());
+        Disk::writeNow("a", QJsonObject{{"x", 2}});
+        QCOMPARE(Disk::readNow("a"), QJsonValue(QJsonObject{{"x", 2}}));
+    }
+
+    void withoutAFolderNothingIsKept() {
+        Disk::setDirForTests({});  // under the test runner: no folder at all
+        Disk::writeNow("a", QJsonObject{{"x", 1}});
+        QVERIFY(Disk::readNow("a").isUndefined());
+        QVERIFY(Disk::_dir().isEmpty());
+    }
+
+    void killedWriterLeavesAWholeDocument() {
+        for (int round = 0; round < 5; ++round) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("KESTROVA_DISK_WRITER", _dir->path());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath());
+            QVERIFY(child.waitForStarted());
+            QTest::qWait(150 + round * 37);
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            const QJsonValue doc = Disk::readNow("outbox");
+            if (QFile::exists(_dir->filePath("outbox.json"))) {
+                QVERIFY2(doc.isObject(), "a torn document");
+                QCOMPARE(doc.toObject().value("rows").toArray().size(), 2000);
+            }
+        }
+        QVERIFY(Disk::readNow("outbox").isObject());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+};
+
+int main(int argc, char** argv) {
+    const QString writer = qEnvironmentVariable("KESTROVA_DISK_WRITER");
+    if (!writer.isEmpty()) return _writerLoop(writer);
+    QCoreApplication app(argc, argv);
+    TestDisk t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_disk.moc"
