@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+
+#include <concepts>
+#include <optional>
+#include <type_traits>
+
+namespace kestrova {
+
+// Numbers, money and times as every screen, table, receipt and chart shows them, and typed amounts
+// and quantities read back. Pure functions: the only outside inputs are the UI language (the name
+// of the sum), the month names of the translations and, for "today", the clock.
+
+namespace detail {
+template <typename T>
+concept OtherInteger =
+    std::integral<T> && !std::same_as<T, qint64> && !std::same_as<T, quint64> && !std::same_as<T, bool>;
+template <typename T> using Wide = std::conditional_t<std::is_signed_v<T>, qint64, quint64>;
+} // namespace detail
+
+// The number rounded to a whole number (halves away from zero), its digits in groups of three
+// separated by one space, "-" in front when it is below zero. Not-finite numbers show as "0".
+QString groupDigits(double value);
+QString groupDigits(qint64 value);
+QString groupDigits(quint64 value);
+template <detail::OtherInteger T> QString groupDigits(T value) {
+    return groupDigits(static_cast<detail::Wide<T>>(value));
+}
+
+// The unit shown after amounts: the sum's name in Russian and Uzbek, else the code itself.
+QString currencyUnit(const QString& code);
+
+// U+202A, the grouped whole amount, a space, the unit, U+202C: the embedding keeps figure and
+// unit in order inside right-to-left text.
+QString formatMoney(double amount, const QString& currency);
+QString formatMoney(qint64 amount, const QString& currency);
+QString formatMoney(quint64 amount, const QString& currency);
+template <detail::OtherInteger T> QString formatMoney(T amount, const QString& currency) {
+    return formatMoney(static_cast<detail::Wide<T>>(amount), currency);
+}
+
+// A foreign amount with `decimals` (clamped to 0..6) fixed decimals after a decimal comma, the
+// integer part grouped: fixedMoney(1234.5, 2) is "1 234,50".
+QString fixedMoney(double amount, int decimals);
+
+// A quantity cut to three decimals: whole numbers grouped like money, fractions with up to three
+// decimals after a "." and no grouping.
+QString formatQty(double value);
+
+// The whole number that the ASCII digits of the text spell, every other character dropped; 0 when
+// there are none. Nothing when the digits spell more than a signed 64-bit integer holds, so that
+// an absurd entry is refused rather than wrapped into a wrong amount.
+std::optional<qint64> parseMoneyInput(const QString& text);
+
+// The text trimmed, inner spaces removed and "," read as ".", then read as a decimal number
+// (sign, digits, optional point and exponent); nothing when it is no finite number.
+std::optional<double> parseQtyInput(const QString& text);
+
+// A number the service sends as a number or as a text: a number unchanged, a text parsed as an
+// integer or decimal number, anything else (and "inf", "nan", overflowing texts) 0.
+double asNum(const QJsonValue& value);
+
+// day.month.year hours:minutes in local time ("05.03.2026 09:07"); empty for an invalid time.
+QString formatDateTime(const QDateTime& time);
+// hours:minutes when the time falls on the local day of `now`, else day.month hours:minutes.
+QString formatShortDateTime(const QDateTime& time, const QDateTime& now = QDateTime::currentDateTime());
+// hours:minutes in local time.
+QString formatTime(const QDateTime& time);
+
+// A date or date-time as the service sends them (ISO-8601): with "Z" or an offset the instant in
+// UTC, without a zone local time, a bare date local midnight; nothing for a missing value or a
+// text that does not parse.
+std::optional<QDateTime> parseDate(const QJsonValue& value);
+
+// The local day of the month, a space and the month's name ("home_months"); optionally the year
+// and then hours:minutes.
+QString humanDate(const QDateTime& date, bool time = false, bool year = false);
+// The same with the comma-separated month names given: a list of other than twelve names gives
+// the two-digit month number instead.
+QString humanDate(const QDateTime& date, bool time, bool year, const QString& months);
+
+// A plain date as local year-month-day ("2026-03-05"; the year unpadded); empty when invalid.
+QString _iso(const QDate& date);
+QString _iso(const QDateTime& date);
+
+} // namespace kestrova
