@@ -1,0 +1,53 @@
+#include "core/Item.h"
+
+#include "core/Format.h"
+
+#include <QJsonArray>
+
+namespace kestrova {
+
+const QString& Item::_haystack() const {
+    if (!_hay) {
+        QStringList parts;
+        for (const QString* s : {&name, &variantName, &sku, &barcode})
+            if (!s->isEmpty()) parts << *s;
+        _hay = parts.join(' ').toLower();
+    }
+    return *_hay;
+}
+
+namespace {
+QString _text(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
+    return {};
+}
+} // namespace
+
+QList<Item> itemsFromProduct(const QJsonObject& row) {
+    QList<Item> out;
+    if (row.value("isActive") == QJsonValue(false)) return out;
+    const QJsonArray variants = row.value("variants").toArray();
+    const bool namedVariants = row.value("hasVariants").toBool() && variants.size() > 1;
+    const bool service = row.value("isService").toBool() || row.value("productType").toString() == "service";
+    for (const QJsonValue& vv : variants) {
+        const QJsonObject v = vv.toObject();
+        if (v.value("isActive") == QJsonValue(false)) continue;
+        Item item(row.value("name").toString(), asNum(v.value("price")), _text(row.value("id")), _text(v.value("id")));
+        if (namedVariants) item.variantName = v.value("name").toString();
+        item.sku = _text(v.value("sku"));
+        item.barcode = _text(v.value("barcode"));
+        item.category = row.value("category").toObject().value("name").toString();
+        item.imageUrl = row.value("imageUrl").toString();
+        item.isService = service;
+        for (const QJsonValue& inv : v.value("inventory").toArray()) {
+            const QJsonObject r = inv.toObject();
+            const QString loc = _text(r.value("locationId"));
+            if (!loc.isEmpty()) item.stock.insert(loc, asNum(r.value("quantity")));
+        }
+        out << std::move(item);
+    }
+    return out;
+}
+
+} // namespace kestrova

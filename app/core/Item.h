@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kestrova {
+
+// One sellable variant as the till sees it.
+struct Item {
+    QString variantId;
+    QString productId;
+    QString name;
+    double price = 0;
+    QString variantName;  // empty when the product shows no variant name
+    QString sku;
+    QString barcode;
+    QString category;     // the product's category name
+    QString imageUrl;
+    bool isService = false;
+    QHash<QString, double> stock;  // location id -> quantity
+
+    Item() = default;
+    Item(QString name, double price, QString productId, QString variantId)
+        : variantId(std::move(variantId)), productId(std::move(productId)), name(std::move(name)), price(price) {}
+
+    // The name, plus ", " and the variant name when there is one.
+    QString title() const { return variantName.isEmpty() ? name : name + ", " + variantName; }
+
+    // Name, variant name, SKU and barcode (those present), lower-cased and joined by spaces;
+    // built on first use and kept, since the till searches it on every keystroke.
+    const QString& _haystack() const;
+
+    double stockAt(const QString& locationId) const { return stock.value(locationId, 0); }
+
+private:
+    mutable std::optional<QString> _hay;
+};
+
+// One "/products" row as the till's items: none for an inactive product; one per variant that is
+// not inactive.
+QList<Item> itemsFromProduct(const QJsonObject& row);
+
+} // namespace kestrova
