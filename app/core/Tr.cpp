@@ -1,8 +1,81 @@
 #include "core/Tr.h"
 
+#include "core/Language.h"
+#include "core/i18n/TextCatalog.h"
+
+#include <cmath>
+
 namespace kestrova {
 
-// Replaced by the translation tables.
-QString tr(const QString& key) { return key; }
+namespace {
+
+// The tables are constants, so a found text is handed out without copying it.
+QString _wrap(QStringView text) {
+    return QString::fromRawData(text.data(), text.size());
+}
+
+qint64 _roundHalfAway(double value) {
+    if (!std::isfinite(value)) return 0;
+    // Beyond this no count is meaningful, and llround would overflow.
+    constexpr double limit = 9.0e18;
+    if (value > limit) return qint64(limit);
+    if (value < -limit) return -qint64(limit);
+    return std::llround(value);
+}
+
+} // namespace
+
+QString tr(const QString& key) {
+    const QStringView text = i18n::TextCatalog::builtIn().find(key, language());
+    return text.isNull() ? key : _wrap(text);
+}
+
+QString tr(const char* key) {
+    if (!key) return {};
+    // Keys are short ASCII words: widen them on the stack for the lookup.
+    constexpr qsizetype capacity = 96;
+    char16_t buffer[capacity];
+    qsizetype n = 0;
+    for (; key[n] != '\0'; ++n) {
+        const auto c = static_cast<unsigned char>(key[n]);
+        if (n == capacity || c >= 0x80) return tr(QString::fromUtf8(key));
+        buffer[n] = char16_t(c);
+    }
+    const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language());
+    return text.isNull() ? QString::fromLatin1(key, n) : _wrap(text);
+}
+
+QString apiLang(const QString& language) {
+    if (language == u"ru" || language == u"uz" || language == u"en") return language;
+    return QStringLiteral("en");
+}
+
+QString itemsCount(double count) {
+    const qint64 n = _roundHalfAway(count);
+    const QString number = QString::number(n);
+    const QString& lang = language();
+    if (lang == u"ru") {
+        const qint64 r10 = ((n % 10) + 10) % 10;
+        const qint64 r100 = ((n % 100) + 100) % 100;
+        if (r10 == 1 && r100 != 11) return number + QStringLiteral(" товар");
+        if (r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14)) return number + QStringLiteral(" товара");
+        return number + QStringLiteral(" товаров");
+    }
+    if (lang == u"uz") return number + QStringLiteral(" ta mahsulot");
+    if (lang == u"es") return number + (n == 1 ? QStringLiteral(" producto") : QStringLiteral(" productos"));
+    if (lang == u"pt") return number + (n == 1 ? QStringLiteral(" produto") : QStringLiteral(" produtos"));
+    if (lang == u"tr") return number + QStringLiteral(" ürün");
+    if (lang == u"ar") return number + QStringLiteral(" منتج");
+    if (lang == u"id") return number + QStringLiteral(" produk");
+    if (lang == u"vi") return number + QStringLiteral(" sản phẩm");
+    if (lang == u"fr") return number + (n == 1 ? QStringLiteral(" produit") : QStringLiteral(" produits"));
+    return number + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString permissionLabelKey(const QString& permission) {
+    if (permission == u"pos") return QStringLiteral("till");
+    if (permission == u"orders" || permission == u"sales" || permission == u"products") return permission;
+    return QStringLiteral("sec_") + permission;
+}
 
 } // namespace kestrova

@@ -4,8 +4,29 @@
 
 namespace kestrova {
 
-// The text of `key` in the current UI language, falling back to English, then Russian, then the
-// key itself.
+// The text of `key` in the current UI language (`language()`): the key's entry in the primary or
+// else the secondary table; for Spanish, Portuguese, Turkish, Arabic, Indonesian, Vietnamese and
+// French that language's own table; then the entry's English, then its Russian text; a key that
+// no table knows shows as itself. Placeholders such as "{n}" are left for the caller to replace.
+//
+// Inside a class derived from QObject (with or without Q_OBJECT) an unqualified `tr` is Qt's
+// own, which silently returns the key: call `kestrova::tr` there.
 QString tr(const QString& key);
+// The same for a literal key, looked up without building a QString first.
+QString tr(const char* key);
+
+// The language the service is addressed in: the argument when it is "ru", "uz" or "en",
+// otherwise "en".
+QString apiLang(const QString& language);
+
+// The count, rounded to a whole number (halves away from zero), a space and the word for
+// products in the current language and the plural form the count needs: "1 товар", "2 товара",
+// "5 товаров", "21 товар"; "1 item", "3 items".
+QString itemsCount(double count);
+
+// The key of a permission's label in the role editor: "sec_" followed by the permission name,
+// except "pos", which shows "till", and "orders", "sales" and "products", which are keys of
+// their own.
+QString permissionLabelKey(const QString& permission);
 
 } // namespace kestrova

@@ -1,0 +1,46 @@
+// Keys that code builds at run time from a prefix and a value. Each value that the application
+// or the service can produce needs a row in the full tables; a value without one shows as the raw
+// key. A screen that builds keys this way lists its family here.
+
+#include "core/i18n/Texts.h"
+
+namespace kestrova::i18n {
+
+namespace {
+
+// The shell's tabs are titled `tr(tab key)`; "settings" is titled "nav_settings" instead.
+constexpr QStringView _tabKeys[] = {
+    u"till",      u"home",       u"orders",    u"products",  u"sales",    u"bouquets",
+    u"inventory", u"stocktakes", u"purchases", u"suppliers", u"expenses", u"shifts",
+    u"customers", u"inquiries",  u"analytics", u"reports",   u"more",
+};
+
+// "role_" + a user's or a membership's "role".
+constexpr QStringView _roles[] = {u"owner", u"admin", u"manager", u"warehouse", u"cashier"};
+
+// "st_" + a shop's "storeType": the types offered at registration, then the other types the
+// service knows.
+constexpr QStringView _storeTypes[] = {
+    u"general",          u"flowers",  u"clothing",  u"shoes",         u"clothing_and_shoes",
+    u"electronics",      u"pharmacy", u"cosmetics", u"jewelry",       u"auto_parts",
+    u"grocery",          u"sports",   u"furniture", u"confectionery", u"cafe",
+    u"bags_accessories", u"other",
+};
+
+// "cu_role_perm_" + a role that an invitation can give.
+constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
+
+constexpr KeyFamily _families[] = {
+    {u"", _tabKeys},
+    {u"role_", _roles},
+    {u"st_", _storeTypes},
+    {u"cu_role_perm_", _inviteRoles},
+};
+
+} // namespace
+
+std::span<const KeyFamily> keyFamilies() {
+    return _families;
+}
+
+} // namespace kestrova::i18n
