@@ -45,11 +45,6 @@ QString tr(const char* key) {
     return text.isNull() ? QString::fromLatin1(key, n) : _wrap(text);
 }
 
-QString apiLang(const QString& language) {
-    if (language == u"ru" || language == u"uz" || language == u"en") return language;
-    return QStringLiteral("en");
-}
-
 QString itemsCount(double count) {
     const qint64 n = _roundHalfAway(count);
     const QString number = QString::number(n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Language.h"
+
 #include <QString>
 
 namespace kestrova {
@@ -15,9 +17,7 @@ QString tr(const QString& key);
 // The same for a literal key, looked up without building a QString first.
 QString tr(const char* key);
 
-// The language the service is addressed in: the argument when it is "ru", "uz" or "en",
-// otherwise "en".
-QString apiLang(const QString& language);
+// apiLang (the language the service is addressed in) lives with the language itself.
 
 // The count, rounded to a whole number (halves away from zero), a space and the word for
 // products in the current language and the plural form the count needs: "1 товар", "2 товара",
