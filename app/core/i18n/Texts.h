@@ -39,8 +39,14 @@ struct KeyFamily {
     std::span<const QStringView> values;
 };
 
-// The shell's and the sections' general vocabulary.
+// The shell's and the sections' general vocabulary: the core table (TextsPrimary.cpp) followed by
+// every section's own table (app/<section>/…Texts.cpp, each registering itself with a static
+// SectionTexts), so that sections add their keys without touching each other's files.
 std::span<const TextEntry> primaryTexts();
+
+struct SectionTexts {
+    SectionTexts(const char* section, std::span<const TextEntry> rows);
+};
 // Consulted only for keys that the primary table lacks: the dashboard's "home" keys and a few more.
 std::span<const TextEntry> secondaryTexts();
 // The partial languages; a key that a language lacks shows in English.

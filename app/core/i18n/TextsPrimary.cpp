@@ -4,6 +4,8 @@
 
 #include "core/i18n/Texts.h"
 
+#include <vector>
+
 namespace kestrova::i18n {
 
 namespace {
@@ -214,8 +216,23 @@ constexpr TextEntry _primary[] = {
 
 } // namespace
 
+namespace {
+std::vector<std::span<const TextEntry>>& _sections() {
+    static std::vector<std::span<const TextEntry>> sections;
+    return sections;
+}
+} // namespace
+
+SectionTexts::SectionTexts(const char*, std::span<const TextEntry> rows) { _sections().push_back(rows); }
+
 std::span<const TextEntry> primaryTexts() {
-    return _primary;
+    // Built once, at the first lookup, after every section's table has registered itself.
+    static const std::vector<TextEntry> all = [] {
+        std::vector<TextEntry> rows(std::begin(_primary), std::end(_primary));
+        for (const auto& section : _sections()) rows.insert(rows.end(), section.begin(), section.end());
+        return rows;
+    }();
+    return all;
 }
 
 } // namespace kestrova::i18n
