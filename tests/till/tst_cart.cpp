@@ -17,9 +17,9 @@ std::optional<double> none() {
 }
 
 // "3*1200;1*450@G": lines of quantity * price, optionally in a group; each line its own variant.
-void _fill(Cart& cart, const QString& spec) {
+void _fill(Cart& cart, const QString& text) {
     int n = 0;
-    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+    for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
         const QStringList at = part.split('@');
         const QStringList qp = at[0].split('*');
         cart.setActiveGroup(at.size() > 1 ? std::optional<QString>(at[1]) : std::optional<QString>());
@@ -28,8 +28,8 @@ void _fill(Cart& cart, const QString& spec) {
 }
 
 // "A=900;B=100": pinned group prices.
-void _pin(Cart& cart, const QString& spec) {
-    for (const QString& part : spec.split(';', Qt::SkipEmptyParts)) {
+void _pin(Cart& cart, const QString& text) {
+    for (const QString& part : text.split(';', Qt::SkipEmptyParts)) {
         const QStringList kv = part.split('=');
         cart.setGroupPrice(kv[0], kv[1].toDouble());
     }
