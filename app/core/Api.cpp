@@ -1,0 +1,415 @@
+#include "core/Api.h"
+
+#include "core/Async.h"
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/Disk.h"
+#include "core/Ids.h"
+#include "core/Language.h"
+#include "core/Offline.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QtDebug>
+
+namespace kestrova {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int& _timeoutCap() {
+    static int cap = 0;
+    return cap;
+}
+
+QByteArray _jsonText(const QJsonValue& v) {
+    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    // QJsonDocument holds only objects and lists; a scalar is written inside one and cut out.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// The text a query value is sent as.
+QString _queryText(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Bool:
+        return v.toBool() ? u"true"_s : u"false"_s;
+    default:
+        return QString::fromUtf8(_jsonText(v));
+    }
+}
+
+// Every character but the unreserved ones is percent-encoded, "+" included: QUrlQuery would
+// leave it as is and the service reads a bare "+" as a blank ("+998…" would lose its plus).
+QString _queryPart(const QString& s) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+}
+
+// The file name inside the quoted parameter of a multipart header: a quote or a line break
+// must not end the parameter or the header, so they (and other control characters) are
+// percent-encoded as browsers do.
+QByteArray _quotedFileName(const QString& name) {
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || u < 0x20 || u == 0x7f)
+            out += '%' + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The decoded body: none when empty, JSON when it parses (a scalar alone too), else its text.
+// False when the bytes are not UTF-8.
+bool _decode(const QByteArray& bytes, QJsonValue* out) {
+    if (bytes.isEmpty()) {
+        *out = QJsonValue::Undefined;
+        return true;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return false;
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &err);
+    if (err.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1) {
+        const QJsonValue v = doc.array().at(0);
+        *out = v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
+    } else {
+        *out = text;
+    }
+    return true;
+}
+
+int _capped(int ms) {
+    return _timeoutCap() > 0 ? qMin(ms, _timeoutCap()) : ms;
+}
+
+} // namespace
+
+Api::Api() : _nam(new QNetworkAccessManager(this)), _staleAt(QDateTime::fromMSecsSinceEpoch(0)) {}
+
+Api& Api::instance() {
+    // Never destroyed: background re-checks may still be running when the process ends.
+    static Api* one = new Api();
+    return *one;
+}
+
+void Api::resetForTests() {
+    Api& a = instance();
+    ++a._epoch;
+    const QSet<QNetworkReply*> running = a._inFlight;
+    for (QNetworkReply* r : running)
+        if (r->isRunning()) r->abort();
+    a._nam->clearConnectionCache();
+    a._token.clear();
+    a._stale = 0;
+    a._staleAt = QDateTime::fromMSecsSinceEpoch(0);
+    a._lastWriteAt = 0;
+    _timeoutCap() = 0;
+}
+
+void Api::setTimeoutCapForTests(int ms) {
+    _timeoutCap() = ms;
+}
+
+QString Api::baseUrl() const {
+    return config::baseUrl();
+}
+
+QString Api::origin() const {
+    QString base = baseUrl();
+    if (base.endsWith(u"/api/v1/"_s))
+        base.chop(8);
+    else if (base.endsWith(u"/api/v1"_s))
+        base.chop(7);
+    return base;
+}
+
+QString Api::lang() const {
+    return language();
+}
+
+QUrl Api::url(const QString& path, const QJsonObject& query) const {
+    // QUrl would decode "%2E" and resolve the segment, leaving the intended resource.
+    if (hasDotSegment(path)) throw ApiException(400, u"Invalid request path"_s);
+    QUrl u(baseUrl() + path);
+    QStringList parts;
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        if (it.value().isNull() || it.value().isUndefined()) continue;
+        parts << _queryPart(it.key()) + QLatin1Char('=') + _queryPart(_queryText(it.value()));
+    }
+    if (!parts.isEmpty()) u.setQuery(parts.join(QLatin1Char('&')), QUrl::StrictMode);
+    return u;
+}
+
+Api::Outgoing Api::_read(const QUrl& url, int timeoutMs) const {
+    Outgoing o;
+    o.method = "GET";
+    o.url = url;
+    o.timeoutMs = timeoutMs;
+    return o;
+}
+
+// ---------- sending ----------
+
+QCoro::Task<Api::Answer> Api::_transfer(Outgoing out) {
+    QNetworkRequest req(out.url);
+    if (!out.multipart) req.setRawHeader("Content-Type", "application/json");
+    req.setRawHeader("x-lang", apiLang(lang()).toUtf8());
+    if (!_token.isEmpty()) req.setRawHeader("Authorization", "Bearer " + _token.toUtf8());
+    if (!out.key.isEmpty()) req.setRawHeader("Idempotency-Key", out.key);
+
+    QNetworkReply* reply = nullptr;
+    if (out.multipart) {
+        auto* parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart file;
+        file.setRawHeader("Content-Disposition",
+                          "form-data; name=\"file\"; filename=\"" + _quotedFileName(out.filename) + "\"");
+        file.setRawHeader("Content-Type", "application/octet-stream");
+        file.setBody(out.fileBytes);
+        parts->append(file);
+        reply = _nam->post(req, parts);
+        parts->setParent(reply);
+    } else if (out.method == "GET") {
+        reply = _nam->get(req);
+    } else if (!out.json) {
+        reply = _nam->sendCustomRequest(req, out.method);
+    } else {
+        reply = _nam->sendCustomRequest(req, out.method, *out.json);
+    }
+    _inFlight.insert(reply);
+
+    // The time-out covers the whole exchange; the client's transfer time-out would only notice
+    // a silent connection.
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    timer.start(_capped(out.timeoutMs));
+    co_await reply;
+    timer.stop();
+    _inFlight.remove(reply);
+    reply->deleteLater();
+
+    if (timedOut) throw ApiException(0, u"timeout"_s);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Connection and proxy failures (codes below 200) mean the answer did not arrive whole.
+    if (!status.isValid() || (error != QNetworkReply::NoError && int(error) < 200))
+        throw ApiException(0, reply->errorString());
+    co_return Answer{status.toInt(), reply->readAll()};
+}
+
+QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite) {
+    const quint64 epoch = _epoch;
+    Offline& offline = Offline::instance();
+    Answer answer;
+    try {
+        answer = co_await _transfer(std::move(out));
+    } catch (const ApiException&) {
+        if (epoch == _epoch) offline.markReachable(false);
+        throw;
+    }
+    if (epoch == _epoch) offline.markReachable(true);
+    const bool ok = answer.status >= 200 && answer.status <= 299;
+    if (ok && isWrite && epoch == _epoch) _lastWriteAt = Clock::msSinceEpoch();
+
+    QJsonValue body;
+    if (!_decode(answer.body, &body)) {
+        // The service answered, but with bytes that are no text: not a result, and no body to
+        // show; the status tells the caller what kind of answer it was.
+        throw ApiException(answer.status, u"HTTP %1 (invalid UTF-8)"_s.arg(answer.status));
+    }
+    if (!ok) throw ApiException(answer.status, ApiException::messageOf(answer.status, body), body);
+    co_return body;
+}
+
+// ---------- reads ----------
+
+QCoro::Task<QJsonValue> Api::get(QString path, QJsonObject query, bool cache) {
+    const QUrl u = url(path, query);
+    Offline& offline = Offline::instance();
+    const bool useCache = cache && Offline::cacheable(path);
+
+    if (useCache && hasToken()) {
+        const std::optional<Offline::Cached> cached = co_await offline.peek(u);
+        // Served without asking only while no write has succeeded since it was saved.
+        if (cached && cached->savedAt > _lastWriteAt) {
+            spawn(_revalidate(u, cached->answer), u"re-check of "_s + path);
+            co_return offline.overlay(path, cached->answer);
+        }
+    }
+
+    const quint64 generation = offline.cacheGeneration();
+    std::optional<ApiException> failure;
+    try {
+        const QJsonValue answer = co_await _send(_read(u), false);
+        if (useCache) spawn(offline.remember(u, answer, generation), u"cache of "_s + path);
+        co_return offline.overlay(path, answer);
+    } catch (const ApiException& e) {
+        if (e.status() != 0 || !useCache) throw;
+        failure = e;
+    }
+    const QJsonValue recalled = co_await offline.recall(u);
+    if (recalled.isUndefined()) throw *failure;
+    co_return offline.overlay(path, recalled);
+}
+
+QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
+    const QDateTime startedAt = Clock::now();
+    const quint64 epoch = _epoch;
+    Offline& offline = Offline::instance();
+    const quint64 generation = offline.cacheGeneration();
+    try {
+        const QJsonValue fresh = co_await _send(_read(url), false);
+        co_await offline.remember(url, fresh, generation);
+        // After a reset or a change of shop the comparison means nothing to the screens.
+        if (epoch != _epoch || generation != offline.cacheGeneration()) co_return;
+        if (_jsonText(fresh) != _jsonText(cached)) {
+            _staleAt = startedAt;
+            ++_stale;
+            notify();
+        }
+    } catch (...) {
+        // A background re-check has nobody to tell; reachability was reported by the send.
+    }
+}
+
+QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
+    QJsonArray rows;
+    for (int page = 1;; ++page) {
+        // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
+        const QJsonObject query{{u"page"_s, page}, {u"limit"_s, 200}};
+        const QJsonValue answer = co_await get(path, query, cache);
+        if (answer.isArray()) {
+            for (const QJsonValue& row : answer.toArray())
+                rows.append(row.toObject());
+            break;
+        }
+        const QJsonArray data = answer.toObject().value(u"data"_s).toArray();
+        for (const QJsonValue& row : data)
+            rows.append(row.toObject());
+        if (data.size() < 200) break;
+    }
+    co_return rows;
+}
+
+QCoro::Task<bool> Api::fetchFresh(QString path, QJsonObject query) {
+    const QUrl u = url(path, query);
+    Offline& offline = Offline::instance();
+    const quint64 generation = offline.cacheGeneration();
+    const std::optional<Offline::Cached> cached = co_await offline.peek(u);
+    const QJsonValue answer = co_await _send(_read(u), false);
+    try {
+        co_await offline.remember(u, answer, generation);
+    } catch (const std::exception& e) {
+        // The answer stands; only its copy on disk failed, and the API raises nothing else.
+        qWarning().noquote() << "cache write of" << path << "failed:" << e.what();
+    }
+    if (!cached) co_return true;
+    co_return _jsonText(cached->answer) != _jsonText(answer);
+}
+
+QCoro::Task<QByteArray> Api::download(QString path, QJsonObject query) {
+    const Answer answer = co_await _transfer(_read(url(path, query), longTimeoutMs));
+    // Only 200 carries a file; 204 or any other status is a failure.
+    if (answer.status != 200) throw ApiException(answer.status, u"HTTP %1"_s.arg(answer.status));
+    co_return answer.body;
+}
+
+// ---------- writes ----------
+
+QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue body, QString key,
+                                    int timeoutMs) {
+    Outgoing o;
+    o.method = method.toLatin1();
+    o.url = url(path);
+    o.key = key.toUtf8();
+    if (!body.isUndefined() && !body.isNull()) o.json = _jsonText(body);
+    o.timeoutMs = timeoutMs;
+    co_return co_await _send(std::move(o), true);
+}
+
+QCoro::Task<QJsonValue> Api::_write(QString method, QString path, QJsonValue body, int timeoutMs,
+                                    bool queue) {
+    const QString key = newClientId();
+    std::optional<ApiException> failure;
+    try {
+        co_return co_await replay(method, path, body, key, timeoutMs);
+    } catch (const ApiException& e) {
+        if (e.status() != 0 || !queue || !Offline::queueable(path)) throw;
+        failure = e;
+    }
+    try {
+        co_return co_await Offline::instance().enqueue(method, path, body, key);
+    } catch (const DiskError&) {
+        // Not written to the queue file, so not queued: the caller hears of the lost answer.
+        throw *failure;
+    }
+}
+
+QCoro::Task<QJsonValue> Api::post(QString path, QJsonObject body, bool queue, int timeoutMs) {
+    co_return co_await _write(u"POST"_s, path, body, timeoutMs, queue);
+}
+
+QCoro::Task<QJsonValue> Api::patch(QString path, QJsonObject body, bool queue) {
+    co_return co_await _write(u"PATCH"_s, path, body, defaultTimeoutMs, queue);
+}
+
+QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body) {
+    co_return co_await _write(u"PUT"_s, path, body, defaultTimeoutMs, true);
+}
+
+QCoro::Task<QJsonValue> Api::deleteResource(QString path) {
+    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, true);
+}
+
+QCoro::Task<QJsonValue> Api::deleteWithBody(QString path, QJsonObject body) {
+    co_return co_await _write(u"DELETE"_s, path, body, defaultTimeoutMs, true);
+}
+
+QCoro::Task<QJsonValue> Api::upload(QString path, QByteArray bytes, QString filename) {
+    const QString key = newClientId();
+    std::optional<ApiException> failure;
+    try {
+        co_return co_await replayUpload(path, bytes, filename, key);
+    } catch (const ApiException& e) {
+        if (e.status() != 0 || !Offline::queueable(path)) throw;
+        failure = e;
+    }
+    try {
+        co_return co_await Offline::instance().enqueueUpload(path, bytes, filename, key);
+    } catch (const DiskError&) {
+        throw *failure;
+    }
+}
+
+QCoro::Task<QJsonValue> Api::replayUpload(QString path, QByteArray bytes, QString filename, QString key) {
+    Outgoing o;
+    o.method = "POST";
+    o.url = url(path);
+    o.key = key.toUtf8();
+    o.multipart = true;
+    o.fileBytes = std::move(bytes);
+    o.filename = std::move(filename);
+    o.timeoutMs = longTimeoutMs;
+    co_return co_await _send(std::move(o), false);
+}
+
+} // namespace kestrova

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <exception>
+
+namespace kestrova {
+
+// The one error of the API layer. `status` is the HTTP status of the answer, 0 when no answer
+// came; `message` is what a screen shows; `body` is the decoded body of the failed answer
+// (undefined for status 0, for downloads and for a body that could not be decoded).
+class ApiException : public std::exception {
+public:
+    ApiException(int status, QString message, QJsonValue body = QJsonValue::Undefined);
+
+    int status() const { return _status; }
+    const QString& message() const { return _message; }
+    const QJsonValue& body() const { return _body; }
+
+    // The service is still working on a write with the same idempotency key.
+    bool inProgress() const;
+    // The service refused the write for good (401 included); 408 and 429 are worth retrying.
+    bool rejected() const;
+
+    const char* what() const noexcept override { return _what.constData(); }
+
+    // The message of an answer outside 2xx: the body's "message" (a list joined with ", "), else
+    // "HTTP <status>".
+    static QString messageOf(int status, const QJsonValue& body);
+
+private:
+    int _status = 0;
+    QString _message;
+    QJsonValue _body;
+    QByteArray _what;
+};
+
+} // namespace kestrova

@@ -1,0 +1,466 @@
+// Offline: the response cache, its index, the offline answers rebuilt from it and the overlay of
+// queued writes.
+#include "core/Offline.h"
+
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/Disk.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrova {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString _cacheIndex = u"api_cache_index"_s;
+constexpr qsizetype _indexMax = 800;
+constexpr qsizetype _indexKeep = 750;
+constexpr qint64 _indexWriteGapMs = 3000;
+
+using Pairs = QList<std::pair<QString, QString>>;
+
+Pairs _query(const QUrl& url) {
+    return QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+}
+
+// One form for every path the cache compares: QUrl's own encoding of it.
+QString _fullPath(const QUrl& url) {
+    return url.path(QUrl::FullyEncoded);
+}
+QString _normPath(const QString& path) {
+    QUrl u;
+    u.setPath(path, QUrl::TolerantMode);
+    return u.path(QUrl::FullyEncoded);
+}
+
+QByteArray _json(const QJsonValue& v) {
+    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// The id of a row as text; "null" when it has none (so that id-less rows count as one).
+QString _idText(const QJsonValue& row) {
+    if (!row.isObject()) return QString::fromUtf8(_json(row));
+    const QJsonValue id = row.toObject().value(u"id"_s);
+    switch (id.type()) {
+    case QJsonValue::String:
+        return id.toString();
+    case QJsonValue::Double:
+        return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Undefined:
+    case QJsonValue::Null:
+        return u"null"_s;
+    default:
+        return QString::fromUtf8(_json(id));
+    }
+}
+
+bool _hasId(const QJsonValue& row, const QString& id) {
+    return row.isObject() && row.toObject().contains(u"id"_s) && _idText(row) == id;
+}
+
+bool _isRange(const QString& key) {
+    return key == u"from"_s || key == u"to"_s || key.endsWith(u"From"_s) || key.endsWith(u"To"_s);
+}
+bool _isLower(const QString& key) {
+    return key == u"from"_s || key.endsWith(u"From"_s);
+}
+
+bool _sharedKey(const QString& key) {
+    return key == u"page"_s || key == u"limit"_s || key == u"search"_s || key == u"q"_s || _isRange(key);
+}
+
+// An ISO-8601 date, or date and time; local time unless it carries a zone.
+QDateTime _dateTime(const QJsonValue& v) {
+    if (!v.isString()) return {};
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (dt.isValid()) return dt;
+    const QDate d = QDate::fromString(s, Qt::ISODate);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
+QJsonValue _withRows(const QJsonValue& pattern, const QJsonArray& rows) {
+    if (pattern.isArray()) return rows;
+    QJsonObject out = pattern.toObject();
+    out.insert(u"data"_s, rows);
+    out.insert(u"total"_s, rows.size());
+    out.insert(u"_offline"_s, true);
+    return out;
+}
+
+QJsonObject _merged(QJsonObject target, const QJsonObject& body) {
+    for (auto it = body.begin(); it != body.end(); ++it)
+        target.insert(it.key(), it.value());
+    target.insert(u"_queued"_s, true);
+    return target;
+}
+
+qint64 _savedAtOrder(const QJsonValue& savedAt) {
+    return savedAt.isDouble() ? savedAt.toInteger() : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
+
+std::optional<QJsonArray> Offline::rowsOf(const QJsonValue& answer) {
+    if (answer.isArray()) return answer.toArray();
+    if (answer.isObject()) {
+        const QJsonValue data = answer.toObject().value(u"data"_s);
+        if (data.isArray()) return data.toArray();
+    }
+    return std::nullopt;
+}
+
+QString Offline::keyOf(const QUrl& url) {
+    Pairs items = _query(url);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString text = _fullPath(url) + QLatin1Char('?');
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0) text += QLatin1Char('&');
+        text += items.at(i).first + QLatin1Char('=') + items.at(i).second;
+    }
+    // FNV-1a over UTF-16 units, kept to 63 bits after every step.
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (const QChar c : std::as_const(text)) {
+        h ^= c.unicode();
+        h *= 0x100000001b3ULL;
+        h &= 0x7FFFFFFFFFFFFFFFULL;
+    }
+    return u"c_"_s + QString::number(h, 16);
+}
+
+// ---------- the index ----------
+
+void Offline::_setLine(const QString& key, QJsonValue savedAt, QString url) {
+    _index.insert(key, IndexLine{std::move(savedAt), std::move(url), ++_order});
+}
+
+void Offline::_readIndex(const QJsonValue& file) {
+    _index.clear();
+    const QJsonObject lines = file.toObject();
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (!v.isArray()) {
+            _setLine(it.key(), v, {});
+            continue;
+        }
+        const QJsonArray pair = v.toArray();
+        _setLine(it.key(), pair.isEmpty() ? QJsonValue() : pair.at(0),
+                 pair.size() > 1 ? pair.at(1).toString() : QString());
+    }
+}
+
+QCoro::Task<> Offline::_writeIndex() {
+    QJsonObject out;
+    for (auto it = _index.cbegin(); it != _index.cend(); ++it) {
+        out.insert(it.key(),
+                   QJsonArray{it->savedAt.isUndefined() ? QJsonValue(QJsonValue::Null) : it->savedAt,
+                              it->url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(it->url)});
+    }
+    co_await Disk::write(_cacheIndex, out);
+}
+
+QCoro::Task<> Offline::_trim() {
+    QList<std::pair<QString, IndexLine>> lines;
+    lines.reserve(_index.size());
+    for (auto it = _index.cbegin(); it != _index.cend(); ++it)
+        lines.append({it.key(), it.value()});
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        const qint64 sa = _savedAtOrder(a.second.savedAt), sb = _savedAtOrder(b.second.savedAt);
+        return sa != sb ? sa < sb : a.second.order < b.second.order;
+    });
+    const qsizetype drop = lines.size() - _indexKeep;
+    QStringList gone;
+    for (qsizetype i = 0; i < drop; ++i) {
+        _index.remove(lines.at(i).first);
+        gone << lines.at(i).first;
+    }
+    for (const QString& key : std::as_const(gone)) {
+        if (!_index.contains(key)) co_await Disk::remove(key); // unless remembered again meanwhile
+    }
+}
+
+// ---------- storing and looking up ----------
+
+QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, std::optional<quint64> generation) {
+    const quint64 gen = generation.value_or(_generation);
+    if (answer.isUndefined() || answer.isNull()) co_return;
+    co_await load();
+    if (gen != _generation) co_return;
+    const QString key = keyOf(url);
+    co_await Disk::write(key, answer);
+    if (gen != _generation) {
+        // The cache was cleared while the file was written: that answer belongs to the shop left
+        // behind, and it may have replaced a newer one of the same request.
+        _index.remove(key);
+        co_await Disk::remove(key);
+        co_return;
+    }
+    _setLine(key, Clock::msSinceEpoch(), url.toString(QUrl::FullyEncoded));
+    if (_index.size() > _indexMax) co_await _trim();
+    const qint64 now = Clock::msSinceEpoch();
+    if (now - _indexWrittenAt > _indexWriteGapMs) {
+        _indexWrittenAt = now;
+        co_await _writeIndex();
+    }
+}
+
+QCoro::Task<std::optional<Offline::Cached>> Offline::peek(QUrl url) {
+    co_await load();
+    const quint64 gen = _generation;
+    const QString key = keyOf(url);
+    const auto it = _index.constFind(key);
+    if (it == _index.cend() || !it->savedAt.isDouble()) co_return std::nullopt;
+    const qint64 savedAt = it->savedAt.toInteger();
+    const QJsonValue answer = co_await Disk::read(key);
+    if (answer.isUndefined() || gen != _generation) co_return std::nullopt;
+    co_return Cached{answer, savedAt};
+}
+
+QCoro::Task<> Offline::clearCache() {
+    ++_generation;
+    co_await load();
+    QStringList keys = _index.keys();
+    // Files whose index line never reached the index file (the process ended within the
+    // index's write gap) are found by their names.
+    const QString dir = Disk::_dir();
+    if (!dir.isEmpty()) {
+        static const QRegularExpression cacheFile(u"^(c_[0-9a-f]{1,16})\\.json$"_s);
+        const QSet<QString> known(keys.cbegin(), keys.cend());
+        for (const QString& name : QDir(dir).entryList({u"c_*.json"_s}, QDir::Files)) {
+            const auto m = cacheFile.match(name);
+            if (m.hasMatch() && !known.contains(m.captured(1))) keys << m.captured(1);
+        }
+    }
+    _index.clear();
+    _lastWarmUp.reset();
+    // The empty index goes out first: should the process end among the deletions, no old
+    // answer is served from the index to the next shop.
+    co_await _writeIndex();
+    for (const QString& key : std::as_const(keys)) {
+        if (!_index.contains(key)) co_await Disk::remove(key); // unless the next shop's already
+    }
+}
+
+// ---------- offline answers ----------
+
+QList<std::pair<QUrl, qint64>> Offline::_cachedFor(const QString& fullPath) const {
+    struct Entry {
+        QUrl url;
+        qint64 savedAt;
+        quint64 order;
+    };
+    QList<Entry> found;
+    for (auto it = _index.cbegin(); it != _index.cend(); ++it) {
+        if (it->url.isEmpty()) continue;
+        const QUrl url(it->url);
+        if (!url.isValid() || _fullPath(url) != fullPath) continue;
+        found.append(Entry{url, _savedAtOrder(it->savedAt), it->order});
+    }
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        return a.savedAt != b.savedAt ? a.savedAt > b.savedAt : a.order > b.order;
+    });
+    QList<std::pair<QUrl, qint64>> out;
+    out.reserve(found.size());
+    for (const Entry& e : found)
+        out.append({e.url, e.savedAt});
+    return out;
+}
+
+QJsonValue Offline::_localRow(const QUrl& url) const {
+    QString basePath = _fullPath(QUrl(config::baseUrl()));
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    QString apiPath = _fullPath(url);
+    if (!basePath.isEmpty() && apiPath.startsWith(basePath)) apiPath = apiPath.mid(basePath.size());
+    if (!apiPath.contains(u"local-"_s)) return QJsonValue::Undefined;
+    for (const QJsonObject& write : _queue) {
+        const QString localId = write.value(u"localId"_s).toString();
+        if (write.value(u"method"_s).toString() != u"POST"_s || localId.isEmpty()) continue;
+        if (_normPath(write.value(u"path"_s).toString() + QLatin1Char('/') + localId) != apiPath) continue;
+        QJsonObject row = write.value(u"body"_s).toObject();
+        row.insert(u"id"_s, localId);
+        row.insert(u"_queued"_s, true);
+        return row;
+    }
+    return QJsonValue::Undefined;
+}
+
+QCoro::Task<QJsonValue> Offline::_fromSiblings(QUrl url) {
+    const Pairs q = _query(url);
+    QHash<QString, QString> mine;
+    bool ranged = false;
+    for (const auto& [k, v] : q) {
+        if (!mine.contains(k)) mine.insert(k, v);
+        ranged = ranged || _isRange(k);
+    }
+    const auto agrees = [&mine](const Pairs& other) {
+        QHash<QString, QString> theirs;
+        for (const auto& [k, v] : other)
+            if (!theirs.contains(k)) theirs.insert(k, v);
+        for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+            if (!_sharedKey(it.key()) && (!theirs.contains(it.key()) || theirs.value(it.key()) != it.value()))
+                return false;
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+            if (!_sharedKey(it.key()) && !mine.contains(it.key())) return false;
+        return true;
+    };
+
+    // Siblings whose files read, newest first; the newest is the pattern of the answer.
+    QList<QJsonValue> answers;
+    for (const auto& [sibling, savedAt] : _cachedFor(_fullPath(url))) {
+        if (!agrees(_query(sibling))) continue;
+        const QJsonValue answer = co_await Disk::read(keyOf(sibling));
+        if (answer.isUndefined()) continue;
+        answers.append(answer);
+        // Without a range only the newest is used; a range gathers the union of all of them.
+        if (!ranged || !rowsOf(answers.first())) break;
+    }
+    if (answers.isEmpty()) co_return QJsonValue::Undefined;
+    const QJsonValue pattern = answers.first();
+    if (!rowsOf(pattern)) co_return ranged ? QJsonValue(QJsonValue::Undefined) : pattern;
+
+    bool pageOk = false;
+    const int page = mine.value(u"page"_s).toInt(&pageOk);
+    if (pageOk && page > 1) co_return _withRows(pattern, {});
+
+    QJsonArray rows;
+    QSet<QString> seen;
+    for (const QJsonValue& answer : std::as_const(answers)) {
+        for (const QJsonValue& row : rowsOf(answer).value_or(QJsonArray())) {
+            const QString id = _idText(row);
+            if (seen.contains(id)) continue;
+            seen.insert(id);
+            rows.append(row);
+        }
+    }
+
+    for (const auto& [key, value] : q) {
+        if (!_isRange(key)) continue;
+        const QDateTime bound = _dateTime(value);
+        if (!bound.isValid()) continue;
+        QStringList fields;
+        if (key == u"from"_s || key == u"to"_s)
+            fields = {u"date"_s, u"createdAt"_s, u"occurredAt"_s};
+        else
+            fields = {key.chopped(key.endsWith(u"From"_s) ? 4 : 2)};
+        const bool lower = _isLower(key);
+        QJsonArray kept;
+        for (const QJsonValue& row : std::as_const(rows)) {
+            if (!row.isObject()) continue;
+            const QJsonObject o = row.toObject();
+            QJsonValue field = QJsonValue::Undefined;
+            for (const QString& f : std::as_const(fields)) {
+                if (o.contains(f) && !o.value(f).isNull()) {
+                    field = o.value(f);
+                    break;
+                }
+            }
+            const QDateTime at = _dateTime(field);
+            if (!at.isValid()) continue;
+            if (lower ? at >= bound : at <= bound) kept.append(row);
+        }
+        rows = kept;
+    }
+
+    const QString search =
+        (mine.contains(u"search"_s) ? mine.value(u"search"_s) : mine.value(u"q"_s)).trimmed().toLower();
+    if (!search.isEmpty()) {
+        QJsonArray kept;
+        for (const QJsonValue& row : std::as_const(rows))
+            if (QString::fromUtf8(_json(row)).toLower().contains(search)) kept.append(row);
+        rows = kept;
+    }
+    co_return _withRows(pattern, rows);
+}
+
+QCoro::Task<QJsonValue> Offline::_fromParentList(QUrl url) {
+    const QStringList segments = _fullPath(url).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() < 2) co_return QJsonValue::Undefined;
+    const QString parent = QLatin1Char('/') + segments.mid(0, segments.size() - 1).join(QLatin1Char('/'));
+    const QString id = QUrl::fromPercentEncoding(segments.last().toUtf8());
+    for (const auto& [list, savedAt] : _cachedFor(parent)) {
+        const QJsonValue answer = co_await Disk::read(keyOf(list));
+        for (const QJsonValue& row : rowsOf(answer).value_or(QJsonArray())) {
+            if (!_hasId(row, id)) continue;
+            QJsonObject found = row.toObject();
+            found.insert(u"_offline"_s, true);
+            co_return found;
+        }
+    }
+    co_return QJsonValue::Undefined;
+}
+
+QCoro::Task<QJsonValue> Offline::recall(QUrl url) {
+    co_await load();
+    const quint64 gen = _generation;
+    // The exact answer needs no index line: it may have been saved just before the process ended.
+    QJsonValue answer = co_await Disk::read(keyOf(url));
+    if (answer.isUndefined()) answer = _localRow(url);
+    if (answer.isUndefined()) answer = co_await _fromSiblings(url);
+    if (answer.isUndefined()) answer = co_await _fromParentList(url);
+    if (gen != _generation) co_return QJsonValue::Undefined;
+    co_return answer;
+}
+
+// ---------- the overlay of queued writes ----------
+
+QJsonValue Offline::overlay(const QString& path, const QJsonValue& answer) const {
+    if (_queue.isEmpty() || answer.isUndefined() || answer.isNull()) return answer;
+    QString base = path.section(QLatin1Char('?'), 0, 0);
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    std::optional<QJsonArray> rows = rowsOf(answer);
+    QJsonValue result = answer;
+
+    for (const QJsonObject& write : _queue) {
+        const QString method = write.value(u"method"_s).toString();
+        const QString writePath = write.value(u"path"_s).toString().section(QLatin1Char('?'), 0, 0);
+        const QJsonObject body = write.value(u"body"_s).toObject();
+        std::optional<QString> subId;
+        if (writePath.startsWith(base + QLatin1Char('/'))) {
+            const QString rest = writePath.mid(base.size() + 1);
+            if (!rest.isEmpty() && !rest.contains(QLatin1Char('/')))
+                subId = QUrl::fromPercentEncoding(rest.toUtf8());
+        }
+        const bool changes = method == u"PATCH"_s || method == u"PUT"_s;
+
+        if (method == u"POST"_s && writePath == base && rows) {
+            QJsonObject row = body;
+            const QString localId = write.value(u"localId"_s).toString();
+            row.insert(u"id"_s, localId.isEmpty() ? write.value(u"id"_s) : QJsonValue(localId));
+            row.insert(u"_queued"_s, true);
+            rows->prepend(row);
+        } else if (changes && subId && rows) {
+            for (qsizetype i = 0; i < rows->size(); ++i)
+                if (_hasId(rows->at(i), *subId)) rows->replace(i, _merged(rows->at(i).toObject(), body));
+        } else if (method == u"DELETE"_s && subId && rows) {
+            QJsonArray kept;
+            for (const QJsonValue& row : std::as_const(*rows))
+                if (!_hasId(row, *subId)) kept.append(row);
+            *rows = kept;
+        } else if (changes && writePath == base && result.isObject()) {
+            result = _merged(result.toObject(), body);
+        }
+    }
+
+    if (!rows) return result;
+    if (result.isArray()) return *rows;
+    QJsonObject out = result.toObject();
+    out.insert(u"data"_s, *rows);
+    return out;
+}
+
+} // namespace kestrova
