@@ -68,7 +68,7 @@ double _rounded(double value) {
 }
 } // namespace
 
-Cart::Cart(QObject* parent) : QObject(parent) {}
+Cart::Cart(QObject* parent) : Notifier(parent) {}
 
 bool Cart::_owns(const CartLinePtr& line) const {
     return line && _lines.contains(line);
@@ -185,7 +185,7 @@ template <typename Mutation> void Cart::_change(Mutation&& mutation) {
         const QStringList gs = groups();
         if (!gs.isEmpty()) _activeGroup = gs.last();
     }
-    emit changed();
+    notify();
     if (!dropped.isEmpty()) emit pinsDropped(dropped);
 }
 
@@ -360,19 +360,19 @@ void Cart::clear() {
     _resetKnobs();
     _customer.reset();
     _notes.clear();
-    emit changed();
+    notify();
 }
 
 void Cart::setCustomer(const std::optional<QJsonObject>& customer) {
     _customer = customer;
-    emit changed();
+    notify();
 }
 
 void Cart::setDiscount(double value, bool isPercent) {
     _discountIsPercent = isPercent;
     _discountInput = value < 0 ? 0 : value;
     _finalTotal.reset();
-    emit changed();
+    notify();
 }
 
 void Cart::setCustomTotal(std::optional<double> value) {
@@ -382,7 +382,7 @@ void Cart::setCustomTotal(std::optional<double> value) {
     else
         _customTotal = std::max(*value, 0.0);
     _finalTotal.reset();
-    emit changed();
+    notify();
 }
 
 void Cart::setFinalTotal(std::optional<double> value) {
@@ -390,12 +390,12 @@ void Cart::setFinalTotal(std::optional<double> value) {
         _finalTotal.reset();
     else
         _finalTotal = std::max(*value, 0.0);
-    emit changed();
+    notify();
 }
 
 void Cart::setActiveGroup(const std::optional<QString>& label) {
     _activeGroup = label;
-    emit changed();
+    notify();
 }
 
 void Cart::renameGroup(QString oldLabel, QString newLabel) {
@@ -405,14 +405,14 @@ void Cart::renameGroup(QString oldLabel, QString newLabel) {
         if (l->group == oldLabel) l->group = name;
     if (_activeGroup == oldLabel) _activeGroup = name;
     if (const std::optional<double> pin = _groupPrices.take(oldLabel)) _groupPrices.insert(name, *pin);
-    emit changed();
+    notify();
 }
 
 void Cart::moveLineToNewGroup(CartLinePtr line, QString word) {
     const QString label = word + QStringLiteral(" ") + QString::number(groups().size() + 1);
     moveLine(line, label);
     _activeGroup = label;
-    emit changed();
+    notify();
 }
 
 void Cart::setGroupPrice(QString label, std::optional<double> price) {
@@ -420,7 +420,7 @@ void Cart::setGroupPrice(QString label, std::optional<double> price) {
         _groupPrices.take(label);
     else
         _groupPrices.insert(label, std::max(*price, 0.0));
-    emit changed();
+    notify();
 }
 
 void Cart::duplicateGroup(QString label, QString copyWord) {
@@ -442,13 +442,13 @@ void Cart::duplicateGroup(QString label, QString copyWord) {
         _lines.append(std::make_shared<CartLine>(l->copy(copyLabel)));
     if (const std::optional<double> pin = _groupPrices.value(label)) _groupPrices.insert(copyLabel, *pin);
     _activeGroup = copyLabel;
-    emit changed();
+    notify();
 }
 
 void Cart::restorePins(const GroupAmounts& pins) {
     for (const auto& [label, price] : pins.entries())
         _groupPrices.insert(label, price);
-    emit changed();
+    notify();
 }
 
 } // namespace kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Notifier.h"
+
 #include "core/Item.h"
 #include "till/CartLine.h"
 
@@ -71,7 +73,7 @@ private:
 // The sale being built: lines and bouquet lines, groups with pinned prices, the order discount,
 // the customer with a personal discount, a manual price base, a manual final total and notes.
 // Totals are computed on demand; every mutation notifies through changed().
-class Cart : public QObject {
+class Cart : public Notifier {
     Q_OBJECT
 public:
     explicit Cart(QObject* parent = nullptr);
@@ -146,7 +148,6 @@ public:
     RestoreResult restore(const QJsonValue& snapshot, const ItemLookup& lookup);
 
 signals:
-    void changed();
     // After the notification of a line change that dropped pinned group prices: label -> the
     // price that was pinned, so that the till can offer to put them back (restorePins).
     void pinsDropped(const kestrova::GroupAmounts& dropped);

@@ -22,6 +22,11 @@ void _register(DevServer& s) {
             return Response::error(401, "Invalid e-mail or password");
         },
         true);
+
+    // The signed-in user with the role, permissions and role name of the active shop.
+    s.route("GET", "/auth/me", [](DevServer& s, const Request&, const Context& c) {
+        return Response::json(publicUser(s, c.userId, c.orgId));
+    });
 }
 
 ModuleRegistration _reg("auth", _register);

@@ -113,7 +113,10 @@ private slots:
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath());
             QVERIFY(child.waitForStarted());
-            QTest::qWait(150 + round * 37);
+            // Kill it only once it is writing (a loaded machine may start it slowly).
+            const QString target = _dir->filePath("outbox.json");
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target), 20000);
+            QTest::qWait(20 + round * 37);
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
             const QJsonValue doc = Disk::readNow("outbox");

@@ -1,0 +1,269 @@
+#include "core/Session.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Disk.h"
+#include "core/Language.h"
+#include "core/Preferences.h"
+#include "core/SecureStore.h"
+#include "core/Tr.h"
+
+#include <QJsonArray>
+#include <QtDebug>
+
+namespace kestrova {
+
+const QStringList Session::languages = {"ru", "uz", "en", "es", "pt", "tr", "ar", "id", "vi", "fr"};
+const QStringList Session::permissionNames = {"pos",       "orders",     "sales",     "products",  "bouquets", "inventory",
+                                              "stocktakes", "purchases", "suppliers", "expenses",  "shifts",   "customers",
+                                              "inquiries",  "analytics", "reports",   "settings"};
+
+namespace {
+
+Session*& _instance() {
+    static Session* s = nullptr;
+    return s;
+}
+
+QString _text(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
+    if (v.isBool()) return v.toBool() ? "true" : "false";
+    return {};
+}
+
+// The permissions of a user object as texts, none when it holds no list.
+std::optional<QStringList> _permissionsOf(const QJsonObject& user) {
+    const QJsonValue p = user.value("permissions");
+    if (!p.isArray()) return std::nullopt;
+    QStringList out;
+    for (const QJsonValue& v : p.toArray()) out << (v.isString() ? v.toString() : _text(v));
+    return out;
+}
+
+} // namespace
+
+Session& Session::instance() {
+    if (!_instance()) _instance() = new Session();
+    return *_instance();
+}
+
+void Session::resetForTests() {
+    Session& s = instance();
+    s._user = {};
+    s._org = {};
+    s._hasUser = s._hasOrg = false;
+    s._locationId.clear();
+    s._generation++;
+    s._tokenPersisted = true;
+    setLanguage("ru");
+}
+
+const QString& Session::language() const { return kestrova::language(); }
+
+QCoro::Task<> Session::load() {
+    const QVariant lang = co_await Preferences::get("lang");
+    const QString code = lang.toString();
+    setLanguage(languages.contains(code) ? code : QStringLiteral("ru"));
+
+    // A keyring that cannot be reached must not leave an empty window: start without a stored
+    // token (signed out unless an old session file still carries one).
+    QString token;
+    try {
+        token = (co_await SecureStore::instance().read()).value_or(QString());
+    } catch (const SecureStoreError& e) {
+        qWarning().noquote() << "session: the secure store is not available:" << e.what();
+        _tokenPersisted = false;
+    }
+    Api::instance().setToken(token);
+
+    const QJsonValue doc = co_await Disk::read("session");
+    if (doc.isObject()) {
+        const QJsonObject o = doc.toObject();
+        _hasUser = o.value("user").isObject();
+        _user = o.value("user").toObject();
+        _hasOrg = o.value("org").isObject();
+        _org = o.value("org").toObject();
+        _locationId = o.value("locationId").isString() ? o.value("locationId").toString() : QString();
+        // A token left in the file by an older build moves into the secure store and out of the
+        // file, also when the store already holds one.
+        if (o.contains("token")) {
+            if (token.isEmpty() && o.value("token").isString()) Api::instance().setToken(o.value("token").toString());
+            co_await _save();
+        }
+    }
+}
+
+QCoro::Task<> Session::_save() {
+    const QString token = Api::instance().token();
+    try {
+        if (token.isEmpty()) co_await SecureStore::instance().remove();
+        else co_await SecureStore::instance().write(token);
+        _tokenPersisted = true;
+    } catch (const SecureStoreError& e) {
+        // The token stays in memory for this run; it is never written anywhere in clear.
+        qWarning().noquote() << "session: the token is kept for this run only:" << e.what();
+        _tokenPersisted = token.isEmpty();
+    }
+    QJsonObject doc{{"user", _hasUser ? QJsonValue(_user) : QJsonValue(QJsonValue::Null)},
+                    {"org", _hasOrg ? QJsonValue(_org) : QJsonValue(QJsonValue::Null)},
+                    {"locationId", _locationId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(_locationId)}};
+    co_await Disk::write("session", doc);
+}
+
+QCoro::Task<> Session::signIn(QJsonObject answer) {
+    Api::instance().setToken(answer.value("token").isString() ? answer.value("token").toString() : QString());
+    _hasUser = answer.value("user").isObject();
+    _user = answer.value("user").toObject();
+    _hasOrg = answer.value("org").isObject();
+    _org = answer.value("org").toObject();
+    if (answer.value("location").isObject()) _locationId = _text(answer.value("location").toObject().value("id"));
+    ++_generation;
+    co_await _save();
+    notify();
+}
+
+QCoro::Task<> Session::signOut() {
+    Api::instance().setToken({});
+    _user = {};
+    _org = {};
+    _hasUser = _hasOrg = false;
+    _locationId.clear();
+    ++_generation;
+    try {
+        co_await SecureStore::instance().remove();
+    } catch (const SecureStoreError& e) {
+        qWarning().noquote() << "session: could not clear the secure store:" << e.what();
+    }
+    co_await Disk::remove("session");
+    notify();
+}
+
+QCoro::Task<> Session::refreshMe() {
+    const quint64 gen = _generation;
+    try {
+        const QJsonValue answer = co_await Api::instance().get("/auth/me", {}, false);
+        // An answer for a session that has since been left (signed out, another shop) is dropped.
+        if (gen != _generation || !answer.isObject()) co_return;
+        const QJsonObject me = answer.toObject();
+        if (!me.contains("role") || me.value("role").isNull()) co_return;
+        const bool sameRole = _text(me.value("role")) == role();
+        const bool samePermissions = _permissionsOf(me) == permissions();
+        const bool sameName = me.value("roleName") == _user.value("roleName");
+        if (sameRole && samePermissions && sameName) co_return;
+        QJsonObject user = _user;
+        for (const char* k : {"role", "permissions", "roleName", "customRoleId"})
+            user.insert(k, me.contains(k) ? me.value(k) : QJsonValue(QJsonValue::Null));
+        _user = user;
+        _hasUser = true;
+        co_await _save();
+        notify();
+    } catch (...) {
+        // A role refresh never disturbs the user: no answer or an error changes nothing.
+    }
+}
+
+QCoro::Task<> Session::mergeUser(QJsonObject map) {
+    QJsonObject user = _user;
+    for (const char* k : {"name", "email", "phone", "language", "avatarUrl"})
+        if (map.contains(k)) user.insert(k, map.value(k));
+    _user = user;
+    _hasUser = true;
+    co_await _save();
+    notify();
+}
+
+QCoro::Task<> Session::mergeOrg(QJsonObject map) {
+    QJsonObject org = _org;
+    auto take = [&](const char* from, const char* to) {
+        const QJsonValue v = map.value(from);
+        if (!v.isUndefined() && !v.isNull()) org.insert(to, v);
+    };
+    take("name", "name");
+    take("defaultCurrency", "currency");
+    take("storeType", "storeType");
+    take("settings", "settings");
+    take("logoUrl", "logoUrl");
+    _org = org;
+    _hasOrg = true;
+    co_await _save();
+    notify();
+}
+
+QCoro::Task<> Session::setLocation(QString id) {
+    _locationId = id;
+    co_await _save();
+    notify();
+}
+
+QCoro::Task<> Session::setLang(QString code) {
+    setLanguage(code);
+    co_await Preferences::set("lang", code);
+    notify();
+}
+
+bool Session::signedIn() const { return Api::instance().hasToken() && _hasOrg; }
+
+QString Session::currency() const {
+    const QString c = _text(_org.value("currency"));
+    return c.isEmpty() ? QStringLiteral("UZS") : c;
+}
+
+bool Session::isFlowerShop() const { return _org.value("storeType").toString() == "flowers"; }
+
+QString Session::role() const { return _text(_user.value("role")); }
+
+QString Session::roleLabel() const {
+    if (_user.contains("roleName") && !_user.value("roleName").isNull()) return _text(_user.value("roleName"));
+    return kestrova::tr("role_" + role());
+}
+
+std::optional<QStringList> Session::permissions() const { return _permissionsOf(_user); }
+
+bool Session::isManager() const {
+    const QString r = role();
+    return r == "owner" || r == "admin" || r == "manager";
+}
+
+bool Session::can(const QString& permission) const {
+    if (const auto list = permissions()) return list->contains(permission);
+    const QString r = role();
+    if (r == "owner" || r == "admin") return true;
+    if (r == "manager") return permission != "settings";
+    if (r == "warehouse") return permission == "stocktakes";
+    return permission == "pos" || permission == "bouquets";
+}
+
+QStringList Session::_fixedTabs() const {
+    static const QStringList all = {"till",      "orders", "products",  "sales",     "bouquets",  "inventory",
+                                    "stocktakes", "purchases", "suppliers", "expenses", "shifts", "customers",
+                                    "inquiries", "analytics", "reports",   "settings",  "more"};
+    const QString r = role();
+    if (r == "owner" || r == "admin") return all;
+    if (r == "manager") {
+        QStringList t = all;
+        t.removeAll("settings");
+        return t;
+    }
+    if (r == "warehouse") return {"products", "stocktakes", "more"};
+    return {"till", "more"};
+}
+
+QStringList Session::tabs() const {
+    const auto list = permissions();
+    if (!list) return _fixedTabs();
+    QStringList t;
+    auto addIf = [&](bool cond, const char* key) {
+        if (cond) t << key;
+    };
+    addIf(list->contains("pos"), "till");
+    addIf(list->contains("orders"), "orders");
+    addIf(list->contains("products") || list->contains("stocktakes") || list->contains("inventory"), "products");
+    for (const char* p : {"sales", "customers", "bouquets", "inventory", "stocktakes", "analytics", "reports",
+                          "inquiries", "settings", "expenses", "shifts", "purchases", "suppliers"})
+        addIf(list->contains(p), p);
+    t << "more";
+    return t;
+}
+
+} // namespace kestrova

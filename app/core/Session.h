@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/Notifier.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+
+#include <optional>
+
+namespace kestrova {
+
+// Who is signed in, in which shop, at which location the till works and in which language the
+// interface speaks. Kept across runs in the "session" document (without the token), the
+// preference "lang" and the secure store (the token, handed to Api).
+class Session : public Notifier {
+    Q_OBJECT
+public:
+    static const QStringList languages;    // the ten interface languages, in menu order
+    static const QStringList permissionNames;
+
+    static Session& instance();
+    static void resetForTests();
+
+    // State. A missing user or shop is an empty object.
+    const QJsonObject& user() const { return _user; }
+    const QJsonObject& org() const { return _org; }
+    bool hasUser() const { return _hasUser; }
+    bool hasOrg() const { return _hasOrg; }
+    const QString& locationId() const { return _locationId; }  // empty: none
+    const QString& language() const;
+
+    // Operations; all but load notify at their end.
+    QCoro::Task<> load();
+    QCoro::Task<> signIn(QJsonObject answer);
+    QCoro::Task<> signOut();
+    QCoro::Task<> refreshMe();
+    QCoro::Task<> mergeUser(QJsonObject map);
+    QCoro::Task<> mergeOrg(QJsonObject map);
+    QCoro::Task<> setLocation(QString id);
+    QCoro::Task<> setLang(QString code);
+
+    // Readings.
+    bool signedIn() const;
+    QString currency() const;
+    bool isFlowerShop() const;
+    QString role() const;
+    QString roleLabel() const;
+    std::optional<QStringList> permissions() const;
+    bool isManager() const;
+    bool can(const QString& permission) const;
+    QStringList tabs() const;
+    QString orgId() const { return _org.value("id").toVariant().toString(); }
+
+    // Increases at every sign-in and sign-out, so an answer that arrives afterwards can tell it
+    // belongs to a session that is gone.
+    quint64 generation() const { return _generation; }
+
+    // Whether the token could be kept in the platform's secure store; without one it lives in
+    // memory for this run only and the user signs in again at the next start.
+    bool tokenPersisted() const { return _tokenPersisted; }
+
+private:
+    Session() = default;
+    QCoro::Task<> _save();
+    QStringList _fixedTabs() const;
+
+    QJsonObject _user;
+    QJsonObject _org;
+    bool _hasUser = false;
+    bool _hasOrg = false;
+    QString _locationId;
+    quint64 _generation = 0;
+    bool _tokenPersisted = true;
+};
+
+} // namespace kestrova

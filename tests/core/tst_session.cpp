@@ -1,0 +1,199 @@
+#include "AppFixture.h"
+#include "PluginDoubles.h"
+#include "TestSupport.h"
+
+#include "core/SecureStore.h"
+#include "core/Session.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kestrova;
+using kestrova::testing::await;
+
+namespace {
+QJsonObject _user(const QJsonValue& role, const QJsonValue& permissions = QJsonValue::Undefined) {
+    QJsonObject u{{"id", "u1"}, {"name", "Dilnoza"}};
+    if (!role.isUndefined()) u.insert("role", role);
+    if (!permissions.isUndefined()) u.insert("permissions", permissions);
+    return u;
+}
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        _app = std::make_unique<testing::AppFixture>();
+        QVERIFY(_app->ok());
+        _plugins = std::make_unique<testing::PluginDoubles>();
+        _plugins->install();
+        _store = std::make_shared<MemorySecureStore>();
+        SecureStore::setInstanceForTests(_store);
+        Session::resetForTests();
+    }
+    void cleanup() {
+        Session::resetForTests();
+        SecureStore::setInstanceForTests(nullptr);
+        _plugins.reset();
+        _app.reset();
+    }
+
+    void permissionsAndTabs_data() {
+        QTest::addColumn<QJsonObject>("user");
+        QTest::addColumn<QStringList>("allowed");
+        QTest::addColumn<QStringList>("tabs");
+        const QStringList all = Session::permissionNames;
+        QStringList noSettings = all;
+        noSettings.removeAll("settings");
+        const QStringList fixed = {"till",       "orders",    "products",  "sales",    "bouquets", "inventory",
+                                   "stocktakes", "purchases", "suppliers", "expenses", "shifts",   "customers",
+                                   "inquiries",  "analytics", "reports",   "settings", "more"};
+        QStringList managerTabs = fixed;
+        managerTabs.removeAll("settings");
+        QTest::newRow("owner") << _user("owner") << all << fixed;
+        QTest::newRow("admin") << _user("admin") << all << fixed;
+        QTest::newRow("manager") << _user("manager") << noSettings << managerTabs;
+        QTest::newRow("warehouse") << _user("warehouse") << QStringList{"stocktakes"}
+                                   << QStringList{"products", "stocktakes", "more"};
+        QTest::newRow("cashier") << _user("cashier") << QStringList{"pos", "bouquets"} << QStringList{"till", "more"};
+        QTest::newRow("no role") << _user(QJsonValue::Undefined) << QStringList{"pos", "bouquets"}
+                                 << QStringList{"till", "more"};
+        QTest::newRow("empty list beats the role") << _user("owner", QJsonArray{}) << QStringList{} << QStringList{"more"};
+        QTest::newRow("inventory only") << _user("cashier", QJsonArray{"inventory"}) << QStringList{"inventory"}
+                                        << QStringList{"products", "inventory", "more"};
+        QTest::newRow("pos, stocktakes, suppliers")
+            << _user("x", QJsonArray{"suppliers", "stocktakes", "pos"}) << QStringList{"pos", "stocktakes", "suppliers"}
+            << QStringList{"till", "products", "stocktakes", "suppliers", "more"};
+    }
+    void permissionsAndTabs() {
+        QFETCH(QJsonObject, user);
+        QFETCH(QStringList, allowed);
+        QFETCH(QStringList, tabs);
+        await(Session::instance().signIn(QJsonObject{{"token", "t"}, {"user", user}, {"org", QJsonObject{{"id", "o"}}}}));
+        for (const QString& p : Session::permissionNames)
+            QVERIFY2(Session::instance().can(p) == allowed.contains(p), qPrintable(p));
+        QCOMPARE(Session::instance().tabs(), tabs);
+    }
+
+    void signInSavesWithoutTokenAndKeepsLocation() {
+        Session& s = Session::instance();
+        QSignalSpy changed(&s, &Session::changed);
+        await(s.signIn(QJsonObject{{"token", "tok1"},
+                                   {"user", _user("owner")},
+                                   {"org", QJsonObject{{"id", "org1"}, {"storeType", "flowers"}}},
+                                   {"location", QJsonObject{{"id", "loc2"}}}}));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(s.signedIn());
+        QVERIFY(s.isFlowerShop());
+        QCOMPARE(s.currency(), QString("UZS"));
+        QCOMPARE(_store->token, std::optional<QString>("tok1"));
+        const QJsonObject file = Disk::readNow("session").toObject();
+        QVERIFY(!file.contains("token"));
+        QCOMPARE(file.value("locationId").toString(), QString("loc2"));
+        // Without a "location" the working location stays.
+        await(s.signIn(QJsonObject{{"token", "tok2"}, {"user", _user("owner")}, {"org", QJsonObject{{"id", "org2"}}}}));
+        QCOMPARE(s.locationId(), QString("loc2"));
+
+        await(s.signOut());
+        QVERIFY(!s.signedIn());
+        QCOMPARE(_store->token, std::nullopt);
+        QVERIFY(!Disk::exists("session"));
+        // A token without a shop is not signed in.
+        await(s.signIn(QJsonObject{{"token", "tok3"}, {"user", _user("owner")}}));
+        QVERIFY(!s.signedIn());
+    }
+
+    void loadMovesAnOldTokenOutOfTheFile() {
+        Disk::writeNow("session", QJsonObject{{"user", _user("owner")},
+                                              {"org", QJsonObject{{"id", "org1"}}},
+                                              {"locationId", "loc1"},
+                                              {"token", "old-token"}});
+        _plugins->preferences.insert("lang", "uz");
+        await(Session::instance().load());
+        QCOMPARE(Api::instance().token(), QString("old-token"));
+        QCOMPARE(_store->token, std::optional<QString>("old-token"));
+        QVERIFY(!Disk::readNow("session").toObject().contains("token"));
+        QCOMPARE(Session::instance().language(), QString("uz"));
+        QVERIFY(Session::instance().signedIn());
+    }
+
+    void loadRemovesTheFileTokenEvenWhenTheStoreHasOne() {
+        _store->token = "stored";
+        Disk::writeNow("session", QJsonObject{{"org", QJsonObject{{"id", "org1"}}}, {"token", "old"}});
+        _plugins->preferences.insert("lang", "xx");
+        await(Session::instance().load());
+        QCOMPARE(Api::instance().token(), QString("stored"));
+        QVERIFY(!Disk::readNow("session").toObject().contains("token"));
+        QCOMPARE(Session::instance().language(), QString("ru"));
+    }
+
+    void unavailableKeyringStartsSignedOutAndKeepsTokenInMemory() {
+        Disk::writeNow("session", QJsonObject{{"user", _user("owner")}, {"org", QJsonObject{{"id", "org1"}}}});
+        _store->failing = true;
+        await(Session::instance().load());  // no throw: the window shows the sign-in screen
+        QVERIFY(!Session::instance().signedIn());
+        await(Session::instance().signIn(
+            QJsonObject{{"token", "mem"}, {"user", _user("owner")}, {"org", QJsonObject{{"id", "org1"}}}}));
+        QVERIFY(Session::instance().signedIn());
+        QVERIFY(!Session::instance().tokenPersisted());
+        QFile f(_app->filePath("session"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("mem"));
+    }
+
+    void refreshMeTakesOverARoleChangeOnly() {
+        const QJsonObject answer = _app->signIn();
+        await(Session::instance().signIn(answer));
+        QSignalSpy changed(&Session::instance(), &Session::changed);
+        // Same role and permissions: nothing happens.
+        await(Session::instance().refreshMe());
+        QCOMPARE(changed.count(), 0);
+        _app->server().withData([](dev::DevServer& s) {
+            QJsonArray& m = s.collection("", "memberships");
+            QJsonObject first = m.at(0).toObject();
+            first.insert("role", "manager");
+            first.insert("customRoleId", "r9");
+            m.replace(0, first);
+            return 0;
+        });
+        await(Session::instance().refreshMe());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(Session::instance().role(), QString("manager"));
+        QVERIFY(Session::instance().user().value("roleName").isNull());
+    }
+
+    void refreshMeAfterSignOutIsDropped() {
+        await(Session::instance().signIn(_app->signIn()));
+        _app->server().script("GET", "/auth/me", dev::Script{dev::Script::Action::Delay, 0, {}, 300, 1});
+        auto refresh = Session::instance().refreshMe();
+        await(Session::instance().signOut());
+        await(std::move(refresh));
+        QVERIFY(!Session::instance().hasUser());
+        QVERIFY(!Disk::exists("session"));
+    }
+
+    void mergesFollowTheirRules() {
+        await(Session::instance().signIn(QJsonObject{
+            {"token", "t"}, {"user", _user("owner")}, {"org", QJsonObject{{"id", "o"}, {"name", "Gulzor"}}}}));
+        await(Session::instance().mergeUser(QJsonObject{{"phone", QJsonValue::Null}, {"role", "admin"}}));
+        QVERIFY(Session::instance().user().contains("phone"));
+        QCOMPARE(Session::instance().role(), QString("owner"));
+        await(Session::instance().mergeOrg(QJsonObject{{"name", QJsonValue::Null}, {"defaultCurrency", "USD"}}));
+        QCOMPARE(Session::instance().org().value("name").toString(), QString("Gulzor"));
+        QCOMPARE(Session::instance().currency(), QString("USD"));
+        await(Session::instance().setLang("en"));
+        QCOMPARE(_plugins->preferences.value("lang").toString(), QString("en"));
+        QCOMPARE(Api::instance().lang(), QString("en"));
+    }
+
+private:
+    std::unique_ptr<testing::AppFixture> _app;
+    std::unique_ptr<testing::PluginDoubles> _plugins;
+    std::shared_ptr<MemorySecureStore> _store;
+};
+
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
