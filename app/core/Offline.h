@@ -93,6 +93,9 @@ public:
     // Keeps the file's bytes in "upl_<key>" and queues the upload; returns {"_queued": true}.
     QCoro::Task<QJsonValue> enqueueUpload(QString path, QByteArray bytes, QString filename, QString key);
 
+    // Replays the queue head first (single-flight; a call during a replay joins it).
+    QCoro::Task<> flush();
+
     // Whether the last request got an answer; notifies on a change.
     void markReachable(bool flag);
 
