@@ -1,0 +1,175 @@
+#include "core/CurrencyRates.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Clock.h"
+#include "core/Format.h"
+
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace kestrova {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CurrencyRates*& _instance() {
+    static CurrencyRates* rates = nullptr;
+    return rates;
+}
+
+// The service's codes are texts; any other JSON value is taken by its text form.
+QString _text(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Bool:
+        return v.toBool() ? u"true"_s : u"false"_s;
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return {};
+    }
+}
+
+bool _isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+QColor currencyColor(QStringView text, QColor fallback) {
+    if (text.size() < 7) return fallback;
+    const QStringView digits = text.mid(1, 6);
+    if (!std::all_of(digits.begin(), digits.end(), _isHexDigit))
+        return QColor::fromRgba(unreadableCurrencyColor);
+    return QColor::fromRgba(0xFF000000u | digits.toUInt(nullptr, 16));
+}
+
+CurrencyRates::CurrencyRates() : _flight(std::make_unique<SingleFlight<void>>()) {}
+
+CurrencyRates& CurrencyRates::instance() {
+    if (!_instance()) _instance() = new CurrencyRates();
+    return *_instance();
+}
+
+void CurrencyRates::resetForTests() {
+    CurrencyRates& r = instance();
+    r._rates = {};
+    r._currencies = {};
+    r._colors = {};
+    r._loadedAt.reset();
+    // Callers joined to a running load still get its end; it just stores nothing.
+    r._flight = std::make_unique<SingleFlight<void>>();
+    ++r._epoch;
+}
+
+bool CurrencyRates::_fresh() const {
+    if (!_loadedAt) return false;
+    const qint64 elapsed = Clock::msSinceEpoch() - _loadedAt->toMSecsSinceEpoch();
+    // A device clock set back before the last load says nothing about its age: load again rather
+    // than keep rates that may be far older than 300 seconds.
+    return elapsed >= 0 && elapsed < freshForMs;
+}
+
+QCoro::Task<> CurrencyRates::load() {
+    if (_fresh()) co_return;
+    const quint64 epoch = _epoch;
+    co_await _flight->run([this, epoch] { return _load(epoch); });
+}
+
+QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
+    // Answers served from the cache need no suspension, and SingleFlight cannot yet take work
+    // that ends before its first one: start from the event loop.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    Api& api = Api::instance();
+    QJsonArray rates;
+    // Nothing when the rate list is empty: the currencies and colours we have stay.
+    std::optional<QJsonObject> currencies;
+    std::optional<QJsonObject> colors;
+    try {
+        const QJsonValue latest = co_await api.get(u"/exchange-rates/latest"_s);
+        for (const QJsonValue& v : latest.toArray())
+            rates.append(v.toObject());
+        if (!rates.isEmpty()) {
+            const QJsonValue list = co_await api.get(u"/currencies"_s);
+            currencies.emplace();
+            for (const QJsonValue& v : list.toArray()) {
+                const QJsonObject currency = v.toObject();
+                currencies->insert(_text(currency.value(u"code"_s)), currency);
+            }
+            const QJsonValue shop = co_await api.get(u"/org-currencies"_s);
+            colors.emplace();
+            for (const QJsonValue& v : shop.toArray()) {
+                const QJsonObject row = v.toObject();
+                const QJsonValue color = row.value(u"color"_s);
+                // An absent colour is kept as null: inserting "undefined" would drop the code.
+                colors->insert(_text(row.value(u"code"_s)), color.isUndefined() ? QJsonValue() : color);
+            }
+        }
+    } catch (const ApiException&) {
+        // Quietly: the last rates stay and the next load asks again at once.
+        co_return;
+    }
+    if (epoch != _epoch) co_return;
+    _rates = rates;
+    if (currencies) _currencies = *currencies;
+    if (colors) _colors = *colors;
+    _loadedAt = Clock::now();
+    notify();
+}
+
+int CurrencyRates::_precision(const QString& code) const {
+    const QJsonValue precision = _currencies.value(code).toObject().value(u"precision"_s);
+    if (precision.isUndefined() || precision.isNull()) return 2;
+    // Clamped before the cut so that an absurd value cannot overflow the int.
+    return int(std::trunc(std::clamp(asNum(precision), 0.0, 6.0)));
+}
+
+QString CurrencyRates::_symbol(const QString& code) const {
+    const QString symbol = _text(_currencies.value(code).toObject().value(u"symbol"_s));
+    return symbol.isEmpty() ? code : symbol;
+}
+
+std::optional<QColor> CurrencyRates::_color(const QString& code) const {
+    const QJsonValue color = _colors.value(code);
+    if (color.isUndefined() || color.isNull()) return std::nullopt;
+    return currencyColor(_text(color));
+}
+
+QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
+    QList<ConvertedAmount> out;
+    if (amount == 0) return out;
+    for (const QJsonValue& v : _rates) {
+        const QJsonObject rate = v.toObject();
+        const double perUnit = asNum(rate.value(u"rateToUzs"_s));
+        if (!(perUnit > 0)) continue;
+        const QString code = _text(rate.value(u"code"_s));
+        out.append(
+            {code, _color(code), fixedMoney(amount / perUnit, _precision(code)) + u' ' + _symbol(code)});
+    }
+    return out;
+}
+
+std::optional<double> CurrencyRates::rateOf(const QString& code) const {
+    for (const QJsonValue& v : _rates) {
+        const QJsonObject rate = v.toObject();
+        if (_text(rate.value(u"code"_s)) != code) continue;
+        const double perUnit = asNum(rate.value(u"rateToUzs"_s));
+        if (perUnit > 0) return perUnit;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace kestrova
