@@ -91,13 +91,16 @@ public:
     bool running() const { return _current.has_value(); }
 
     QCoro::Task<T> run(Work work) {
-        if (!_current) {
-            Completer<T> c;
-            _current = c;
-            spawn(_drive(this, std::move(work), c, _alive), "single-flight");
+        if (_current) {
+            Completer<T> joined = *_current;
+            co_return co_await joined.wait();
         }
-        Completer<T> joined = *_current;
-        co_return co_await joined.wait();
+        // Taken before the work starts: work that never suspends is done (and _current reset)
+        // by the time spawn returns.
+        Completer<T> c;
+        _current = c;
+        spawn(_drive(this, std::move(work), c, _alive), "single-flight");
+        co_return co_await c.wait();
     }
 
     ~SingleFlight() { *_alive = false; }

@@ -5,7 +5,6 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 
-#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -89,9 +88,6 @@ QCoro::Task<> CurrencyRates::load() {
 }
 
 QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
-    // Answers served from the cache need no suspension, and SingleFlight cannot yet take work
-    // that ends before its first one: start from the event loop.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     Api& api = Api::instance();
     QJsonArray rates;
     // Nothing when the rate list is empty: the currencies and colours we have stay.

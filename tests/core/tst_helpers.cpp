@@ -78,6 +78,14 @@ private slots:
         QCOMPARE(runs, 2);
     }
 
+    void singleFlightTakesWorkThatNeverSuspends() {
+        SingleFlight<int> flight;
+        auto immediate = []() -> QCoro::Task<int> { co_return 7; };
+        QCOMPARE(await(flight.run(immediate)), 7);
+        QVERIFY(!flight.running());
+        QCOMPARE(await(flight.run(immediate)), 7);
+    }
+
     void singleFlightPassesErrorsToEveryCaller() {
         SingleFlight<int> flight;
         auto a = flight.run([] { return _failing(); });
