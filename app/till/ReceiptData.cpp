@@ -100,7 +100,11 @@ ReceiptData ReceiptData::fromSale(const QJsonObject& sale, const QString& shopNa
 
 QStringList ReceiptData::toLines(int width, const QString& currency) const {
     const int w = width;
-    const auto money = [&](double amount) { return formatMoney(amount, currency); };
+    // A receipt is plain monospaced text: the direction marks that keep amounts whole on screen
+    // would only take columns here.
+    const auto money = [&](double amount) {
+        return formatMoney(amount, currency).remove(QChar(0x202A)).remove(QChar(0x202C));
+    };
     QStringList out;
 
     out << ReceiptPrinter::bold(center(shopName, w));

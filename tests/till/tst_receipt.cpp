@@ -21,9 +21,9 @@ QString sp(int n) {
 QString dashes(int n) {
     return QString(n, QLatin1Char('-'));
 }
-// An amount as formatMoney writes it in English: inside the two direction marks.
+// An amount as a receipt prints it: formatMoney's text without its direction marks.
 QString money(const char* figure) {
-    return QStringLiteral("\u202A") + QString::fromUtf8(figure) + QStringLiteral(" UZS\u202C");
+    return QString::fromUtf8(figure) + QStringLiteral(" UZS");
 }
 QString bold(const QString& line) {
     return QStringLiteral("\x01") + QStringLiteral("B:") + line;
@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("right of width - 2 keeps one letter") << "Cash" << "01234567" << 10 << "C 01234567";
         QTest::newRow("empty left") << "" << "abc" << 6 << "   abc";
         // clang-format on
-        QTest::newRow("direction marks count") << "Total" << money("5") << 13 << "Total " + money("5");
+        QTest::newRow("amount at the right edge") << "Total" << money("5") << 13 << "Total   " + money("5");
     }
     void pair() {
         QFETCH(QString, left);
@@ -257,20 +257,20 @@ private slots:
                                                      "Customer" + sp(17) + "Dilnoza",
                                                      dashes(32),
                                                      "Red rose, 60 cm",
-                                                     "  5 × 15 000" + sp(8) + money("75 000"),
+                                                     "  5 × 15 000" + sp(10) + money("75 000"),
                                                      "Wrapping paper with a very long",
                                                      "name indeed",
-                                                     "  1.5 × 2 000" + sp(8) + money("3 000"),
+                                                     "  1.5 × 2 000" + sp(10) + money("3 000"),
                                                      "Vase",
-                                                     "  1 000 × 50" + sp(8) + money("50 000"),
+                                                     "  1 000 × 50" + sp(10) + money("50 000"),
                                                      dashes(32),
-                                                     "Subtotal" + sp(11) + money("128 000"),
-                                                     "Discount" + sp(12) + "-" + money("8 000"),
-                                                     bold("TOTAL" + sp(14) + money("120 000")),
-                                                     "Cash" + sp(15) + money("150 000"),
-                                                     "Change" + sp(14) + money("50 000"),
-                                                     "Card" + sp(16) + money("20 000"),
-                                                     "Returned" + sp(11) + "-" + money("30 000"),
+                                                     "Subtotal" + sp(13) + money("128 000"),
+                                                     "Discount" + sp(14) + "-" + money("8 000"),
+                                                     bold("TOTAL" + sp(16) + money("120 000")),
+                                                     "Cash" + sp(17) + money("150 000"),
+                                                     "Change" + sp(16) + money("50 000"),
+                                                     "Card" + sp(18) + money("20 000"),
+                                                     "Returned" + sp(13) + "-" + money("30 000"),
                                                      dashes(32),
                                                      sp(2) + "Thank you for your purchase!",
                                                      sp(6) + "Not a fiscal receipt",
@@ -285,20 +285,20 @@ private slots:
                                                        "Customer" + sp(25) + "Dilnoza",
                                                        dashes(40),
                                                        "Red rose, 60 cm",
-                                                       "  5 × 15 000" + sp(16) + money("75 000"),
+                                                       "  5 × 15 000" + sp(18) + money("75 000"),
                                                        "Wrapping paper with a very long name",
                                                        "indeed",
-                                                       "  1.5 × 2 000" + sp(16) + money("3 000"),
+                                                       "  1.5 × 2 000" + sp(18) + money("3 000"),
                                                        "Vase",
-                                                       "  1 000 × 50" + sp(16) + money("50 000"),
+                                                       "  1 000 × 50" + sp(18) + money("50 000"),
                                                        dashes(40),
-                                                       "Subtotal" + sp(19) + money("128 000"),
-                                                       "Discount" + sp(20) + "-" + money("8 000"),
-                                                       bold("TOTAL" + sp(22) + money("120 000")),
-                                                       "Cash" + sp(23) + money("150 000"),
-                                                       "Change" + sp(22) + money("50 000"),
-                                                       "Card" + sp(24) + money("20 000"),
-                                                       "Returned" + sp(19) + "-" + money("30 000"),
+                                                       "Subtotal" + sp(21) + money("128 000"),
+                                                       "Discount" + sp(22) + "-" + money("8 000"),
+                                                       bold("TOTAL" + sp(24) + money("120 000")),
+                                                       "Cash" + sp(25) + money("150 000"),
+                                                       "Change" + sp(24) + money("50 000"),
+                                                       "Card" + sp(26) + money("20 000"),
+                                                       "Returned" + sp(21) + "-" + money("30 000"),
                                                        dashes(40),
                                                        sp(6) + "Thank you for your purchase!",
                                                        sp(10) + "Not a fiscal receipt",
@@ -313,19 +313,19 @@ private slots:
                                                      "Customer" + sp(33) + "Dilnoza",
                                                      dashes(48),
                                                      "Red rose, 60 cm",
-                                                     "  5 × 15 000" + sp(24) + money("75 000"),
+                                                     "  5 × 15 000" + sp(26) + money("75 000"),
                                                      "Wrapping paper with a very long name indeed",
-                                                     "  1.5 × 2 000" + sp(24) + money("3 000"),
+                                                     "  1.5 × 2 000" + sp(26) + money("3 000"),
                                                      "Vase",
-                                                     "  1 000 × 50" + sp(24) + money("50 000"),
+                                                     "  1 000 × 50" + sp(26) + money("50 000"),
                                                      dashes(48),
-                                                     "Subtotal" + sp(27) + money("128 000"),
-                                                     "Discount" + sp(28) + "-" + money("8 000"),
-                                                     bold("TOTAL" + sp(30) + money("120 000")),
-                                                     "Cash" + sp(31) + money("150 000"),
-                                                     "Change" + sp(30) + money("50 000"),
-                                                     "Card" + sp(32) + money("20 000"),
-                                                     "Returned" + sp(27) + "-" + money("30 000"),
+                                                     "Subtotal" + sp(29) + money("128 000"),
+                                                     "Discount" + sp(30) + "-" + money("8 000"),
+                                                     bold("TOTAL" + sp(32) + money("120 000")),
+                                                     "Cash" + sp(33) + money("150 000"),
+                                                     "Change" + sp(32) + money("50 000"),
+                                                     "Card" + sp(34) + money("20 000"),
+                                                     "Returned" + sp(29) + "-" + money("30 000"),
                                                      dashes(48),
                                                      sp(10) + "Thank you for your purchase!",
                                                      sp(14) + "Not a fiscal receipt",
@@ -358,10 +358,10 @@ private slots:
             dashes(32),
             "Date" + sp(12) + "05.03.2026 09:07",
             dashes(32),
-            "  2 × 100" + sp(14) + money("200"),
+            "  2 × 100" + sp(16) + money("200"),
             dashes(32),
-            bold("TOTAL" + sp(18) + money("200")),
-            "Cash" + sp(19) + money("200"),
+            bold("TOTAL" + sp(20) + money("200")),
+            "Cash" + sp(21) + money("200"),
             dashes(32),
             sp(2) + "Thank you for your purchase!",
             sp(6) + "Not a fiscal receipt",
@@ -377,7 +377,7 @@ private slots:
         r.date = _when;
         r.total = 5000;
         const QStringList lines = r.toLines(32, QStringLiteral("UZS"));
-        const QString sum = QStringLiteral("\u202A5 000 сум\u202C");
+        const QString sum = QStringLiteral("5 000 сум");
         QCOMPARE(lines.value(2), "Дата" + sp(12) + "05.03.2026 09:07");
         QCOMPARE(lines.value(5), bold("ИТОГО" + sp(32 - 5 - int(sum.size())) + sum));
         QCOMPARE(lines.value(7), ReceiptData::center(QStringLiteral("Спасибо за покупку!"), 32));
