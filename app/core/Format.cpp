@@ -218,4 +218,15 @@ QString _iso(const QDateTime& date) {
     return date.isValid() ? _iso(date.toLocalTime().date()) : QString();
 }
 
+QString isoUtc(const QDateTime& time) {
+    if (!time.isValid()) return {};
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"));
+}
+
+DayRange dayRangeUtc(const QDate& first, const QDate& last) {
+    // Qt's start and end of a local day: midnight, or the first valid moment where a clock change
+    // skips it, and the day's last millisecond.
+    return DayRange{isoUtc(first.startOfDay()), isoUtc(last.endOfDay())};
+}
+
 } // namespace kestrova

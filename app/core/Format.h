@@ -87,4 +87,17 @@ QString humanDate(const QDateTime& date, bool time, bool year, const QString& mo
 QString _iso(const QDate& date);
 QString _iso(const QDateTime& date);
 
+// An instant as ISO-8601 in UTC with milliseconds and "Z" ("2026-03-05T19:00:00.000Z"); empty
+// when invalid.
+QString isoUtc(const QDateTime& time);
+
+// A range of whole local days as the service takes it: from local midnight at the start of
+// `first` (the day's first moment when a clock change skips midnight) to 23:59:59.999 local time
+// on `last`, both as isoUtc.
+struct DayRange {
+    QString from;
+    QString to;
+};
+DayRange dayRangeUtc(const QDate& first, const QDate& last);
+
 } // namespace kestrova

@@ -5,6 +5,9 @@
 #include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Session.h"
+
+#include <QTimer>
 
 namespace kestrova {
 
@@ -48,6 +51,17 @@ bool _hasPrefix(const QString& path) {
     return false;
 }
 
+int& _retryOverride() {
+    static int ms = 0;
+    return ms;
+}
+
+// The shop a write is made in; none before a shop is chosen.
+QJsonValue _currentShop() {
+    const QString org = Session::instance().orgId();
+    return org.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(org);
+}
+
 } // namespace
 
 Offline& Offline::instance() {
@@ -68,6 +82,36 @@ void Offline::resetForTests() {
     o._queue.clear();
     o._rejected.clear();
     o._reachable = true;
+    o._cancelRetry();
+    // A replay still running belongs to the old epoch and stops at its next step.
+    o._pendingFlush.reset();
+    o._warming = false;
+    _retryOverride() = 0;
+}
+
+void Offline::setRetryIntervalForTests(int ms) {
+    _retryOverride() = ms;
+}
+
+bool Offline::ofCurrentShop(const QJsonObject& write) {
+    const QJsonValue org = write.value(u"orgId"_s);
+    if (!org.isString() || org.toString().isEmpty()) return true; // queued before writes named their shop
+    return org.toString() == Session::instance().orgId();
+}
+
+void Offline::_scheduleRetry() {
+    if (_retryTimer) return;
+    _retryTimer = new QTimer(this);
+    _retryTimer->setInterval(_retryOverride() > 0 ? _retryOverride() : retryIntervalMs);
+    connect(_retryTimer, &QTimer::timeout, this, [this] { spawn(flush(), u"offline replay"_s); });
+    _retryTimer->start();
+}
+
+void Offline::_cancelRetry() {
+    if (!_retryTimer) return;
+    _retryTimer->stop();
+    _retryTimer->deleteLater();
+    _retryTimer = nullptr;
 }
 
 bool Offline::cacheable(const QString& path) {
@@ -96,6 +140,7 @@ QCoro::Task<> Offline::_load(Completer<void> done, quint64 epoch) {
             _queue = _maps(queue);
             _rejected = _maps(rejected);
             _readIndex(index);
+            if (!_queue.isEmpty()) _scheduleRetry();
             notify();
         }
         done.complete();
@@ -109,15 +154,16 @@ QCoro::Task<> Offline::_writeQueue() {
 }
 
 QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValue body, QString key) {
+    const QJsonValue shop = _currentShop(); // where the write was made, before anything can change it
     co_await load();
     const QString localId = method == u"POST"_s ? newLocalId() : QString();
-    const QJsonObject write{
-        {u"id"_s, key},
-        {u"method"_s, method},
-        {u"path"_s, path},
-        {u"body"_s, body.isObject() ? body : QJsonValue(QJsonValue::Null)},
-        {u"localId"_s, localId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(localId)},
-        {u"at"_s, _localNow()}};
+    QJsonObject write{{u"id"_s, key},
+                      {u"method"_s, method},
+                      {u"path"_s, path},
+                      {u"body"_s, body.isObject() ? body : QJsonValue(QJsonValue::Null)},
+                      {u"localId"_s, localId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(localId)},
+                      {u"at"_s, _localNow()}};
+    if (!shop.isUndefined()) write.insert(u"orgId"_s, shop);
     QList<QJsonObject> next = _queue;
     next.append(write);
     _queue = next;
@@ -131,6 +177,7 @@ QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValu
         _queue = without;
         throw;
     }
+    _scheduleRetry();
     notify();
     QJsonObject answer = body.toObject();
     if (!localId.isEmpty()) answer.insert("id", localId);
@@ -140,15 +187,17 @@ QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValu
 
 QCoro::Task<QJsonValue> Offline::enqueueUpload(QString path, QByteArray bytes, QString filename,
                                                QString key) {
+    const QJsonValue shop = _currentShop();
     const QString file = u"upl_"_s + key;
     const QJsonObject content{{u"b64"_s, QString::fromLatin1(bytes.toBase64())}, {u"filename"_s, filename}};
     co_await Disk::write(file, content);
     co_await load();
-    const QJsonObject write{{u"id"_s, key},
-                            {u"method"_s, "UPLOAD"},
-                            {u"path"_s, path},
-                            {u"body"_s, QJsonObject{{u"file"_s, file}, {u"filename"_s, filename}}},
-                            {u"at"_s, _localNow()}};
+    QJsonObject write{{u"id"_s, key},
+                      {u"method"_s, "UPLOAD"},
+                      {u"path"_s, path},
+                      {u"body"_s, QJsonObject{{u"file"_s, file}, {u"filename"_s, filename}}},
+                      {u"at"_s, _localNow()}};
+    if (!shop.isUndefined()) write.insert(u"orgId"_s, shop);
     QList<QJsonObject> next = _queue;
     next.append(write);
     _queue = next;
@@ -165,6 +214,7 @@ QCoro::Task<QJsonValue> Offline::enqueueUpload(QString path, QByteArray bytes, Q
         }
         throw;
     }
+    _scheduleRetry();
     notify();
     co_return QJsonObject{{u"_queued"_s, true}};
 }
@@ -175,6 +225,7 @@ void Offline::markReachable(bool flag) {
     // Back online: the next sync warms the cache at once.
     if (flag) _lastWarmUp.reset();
     notify();
+    if (flag && !_queue.isEmpty()) spawn(flush(), u"offline replay"_s);
 }
 
 } // namespace kestrova

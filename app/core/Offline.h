@@ -16,12 +16,18 @@
 
 #include <optional>
 
+class QTimer;
+
 namespace kestrova {
 
 // Everything the client keeps for times without network: the response cache (answers stored
 // per request, an index of them, offline answers rebuilt from them, queued writes laid over every
-// answer) and the write queue. One instance for the process; it notifies on changes of the
-// queue, the rejected writes and reachability.
+// answer), the write queue with its replay, and the warm-up of the cache. One instance for the
+// process; it notifies on changes of the queue, the rejected writes and reachability.
+//
+// A queued write is {"id" (its idempotency key), "method", "path", "body", "localId" (POST only),
+// "at", "orgId"}: "orgId" is the shop signed in when it was queued (absent when none was, and in
+// files of older builds), so that it is replayed and overlaid only in that shop.
 //
 // "None" is QJsonValue::Undefined throughout. Paths are relative to the API base ("/orders");
 // URLs are full request URLs with their query.
@@ -93,18 +99,61 @@ public:
     // Keeps the file's bytes in "upl_<key>" and queues the upload; returns {"_queued": true}.
     QCoro::Task<QJsonValue> enqueueUpload(QString path, QByteArray bytes, QString filename, QString key);
 
-    // Replays the queue head first (single-flight; a call during a replay joins it).
+    // Replays the queue head first (single-flight; a call during a replay joins it). Only the
+    // writes made in the shop now signed in (and those that name no shop) are sent; the others
+    // wait for their shop. Delivered writes leave the queue, writes refused for good move to the
+    // rejected list, and the first write that cannot be delivered now stops the replay.
     QCoro::Task<> flush();
 
-    // Whether the last request got an answer; notifies on a change.
+    // Whether the last request got an answer; notifies on a change. Regaining it resets the
+    // warm-up's gate and replays the queue.
     void markReachable(bool flag);
+
+    // A rejected write back at the end of the queue (with its idempotency key), then a replay.
+    QCoro::Task<> retryRejected(QString id);
+    // A rejected write dropped for good, with its upload file.
+    QCoro::Task<> dismissRejected(QString id);
 
     const QList<QJsonObject>& queue() const { return _queue; }
     const QList<QJsonObject>& rejected() const { return _rejected; }
     bool reachable() const { return _reachable; }
 
+    // The replay timer runs while writes are queued.
+    static constexpr int retryIntervalMs = 20000;
+    bool retryScheduled() const { return _retryTimer != nullptr; }
+    // Tests: another interval for timers started from now on (0: the real one).
+    static void setRetryIntervalForTests(int ms);
+
+    // Whether a write was made in the shop signed in now: it names that shop, or none.
+    static bool ofCurrentShop(const QJsonObject& write);
+
+    // ---- warm-up ----
+
+    // After a successful sync: prefetches the working set of the screens (fixed list, full
+    // lists, the open orders' details, and fresh copies of the answers cached in the last three
+    // days) into the cache, one request at a time. Returns at once unless warmUpDue(). Ends
+    // early, with lastWarmUp unchanged, when no answer comes or the shop is left meanwhile.
+    QCoro::Task<> warmUp(bool flowerShop, QString locationId);
+    // The gate: no warm-up running, a token set, and none completed in the last 300 s.
+    bool warmUpDue() const;
+    bool warming() const { return _warming; }
+    static constexpr qint64 warmUpGapMs = 300000;
+
 private:
     Offline() = default;
+
+    // The fixed part of a warm-up at `now`: (path, query) pairs in the order they are asked.
+    static QList<std::pair<QString, QJsonObject>> _warmUpList(bool flowerShop, const QString& locationId,
+                                                              const QDateTime& now);
+
+    QCoro::Task<> _replay(Completer<void> done, quint64 epoch);
+    QCoro::Task<> _flush(quint64 epoch);
+    void _remap(const QString& localId, const QString& serverId);
+    void _scheduleRetry();
+    void _cancelRetry();
+    QCoro::Task<> _writeRejected();
+    QCoro::Task<bool> _warmOne(QString path, QJsonObject query);
+    QCoro::Task<> _warmUp(bool flowerShop, QString locationId, quint64 epoch, quint64 generation);
 
     QCoro::Task<> _load(Completer<void> done, quint64 epoch);
     QCoro::Task<> _trim();
@@ -128,6 +177,11 @@ private:
     QList<QJsonObject> _queue;
     QList<QJsonObject> _rejected;
     bool _reachable = true;
+    QTimer* _retryTimer = nullptr;
+    std::optional<Completer<void>> _pendingFlush; // the replay running, joined by every flush
+
+    // warm-up
+    bool _warming = false;
 
     // load, once; a reset starts another epoch whose first operation loads again
     std::optional<Completer<void>> _loading;

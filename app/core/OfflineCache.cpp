@@ -287,6 +287,7 @@ QJsonValue Offline::_localRow(const QUrl& url) const {
     if (!basePath.isEmpty() && apiPath.startsWith(basePath)) apiPath = apiPath.mid(basePath.size());
     if (!apiPath.contains(u"local-"_s)) return QJsonValue::Undefined;
     for (const QJsonObject& write : _queue) {
+        if (!ofCurrentShop(write)) continue;
         const QString localId = write.value(u"localId"_s).toString();
         if (write.value(u"method"_s).toString() != u"POST"_s || localId.isEmpty()) continue;
         if (_normPath(write.value(u"path"_s).toString() + QLatin1Char('/') + localId) != apiPath) continue;
@@ -426,6 +427,8 @@ QJsonValue Offline::overlay(const QString& path, const QJsonValue& answer) const
     QJsonValue result = answer;
 
     for (const QJsonObject& write : _queue) {
+        // Another shop's writes are not this shop's rows.
+        if (!ofCurrentShop(write)) continue;
         const QString method = write.value(u"method"_s).toString();
         const QString writePath = write.value(u"path"_s).toString().section(QLatin1Char('?'), 0, 0);
         const QJsonObject body = write.value(u"body"_s).toObject();

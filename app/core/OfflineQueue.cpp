@@ -1,8 +1,262 @@
+// Offline: the replay of the write queue, local ids replaced by the service's, and the rejected
+// writes' retry and dismissal.
 #include "core/Offline.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Disk.h"
+#include "core/Ids.h"
+
+#include <QJsonDocument>
+#include <QtDebug>
 
 namespace kestrova {
 
-// The replay of the write queue is being written; until then nothing is sent.
-QCoro::Task<> Offline::flush() { co_return; }
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString _mutationsRejected = u"mutations_rejected"_s;
+
+QJsonArray _array(const QList<QJsonObject>& rows) {
+    QJsonArray out;
+    for (const QJsonObject& r : rows)
+        out.append(r);
+    return out;
+}
+
+QByteArray _json(const QJsonValue& v) {
+    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// Any JSON text back to its value; none when it does not parse.
+QJsonValue _parsed(const QByteArray& text) {
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]", &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return QJsonValue::Undefined;
+    return doc.array().at(0);
+}
+
+// The service's id of a created row as text; empty when it gave none.
+QString _idText(const QJsonValue& id) {
+    if (id.isString()) return id.toString();
+    if (id.isDouble()) return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return {};
+}
+
+// The bytes of an upload file; none when the file is gone or does not hold them.
+std::optional<QByteArray> _uploadBytes(const QJsonValue& content) {
+    const QJsonValue b64 = content.toObject().value(u"b64"_s);
+    if (!content.isObject() || !b64.isString()) return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(b64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok) return std::nullopt;
+    return decoded.decoded;
+}
+
+bool _refusedForGood(const ApiException& e) {
+    const int s = e.status();
+    return s >= 400 && s <= 499 && s != 401 && s != 408 && s != 429 && !e.inProgress();
+}
+
+QList<QJsonObject> _without(const QList<QJsonObject>& writes, const QString& id) {
+    QList<QJsonObject> out;
+    for (const QJsonObject& w : writes)
+        if (w.value(u"id"_s).toString() != id) out << w;
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<> Offline::_writeRejected() {
+    co_await Disk::write(_mutationsRejected, _array(_rejected));
+}
+
+QCoro::Task<> Offline::flush() {
+    // The replay is joined through a copy taken before it starts: one that ends without waiting
+    // for anything (nothing to send, only lost upload files) has forgotten itself by then.
+    std::optional<Completer<void>> joined = _pendingFlush;
+    if (!joined) {
+        joined = Completer<void>();
+        _pendingFlush = joined;
+        spawn(_replay(*joined, _epoch), u"offline replay"_s);
+    }
+    co_await joined->wait();
+}
+
+QCoro::Task<> Offline::_replay(Completer<void> done, quint64 epoch) {
+    std::exception_ptr failure;
+    try {
+        co_await _flush(epoch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (epoch == _epoch) _pendingFlush.reset();
+    if (failure)
+        done.fail(failure);
+    else
+        done.complete();
+}
+
+QCoro::Task<> Offline::_flush(quint64 epoch) {
+    co_await load();
+    if (epoch != _epoch) co_return;
+    Api& api = Api::instance();
+    // The head is the oldest write of the shop signed in; writes of other shops keep their place.
+    const auto headAt = [this]() -> qsizetype {
+        for (qsizetype i = 0; i < _queue.size(); ++i)
+            if (ofCurrentShop(_queue.at(i))) return i;
+        return -1;
+    };
+    if (!api.hasToken() || headAt() < 0) co_return;
+
+    std::exception_ptr failure;
+    try {
+        while (api.hasToken()) {
+            const qsizetype at = headAt();
+            if (at < 0) break;
+            const QJsonObject head = _queue.at(at);
+            const QString id = head.value(u"id"_s).toString();
+            const QString method = head.value(u"method"_s).toString();
+            const QString path = head.value(u"path"_s).toString();
+            const QJsonValue body = head.value(u"body"_s);
+
+            QJsonValue answer;
+            QString uploadFile;
+            std::optional<ApiException> refusal;
+            try {
+                if (method == u"UPLOAD"_s) {
+                    const QJsonObject ref = body.toObject();
+                    uploadFile = ref.value(u"file"_s).toString();
+                    QJsonValue content;
+                    if (Disk::validName(uploadFile)) content = co_await Disk::read(uploadFile);
+                    const std::optional<QByteArray> bytes = _uploadBytes(content);
+                    if (!bytes) throw ApiException(400, u"photo file lost"_s);
+                    answer = co_await api.replayUpload(path, *bytes, ref.value(u"filename"_s).toString(), id);
+                } else {
+                    answer = co_await api.replay(method, path, body, id);
+                }
+            } catch (const ApiException& e) {
+                refusal = e;
+            }
+            if (epoch != _epoch) co_return;
+
+            if (refusal) {
+                // No answer, an expired session, a busy or failing service, or a key still being
+                // worked on: the head waits, and so does everything behind it.
+                if (!_refusedForGood(*refusal)) break;
+                QJsonObject rejected = head;
+                rejected.insert(u"_error"_s, refusal->message());
+                QList<QJsonObject> next = _rejected;
+                next.append(rejected);
+                _rejected = next;
+                co_await _writeRejected();
+                if (epoch != _epoch) co_return;
+            } else {
+                if (!uploadFile.isEmpty()) {
+                    try {
+                        co_await Disk::remove(uploadFile);
+                    } catch (const DiskError& e) {
+                        // Delivered all the same; the stray file is only space.
+                        qWarning().noquote()
+                            << "offline replay: upload file" << uploadFile << "stays:" << e.what();
+                    }
+                }
+                const QString localId = head.value(u"localId"_s).toString();
+                if (!localId.isEmpty() && answer.isObject()) {
+                    const QString serverId = _idText(answer.toObject().value(u"id"_s));
+                    if (!serverId.isEmpty()) _remap(localId, serverId);
+                }
+            }
+
+            // Drop the head from the queue of this moment: writes queued meanwhile stay behind it.
+            QList<QJsonObject> rest;
+            bool dropped = false;
+            for (const QJsonObject& w : std::as_const(_queue)) {
+                if (!dropped && w.value(u"id"_s).toString() == id) {
+                    dropped = true;
+                    continue;
+                }
+                rest << w;
+            }
+            _queue = rest;
+            co_await _writeQueue();
+            if (epoch != _epoch) co_return;
+            notify();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (epoch != _epoch) co_return;
+    if (_queue.isEmpty()) _cancelRetry();
+    notify();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void Offline::_remap(const QString& localId, const QString& serverId) {
+    // In a path the id is one encoded segment; inside the body's JSON text it is a string's content.
+    const QString inPath = pathSegment(serverId);
+    const QByteArray quoted = _json(QJsonValue(serverId));
+    const QByteArray inJson = quoted.mid(1, quoted.size() - 2);
+    const QByteArray local = localId.toUtf8();
+    QList<QJsonObject> next;
+    next.reserve(_queue.size());
+    for (QJsonObject w : std::as_const(_queue)) {
+        const QString path = w.value(u"path"_s).toString();
+        if (path.contains(localId)) w.insert(u"path"_s, QString(path).replace(localId, inPath));
+        const QJsonValue body = w.value(u"body"_s);
+        if (!body.isNull() && !body.isUndefined()) {
+            QByteArray text = _json(body);
+            if (text.contains(local)) {
+                const QJsonValue changed = _parsed(text.replace(local, inJson));
+                if (!changed.isUndefined()) w.insert(u"body"_s, changed);
+            }
+        }
+        next << w;
+    }
+    _queue = next;
+}
+
+QCoro::Task<> Offline::retryRejected(QString id) {
+    co_await load();
+    const quint64 epoch = _epoch;
+    const auto it = std::find_if(_rejected.cbegin(), _rejected.cend(),
+                                 [&id](const QJsonObject& w) { return w.value(u"id"_s).toString() == id; });
+    if (it == _rejected.cend()) co_return;
+    QJsonObject write = *it;
+    write.remove(u"_error"_s);
+    QList<QJsonObject> queue = _queue;
+    queue.append(write);
+    _queue = queue;
+    _rejected = _without(_rejected, id);
+    co_await _writeQueue();
+    co_await _writeRejected();
+    if (epoch != _epoch) co_return;
+    // Queued again, so tried again every 20 s like any other queued write.
+    _scheduleRetry();
+    notify();
+    spawn(flush(), u"offline replay"_s);
+}
+
+QCoro::Task<> Offline::dismissRejected(QString id) {
+    co_await load();
+    const quint64 epoch = _epoch;
+    const auto it = std::find_if(_rejected.cbegin(), _rejected.cend(),
+                                 [&id](const QJsonObject& w) { return w.value(u"id"_s).toString() == id; });
+    if (it == _rejected.cend()) co_return;
+    if (it->value(u"method"_s).toString() == u"UPLOAD"_s) {
+        const QString file = it->value(u"body"_s).toObject().value(u"file"_s).toString();
+        if (Disk::validName(file)) co_await Disk::remove(file);
+        if (epoch != _epoch) co_return;
+    }
+    _rejected = _without(_rejected, id);
+    co_await _writeRejected();
+    if (epoch != _epoch) co_return;
+    notify();
+}
 
 } // namespace kestrova

@@ -1,0 +1,198 @@
+// Reads of the cache warm-up that no family of its own answers yet: the sections' first pages,
+// counters, whole lists and analytics, answered from the caller's shop data (empty unless a
+// demo file or a test fills the collection), lists paged as the service pages them.
+//
+// A section's own module that registers the same path wins as long as it is registered first;
+// modules register in the order of their files' names, and this one comes late.
+#include "DevServer.h"
+#include "routes/Common.h"
+
+#include <QSet>
+
+namespace kestrova::dev {
+
+namespace {
+
+// Statuses of an order that can still change ("openOnly").
+const QSet<QString> _openStatuses{"pending", "confirmed", "in_delivery"};
+
+bool _isTrue(const Request& r, const QString& name) {
+    return r.query.value(name) == QStringLiteral("true");
+}
+
+// The shop's rows whose fields equal the request's values of `filters` (those it gives).
+QJsonArray _matching(DevServer& s, const Request& r, const Context& c, const QString& collection,
+                     const QStringList& filters) {
+    QJsonArray out;
+    for (const QJsonValue& v : s.collection(c.orgId, collection)) {
+        const QJsonObject row = v.toObject();
+        bool keep = true;
+        for (const QString& f : filters) {
+            if (!r.query.contains(f)) continue;
+            const QJsonValue field = row.value(f);
+            keep = keep && field.toVariant().toString() == r.query.value(f);
+        }
+        if (keep) out.append(row);
+    }
+    return out;
+}
+
+Handler _list(QString collection, QStringList filters = {}) {
+    return [collection, filters](DevServer& s, const Request& r, const Context& c) {
+        return paged(r, _matching(s, r, c, collection, filters));
+    };
+}
+
+Handler _row(QString collection) {
+    return [collection](DevServer& s, const Request&, const Context& c) {
+        const auto row = s.get(c.orgId, collection, c.params.value(0));
+        return row ? Response::json(*row) : Response::error(404, "Not found");
+    };
+}
+
+double _num(const QJsonValue& v) {
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+// An analytics answer over the requested range; the demo shop has no history to analyse.
+Handler _analytics(QJsonObject figures = {}) {
+    return [figures](DevServer&, const Request& r, const Context&) {
+        QJsonObject out = figures;
+        if (r.query.contains("from")) out.insert("from", r.query.value("from"));
+        if (r.query.contains("to")) out.insert("to", r.query.value("to"));
+        if (!out.contains("data")) out.insert("data", QJsonArray());
+        return Response::json(out);
+    };
+}
+
+void _register(DevServer& s) {
+    s.route("GET", "/organizations/me/dashboard", [](DevServer& s, const Request&, const Context& c) {
+        double revenue = 0;
+        const QJsonArray sales = s.collection(c.orgId, "sales");
+        for (const QJsonValue& v : sales)
+            revenue += _num(v.toObject().value("total"));
+        int open = 0;
+        for (const QJsonValue& v : s.collection(c.orgId, "orders"))
+            open += _openStatuses.contains(v.toObject().value("status").toString()) ? 1 : 0;
+        return Response::json(QJsonObject{{"salesCount", sales.size()},
+                                          {"revenue", revenue},
+                                          {"openOrders", open},
+                                          {"customers", s.collection(c.orgId, "customers").size()}});
+    });
+
+    // Badge counts.
+    s.route("GET", "/orders/stats", [](DevServer& s, const Request&, const Context& c) {
+        QJsonObject out{
+            {"pending", 0}, {"confirmed", 0}, {"inDelivery", 0}, {"delivered", 0}, {"cancelled", 0}};
+        const QJsonArray orders = s.collection(c.orgId, "orders");
+        for (const QJsonValue& v : orders) {
+            QString status = v.toObject().value("status").toString();
+            if (status == "in_delivery") status = "inDelivery";
+            if (out.contains(status)) out.insert(status, out.value(status).toInt() + 1);
+        }
+        out.insert("total", orders.size());
+        return Response::json(out);
+    });
+    s.route("GET", "/inquiries/unread-count", [](DevServer& s, const Request&, const Context& c) {
+        int count = 0;
+        for (const QJsonValue& v : s.collection(c.orgId, "inquiries"))
+            count += v.toObject().value("isRead").toBool() ? 0 : 1;
+        return Response::json(QJsonObject{{"count", count}});
+    });
+    s.route("GET", "/inventory/sold-out-count", [](DevServer& s, const Request&, const Context& c) {
+        int count = 0;
+        for (const QJsonValue& v : s.collection(c.orgId, "stock"))
+            count += _num(v.toObject().value("quantity")) <= 0 ? 1 : 0;
+        return Response::json(QJsonObject{{"count", count}});
+    });
+
+    // First pages of the sections.
+    s.route("GET", "/sales", _list("sales", {"locationId"}));
+    s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
+        QJsonArray rows;
+        for (const QJsonValue& v : _matching(s, r, c, "orders", {"status", "locationId"})) {
+            const QJsonObject row = v.toObject();
+            if (_isTrue(r, "openOnly") && !_openStatuses.contains(row.value("status").toString())) continue;
+            if (_isTrue(r, "noDate") && !row.value("deliveryDate").toString().isEmpty()) continue;
+            rows.append(row);
+        }
+        // "limit" without "page" still cuts the list, as the service does.
+        if (!r.query.contains("page") && r.query.contains("limit")) {
+            const int limit = r.query.value("limit").toInt();
+            while (limit > 0 && rows.size() > limit)
+                rows.removeLast();
+        }
+        return paged(r, rows);
+    });
+    s.route("GET", "/orders/:id", _row("orders"));
+    s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
+    s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
+    s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));
+    s.route("GET", "/inquiries", _list("inquiries", {"status"}));
+    s.route("GET", "/inventory/summary", [](DevServer& s, const Request& r, const Context& c) {
+        double quantity = 0;
+        double value = 0;
+        int soldOut = 0;
+        const QJsonArray stock = _matching(s, r, c, "stock", {"locationId"});
+        for (const QJsonValue& v : stock) {
+            const QJsonObject row = v.toObject();
+            const double q = _num(row.value("quantity"));
+            quantity += q;
+            value += q * _num(row.value("cost"));
+            soldOut += q <= 0 ? 1 : 0;
+        }
+        return Response::json(QJsonObject{
+            {"items", stock.size()}, {"quantity", quantity}, {"stockValue", value}, {"soldOut", soldOut}});
+    });
+    s.route("GET", "/inventory/movements", _list("stock_movements", {"locationId", "type"}));
+    s.route("GET", "/stocktakes", _list("stocktakes", {"locationId", "status"}));
+    s.route("GET", "/shifts", _list("shifts", {"locationId", "status"}));
+    s.route("GET", "/customers", _list("customers"));
+    s.route("GET", "/notifications", _list("notifications"));
+    s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
+        const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
+        if (!programs.isEmpty()) return Response::json(programs.first());
+        return Response::json(QJsonObject{{"enabled", false}, {"earnPercent", 0}, {"pointValue", 1}});
+    });
+    s.route("GET", "/couriers", _list("couriers"));
+    s.route("GET", "/composites", _list("composites", {"status"}));
+
+    // Analytics: figures over a range, and the two without one.
+    s.route("GET", "/analytics/overview",
+            _analytics({{"revenue", 0}, {"orders", 0}, {"averageCheck", 0}, {"profit", 0}}));
+    s.route("GET", "/analytics/profit", _analytics({{"revenue", 0}, {"cost", 0}, {"profit", 0}}));
+    s.route("GET", "/analytics/funnel", _analytics({{"inquiries", 0}, {"orders", 0}, {"sales", 0}}));
+    for (const char* path :
+         {"/analytics/chart", "/analytics/products", "/analytics/categories", "/analytics/payment-methods",
+          "/analytics/hourly", "/analytics/abc", "/analytics/channels", "/analytics/basket", "/analytics/geo",
+          "/analytics/concentration", "/analytics/inquiries", "/analytics/rfm", "/analytics/dead-stock"})
+        s.route("GET", path, _analytics());
+
+    // Whole lists, read page by page.
+    s.route("GET", "/suppliers", _list("suppliers"));
+    s.route("GET", "/categories", _list("categories"));
+    s.route("GET", "/brands", _list("brands"));
+    s.route("GET", "/units", _list("units"));
+    s.route("GET", "/tags", _list("tags"));
+    s.route("GET", "/roles", _list("roles"));
+    s.route("GET", "/users", [](DevServer& s, const Request& r, const Context& c) {
+        // The shop's team as public records: the demo users' passwords stay on the server.
+        QJsonArray team;
+        for (const QJsonValue& v : s.collection("", "memberships")) {
+            const QJsonObject m = v.toObject();
+            if (m.value("orgId").toString() == c.orgId)
+                team.append(publicUser(s, m.value("userId").toString(), c.orgId));
+        }
+        return paged(r, team);
+    });
+    s.route("GET", "/currencies", [](DevServer& s, const Request& r, const Context&) {
+        return paged(r, s.collection("", "currencies"));
+    });
+    s.route("GET", "/org-currencies", _list("org_currencies"));
+}
+
+ModuleRegistration _reg("warmup", _register);
+
+} // namespace
+
+} // namespace kestrova::dev
