@@ -248,19 +248,6 @@ QCoro::Task<QVariant> _push(QWidget* context, ModalRoute* route, bool root) {
 
 } // namespace
 
-// ---- Surface ----
-
-Surface::Surface(const Radii& radii, int elevation, bool border, QWidget* parent)
-    : QWidget(parent), _radii(radii), _elevation(elevation) {
-    new RoundClip(this, radii, border ? theme().colors.border : QColor());
-}
-
-void Surface::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(roundedPath(QRectF(rect()), _radii, layoutDirection()), theme().colors.surface);
-}
-
 // ---- AlertDialog ----
 // Box model: title at 24/24/24 (start, top, end), content 16 below it and 24 from the sides and
 // above the actions, actions padded 16 at the start, end and bottom, 8 apart, at the end.
@@ -528,7 +515,7 @@ protected:
         QPainter p(this);
         ControlState s;
         s.hovered = underMouse();
-        s.focused = hasFocus();
+        s.focused = hasFocus() && _keyboardFocus;
         s.pressed = _pressed;
         QPainterPath shape;
         shape.addRect(QRectF(rect()));
@@ -550,10 +537,23 @@ protected:
         else
             QWidget::keyPressEvent(e);
     }
+    // The focus layer shows once the keyboard moves the focus, not for the focus a dialog gives
+    // its first row on opening.
+    void focusInEvent(QFocusEvent* e) override {
+        _keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+        update();
+        QWidget::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        _keyboardFocus = false;
+        update();
+        QWidget::focusOutEvent(e);
+    }
 
 private:
     std::function<void()> _onChoose;
     bool _pressed = false;
+    bool _keyboardFocus = false;
 };
 
 } // namespace

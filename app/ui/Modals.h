@@ -7,6 +7,7 @@
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Paint.h"
+#include "ui/Surface.h"
 
 #include <QColor>
 #include <QList>
@@ -24,22 +25,6 @@ struct ModalOptions {
     bool barrierDismissible = true;
     QColor barrier;                // invalid: the theme's barrier (black at 0x8A)
     bool useRootNavigator = false; // the outermost stack instead of the nearest one
-};
-
-// A white surface with rounded corners, a 1-pixel border and a shadow drawn by the modal frame
-// below it: the look of dialogs, menus and sheets. Put the content in `body()`'s layout.
-class Surface : public QWidget {
-public:
-    Surface(const Radii& radii, int elevation, bool border = true, QWidget* parent = nullptr);
-    const Radii& radii() const { return _radii; }
-    int elevation() const { return _elevation; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    Radii _radii;
-    int _elevation;
 };
 
 // The theme's dialog: title (titleLarge, 700), content (bodyMedium in the secondary colour when it

@@ -109,7 +109,9 @@ public:
     bool canPop() const;                        // something that may be popped lies on top
     bool maybePop(const QVariant& result = {}); // the top route's back handler, then pop
     void popUntilFirst();                       // closes the routes above the first, top first
-    void replaceFirst(Route* first);            // closes every route, then shows `first` alone
+    // Closes every route (top first, each with {}; no popped signals), then shows `first` alone:
+    // the app root's change of first screen.
+    void replaceFirst(Route* first);
 
     int depth() const { return int(_routes.size()); }
     Route* top() const { return _routes.isEmpty() ? nullptr : _routes.last(); }

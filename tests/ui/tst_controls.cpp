@@ -1,6 +1,8 @@
 #include "UiFixture.h"
 
+#include <ui/Input.h>
 #include <ui/Modals.h>
+#include <ui/Motion.h>
 #include <ui/Scaffold.h>
 #include <ui/Testing.h>
 #include <ui/controls/Buttons.h>
@@ -12,6 +14,7 @@
 #include <ui/controls/TextField.h>
 #include <ui/controls/Toggles.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -203,6 +206,34 @@ private slots:
         scaffold->openDrawer();
         QCOMPARE(scaffold->drawer()->geometry(), QRect(300, 0, 300, 600));
         scaffold->closeDrawer();
+    }
+
+    void focusHelpers() {
+        ui::testing::TestWindow win(400, 300);
+        auto* page = new QWidget;
+        auto* button = new ui::TextButton("Go", page);
+        auto* field = new ui::TextField("Name", page);
+        field->setGeometry(0, 100, 300, field->sizeHint().height());
+        field->hide();
+        host(win, page);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(!ui::textInputHasFocus());
+        ui::focusWhenShown(field); // hidden now: waits until it shows
+        settle();
+        QVERIFY(button->hasFocus());
+        field->show();
+        QVERIFY(ui::testing::waitUntil([&] { return field->lineEdit()->hasFocus(); }));
+        QVERIFY(ui::textInputHasFocus());
+    }
+
+    void colourTransitionsJumpWithoutMotion() {
+        QWidget owner;
+        ui::ColorTransition fill(&owner, Qt::white);
+        QVERIFY(!ui::Motion::enabled());
+        QCOMPARE(ui::Motion::ms(200), 0);
+        fill.setTarget(QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(fill.value(), QColor(0x25, 0x63, 0xEB));
     }
 
     void appBarBackButtonPopsItsPage() {

@@ -70,6 +70,13 @@ void ListTile::setLeading(QWidget* w) {
     _layout();
 }
 
+void ListTile::setLeadingText(const QString& text) {
+    auto* l = new Label(text, moneyStyle(16, {.weight = 600}));
+    l->setWordWrap(false);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setLeading(l);
+}
+
 void ListTile::setTrailingText(const QString& text) {
     if (!_trailingText) {
         _trailingText = new Label(text, moneyStyle(16, {.weight = 600}), this);

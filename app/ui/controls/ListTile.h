@@ -26,6 +26,7 @@ public:
     void setSubtitle(const QString& subtitle);
     void setLeadingIcon(char16_t glyph, const QColor& color = {});
     void setLeading(QWidget* w);
+    void setLeadingText(const QString& text); // in moneyStyle(16, 600)
     void setTrailingText(const QString& text);
     void setTrailing(QWidget* w);
     void setClickable(bool on);

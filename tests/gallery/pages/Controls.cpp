@@ -6,6 +6,7 @@
 #include <ui/Async.h>
 #include <ui/FlowLayout.h>
 #include <ui/Labels.h>
+#include <ui/Surface.h>
 #include <ui/controls/Buttons.h>
 #include <ui/controls/Chip.h>
 #include <ui/controls/DropdownField.h>
@@ -403,6 +404,14 @@ Board lists() {
                     t->setTrailing(s);
                     return t;
                 }),
+           cell("leading text (quantity)",
+                [] {
+                    auto* t = new ui::ListTile("Roses, red", "60 cm");
+                    t->setFixedWidth(360);
+                    t->setLeadingText("12×");
+                    t->setTrailingText("96 000");
+                    return t;
+                }),
            cell("long title",
                 [] {
                     auto* t = new ui::ListTile(
@@ -412,6 +421,24 @@ Board lists() {
                     t->setTrailingText("1 250 000");
                     return t;
                 })}},
+         {"Card",
+          {cell("card",
+                [] {
+                    auto* card = new ui::Card;
+                    card->setFixedWidth(360);
+                    auto* col = new QVBoxLayout(card);
+                    col->setContentsMargins(0, 0, 0, 0);
+                    col->setSpacing(0);
+                    auto* a = new ui::ListTile("Cash", "Opened at 09:00");
+                    a->setTrailingText("1 250 000");
+                    col->addWidget(a);
+                    col->addWidget(new ui::Divider);
+                    auto* b = new ui::ListTile("Card");
+                    b->setTrailingText("480 000");
+                    col->addWidget(b);
+                    return card;
+                })},
+          true},
          {"Divider and progress",
           {cell("divider",
                 [] {
