@@ -38,10 +38,6 @@ protected:
         if (e->type() == QEvent::LayoutRequest && _route) _route->place();
         return OverlayFrame::event(e);
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        // Escape is BackDispatch's; here only what reaches the frame unhandled.
-        OverlayFrame::keyPressEvent(e);
-    }
 
 private:
     QPointer<ModalRoute> _route;

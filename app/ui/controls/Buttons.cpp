@@ -31,7 +31,7 @@ int _height(ButtonVariant v) {
 
 // ---- Button ----
 // Box model: [pad][icon 18][gap 8][label][pad]; pad 24 (16 with an icon) for filled and outlined,
-// 12 (8 with an icon... start) for text buttons; the label is labelLarge, centred.
+// 12 for text buttons; the content is centred, the label in labelLarge.
 
 Button::Button(const QString& text, ButtonVariant variant, QWidget* parent)
     : QPushButton(text, parent), _variant(variant) {
