@@ -1,0 +1,282 @@
+#include "core/Theme.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QtMath>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+const QString _interFamily = QStringLiteral("Inter");
+QString _iconFamily = QStringLiteral("Material Icons");
+
+// ---- CIELAB (D65) <-> sRGB, the basis of the tonal palettes ----
+
+struct Lab {
+    qreal l, a, b;
+};
+
+qreal _toLinear(qreal c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+qreal _fromLinear(qreal c) {
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+constexpr qreal _xn = 0.95047, _yn = 1.0, _zn = 1.08883;
+constexpr qreal _delta = 6.0 / 29.0;
+
+qreal _labF(qreal t) {
+    return t > _delta * _delta * _delta ? std::cbrt(t) : t / (3 * _delta * _delta) + 4.0 / 29.0;
+}
+qreal _labFInv(qreal t) {
+    return t > _delta ? t * t * t : 3 * _delta * _delta * (t - 4.0 / 29.0);
+}
+
+Lab _toLab(const QColor& c) {
+    const qreal r = _toLinear(c.redF()), g = _toLinear(c.greenF()), b = _toLinear(c.blueF());
+    const qreal x = 0.4124564 * r + 0.3575761 * g + 0.1804375 * b;
+    const qreal y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
+    const qreal z = 0.0193339 * r + 0.1191920 * g + 0.9503041 * b;
+    const qreal fx = _labF(x / _xn), fy = _labF(y / _yn), fz = _labF(z / _zn);
+    return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+// The linear sRGB triple of a Lab colour; false when it lies outside the gamut.
+bool _fromLab(const Lab& lab, qreal rgb[3]) {
+    const qreal fy = (lab.l + 16) / 116, fx = fy + lab.a / 500, fz = fy - lab.b / 200;
+    const qreal x = _xn * _labFInv(fx), y = _yn * _labFInv(fy), z = _zn * _labFInv(fz);
+    rgb[0] = 3.2404542 * x - 1.5371385 * y - 0.4985314 * z;
+    rgb[1] = -0.9692660 * x + 1.8760108 * y + 0.0415560 * z;
+    rgb[2] = 0.0556434 * x - 0.2040259 * y + 1.0572252 * z;
+    constexpr qreal eps = 1e-6;
+    return rgb[0] >= -eps && rgb[0] <= 1 + eps && rgb[1] >= -eps && rgb[1] <= 1 + eps && rgb[2] >= -eps &&
+           rgb[2] <= 1 + eps;
+}
+
+QColor _rgb(const qreal lin[3]) {
+    auto channel = [](qreal v) { return qBound(0, qRound(_fromLinear(qBound<qreal>(0, v, 1)) * 255), 255); };
+    return QColor(channel(lin[0]), channel(lin[1]), channel(lin[2]));
+}
+
+QColor _alpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+TextStyle _role(int size, qreal lineHeight, int weight, const QColor& color) {
+    return TextStyle{size, lineHeight, weight, color, {}};
+}
+
+} // namespace
+
+// ---- TextStyle ----
+
+QFont TextStyle::font() const {
+    QFont f(family.isEmpty() ? _interFamily : family);
+    f.setPixelSize(size);
+    f.setWeight(QFont::Weight(weight));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+TextStyle TextStyle::withWeight(int w) const {
+    TextStyle s = *this;
+    s.weight = w;
+    return s;
+}
+
+TextStyle TextStyle::withColor(const QColor& c) const {
+    TextStyle s = *this;
+    s.color = c;
+    return s;
+}
+
+TextStyle TextStyle::withSize(int px, qreal lineHeightFactor) const {
+    TextStyle s = *this;
+    s.size = px;
+    s.lineHeight = px * lineHeightFactor;
+    return s;
+}
+
+// ---- tonal palettes ----
+
+// Tones are CIELAB lightness and hues CIELAB hue angles; the toolkit's generator works in CAM16 and
+// HCT, so hues of the generated roles differ slightly from its output (a few degrees) and chroma
+// values are CIELAB units. The chroma is reduced until the colour fits in sRGB.
+QColor tonalColor(const QColor& seed, qreal tone, qreal chroma, qreal hueShift) {
+    const Lab s = _toLab(seed);
+    const qreal seedChroma = std::hypot(s.a, s.b);
+    const qreal hue = std::atan2(s.b, s.a) + qDegreesToRadians(hueShift);
+    const qreal wanted = chroma < 0 ? seedChroma : chroma;
+    const qreal l = qBound<qreal>(0, tone, 100);
+    qreal rgb[3];
+    if (_fromLab({l, wanted * std::cos(hue), wanted * std::sin(hue)}, rgb)) return _rgb(rgb);
+    qreal lo = 0, hi = wanted;
+    for (int i = 0; i < 24; ++i) {
+        const qreal mid = (lo + hi) / 2;
+        if (_fromLab({l, mid * std::cos(hue), mid * std::sin(hue)}, rgb))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    _fromLab({l, lo * std::cos(hue), lo * std::sin(hue)}, rgb);
+    return _rgb(rgb);
+}
+
+// ---- the theme ----
+
+Theme buildTheme() {
+    loadFonts();
+    Theme t;
+
+    const QColor accent(0x25, 0x63, 0xEB);
+    const QColor ink(0x10, 0x18, 0x28);
+    const QColor grey(0x66, 0x70, 0x85);
+    const QColor line(0xE4, 0xE7, 0xEC);
+    const QColor red(0xF0, 0x44, 0x38);
+    const QColor white(Qt::white);
+
+    // Scheme: tonal palettes of the accent (primary), of its hue at low chroma (secondary, neutral,
+    // neutral variant) and of the hue 60 degrees on (tertiary), light tones as the toolkit assigns
+    // them; primary is the accent itself, and the roles the palette fixes are overridden.
+    auto p = [&](qreal tone) { return tonalColor(accent, tone); };
+    auto s = [&](qreal tone) { return tonalColor(accent, tone, 16); };
+    auto te = [&](qreal tone) { return tonalColor(accent, tone, 24, 60); };
+    auto n = [&](qreal tone) { return tonalColor(accent, tone, 4); };
+    auto nv = [&](qreal tone) { return tonalColor(accent, tone, 8); };
+    auto e = [&](qreal tone) { return tonalColor(red, tone); };
+    ColorScheme& c = t.scheme;
+    c.primary = accent;
+    c.onPrimary = p(100);
+    c.primaryContainer = p(90);
+    c.onPrimaryContainer = p(10);
+    c.inversePrimary = p(80);
+    c.secondary = s(40);
+    c.onSecondary = s(100);
+    c.secondaryContainer = s(90);
+    c.onSecondaryContainer = s(10);
+    c.tertiary = te(40);
+    c.onTertiary = te(100);
+    c.tertiaryContainer = te(90);
+    c.onTertiaryContainer = te(10);
+    c.error = red;
+    c.onError = white;
+    c.errorContainer = e(90);
+    c.onErrorContainer = e(10);
+    c.surface = white;
+    c.onSurface = ink;
+    c.onSurfaceVariant = grey;
+    c.surfaceVariant = nv(90);
+    c.surfaceTint = accent;
+    c.surfaceDim = n(87);
+    c.surfaceBright = n(98);
+    c.surfaceContainerLowest = n(100);
+    c.surfaceContainerLow = n(96);
+    c.surfaceContainer = n(94);
+    c.surfaceContainerHigh = n(92);
+    c.surfaceContainerHighest = n(90);
+    c.inverseSurface = n(20);
+    c.onInverseSurface = n(95);
+    c.outline = line;
+    c.outlineVariant = line;
+    c.shadow = Qt::black;
+    c.scrim = Qt::black;
+
+    ThemeColors& k = t.colors;
+    k.accent = accent;
+    k.onAccent = white;
+    k.text = ink;
+    k.toast = ink;
+    k.toastText = white;
+    k.toastError = red;
+    k.shadow = _alpha(ink, 0x1F);
+    k.textSecondary = grey;
+    k.border = line;
+    k.error = red;
+    k.onError = white;
+    k.selectedBackground = QColor(0xEA, 0xF0, 0xFF);
+    k.pageBackground = QColor(0xF7, 0xF8, 0xFA);
+    k.tableHeading = QColor(0xF7, 0xF8, 0xFB);
+    k.surface = white;
+    k.closeButton = QColor(0xF7, 0xF8, 0xFA);
+    k.barrier = QColor(0, 0, 0, 0x8A);
+    k.disabledContent = _alpha(ink, 0x61);
+    k.disabledContainer = _alpha(ink, 0x1F);
+    k.hoverLayer = _alpha(ink, 0x14);
+    k.pressLayer = _alpha(ink, 0x1A);
+    k.scrollThumb = _alpha(grey, 0x73);
+    k.dragHandle = _alpha(grey, 0x66);
+    k.switchTrackOff = c.surfaceContainerHighest;
+
+    TextRoles& r = t.text;
+    // The roles the theme sets.
+    r.displaySmall = _role(44, 52, 700, ink);
+    r.headlineMedium = _role(32, 40, 700, ink);
+    r.headlineSmall = _role(28, 32, 700, ink);
+    r.titleLarge = _role(20, 28, 600, ink);
+    r.titleMedium = _role(17, 24, 600, ink);
+    r.titleSmall = _role(16, 22, 600, ink);
+    r.bodyLarge = _role(16, 24, 400, ink);
+    r.bodyMedium = _role(16, 22, 400, ink);
+    r.bodySmall = _role(14, 18, 400, grey);
+    r.labelLarge = _role(16, 20, 600, ink);
+    r.labelMedium = _role(14, 18, 500, ink);
+    r.labelSmall = _role(12, 16, 500, grey);
+    // The rest of the type scale keeps the toolkit's defaults, in Inter.
+    r.displayLarge = _role(57, 64, 400, ink);
+    r.displayMedium = _role(45, 52, 400, ink);
+    r.headlineLarge = _role(32, 40, 400, ink);
+    return t;
+}
+
+TextStyle moneyStyle(int size, MoneyStyleOptions options) {
+    const QColor color = options.color.isValid() ? options.color : theme().colors.text;
+    return TextStyle{size, size * 1.2, options.weight, color, {}};
+}
+
+namespace {
+Theme& _current() {
+    static Theme t = buildTheme();
+    return t;
+}
+} // namespace
+
+const Theme& theme() {
+    return _current();
+}
+
+void setTheme(const Theme& theme) {
+    _current() = theme;
+}
+
+void loadFonts() {
+    static bool loaded = false;
+    // Fonts can only be registered once the GUI application exists; a later call registers them.
+    if (loaded || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    loaded = true;
+    for (const char* file :
+         {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"}) {
+        if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
+            qWarning("theme: the font %s could not be loaded", file);
+    }
+    const int icons = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    if (icons < 0) {
+        qWarning("theme: the icon font could not be loaded");
+        return;
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(icons);
+    if (!families.isEmpty()) _iconFamily = families.first();
+}
+
+QString iconFontFamily() {
+    loadFonts();
+    return _iconFamily;
+}
+
+} // namespace kestrova

@@ -1,0 +1,76 @@
+#pragma once
+
+// Text in a theme role, laid out with the role's exact line height (QLabel uses the font's own line
+// spacing, which for Inter is shorter than every role's). Wraps at word boundaries unless limited;
+// the last allowed line ends in an ellipsis. ElidedLabel is the one-line form; FitLabel scales its
+// one line down to fit instead.
+
+#include "core/Theme.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace kestrova::ui {
+
+class Label : public QWidget {
+public:
+    explicit Label(const QString& text = {}, const TextStyle& style = theme().text.bodyMedium,
+                   QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return _text; }
+    void setTextStyle(const TextStyle& style);
+    const TextStyle& textStyle() const { return _style; }
+    void setColor(const QColor& c); // overrides the role's colour
+    QColor color() const;
+    void setAlignment(Qt::Alignment horizontal); // Qt::AlignLeading (start) unless set
+    void setMaxLines(int lines);                 // 0: no limit
+    void setWordWrap(bool on);                   // off: one line, cut at the end
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return _wrap && _maxLines != 1; }
+    int heightForWidth(int w) const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    virtual qreal scaleFor(int width) const { return 1.0; }
+
+    int naturalWidth() const;
+
+private:
+    struct Line {
+        QString text;
+        qreal width;
+    };
+    QList<Line> _lines(int width) const;
+    void _changed();
+
+    QString _text;
+    TextStyle _style;
+    QColor _color;
+    Qt::Alignment _align = Qt::AlignLeading;
+    int _maxLines = 0;
+    bool _wrap = true;
+};
+
+class ElidedLabel : public Label {
+public:
+    explicit ElidedLabel(const QString& text = {}, const TextStyle& style = theme().text.bodyMedium,
+                         QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+};
+
+// One line, scaled down (never up) to the width it is given, as a fitted box would.
+class FitLabel : public Label {
+public:
+    explicit FitLabel(const QString& text = {}, const TextStyle& style = theme().text.bodyMedium,
+                      QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    qreal scaleFor(int width) const override;
+};
+
+} // namespace kestrova::ui

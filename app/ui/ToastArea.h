@@ -1,0 +1,46 @@
+#pragma once
+
+// The window's message area: one floating bar at a time at the bottom, 15 pixels from the sides
+// and 10 from the bottom edge, #101828 (or #F04438 for errors), radius 8, white bodyMedium text,
+// for 3 seconds. A new message replaces the one shown at once. The area lies above every page and
+// modal barrier of its window and lets mouse presses through.
+
+#include <QWidget>
+
+namespace kestrova::ui {
+
+class Countdown;
+class Label;
+class Progress;
+
+class ToastArea : public QWidget {
+public:
+    static constexpr int lifeMs = 3000;
+
+    // The area of `w`'s window, created on first use.
+    static ToastArea* of(const QWidget* w);
+
+    void show(const QString& text, bool error);
+    void dismiss();
+    bool isShowing() const { return _showing; }
+    QString text() const;
+    bool isError() const { return _error; }
+    QRect barGeometry() const; // in the window's coordinates
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    explicit ToastArea(QWidget* window);
+    void _place();
+
+    QWidget* _window;
+    Label* _label;
+    Countdown* _life;
+    Progress* _fade;
+    bool _showing = false;
+    bool _error = false;
+};
+
+} // namespace kestrova::ui
