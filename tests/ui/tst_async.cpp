@@ -50,7 +50,7 @@ private slots:
             co_await g.wait();
             throw std::runtime_error("lost");
         }(gate));
-        QTest::ignoreMessage(QtWarningMsg, "spawn: a background task failed: lost");
+        QTest::ignoreMessage(QtWarningMsg, "background task failed: lost");
         gate.complete();
         ui::testing::settle();
     }

@@ -209,6 +209,10 @@ constexpr TextEntry _primary[] = {
     // Role editor: permission labels ("sec_" + a permission)
     {u"sec_settings", u"Настройки и команда", u"Sozlamalar va jamoa", u"Settings & team"},
 
+    // Start-up
+    {u"startup_failed", u"Не удалось запустить Kestrova", u"Kestrovani ishga tushirib boʻlmadi", u"Kestrova could not start"},
+    {u"retry", u"Повторить", u"Qayta urinish", u"Try again"},
+
     // Application update
     {u"update_ready_hint", u"Новая версия загружена. Нажмите: Kestrova перезапустится через несколько секунд", u"Yangi versiya yuklab olindi. Bosing: Kestrova bir necha soniyada qayta ishga tushadi", u"New version downloaded. Tap: Kestrova restarts in a few seconds"},
 };
