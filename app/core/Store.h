@@ -1,0 +1,204 @@
+#pragma once
+
+#include "core/Async.h"
+#include "core/Item.h"
+#include "core/Notifier.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace kestrova {
+
+// What the till needs to sell without the network, and the outboxes through which its sales,
+// cash-shift operations and new customers reach the service.
+//
+// Shop data: the products as sellable items with their stock per location, the payment methods,
+// the locations, the customers (those made at the till and not yet sent first), the bouquet
+// listings of a flower shop, the shop settings and the current cash shift. Kept in the document
+// "catalog", refreshed from the service every 120 seconds and on request.
+//
+// Outboxes: "outbox" (sales and shift operations, oldest first), "rejected" (sales the service
+// refused for good) and "customer_outbox". A sale takes effect locally at once and is posted to
+// "/sales" later with the same "clientId" at every attempt. Every entry records the shop it was
+// made in ("_orgId") and is sent only while that shop is signed in; the entries stay when the
+// user leaves the shop.
+//
+// Leaving a shop moves the shop generation on: a sync or a shift request still running for the
+// shop just left writes nothing back into Store or into "catalog".
+//
+// Notifies after every load, sync, outbox change and change of its flags.
+class Store : public Notifier {
+    Q_OBJECT
+public:
+    // An asynchronous callback that forgets a piece of shop data kept outside Store.
+    using ClearHook = std::function<QCoro::Task<>()>;
+    // A bouquet listing to assemble and the number of copies wanted.
+    using BouquetPair = std::pair<QString, int>;
+
+    static constexpr int syncIntervalMs = 120000;
+    static constexpr int saleTimeoutMs = 45000;
+
+    static Store& instance();
+    // Back to the start values: no data, no outboxes in memory, no hooks, no timer; work still
+    // running for the old state no longer touches the new one.
+    static void resetForTests();
+
+    // ---- shop data ----
+    const QList<QJsonObject>& products() const { return _products; }
+    const QList<Item>& items() const { return _items; } // sorted by lower-case title
+    const QList<QJsonObject>& paymentMethods() const { return _paymentMethods; }
+    const QList<QJsonObject>& locations() const { return _locations; }
+    const QList<QJsonObject>& customers() const { return _customers; }
+    const QList<QJsonObject>& bouquets() const { return _bouquets; }
+    const QJsonObject& orgSettings() const { return _orgSettings; }
+    const std::optional<QJsonObject>& shift() const { return _shift; }
+    const std::optional<QDateTime>& syncedAt() const { return _syncedAt; }
+
+    bool online() const { return _online; }
+    bool syncing() const { return _syncing; }
+    bool authExpired() const { return _authExpired; }
+    // The home shell has reacted to an expired session.
+    void clearAuthExpired();
+
+    // The first item of that variant; the first whose barcode or SKU equals the trimmed code.
+    std::optional<Item> byVariant(const QString& variantId) const;
+    std::optional<Item> byBarcode(const QString& code) const;
+    // The payment methods whose "isActive" is not false, in their order.
+    QList<QJsonObject> activePaymentMethods() const;
+
+    // ---- outboxes ----
+    const QList<QJsonObject>& outbox() const { return _outbox; }
+    const QList<QJsonObject>& rejected() const { return _rejected; }
+    const QList<QJsonObject>& customerOutbox() const { return _customerOutbox; }
+    // Whether an outbox entry belongs to the shop signed in now (entries of older builds carry
+    // no shop and belong to any).
+    static bool ofSignedInShop(const QJsonObject& entry);
+
+    // ---- life cycle ----
+    // Loads "catalog" and the outboxes, (re)starts the 120-second sync and starts a sync.
+    QCoro::Task<> start();
+    void stop();
+    bool syncScheduled() const { return _timer.isActive(); }
+    // Single flight: a call while a sync of the same shop runs joins it. Sends the outboxes,
+    // then reloads the shop data. ApiExceptions are recorded (online, authExpired), not raised.
+    QCoro::Task<> sync();
+    // Reloads the current shift of the working location; no current shift when that fails.
+    QCoro::Task<> reloadShift();
+    // Leaving a shop: the clear hooks in their order, the sync stopped, the shop lists emptied,
+    // "catalog" deleted and the response cache cleared. Outboxes, shop settings and the current
+    // shift stay until the next shop's data is loaded.
+    QCoro::Task<> clearCatalog();
+    void addClearHook(ClearHook hook) { _clearHooks.append(std::move(hook)); }
+    int clearHookCount() const { return int(_clearHooks.size()); }
+
+    // Run after every successful sync that is still current (the cache warm-up); not awaited.
+    std::function<void()> afterSync;
+
+    // ---- outbox operations ----
+    // Queues the till's sale payload with a new "clientId", "occurredAt" and the summary as
+    // "_meta"; takes its quantities out of the local stock. Returns the client id once "outbox"
+    // is written; when it cannot be written the sale is not kept and the DiskError is raised.
+    QCoro::Task<QString> addSale(QJsonObject payload, QJsonObject meta);
+    // A customer made at the till: first in customers, sent before the sales. An empty phone
+    // leaves "phone" out. Returns the local row {"id", "name", "phone"?, "_local": true}.
+    QCoro::Task<QJsonObject> addCustomer(QString name, QString phone);
+    // Opened directly when nothing of this shop waits in the outbox and the service answers;
+    // otherwise a local shift becomes current and its opening is queued. A refusal of a direct
+    // opening raises its ApiException and changes nothing.
+    QCoro::Task<> openShift(double openingCash);
+    // Closes the current shift (std::logic_error without one). Returns the service's record or
+    // {"_queued": true}.
+    QCoro::Task<QJsonObject> closeShift(double countedCash);
+    // Single flight: the customer outbox, then the write queue's replay (not awaited), then the
+    // outbox head first.
+    QCoro::Task<> flush();
+    QCoro::Task<> retryRejected(QString clientId);
+    QCoro::Task<> dismissRejected(QString clientId);
+    // Assembles the ready bouquets of a sale on the service (never queued). Returns listing id ->
+    // variant id of the ready bouquet; on a failure undoes what it made and raises the failure.
+    QCoro::Task<QMap<QString, QString>> assembleBouquets(QList<BouquetPair> pairs, QString locationId);
+
+private:
+    Store();
+
+    // Who the shop data belongs to: the session and the shop generation at the start of a
+    // request. An answer for another key is not applied.
+    struct ShopKey {
+        quint64 session = 0;
+        quint64 shop = 0;
+        bool operator==(const ShopKey&) const = default;
+    };
+    ShopKey _key() const;
+    // A JSON list (none counting as empty) as its objects; other elements are dropped.
+    static QList<QJsonObject> _maps(const QJsonValue& list);
+    static QJsonArray _array(const QList<QJsonObject>& rows);
+    // An id the service may send as a text or a number, as text.
+    static QString _text(const QJsonValue& value);
+    static QString _utcNow();
+    bool _current(const ShopKey& key) const { return key == _key(); }
+
+    // sync and load
+    QCoro::Task<> _sync();
+    QCoro::Task<> _load();
+    void _rebuildItems();
+    void _applySale(const QJsonObject& sale);
+    QCoro::Task<> _ensureLocation(ShopKey key);
+    QCoro::Task<> _loadShift(ShopKey key);
+    QCoro::Task<> _saveShift();
+    QJsonObject _catalogDocument() const;
+    void _endSync(quint64 run);
+
+    // outboxes
+    QCoro::Task<> _flush();
+    QCoro::Task<> _flushCustomers();
+    QCoro::Task<> _sendShift(QJsonObject entry);
+    QCoro::Task<> _queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore);
+    QCoro::Task<> _writeOutbox();
+    QCoro::Task<> _writeRejected();
+    QCoro::Task<> _writeCustomerOutbox();
+    bool _hasOwnOutbox() const;
+    bool _customerPending(const QString& clientId) const;
+
+    QList<QJsonObject> _products;
+    QList<Item> _items;
+    QHash<QString, qsizetype> _itemOfVariant; // variant id -> index of its first item
+    QList<QJsonObject> _paymentMethods;
+    QList<QJsonObject> _locations;
+    QList<QJsonObject> _customers;
+    QList<QJsonObject> _bouquets;
+    QJsonObject _orgSettings;
+    std::optional<QJsonObject> _shift;
+    std::optional<QDateTime> _syncedAt;
+    bool _online = true;
+    bool _syncing = false;
+    bool _authExpired = false;
+
+    QList<QJsonObject> _outbox;
+    QList<QJsonObject> _rejected;
+    QList<QJsonObject> _customerOutbox;
+
+    QList<ClearHook> _clearHooks;
+    QTimer _timer;
+
+    quint64 _shopGeneration = 1; // moved on by clearCatalog and the test reset
+    quint64 _epoch = 1;          // moved on by the test reset only
+    quint64 _syncRun = 0;        // the sync whose end clears `syncing`
+    std::unique_ptr<SingleFlight<void>> _syncFlight;
+    ShopKey _syncFlightKey;
+    std::unique_ptr<SingleFlight<void>> _flushFlight;
+};
+
+} // namespace kestrova

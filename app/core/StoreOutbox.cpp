@@ -1,0 +1,530 @@
+// Store: the outboxes of the till (sales, shift operations, customers), their sending, the
+// rejected sales and the assembly of bouquets before a sale.
+#include "core/Store.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Disk.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Offline.h"
+#include "core/Session.h"
+
+#include <QCoroTimer>
+#include <QtDebug>
+
+#include <stdexcept>
+
+namespace kestrova {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString _orgKey = u"_orgId"_s;
+
+QString _idOf(const QJsonObject& entry) {
+    return entry.value("clientId").toString();
+}
+
+// Removes the first entry with that client id; false when there is none. Entries are found by
+// id rather than by place, since new ones are appended while a send is under way.
+bool _removeEntry(QList<QJsonObject>& list, const QString& clientId) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (_idOf(list.at(i)) == clientId) {
+            list.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonValue _textOrNull(const QString& s) {
+    return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
+}
+
+// Records the shop an entry is made in, so that it is sent only while that shop is signed in.
+void _stampShop(QJsonObject& entry) {
+    const QString org = Session::instance().orgId();
+    if (!org.isEmpty()) entry.insert(_orgKey, org);
+}
+
+} // namespace
+
+bool Store::ofSignedInShop(const QJsonObject& entry) {
+    const QJsonValue org = entry.value(_orgKey);
+    if (org.isUndefined() || org.isNull()) return true;
+    return _text(org) == Session::instance().orgId();
+}
+
+bool Store::_hasOwnOutbox() const {
+    for (const QJsonObject& e : _outbox)
+        if (ofSignedInShop(e)) return true;
+    return false;
+}
+
+bool Store::_customerPending(const QString& clientId) const {
+    if (clientId.isEmpty()) return false;
+    for (const QJsonObject& c : _customerOutbox)
+        if (_idOf(c) == clientId) return true;
+    return false;
+}
+
+QCoro::Task<> Store::_writeOutbox() {
+    co_await Disk::write(u"outbox"_s, _array(_outbox));
+}
+
+QCoro::Task<> Store::_writeRejected() {
+    co_await Disk::write(u"rejected"_s, _array(_rejected));
+}
+
+QCoro::Task<> Store::_writeCustomerOutbox() {
+    co_await Disk::write(u"customer_outbox"_s, _array(_customerOutbox));
+}
+
+// ---------- queueing ----------
+
+QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
+    const QString id = newClientId();
+    QJsonObject entry = payload;
+    entry.insert(u"clientId"_s, id);
+    entry.insert(u"occurredAt"_s, _utcNow());
+    entry.insert(u"_meta"_s, meta);
+    _stampShop(entry);
+    _outbox.append(entry);
+    try {
+        co_await _writeOutbox();
+    } catch (...) {
+        // Not in the file, so not queued: the till must hear that the sale failed, and a sale
+        // kept only in memory would be sent as well once the till tried again.
+        _removeEntry(_outbox, id);
+        throw;
+    }
+    _applySale(entry);
+    notify();
+    spawn(flush(), u"store flush"_s);
+    co_return id;
+}
+
+QCoro::Task<QJsonObject> Store::addCustomer(QString name, QString phone) {
+    const QString id = newClientId();
+    QJsonObject row{{u"id"_s, id}, {u"name"_s, name}};
+    QJsonObject entry{{u"clientId"_s, id}, {u"name"_s, name}};
+    if (!phone.isEmpty()) {
+        row.insert(u"phone"_s, phone);
+        entry.insert(u"phone"_s, phone);
+    }
+    row.insert(u"_local"_s, true);
+    _stampShop(entry);
+    _customers.prepend(row);
+    _customerOutbox.append(entry);
+    try {
+        co_await _writeCustomerOutbox();
+    } catch (...) {
+        _removeEntry(_customerOutbox, id);
+        for (qsizetype i = 0; i < _customers.size(); ++i) {
+            if (_customers.at(i).value("id").toString() == id) {
+                _customers.removeAt(i);
+                break;
+            }
+        }
+        throw;
+    }
+    notify();
+    spawn(flush(), u"store flush"_s);
+    co_return row;
+}
+
+QCoro::Task<> Store::openShift(double openingCash) {
+    const QString location = Session::instance().locationId();
+    const ShopKey key = _key();
+    if (!_hasOwnOutbox()) {
+        try {
+            const QJsonObject body{{u"locationId"_s, _textOrNull(location)}, {u"openingCash"_s, openingCash}};
+            const QJsonValue answer = co_await Api::instance().post(u"/shifts/open"_s, body, false);
+            // Opened for a shop that has been left meanwhile: nothing of it belongs here.
+            if (!_current(key)) co_return;
+            if (answer.isObject() && !_text(answer.toObject().value("id")).isEmpty()) {
+                _shift = answer.toObject();
+            } else {
+                // Opened, but the answer carries no record: the service's current shift tells.
+                try {
+                    co_await _loadShift(key);
+                } catch (const ApiException&) {
+                }
+                if (!_current(key)) co_return;
+            }
+            notify();
+            co_await _saveShift();
+            co_return;
+        } catch (const ApiException& e) {
+            if (e.status() != 0 || !_current(key)) throw;
+        }
+    }
+    const std::optional<QJsonObject> before = _shift;
+    const QString localId = newLocalId();
+    _shift = QJsonObject{{u"id"_s, localId},
+                         {u"locationId"_s, _textOrNull(location)},
+                         {u"openingCash"_s, openingCash},
+                         {u"openedAt"_s, _utcNow()},
+                         {u"_local"_s, true}};
+    const QJsonObject operation{{u"_kind"_s, u"shift_open"_s},
+                                {u"clientId"_s, localId},
+                                {u"locationId"_s, _textOrNull(location)},
+                                {u"openingCash"_s, openingCash}};
+    co_await _queueShift(operation, before);
+}
+
+QCoro::Task<QJsonObject> Store::closeShift(double countedCash) {
+    if (!_shift) throw std::logic_error("closeShift: there is no current shift");
+    const QString shiftId = _text(_shift->value("id"));
+    const ShopKey key = _key();
+    if (!_hasOwnOutbox() && !isLocalId(shiftId)) {
+        try {
+            const QJsonObject body{{u"countedCash"_s, countedCash}};
+            const QJsonValue answer = co_await Api::instance().post(
+                u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body, false);
+            if (_current(key)) {
+                _shift.reset();
+                notify();
+                co_await _saveShift();
+            }
+            co_return answer.toObject();
+        } catch (const ApiException& e) {
+            if (e.status() != 0 || !_current(key)) throw;
+        }
+    }
+    const std::optional<QJsonObject> before = _shift;
+    _shift.reset();
+    const QJsonObject operation{{u"_kind"_s, u"shift_close"_s},
+                                {u"clientId"_s, newClientId()},
+                                {u"shiftId"_s, shiftId},
+                                {u"countedCash"_s, countedCash}};
+    co_await _queueShift(operation, before);
+    co_return QJsonObject{{u"_queued"_s, true}};
+}
+
+QCoro::Task<> Store::_queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore) {
+    QJsonObject entry = operation;
+    entry.insert(u"occurredAt"_s, _utcNow());
+    _stampShop(entry);
+    _outbox.append(entry);
+    try {
+        co_await _writeOutbox();
+    } catch (...) {
+        // Not queued: the current shift is again what it was, and the caller hears of it.
+        _removeEntry(_outbox, _idOf(entry));
+        _shift = shiftBefore;
+        throw;
+    }
+    co_await _saveShift();
+    notify();
+    spawn(flush(), u"store flush"_s);
+}
+
+// ---------- sending ----------
+
+QCoro::Task<> Store::flush() {
+    if (!_flushFlight) _flushFlight = std::make_unique<SingleFlight<void>>();
+    co_await _flushFlight->run([this]() -> QCoro::Task<> {
+        // As in sync: the run must suspend before it can finish (an empty outbox would not).
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await _flush();
+    });
+}
+
+QCoro::Task<> Store::_flush() {
+    Api& api = Api::instance();
+    if (!api.hasToken()) co_return;
+    const quint64 epoch = _epoch;
+    const bool onlineBefore = _online;
+    const bool expiredBefore = _authExpired;
+
+    co_await _flushCustomers();
+    if (epoch != _epoch) co_return;
+    spawn(Offline::instance().flush(), u"offline replay"_s);
+
+    bool sentAny = false;
+    while (epoch == _epoch && api.hasToken()) {
+        // The head of the signed-in shop's entries; those of other shops wait for their shop.
+        std::optional<QJsonObject> head;
+        for (const QJsonObject& e : _outbox) {
+            if (ofSignedInShop(e)) {
+                head = e;
+                break;
+            }
+        }
+        if (!head) break;
+        const QJsonObject entry = *head;
+        const QString id = _idOf(entry);
+        const bool isSale = !entry.contains("_kind");
+        // Its customer is not at the service yet: the sale would be refused for an unknown
+        // customer, so it waits until the customer outbox has been sent.
+        if (isSale && _customerPending(_text(entry.value("customerId")))) break;
+        sentAny = true;
+        const quint64 session = Session::instance().generation();
+        std::optional<ApiException> failure;
+        try {
+            if (isSale) {
+                QJsonObject body = entry;
+                body.remove(u"_meta"_s);
+                body.remove(_orgKey);
+                co_await api.post(u"/sales"_s, body, false, saleTimeoutMs);
+            } else {
+                co_await _sendShift(entry);
+            }
+        } catch (const ApiException& e) {
+            failure = e;
+        } catch (...) {
+            notify();
+            throw;
+        }
+        if (epoch != _epoch) co_return;
+        if (failure) {
+            // The flags describe the session that is signed in now, not one that has ended.
+            const bool sameSession = session == Session::instance().generation();
+            if (failure->status() == 401) {
+                if (sameSession) _authExpired = true;
+                break;
+            }
+            if (!failure->rejected()) {
+                if (failure->status() == 0 && sameSession) _online = false;
+                // No answer, a server error, 408, 429 or the same write still in progress: the
+                // entry stays first and a later flush sends it again.
+                break;
+            }
+            if (isSale) {
+                QJsonObject refused = entry;
+                refused.insert(u"_error"_s, failure->message());
+                _rejected.append(refused);
+                co_await _writeRejected();
+                // Its quantities go back to the local stock.
+                if (entry.value("items").isArray()) {
+                    QJsonArray lines;
+                    for (const QJsonValue& lv : entry.value("items").toArray()) {
+                        QJsonObject line = lv.toObject();
+                        line.insert(u"quantity"_s, -asNum(line.value("quantity")));
+                        lines.append(line);
+                    }
+                    QJsonObject giveBack = entry;
+                    giveBack.insert(u"items"_s, lines);
+                    _applySale(giveBack);
+                }
+            }
+            _removeEntry(_outbox, id);
+            co_await _writeOutbox();
+            notify();
+            continue;
+        }
+        if (epoch != _epoch) co_return;
+        _online = true;
+        _removeEntry(_outbox, id);
+        co_await _writeOutbox();
+        notify();
+    }
+    if (sentAny || _online != onlineBefore || _authExpired != expiredBefore) notify();
+}
+
+QCoro::Task<> Store::_sendShift(QJsonObject entry) {
+    Api& api = Api::instance();
+    const QString kind = entry.value("_kind").toString();
+    if (kind == u"shift_open"_s) {
+        const QString localId = _text(entry.value("clientId"));
+        const QJsonObject body{{u"locationId"_s, entry.value("locationId")},
+                               {u"openingCash"_s, entry.value("openingCash")}};
+        QJsonValue opened;
+        std::optional<ApiException> refusal;
+        try {
+            // The local id is the key of every attempt, so the service opens it only once.
+            opened = co_await api.replay(u"POST"_s, u"/shifts/open"_s, body, localId);
+        } catch (const ApiException& e) {
+            if (!e.rejected()) throw;
+            refusal = e;
+        }
+        const auto hasId = [](const QJsonValue& v) {
+            return v.isObject() && !_text(v.toObject().value("id")).isEmpty();
+        };
+        if (refusal || !hasId(opened)) {
+            // Refused (a shift is already open there, say) or answered without a record: the
+            // shift the service has open at that location is the one this opening stands for.
+            // Asked past the cache: a copy from before the opening would say that none is open,
+            // and the opening and its closing would then be dropped.
+            const QJsonObject query{{u"locationId"_s, entry.value("locationId")}};
+            const QJsonValue current = co_await api.get(u"/shifts/current"_s, query, false);
+            if (!hasId(current)) {
+                if (refusal) throw *refusal;
+                throw ApiException(502, u"The shift opening was answered without a shift"_s);
+            }
+            opened = current;
+        }
+        const QString serviceId = _text(opened.toObject().value("id"));
+        for (QJsonObject& e : _outbox)
+            if (_text(e.value("shiftId")) == localId) e.insert(u"shiftId"_s, serviceId);
+        if (_shift && _text(_shift->value("id")) == localId) {
+            _shift = opened.toObject();
+            co_await _saveShift();
+        }
+    } else if (kind == u"shift_close"_s) {
+        const QString shiftId = _text(entry.value("shiftId"));
+        // The opening of that shift never reached the service: there is nothing to close.
+        if (isLocalId(shiftId)) co_return;
+        const QJsonObject body{{u"countedCash"_s, entry.value("countedCash")}};
+        co_await api.replay(u"POST"_s, u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body,
+                            _text(entry.value("clientId")));
+    } else {
+        // A kind this build does not know cannot be sent; it must not hold up the sales behind it.
+        qWarning().noquote() << "store: dropping an outbox entry of unknown kind" << kind;
+    }
+}
+
+QCoro::Task<> Store::_flushCustomers() {
+    Api& api = Api::instance();
+    const quint64 epoch = _epoch;
+    while (epoch == _epoch && api.hasToken()) {
+        std::optional<QJsonObject> head;
+        for (const QJsonObject& c : _customerOutbox) {
+            if (ofSignedInShop(c)) {
+                head = c;
+                break;
+            }
+        }
+        if (!head) break;
+        const QJsonObject entry = *head;
+        const QString clientId = _idOf(entry);
+        const quint64 session = Session::instance().generation();
+        QJsonValue answer;
+        std::optional<ApiException> failure;
+        try {
+            QJsonObject body = entry;
+            body.remove(_orgKey);
+            answer = co_await api.post(u"/customers"_s, body, false);
+        } catch (const ApiException& e) {
+            failure = e;
+        }
+        if (epoch != _epoch) co_return;
+        if (failure) {
+            const bool sameSession = session == Session::instance().generation();
+            if (failure->status() == 401) {
+                if (sameSession) _authExpired = true;
+                break;
+            }
+            if (!failure->rejected()) {
+                if (failure->status() == 0 && sameSession) _online = false;
+                break;
+            }
+            // Refused for good: dropped; its local row stays until the next sync.
+            _removeEntry(_customerOutbox, clientId);
+            co_await _writeCustomerOutbox();
+            continue;
+        }
+        if (epoch != _epoch) co_return;
+        if (answer.isObject()) {
+            const QJsonObject created = answer.toObject();
+            const QString serviceId = _text(created.value("id"));
+            if (!serviceId.isEmpty() && serviceId != clientId) {
+                bool changed = false;
+                for (QJsonObject& e : _outbox) {
+                    if (_text(e.value("customerId")) == clientId) {
+                        e.insert(u"customerId"_s, serviceId);
+                        changed = true;
+                    }
+                }
+                // A sale refused meanwhile is retried with the customer the service knows.
+                bool changedRejected = false;
+                for (QJsonObject& e : _rejected) {
+                    if (_text(e.value("customerId")) == clientId) {
+                        e.insert(u"customerId"_s, serviceId);
+                        changedRejected = true;
+                    }
+                }
+                if (changed) co_await _writeOutbox();
+                if (changedRejected) co_await _writeRejected();
+            }
+            for (QJsonObject& row : _customers) {
+                if (row.value("id").toString() == clientId) {
+                    row = created;
+                    break;
+                }
+            }
+        }
+        // Taken by the service; an answer without a record still means it was created, and a
+        // second post (with a new key) would create it twice.
+        _removeEntry(_customerOutbox, clientId);
+        co_await _writeCustomerOutbox();
+    }
+}
+
+// ---------- rejected sales ----------
+
+QCoro::Task<> Store::retryRejected(QString clientId) {
+    std::optional<QJsonObject> found;
+    for (const QJsonObject& r : _rejected) {
+        if (_idOf(r) == clientId) {
+            found = r;
+            break;
+        }
+    }
+    if (!found) co_return;
+    QJsonObject again = *found;
+    again.remove(u"_error"_s);
+    _outbox.append(again);
+    while (_removeEntry(_rejected, clientId)) {
+    }
+    co_await _writeOutbox();
+    co_await _writeRejected();
+    // Another shop's sale changes this shop's stock only once its own shop is loaded again.
+    if (ofSignedInShop(again)) _applySale(again);
+    notify();
+    spawn(flush(), u"store flush"_s);
+}
+
+QCoro::Task<> Store::dismissRejected(QString clientId) {
+    while (_removeEntry(_rejected, clientId)) {
+    }
+    co_await _writeRejected();
+    notify();
+}
+
+// ---------- bouquets ----------
+
+QCoro::Task<QMap<QString, QString>> Store::assembleBouquets(QList<BouquetPair> pairs, QString locationId) {
+    Api& api = Api::instance();
+    QMap<QString, QString> made;
+    QStringList products;
+    std::optional<ApiException> failure;
+    try {
+        for (const BouquetPair& pair : pairs) {
+            const QJsonObject body{{u"locationId"_s, _textOrNull(locationId)}, {u"quantity"_s, 1}};
+            const QJsonValue answer = co_await api.post(
+                u"/bouquet-listings/"_s + pathSegment(pair.first) + u"/ensure-assembled"_s, body, false);
+            const QJsonArray list = answer.toArray();
+            if (list.isEmpty() || !list.at(0).isObject())
+                throw ApiException(502, u"The bouquet was assembled without an answer to sell"_s);
+            const QJsonObject ready = list.at(0).toObject();
+            const QString productId = _text(ready.value("productId"));
+            if (!productId.isEmpty()) products << productId;
+            made.insert(pair.first, _text(ready.value("variantId")));
+            if (pair.second > 1) {
+                const QJsonObject restock{{u"copies"_s, pair.second - 1},
+                                          {u"locationId"_s, _textOrNull(locationId)}};
+                co_await api.post(u"/composites/"_s + pathSegment(productId) + u"/restock"_s, restock, false);
+            }
+        }
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (failure) {
+        // Best effort: the stems of what was made so far go back to stock.
+        for (const QString& id : products) {
+            try {
+                co_await api.post(u"/composites/"_s + pathSegment(id) + u"/disassemble"_s, QJsonObject(),
+                                  false);
+            } catch (const ApiException&) {
+            }
+        }
+        throw *failure;
+    }
+    co_return made;
+}
+
+} // namespace kestrova
