@@ -9,7 +9,6 @@
 #include "core/Offline.h"
 #include "core/Session.h"
 
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +28,12 @@ QString _localTime(const QDateTime& t) {
 } // namespace
 
 Store::Store() {
+    // After a good sync the working set is prefetched for offline use (at most once in 300 s).
+    afterSync = [] {
+        if (!Offline::instance().warmUpDue()) return;
+        spawn(Offline::instance().warmUp(Session::instance().isFlowerShop(), Session::instance().locationId()),
+              u"cache warm-up"_s);
+    };
     _timer.setInterval(syncIntervalMs);
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(sync(), u"store sync"_s); });
 }
@@ -242,12 +247,8 @@ QCoro::Task<> Store::sync() {
         _syncFlight = std::make_unique<SingleFlight<void>>();
         _syncFlightKey = key;
     }
-    co_await _syncFlight->run([this]() -> QCoro::Task<> {
-        // The single-flight helper reads its pending run back after starting it, so the run
-        // must not finish before its first suspension (a sync without token would).
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await _sync();
-    });
+    auto run = _syncFlight->run([this] { return _sync(); });
+    co_await std::move(run);
 }
 
 void Store::_endSync(quint64 run) {

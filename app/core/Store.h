@@ -104,7 +104,8 @@ public:
     void addClearHook(ClearHook hook) { _clearHooks.append(std::move(hook)); }
     int clearHookCount() const { return int(_clearHooks.size()); }
 
-    // Run after every successful sync that is still current (the cache warm-up); not awaited.
+    // Run after every successful sync that is still current: the cache warm-up (tests reset it to
+    // nothing); not awaited.
     std::function<void()> afterSync;
 
     // ---- outbox operations ----

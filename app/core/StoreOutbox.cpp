@@ -10,7 +10,6 @@
 #include "core/Offline.h"
 #include "core/Session.h"
 
-#include <QCoroTimer>
 #include <QtDebug>
 
 #include <stdexcept>
@@ -226,11 +225,8 @@ QCoro::Task<> Store::_queueShift(QJsonObject operation, std::optional<QJsonObjec
 
 QCoro::Task<> Store::flush() {
     if (!_flushFlight) _flushFlight = std::make_unique<SingleFlight<void>>();
-    co_await _flushFlight->run([this]() -> QCoro::Task<> {
-        // As in sync: the run must suspend before it can finish (an empty outbox would not).
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await _flush();
-    });
+    auto run = _flushFlight->run([this] { return _flush(); });
+    co_await std::move(run);
 }
 
 QCoro::Task<> Store::_flush() {
