@@ -492,19 +492,38 @@ private slots:
         QCOMPARE(empty.heightForWidth(600), 56);
     }
 
+    void longAmountsAndPillsScaleWhileTextsAreCut_data() {
+        QTest::addColumn<int>("direction");
+        QTest::newRow("left to right") << int(Qt::LeftToRight);
+        QTest::newRow("right to left") << int(Qt::RightToLeft);
+    }
     void longAmountsAndPillsScaleWhileTextsAreCut() {
+        QFETCH(int, direction);
         auto* page = new QWidget;
+        page->setLayoutDirection(Qt::LayoutDirection(direction));
         auto* col = new QVBoxLayout(page);
         const QList<Col> cols{Col{"Name", 1}, Col{"Amount", 1, true}, Col{"Status", 1}};
         auto* pill = new Pill("Awaiting the courier since yesterday", Tone::warning);
-        auto* row = new TableRowTile(cols, {"A very long product name that cannot fit", "1 234 567 890 123 сум", pill});
+        auto* row = new TableRowTile(cols, {"A very long product name that cannot fit",
+                                            formatMoney(1234567890123LL, "UZS"), pill});
         col->addWidget(row);
         Shown shown(page, 360);
         const QList<QRect> boxes = row->slotRects();
         QVERIFY(dynamic_cast<ui::ElidedLabel*>(row->cellWidget(0)));
-        QVERIFY(dynamic_cast<ui::FitLabel*>(row->cellWidget(1)));
-        QVERIFY(row->cellWidget(1)->sizeHint().width() > boxes[1].width());
-        QCOMPARE(row->cellWidget(1)->geometry(), QRect(boxes[1].left(), row->cellWidget(1)->y(), boxes[1].width(), 18));
+        QWidget* amount = row->cellWidget(1);
+        QVERIFY(dynamic_cast<ui::FitLabel*>(amount));
+        QVERIFY(amount->sizeHint().width() > boxes[1].width() * 1.5);
+        QCOMPARE(amount->geometry(), QRect(boxes[1].left(), amount->y(), boxes[1].width(), 18));
+        // The scaled line spans its whole box: nothing of it is pushed out and cut.
+        const QImage img = _paint(amount);
+        int first = img.width(), last = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (img.pixelColor(x, y).alpha() > 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        QVERIFY2(first <= 3 && last >= img.width() - 4, qPrintable(QString("%1..%2").arg(first).arg(last)));
         QVERIFY(pill->fitsToWidth());
         QVERIFY(pill->scale() < 1);
         QVERIFY(pill->geometry().width() <= boxes[2].width());

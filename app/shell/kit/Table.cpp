@@ -147,6 +147,9 @@ TableRowTile::TableRowTile(QList<Col> cols, QList<TableCell> cells, std::functio
             // A plain amount or number is scaled to fit; any other text is cut.
             ui::Label* label = _cols[i].alignEnd ? static_cast<ui::Label*>(new ui::FitLabel(cell.text, _rowStyle()))
                                                  : new ui::ElidedLabel(cell.text, _rowStyle());
+            // The row places a fitted text's box at the slot's end, as wide as the text or the slot;
+            // inside that box the (possibly scaled) line starts at its left edge in either direction.
+            if (_cols[i].alignEnd) label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             w = label;
         } else if (auto* pill = dynamic_cast<Pill*>(w)) {

@@ -403,15 +403,21 @@ QWidget* _page(const Texts& t, bool rtl, bool split) {
     return page;
 }
 
-void _focusFirstRow(QWidget* window) {
+// The first row with the keyboard's focus, the second under the pointer (as the platform marks a
+// widget the pointer entered).
+void _focusAndHover(QWidget* window) {
     if (QWidget* row = window->findChild<QWidget*>("row0")) tabFocus(row);
+    if (QWidget* row = window->findChild<QWidget*>("row1")) {
+        row->setAttribute(Qt::WA_UnderMouse);
+        row->update();
+    }
 }
 
 } // namespace
 
 static gallery::Registration _marks(marks());
 static gallery::Registration _cards(cards());
-static gallery::Registration _tables(Screen{"kit-table", [] { return _page(_latin(), false, false); }, _focusFirstRow});
-static gallery::Registration _tablesRtl(Screen{"kit-table-rtl", [] { return _page(_arabic(), true, false); }, _focusFirstRow});
+static gallery::Registration _tables(Screen{"kit-table", [] { return _page(_latin(), false, false); }, _focusAndHover});
+static gallery::Registration _tablesRtl(Screen{"kit-table-rtl", [] { return _page(_arabic(), true, false); }, _focusAndHover});
 static gallery::Registration _split(Screen{"kit-split", [] { return _page(_latin(), false, true); }, {}, 760});
 static gallery::Registration _splitRtl(Screen{"kit-split-rtl", [] { return _page(_arabic(), true, true); }, {}, 760});
