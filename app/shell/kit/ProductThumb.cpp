@@ -5,6 +5,7 @@
 #include "shell/kit/Initials.h"
 #include "ui/Paint.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,7 +56,15 @@ ThumbImages::ThumbImages() : _net(new QNetworkAccessManager(this)) {
 }
 
 ThumbImages& ThumbImages::instance() {
-    if (!_instance()) _instance().reset(new ThumbImages);
+    if (!_instance()) {
+        _instance().reset(new ThumbImages);
+        // The network manager goes with the application, not after it at static destruction.
+        static const bool cleanup = [] {
+            qAddPostRoutine([] { _instance().reset(); });
+            return true;
+        }();
+        Q_UNUSED(cleanup);
+    }
     return *_instance();
 }
 
