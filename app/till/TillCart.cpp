@@ -81,7 +81,6 @@ void _wireCart() {
         st.restored = false;
         _timer().stop();
         tillCart().clear();
-        _timer().stop();
         co_await Disk::remove(_document);
     });
 
