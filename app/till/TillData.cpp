@@ -1,0 +1,237 @@
+#include "till/TillData.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Disk.h"
+#include "core/Format.h"
+#include "core/Session.h"
+#include "core/Store.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+const QString _file = QString::fromLatin1(TillData::documentName);
+
+QJsonObject _toJson(const TillData::Figures& figures) {
+    QJsonObject out;
+    for (auto it = figures.constBegin(); it != figures.constEnd(); ++it) out.insert(it.key(), it.value());
+    return out;
+}
+
+QString _idText(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
+    return {};
+}
+
+} // namespace
+
+TillData& TillData::instance() {
+    static TillData* data = new TillData; // lives as long as the process
+    return *data;
+}
+
+TillData::TillData() : _flight(std::make_unique<SingleFlight<void>>()) {
+    _timer.setInterval(refreshIntervalMs);
+    connect(&_timer, &QTimer::timeout, this, [this] { spawn(refresh(), QStringLiteral("till data refresh")); });
+}
+
+void TillData::resetForTests() {
+    TillData& d = instance();
+    d._timer.stop();
+    d._clear();
+    d._loaded = false;
+    d._loading.reset();
+    d._flight = std::make_unique<SingleFlight<void>>();
+}
+
+TillData::Figures TillData::figures(const QJsonValue& value) {
+    Figures out;
+    if (!value.isObject()) return out;
+    const QJsonObject map = value.toObject();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QJsonValue v = it.value();
+        double n = 0;
+        if (v.isDouble()) {
+            n = v.toDouble();
+        } else if (v.isString()) {
+            bool ok = false;
+            n = v.toString().trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(n)) n = 0;
+        }
+        out.insert(it.key(), n);
+    }
+    return out;
+}
+
+void TillData::_clear() {
+    ++_generation;
+    _reserved.clear();
+    _byProduct.clear();
+    _byVariant.clear();
+    _loyalty.reset();
+    _deadVariants.clear();
+}
+
+QJsonObject TillData::_document() const {
+    return QJsonObject{{"reserved", _toJson(_reserved)},
+                       {"byProduct", _toJson(_byProduct)},
+                       {"byVariant", _toJson(_byVariant)},
+                       {"loyalty", _loyalty ? QJsonValue(*_loyalty) : QJsonValue(QJsonValue::Null)}};
+}
+
+QCoro::Task<> TillData::load() {
+    if (_loading) {
+        Completer<void> first = *_loading;
+        co_await first.wait();
+        co_return;
+    }
+    Completer<void> c;
+    _loading = c;
+    try {
+        co_await _load();
+        c.complete();
+    } catch (...) {
+        c.fail(std::current_exception());
+        throw;
+    }
+}
+
+QCoro::Task<> TillData::_load() {
+    _loaded = true;
+    // Leaving the shop forgets its figures without telling anyone; the document is not read
+    // again in this process.
+    Store::instance().addClearHook([]() -> QCoro::Task<> {
+        instance()._clear();
+        co_await Disk::remove(_file);
+    });
+    const quint64 generation = _generation;
+    const QJsonValue saved = co_await Disk::read(_file);
+    if (generation != _generation || !saved.isObject()) co_return;
+    const QJsonObject doc = saved.toObject();
+    _reserved = figures(doc.value("reserved"));
+    _byProduct = figures(doc.value("byProduct"));
+    _byVariant = figures(doc.value("byVariant"));
+    const QJsonValue loyalty = doc.value("loyalty");
+    _loyalty = loyalty.isObject() ? std::optional<QJsonObject>(loyalty.toObject()) : std::nullopt;
+    notify();
+}
+
+QCoro::Task<> TillData::refresh() {
+    SingleFlight<void>* flight = _flight.get();
+    QCoro::Task<> run = flight->run([this]() { return _refresh(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<> TillData::_refresh() {
+    co_await load();
+    Api& api = Api::instance();
+    if (!api.hasToken()) co_return;
+    const Session& session = Session::instance();
+    const quint64 generation = _generation;
+
+    bool got = false;
+    const QString locationId = session.locationId();
+    if (!locationId.isEmpty()) {
+        try {
+            const QJsonObject query{{"locationId", locationId}};
+            QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/inventory/reserved"), query);
+            const QJsonValue answer = co_await std::move(read);
+            if (generation != _generation) co_return;
+            _reserved = figures(answer);
+            got = true;
+        } catch (const ApiException&) {
+        }
+    }
+    if (generation != _generation) co_return;
+
+    if (session.isFlowerShop()) {
+        try {
+            QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/composites/flower-usage"));
+            const QJsonValue answer = co_await std::move(read);
+            if (generation != _generation) co_return;
+            if (answer.isObject()) {
+                const QJsonObject usage = answer.toObject();
+                _byProduct = figures(usage.value("byProduct"));
+                _byVariant = figures(usage.value("byVariant"));
+                got = true;
+            }
+        } catch (const ApiException&) {
+        }
+    }
+    if (generation != _generation) co_return;
+
+    try {
+        QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/loyalty/program"));
+        const QJsonValue answer = co_await std::move(read);
+        if (generation != _generation) co_return;
+        _loyalty = answer.isObject() ? std::optional<QJsonObject>(answer.toObject()) : std::nullopt;
+    } catch (const ApiException&) {
+        if (!got) co_return;
+    }
+    if (generation != _generation) co_return;
+
+    QCoro::Task<> write = Disk::write(_file, _document());
+    co_await std::move(write);
+    notify();
+}
+
+QCoro::Task<> TillData::validate(QStringList variantIds) {
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QString& id : variantIds) {
+        if (seen.contains(id)) continue;
+        seen.insert(id);
+        ids.append(id);
+    }
+    Api& api = Api::instance();
+    if (ids.isEmpty() || !api.hasToken()) {
+        if (!_deadVariants.isEmpty()) {
+            _deadVariants.clear();
+            notify();
+        }
+        co_return;
+    }
+    const quint64 generation = _generation;
+    QJsonValue answer;
+    try {
+        const QJsonObject body{{"variantIds", QJsonArray::fromStringList(ids)}};
+        QCoro::Task<QJsonValue> post = api.post(QStringLiteral("/products/validate-variants"), body, false);
+        answer = co_await std::move(post);
+    } catch (const ApiException&) {
+        co_return; // offline, timed out or refused: what was known stays
+    }
+    if (generation != _generation) co_return;
+    QSet<QString> dead;
+    for (const QJsonValue& v : answer.toObject().value("dead").toArray()) {
+        const QString id = _idText(v);
+        if (!id.isEmpty()) dead.insert(id);
+    }
+    if (dead == _deadVariants) co_return;
+    _deadVariants = dead;
+    notify();
+}
+
+double TillData::loyaltyCap(double balance, double total) const {
+    if (!_loyalty || _loyalty->value("isActive") != QJsonValue(true) || balance <= 0 || total <= 0) return 0;
+    const double rate = asNum(_loyalty->value("redeemRate"));
+    const double limit = std::floor(balance * asNum(_loyalty->value("maxRedeemPercent")) / 100);
+    const double points = std::min(balance, limit);
+    const double money = std::min(std::floor(points * rate), total);
+    const double needed = rate > 0 ? std::floor(money / rate) : 0;
+    return needed >= asNum(_loyalty->value("minRedeem")) ? money : 0;
+}
+
+void TillData::startRefreshing() {
+    _timer.start();
+    spawn(refresh(), QStringLiteral("till data refresh"));
+}
+
+void TillData::stopRefreshing() { _timer.stop(); }
+
+} // namespace kestrova
