@@ -12,7 +12,6 @@
 #include "ui/Testing.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QtTest>
 
 using namespace kestrova;
@@ -85,9 +84,12 @@ private slots:
     void signInThroughTheScreen() {
         auto* screen = _root->findChild<QWidget*>("loginScreen");
         QVERIFY(screen);
-        ui::testing::type(screen->findChild<QLineEdit*>("loginEmail"), "demo@kestrova.app");
-        ui::testing::type(screen->findChild<QLineEdit*>("loginPassword"), "demo1234");
-        ui::testing::click(screen->findChild<QWidget*>("loginSubmit"));
+        // The screen opens on the phone form; the e-mail form is one switch away.
+        ui::testing::settle();
+        QVERIFY(ui::testing::click(screen->findChild<QWidget*>("loginModeSwitch")));
+        ui::testing::type(screen->findChild<QWidget*>("loginEmail"), "demo@kestrova.app");
+        ui::testing::type(screen->findChild<QWidget*>("loginPassword"), "demo1234");
+        QVERIFY(ui::testing::click(screen->findChild<QWidget*>("loginSubmit")));
         QVERIFY(ui::testing::waitUntil([&] { return shell() != nullptr; }, 10000));
         QVERIFY(Session::instance().signedIn());
     }
