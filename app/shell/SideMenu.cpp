@@ -232,12 +232,14 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
     list->setContentMargins(12, 0, 12, 0);
     list->setSpacing(0);
     bool added = false;
-    auto addItem = [this, shortWindow, collapsed](QVBoxLayout* into, char16_t glyph, const QString& title, bool sel,
+    // Group items go through the list's own addWidget, which keeps them above its closing stretch.
+    auto addItem = [this, shortWindow, collapsed, list](QVBoxLayout* into, char16_t glyph, const QString& title, bool sel,
                                                   const QString& badge, std::function<void()> action, const QString& name) {
         auto* item = new _Item(glyph, title, shortWindow, collapsed, sel, badge, this);
         item->setObjectName(name);
         connect(item, &QAbstractButton::clicked, this, [this, action] { _run(action); });
-        into->addWidget(item);
+        if (into) into->addWidget(item);
+        else list->addWidget(item);
     };
     for (const auto& [title, keys] : groups()) {
         QList<int> positions;
@@ -254,7 +256,7 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
             list->addWidget(t);
         }
         for (int pos : positions)
-            addItem(list->column(), tabs[pos].glyph, kestrova::tr(tabs[pos].key), pos == selected, tabs[pos].key,
+            addItem(nullptr, tabs[pos].glyph, kestrova::tr(tabs[pos].key), pos == selected, tabs[pos].key,
                     [select, pos] { select(pos); }, "menuItem_" + tabs[pos].key);
         added = true;
     }
@@ -292,10 +294,8 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
     if (shortWindow) {
         list->addWidget(new _Line(list));
         list->addWidget(footBox);
-        list->column()->addStretch();
         col->addWidget(list, 1);
     } else {
-        list->column()->addStretch();
         col->addWidget(list, 1);
         col->addWidget(new _Line(this));
         col->addWidget(footBox);
