@@ -241,9 +241,13 @@ HomeShell::HomeShell(QWidget* parent) : QWidget(parent) {
 }
 
 HomeShell::~HomeShell() {
-    if (_live == this) _live = nullptr;
     _staleTimer.stop();
-    NavBadges::instance().stop();
+    // A shell replaced on a change of shop is deleted after its successor started the badges;
+    // only the live shell may stop them.
+    if (_live == this) {
+        _live = nullptr;
+        NavBadges::instance().stop();
+    }
 }
 
 QCoro::Task<> HomeShell::_loadCollapsed() {

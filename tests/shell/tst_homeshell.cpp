@@ -307,6 +307,19 @@ private slots:
         QCOMPARE(int(Store::instance().products().size()), products);
     }
 
+    void aReplacedShellLeavesTheBadgesRunning() {
+        signIn();
+        auto first = std::make_unique<HomeShell>();
+        QVERIFY(NavBadges::instance().running());
+        auto second = std::make_unique<HomeShell>();
+        first.reset();
+        QVERIFY(NavBadges::instance().running());
+        QCOMPARE(HomeShell::live(), second.get());
+        second.reset();
+        QVERIFY(!NavBadges::instance().running());
+        QVERIFY(!HomeShell::live());
+    }
+
     void badgesCountFromTheServer() {
         signIn();
         _app->server().withData([](dev::DevServer& s) {
