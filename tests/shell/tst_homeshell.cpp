@@ -1,0 +1,381 @@
+#include "AppFixture.h"
+#include "PluginDoubles.h"
+#include "TestSupport.h"
+
+#include "core/Api.h"
+#include "core/Clock.h"
+#include "core/SecureStore.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "core/Tr.h"
+#include "shell/HomeShell.h"
+#include "shell/NavBadges.h"
+#include "shell/SideMenu.h"
+#include "shell/SplitView.h"
+#include "ui/Modals.h"
+#include "ui/Navigator.h"
+#include "ui/Testing.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace kestrova;
+using kestrova::testing::await;
+
+namespace {
+
+dev::Script answer(int status, QJsonValue body = QJsonValue::Undefined) {
+    dev::Script s;
+    s.action = dev::Script::Action::Answer;
+    s.status = status;
+    s.body = std::move(body);
+    s.times = -1;
+    return s;
+}
+
+QWidget* labelled(const QString& text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(text);
+    return l;
+}
+
+void track(QCoro::Task<> task, std::shared_ptr<bool> done) {
+    spawn([](QCoro::Task<> t, std::shared_ptr<bool> d) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+    }(std::move(task), std::move(done)));
+}
+
+} // namespace
+
+class TestHomeShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ui::testing::init(); }
+    void init() {
+        _app = std::make_unique<testing::AppFixture>();
+        QVERIFY(_app->ok());
+        _plugins = std::make_unique<testing::PluginDoubles>();
+        _plugins->install();
+        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
+        Session::resetForTests();
+        Store::resetForTests();
+        NavBadges::resetForTests();
+    }
+    void cleanup() {
+        _win.reset();
+        Store::resetForTests();
+        NavBadges::resetForTests();
+        Session::resetForTests();
+        SecureStore::setInstanceForTests(nullptr);
+        _plugins.reset();
+        _app.reset();
+    }
+
+    void tabListOverRolesPermissionsAndSettings_data() {
+        QTest::addColumn<QString>("org");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QJsonValue>("permissions");
+        QTest::addColumn<QStringList>("keys");
+        const QJsonValue none(QJsonValue::Null);
+        QTest::newRow("owner, flower shop, shifts on")
+            << "org1" << "owner" << none
+            << QStringList{"till", "home", "orders", "products", "sales", "bouquets", "inventory", "stocktakes",
+                           "purchases", "suppliers", "expenses", "shifts", "customers", "inquiries", "analytics",
+                           "reports", "settings"};
+        QTest::newRow("admin, clothing, shifts off")
+            << "org2" << "admin" << none
+            << QStringList{"till", "home", "orders", "products", "sales", "inventory", "stocktakes", "purchases",
+                           "suppliers", "expenses", "customers", "inquiries", "analytics", "reports", "settings"};
+        QTest::newRow("cashier: till alone") << "org1" << "cashier" << none << QStringList{"till"};
+        QTest::newRow("warehouse") << "org1" << "warehouse" << none << QStringList{"products", "stocktakes"};
+        QTest::newRow("only more") << "org1" << "cashier" << QJsonValue(QJsonArray{}) << QStringList{"more"};
+        QTest::newRow("sales: home first") << "org1" << "cashier" << QJsonValue(QJsonArray{"sales"})
+                                           << QStringList{"home", "sales"};
+        QTest::newRow("pos and analytics") << "org1" << "cashier" << QJsonValue(QJsonArray{"pos", "analytics"})
+                                           << QStringList{"till", "home", "analytics"};
+        QTest::newRow("bouquets outside a flower shop") << "org2" << "cashier" << QJsonValue(QJsonArray{"bouquets"})
+                                                        << QStringList{};
+        QTest::newRow("shifts switched off") << "org2" << "cashier" << QJsonValue(QJsonArray{"shifts"})
+                                             << QStringList{};
+    }
+    void tabListOverRolesPermissionsAndSettings() {
+        QFETCH(QString, org);
+        QFETCH(QString, role);
+        QFETCH(QJsonValue, permissions);
+        QFETCH(QStringList, keys);
+        QJsonObject answer = _app->signIn("demo@kestrova.app", org);
+        await(Session::instance().signIn(answer));
+        await(Store::instance().sync());
+        QJsonObject user = answer.value("user").toObject();
+        user.insert("role", role);
+        user.insert("permissions", permissions);
+        answer.insert("user", user);
+        await(Session::instance().signIn(answer));
+        QStringList got;
+        for (const ShellTab& t : HomeShell::tabList()) got << t.key;
+        QCOMPARE(got, keys);
+    }
+
+    void emptyTabListShowsTheMorePage() {
+        signInAs("org2", "cashier", QJsonArray{"bouquets"});
+        // The role refresh at start would bring the demo user's own role back.
+        _app->server().script("GET", "/auth/me", answer(500));
+        show(1200);
+        QVERIFY(shell()->keys().isEmpty());
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->page() && shell()->page()->objectName() == "section_more"; }));
+    }
+
+    void pushPageByWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("699") << 699;
+        QTest::newRow("700") << 700;
+    }
+    void pushPageByWidth() {
+        QFETCH(int, width);
+        signIn();
+        show(width);
+        auto done = std::make_shared<bool>(false);
+        track(HomeShell::pushPage(shell()->page(), [] { return labelled("phone"); }, "help",
+                                  [] { return labelled("wide"); }),
+              done);
+        ui::testing::settle();
+        auto* root = ui::Navigator::rootOf(shell());
+        if (width < 700) {
+            QCOMPARE(root->depth(), 2);
+            QCOMPARE(qobject_cast<ui::AppRoute*>(root->top())->maxWidth(), 640.0);
+            QVERIFY(ui::testing::findByName(&*_win, "phone"));
+            root->pop();
+        } else {
+            QCOMPARE(root->depth(), 1);
+            QCOMPARE(shell()->inner()->depth(), 2);
+            QCOMPARE(shell()->headerTitle(), kestrova::tr("help"));
+            // A nested page brings its own title and gives the outer one back when it closes.
+            auto nested = std::make_shared<bool>(false);
+            track(HomeShell::pushPage(shell(), [] { return labelled("p2"); }, "nav_settings", [] { return labelled("w2"); }),
+                  nested);
+            ui::testing::settle();
+            QCOMPARE(shell()->headerTitle(), kestrova::tr("nav_settings"));
+            shell()->inner()->pop();
+            QVERIFY(ui::testing::waitUntil([&] { return *nested; }));
+            QCOMPARE(shell()->headerTitle(), kestrova::tr("help"));
+            // Switching tabs closes what was pushed.
+            shell()->selectTab(1);
+        }
+        QVERIFY(ui::testing::waitUntil([&] { return *done; }));
+        QCOMPARE(shell()->headerTitle(), kestrova::tr(shell()->selectedKey()));
+    }
+
+    void openTabClosesEverythingAbove() {
+        signIn();
+        show(1200);
+        auto* root = ui::Navigator::rootOf(shell());
+        spawn(HomeShell::pushPage(shell(), [] { return labelled("p"); }, "help", [] { return labelled("w"); }));
+        auto dialog = ui::showDialog(shell(), [] { return labelled("dialog"); }, ui::ModalOptions{true, {}, true});
+        ui::testing::settle();
+        QCOMPARE(root->depth(), 2);
+        HomeShell::openTab(shell()->inner()->top()->content(), "nope");
+        ui::testing::settle();
+        QCOMPARE(root->depth(), 1);
+        QCOMPARE(shell()->inner()->depth(), 1);
+        QCOMPARE(shell()->selectedKey(), QString("till"));
+        HomeShell::openTab(shell(), "customers");
+        QCOMPARE(shell()->selectedKey(), QString("customers"));
+    }
+
+    void panesFromTheMenuWidth_data() {
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<int>("from");
+        QTest::newRow("expanded") << false << 1232;
+        QTest::newRow("collapsed") << true << 1076;
+    }
+    void panesFromTheMenuWidth() {
+        QFETCH(bool, collapsed);
+        QFETCH(int, from);
+        signIn();
+        if (collapsed) _plugins->preferences.insert("menu_collapsed", true);
+        show(from - 1);
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->collapsed() == collapsed; }));
+        shell()->selectTab(int(shell()->keys().indexOf("customers")));
+        ui::testing::settle();
+        auto* split = ui::testing::findByName<SplitView>(shell(), "splitView_customers");
+        QVERIFY(split);
+        QVERIFY(!split->wide());
+        _win->resize(from, 800);
+        QVERIFY(ui::testing::waitUntil([&] { return split->wide(); }));
+        QCOMPARE(ui::testing::findByName(shell(), "sideMenu")->width(),
+                 collapsed ? SideMenu::collapsedWidth : SideMenu::expandedWidth);
+    }
+
+    void menuBetween700And999IsCollapsedWithoutToggle() {
+        signIn();
+        show(900);
+        auto* menu = ui::testing::findByName(shell(), "sideMenu");
+        QCOMPARE(menu->width(), SideMenu::collapsedWidth);
+        QVERIFY(!ui::testing::findByName(menu, "menuToggle"));
+        _win->resize(1100, 800);
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* m = ui::testing::findByName(shell(), "sideMenu");
+            return m && m->width() == SideMenu::expandedWidth && ui::testing::findByName(m, "menuToggle");
+        }));
+        QVERIFY(ui::testing::click(ui::testing::findByName(ui::testing::findByName(shell(), "sideMenu"), "menuToggle")));
+        QVERIFY(shell()->collapsed());
+        QVERIFY(ui::testing::waitUntil([&] { return _plugins->preferences.value("menu_collapsed") == QVariant(true); }));
+    }
+
+    void staleReloadGates_data() {
+        QTest::addColumn<QString>("gate");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("all hold") << "" << true;
+        QTest::newRow("field focused") << "focus" << false;
+        QTest::newRow("page pushed") << "page" << false;
+        QTest::newRow("dialog open") << "dialog" << false;
+        QTest::newRow("tab shown more than 5 s before") << "late" << false;
+        QTest::newRow("within 20 s of the last reload") << "recent" << false;
+    }
+    void staleReloadGates() {
+        QFETCH(QString, gate);
+        QFETCH(bool, reloads);
+        Clock::setForTests(QDateTime::currentDateTime());
+        signIn();
+        show(1200);
+        const QString path = "/customers";
+        QJsonObject query{{"search", "Stale"}};
+        await(Api::instance().get(path, query));
+        QLineEdit* field = nullptr;
+        if (gate == "focus") {
+            field = new QLineEdit(shell()->page());
+            field->show();
+            _win->activateWindow();
+            field->setFocus();
+            QVERIFY(ui::testing::waitUntil([&] { return field->hasFocus(); }));
+        } else if (gate == "page") {
+            spawn(HomeShell::pushPage(shell(), [] { return labelled("p"); }, "help", [] { return labelled("w"); }));
+        } else if (gate == "dialog") {
+            spawn([](QWidget* ctx) -> QCoro::Task<> {
+                auto t = ui::showDialog(ctx, [] { return labelled("d"); });
+                co_await std::move(t);
+            }(shell()));
+        } else if (gate == "late") {
+            Clock::advanceForTests(5001);
+        } else if (gate == "recent") {
+            bump(0);
+            QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == 1; }));
+            Clock::advanceForTests(19000);
+            shell()->selectTab(0);
+        }
+        ui::testing::settle();
+        const int before = shell()->reloadCounter();
+        const QString pageBefore = shell()->pageKey();
+        bump(gate == "recent" ? 1 : 0);
+        if (reloads) {
+            QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == before + 1; }));
+            QVERIFY(shell()->pageKey() != pageBefore);
+        } else {
+            QTest::qWait(HomeShell::staleDelayMs + 300);
+            QCOMPARE(shell()->reloadCounter(), before);
+        }
+        Clock::reset();
+    }
+
+    void twoStaleNotificationsLeadToOneCheck() {
+        Clock::setForTests(QDateTime::currentDateTime());
+        signIn();
+        show(1200);
+        await(Api::instance().get("/customers", QJsonObject{{"search", "Stale"}}));
+        bump(0);
+        bump(1);
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == 1; }));
+        QTest::qWait(HomeShell::staleDelayMs + 200);
+        QCOMPARE(shell()->reloadCounter(), 1);
+        Clock::reset();
+    }
+
+    void unauthorisedSyncSignsOutKeepingTheCatalog() {
+        signIn();
+        await(Store::instance().sync());
+        const int products = int(Store::instance().products().size());
+        QVERIFY(products > 0);
+        show(1200);
+        QVERIFY(ui::testing::waitUntil([] { return !Store::instance().syncing(); }));
+        _app->server().script("GET", "/products", answer(401, QJsonObject{{"message", "expired"}}));
+        spawn(Store::instance().sync());
+        QVERIFY(ui::testing::waitUntil([&] { return !Session::instance().signedIn(); }));
+        QVERIFY(!Store::instance().authExpired());
+        QVERIFY(!Store::instance().syncScheduled());
+        QCOMPARE(int(Store::instance().products().size()), products);
+    }
+
+    void aReplacedShellLeavesTheBadgesRunning() {
+        signIn();
+        auto first = std::make_unique<HomeShell>();
+        QVERIFY(NavBadges::instance().running());
+        auto second = std::make_unique<HomeShell>();
+        first.reset();
+        QVERIFY(NavBadges::instance().running());
+        QCOMPARE(HomeShell::live(), second.get());
+        second.reset();
+        QVERIFY(!NavBadges::instance().running());
+        QVERIFY(!HomeShell::live());
+    }
+
+    void badgesCountFromTheServer() {
+        signIn();
+        _app->server().withData([](dev::DevServer& s) {
+            auto& orders = s.collection("org1", "orders");
+            orders.append(QJsonObject{{"id", "o1"}, {"status", "pending"}});
+            orders.append(QJsonObject{{"id", "o2"}, {"status", "confirmed"}});
+            orders.append(QJsonObject{{"id", "o3"}, {"status", "delivered"}});
+            s.collection("org1", "inquiries").append(QJsonObject{{"id", "i1"}, {"isRead", false}});
+            return 0;
+        });
+        NavBadges::instance().start();
+        QVERIFY(ui::testing::waitUntil([] { return NavBadges::instance().orders() == 2; }));
+        QCOMPARE(NavBadges::instance().inquiries(), 1);
+        QCOMPARE(badgeText(999), QString("999"));
+        QCOMPARE(badgeText(1000), QString("999+"));
+        // Within 3 s of the last load an unforced refresh asks nothing.
+        const int asked = int(_app->server().log("GET", "/orders/stats").size());
+        await(NavBadges::instance().refresh());
+        QCOMPARE(int(_app->server().log("GET", "/orders/stats").size()), asked);
+        NavBadges::instance().stop();
+    }
+
+private:
+    void signIn() { await(Session::instance().signIn(_app->signIn())); }
+    void signInAs(const QString& org, const QString& role, const QJsonValue& permissions) {
+        QJsonObject answer = _app->signIn("demo@kestrova.app", org);
+        QJsonObject user = answer.value("user").toObject();
+        user.insert("role", role);
+        user.insert("permissions", permissions);
+        answer.insert("user", user);
+        await(Session::instance().signIn(answer));
+    }
+    void show(int width) {
+        _win = std::make_unique<ui::testing::TestWindow>(width, 800);
+        _win->setContent(new ui::Navigator(new ui::AppRoute([] { return new HomeShell(); })));
+        _win->show();
+        QVERIFY(ui::testing::waitUntil([&] { return shell() && shell()->page(); }));
+    }
+    HomeShell* shell() { return HomeShell::live(); }
+    // Changes what the cached search answers and reads it again, so its re-check finds new data.
+    void bump(int n) {
+        const int before = Api::instance().stale();
+        _app->server().withData([n](dev::DevServer& s) {
+            s.collection("org1", "customers")
+                .append(QJsonObject{{"id", QString("stale%1").arg(n)}, {"name", QString("Stale %1").arg(n)},
+                                    {"phone", QString("+99890000000%1").arg(n)}});
+            return 0;
+        });
+        await(Api::instance().get("/customers", QJsonObject{{"search", "Stale"}}));
+        QVERIFY(ui::testing::waitUntil([&] { return Api::instance().stale() > before; }));
+    }
+
+    std::unique_ptr<testing::AppFixture> _app;
+    std::unique_ptr<testing::PluginDoubles> _plugins;
+    std::unique_ptr<ui::testing::TestWindow> _win;
+};
+
+QTEST_MAIN(TestHomeShell)
+#include "tst_homeshell.moc"
