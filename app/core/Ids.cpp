@@ -1,6 +1,9 @@
 #include "core/Ids.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
+
+#include <cmath>
 #include <QUrl>
 
 namespace kestrova {
@@ -35,6 +38,21 @@ bool hasDotSegment(const QString& path) {
         if (seg == "." || seg == "..") return true;
     }
     return false;
+}
+
+} // namespace kestrova
+
+namespace kestrova {
+
+QString idText(const QJsonValue& value) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    return {};
 }
 
 } // namespace kestrova

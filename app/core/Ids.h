@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 namespace kestrova {
@@ -7,6 +8,11 @@ namespace kestrova {
 // A client id: a version-4 UUID from the system's secure random source, as 8-4-4-4-12 lower-case
 // hexadecimal digits.
 QString newClientId();
+
+// An id (or other short value) from the service as text: a string as it is, a whole number
+// without fraction or exponent ("12", never "12.0"), another number in its shortest form, anything
+// else empty.
+QString idText(const QJsonValue& value);
 
 // The placeholder id of a queued creation or a shift opened without the service.
 inline QString newLocalId() { return QStringLiteral("local-") + newClientId(); }

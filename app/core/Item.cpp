@@ -1,5 +1,6 @@
 #include "core/Item.h"
 
+#include "core/Ids.h"
 #include "core/Format.h"
 
 #include <QJsonArray>
@@ -17,11 +18,6 @@ const QString& Item::_haystack() const {
 }
 
 namespace {
-QString _text(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
-    return {};
-}
 } // namespace
 
 QList<Item> itemsFromProduct(const QJsonObject& row) {
@@ -33,16 +29,16 @@ QList<Item> itemsFromProduct(const QJsonObject& row) {
     for (const QJsonValue& vv : variants) {
         const QJsonObject v = vv.toObject();
         if (v.value("isActive") == QJsonValue(false)) continue;
-        Item item(row.value("name").toString(), asNum(v.value("price")), _text(row.value("id")), _text(v.value("id")));
+        Item item(row.value("name").toString(), asNum(v.value("price")), idText(row.value("id")), idText(v.value("id")));
         if (namedVariants) item.variantName = v.value("name").toString();
-        item.sku = _text(v.value("sku"));
-        item.barcode = _text(v.value("barcode"));
+        item.sku = idText(v.value("sku"));
+        item.barcode = idText(v.value("barcode"));
         item.category = row.value("category").toObject().value("name").toString();
         item.imageUrl = row.value("imageUrl").toString();
         item.isService = service;
         for (const QJsonValue& inv : v.value("inventory").toArray()) {
             const QJsonObject r = inv.toObject();
-            const QString loc = _text(r.value("locationId"));
+            const QString loc = idText(r.value("locationId"));
             if (!loc.isEmpty()) item.stock.insert(loc, asNum(r.value("quantity")));
         }
         out << std::move(item);

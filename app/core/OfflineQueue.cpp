@@ -42,12 +42,6 @@ QJsonValue _parsed(const QByteArray& text) {
 }
 
 // The service's id of a created row as text; empty when it gave none.
-QString _idText(const QJsonValue& id) {
-    if (id.isString()) return id.toString();
-    if (id.isDouble()) return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return {};
-}
-
 // The bytes of an upload file; none when the file is gone or does not hold them.
 std::optional<QByteArray> _uploadBytes(const QJsonValue& content) {
     const QJsonValue b64 = content.toObject().value(u"b64"_s);
@@ -168,7 +162,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                 }
                 const QString localId = head.value(u"localId"_s).toString();
                 if (!localId.isEmpty() && answer.isObject()) {
-                    const QString serverId = _idText(answer.toObject().value(u"id"_s));
+                    const QString serverId = idText(answer.toObject().value(u"id"_s));
                     if (!serverId.isEmpty()) _remap(localId, serverId);
                 }
             }

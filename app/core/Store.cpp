@@ -1,4 +1,5 @@
 // Store: the shop data, its document "catalog" and the sync. The outboxes are in StoreOutbox.cpp.
+#include "core/Ids.h"
 #include "core/Store.h"
 
 #include "core/Api.h"
@@ -94,12 +95,6 @@ QJsonArray Store::_array(const QList<QJsonObject>& rows) {
     return out;
 }
 
-QString Store::_text(const QJsonValue& value) {
-    if (value.isString()) return value.toString();
-    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
-    return {};
-}
-
 QString Store::_utcNow() {
     return Clock::nowUtc().toString(Qt::ISODateWithMs);
 }
@@ -167,10 +162,10 @@ void Store::_rebuildItems() {
 void Store::_applySale(const QJsonObject& sale) {
     const QJsonValue lines = sale.value("items");
     if (!lines.isArray()) return;
-    const QString location = _text(sale.value("locationId"));
+    const QString location = idText(sale.value("locationId"));
     for (const QJsonValue& lv : lines.toArray()) {
         const QJsonObject line = lv.toObject();
-        const auto it = _itemOfVariant.constFind(_text(line.value("variantId")));
+        const auto it = _itemOfVariant.constFind(idText(line.value("variantId")));
         if (it == _itemOfVariant.constEnd()) continue;
         Item& item = _items[*it];
         if (item.isService) continue;
@@ -350,7 +345,7 @@ QCoro::Task<> Store::_sync() {
 QCoro::Task<> Store::_ensureLocation(ShopKey key) {
     const QString current = Session::instance().locationId();
     for (const QJsonObject& l : _locations)
-        if (!current.isEmpty() && _text(l.value("id")) == current) co_return;
+        if (!current.isEmpty() && idText(l.value("id")) == current) co_return;
     std::optional<QJsonObject> chosen;
     for (const QJsonObject& l : _locations) {
         if (l.value("isActive") == QJsonValue(false)) continue;
@@ -361,7 +356,7 @@ QCoro::Task<> Store::_ensureLocation(ShopKey key) {
         if (!chosen) chosen = l;
     }
     if (!chosen || !_current(key)) co_return;
-    co_await Session::instance().setLocation(_text(chosen->value("id")));
+    co_await Session::instance().setLocation(idText(chosen->value("id")));
 }
 
 QCoro::Task<> Store::_loadShift(ShopKey key) {
@@ -374,7 +369,7 @@ QCoro::Task<> Store::_loadShift(ShopKey key) {
     const QJsonValue answer = co_await Api::instance().get(u"/shifts/current"_s, query);
     if (!_current(key)) co_return;
     // The service answers without a shift record (no "id") when none is open there.
-    if (answer.isObject() && !_text(answer.toObject().value("id")).isEmpty())
+    if (answer.isObject() && !idText(answer.toObject().value("id")).isEmpty())
         _shift = answer.toObject();
     else
         _shift.reset();

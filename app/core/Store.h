@@ -147,7 +147,6 @@ private:
     static QList<QJsonObject> _maps(const QJsonValue& list);
     static QJsonArray _array(const QList<QJsonObject>& rows);
     // An id the service may send as a text or a number, as text.
-    static QString _text(const QJsonValue& value);
     static QString _utcNow();
     bool _current(const ShopKey& key) const { return key == _key(); }
 

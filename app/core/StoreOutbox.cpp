@@ -53,7 +53,7 @@ void _stampShop(QJsonObject& entry) {
 bool Store::ofSignedInShop(const QJsonObject& entry) {
     const QJsonValue org = entry.value(_orgKey);
     if (org.isUndefined() || org.isNull()) return true;
-    return _text(org) == Session::instance().orgId();
+    return idText(org) == Session::instance().orgId();
 }
 
 bool Store::_hasOwnOutbox() const {
@@ -143,7 +143,7 @@ QCoro::Task<> Store::openShift(double openingCash) {
             const QJsonValue answer = co_await Api::instance().post(u"/shifts/open"_s, body, false);
             // Opened for a shop that has been left meanwhile: nothing of it belongs here.
             if (!_current(key)) co_return;
-            if (answer.isObject() && !_text(answer.toObject().value("id")).isEmpty()) {
+            if (answer.isObject() && !idText(answer.toObject().value("id")).isEmpty()) {
                 _shift = answer.toObject();
             } else {
                 // Opened, but the answer carries no record: the service's current shift tells.
@@ -176,7 +176,7 @@ QCoro::Task<> Store::openShift(double openingCash) {
 
 QCoro::Task<QJsonObject> Store::closeShift(double countedCash) {
     if (!_shift) throw std::logic_error("closeShift: there is no current shift");
-    const QString shiftId = _text(_shift->value("id"));
+    const QString shiftId = idText(_shift->value("id"));
     const ShopKey key = _key();
     if (!_hasOwnOutbox() && !isLocalId(shiftId)) {
         try {
@@ -256,7 +256,7 @@ QCoro::Task<> Store::_flush() {
         const bool isSale = !entry.contains("_kind");
         // Its customer is not at the service yet: the sale would be refused for an unknown
         // customer, so it waits until the customer outbox has been sent.
-        if (isSale && _customerPending(_text(entry.value("customerId")))) break;
+        if (isSale && _customerPending(idText(entry.value("customerId")))) break;
         sentAny = true;
         const quint64 session = Session::instance().generation();
         std::optional<ApiException> failure;
@@ -325,7 +325,7 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry) {
     Api& api = Api::instance();
     const QString kind = entry.value("_kind").toString();
     if (kind == u"shift_open"_s) {
-        const QString localId = _text(entry.value("clientId"));
+        const QString localId = idText(entry.value("clientId"));
         const QJsonObject body{{u"locationId"_s, entry.value("locationId")},
                                {u"openingCash"_s, entry.value("openingCash")}};
         QJsonValue opened;
@@ -338,7 +338,7 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry) {
             refusal = e;
         }
         const auto hasId = [](const QJsonValue& v) {
-            return v.isObject() && !_text(v.toObject().value("id")).isEmpty();
+            return v.isObject() && !idText(v.toObject().value("id")).isEmpty();
         };
         if (refusal || !hasId(opened)) {
             // Refused (a shift is already open there, say) or answered without a record: the
@@ -353,20 +353,20 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry) {
             }
             opened = current;
         }
-        const QString serviceId = _text(opened.toObject().value("id"));
+        const QString serviceId = idText(opened.toObject().value("id"));
         for (QJsonObject& e : _outbox)
-            if (_text(e.value("shiftId")) == localId) e.insert(u"shiftId"_s, serviceId);
-        if (_shift && _text(_shift->value("id")) == localId) {
+            if (idText(e.value("shiftId")) == localId) e.insert(u"shiftId"_s, serviceId);
+        if (_shift && idText(_shift->value("id")) == localId) {
             _shift = opened.toObject();
             co_await _saveShift();
         }
     } else if (kind == u"shift_close"_s) {
-        const QString shiftId = _text(entry.value("shiftId"));
+        const QString shiftId = idText(entry.value("shiftId"));
         // The opening of that shift never reached the service: there is nothing to close.
         if (isLocalId(shiftId)) co_return;
         const QJsonObject body{{u"countedCash"_s, entry.value("countedCash")}};
         co_await api.replay(u"POST"_s, u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body,
-                            _text(entry.value("clientId")));
+                            idText(entry.value("clientId")));
     } else {
         // A kind this build does not know cannot be sent; it must not hold up the sales behind it.
         qWarning().noquote() << "store: dropping an outbox entry of unknown kind" << kind;
@@ -416,11 +416,11 @@ QCoro::Task<> Store::_flushCustomers() {
         if (epoch != _epoch) co_return;
         if (answer.isObject()) {
             const QJsonObject created = answer.toObject();
-            const QString serviceId = _text(created.value("id"));
+            const QString serviceId = idText(created.value("id"));
             if (!serviceId.isEmpty() && serviceId != clientId) {
                 bool changed = false;
                 for (QJsonObject& e : _outbox) {
-                    if (_text(e.value("customerId")) == clientId) {
+                    if (idText(e.value("customerId")) == clientId) {
                         e.insert(u"customerId"_s, serviceId);
                         changed = true;
                     }
@@ -428,7 +428,7 @@ QCoro::Task<> Store::_flushCustomers() {
                 // A sale refused meanwhile is retried with the customer the service knows.
                 bool changedRejected = false;
                 for (QJsonObject& e : _rejected) {
-                    if (_text(e.value("customerId")) == clientId) {
+                    if (idText(e.value("customerId")) == clientId) {
                         e.insert(u"customerId"_s, serviceId);
                         changedRejected = true;
                     }
@@ -497,9 +497,9 @@ QCoro::Task<QMap<QString, QString>> Store::assembleBouquets(QList<BouquetPair> p
             if (list.isEmpty() || !list.at(0).isObject())
                 throw ApiException(502, u"The bouquet was assembled without an answer to sell"_s);
             const QJsonObject ready = list.at(0).toObject();
-            const QString productId = _text(ready.value("productId"));
+            const QString productId = idText(ready.value("productId"));
             if (!productId.isEmpty()) products << productId;
-            made.insert(pair.first, _text(ready.value("variantId")));
+            made.insert(pair.first, idText(ready.value("variantId")));
             if (pair.second > 1) {
                 const QJsonObject restock{{u"copies"_s, pair.second - 1},
                                           {u"locationId"_s, _textOrNull(locationId)}};

@@ -49,12 +49,6 @@ QJsonObject _openOrdersQuery() {
     return QJsonObject{{u"page"_s, 1}, {u"limit"_s, 30}, {u"openOnly"_s, u"true"_s}};
 }
 
-QString _idText(const QJsonValue& id) {
-    if (id.isString()) return id.toString();
-    if (id.isDouble()) return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return {};
-}
-
 // The path of the API base inside full URLs ("/api/v1").
 QString _basePath() {
     QString base = QUrl(config::baseUrl()).path(QUrl::FullyEncoded);
@@ -176,7 +170,7 @@ QCoro::Task<> Offline::_warmUp(bool flowerShop, QString locationId, quint64 epoc
     if (listed) {
         const QJsonArray rows = rowsOf(open).value_or(QJsonArray());
         for (qsizetype i = 0; i < rows.size() && i < _openOrdersMax; ++i) {
-            const QString id = _idText(rows.at(i).toObject().value(u"id"_s));
+            const QString id = idText(rows.at(i).toObject().value(u"id"_s));
             if (!rows.at(i).isObject() || id.isEmpty()) continue;
             bool failed = false;
             try {

@@ -1,5 +1,6 @@
 #include "till/SalePayload.h"
 
+#include "core/Ids.h"
 #include "core/Format.h"
 #include "till/Cart.h"
 
@@ -9,17 +10,7 @@
 
 namespace kestrova {
 
-QString jsonText(const QJsonValue& value) {
-    if (value.isString()) return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        // Ids arrive as whole numbers; they must read "12", never "12.0" or "1.2e+01".
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-            return QString::number(value.toInteger(static_cast<qint64>(d)));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    return {};
-}
+QString jsonText(const QJsonValue& value) { return idText(value); }
 
 std::optional<QString> jsonTextOrNull(const QJsonValue& value) {
     if (value.isString()) return value.toString();

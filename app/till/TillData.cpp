@@ -1,5 +1,6 @@
 #include "till/TillData.h"
 
+#include "core/Ids.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Disk.h"
@@ -21,12 +22,6 @@ QJsonObject _toJson(const TillData::Figures& figures) {
     QJsonObject out;
     for (auto it = figures.constBegin(); it != figures.constEnd(); ++it) out.insert(it.key(), it.value());
     return out;
-}
-
-QString _idText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
-    return {};
 }
 
 } // namespace
@@ -209,7 +204,7 @@ QCoro::Task<> TillData::validate(QStringList variantIds) {
     if (generation != _generation) co_return;
     QSet<QString> dead;
     for (const QJsonValue& v : answer.toObject().value("dead").toArray()) {
-        const QString id = _idText(v);
+        const QString id = idText(v);
         if (!id.isEmpty()) dead.insert(id);
     }
     if (dead == _deadVariants) co_return;
