@@ -12,6 +12,7 @@
 #include "core/Tr.h"
 #include "core/startup/AppUpdate.h"
 #include "shell/NavBadges.h"
+#include "shell/SectionPages.h"
 #include "shell/SectionPlaceholder.h"
 #include "shell/SplitView.h"
 #include "ui/Input.h"
@@ -201,6 +202,7 @@ QList<ShellTab> HomeShell::tabList() {
 }
 
 QWidget* HomeShell::buildPage(const QString& key, std::function<void(QString)> openTab) {
+    if (const SectionPageFactory factory = sectionPage(key)) return factory(openTab);
     // Sections not built yet show their title; the split tabs already wrap them in their pane.
     if (key == "orders" || key == "sales" || key == "customers" || key == "inquiries")
         return new SplitView(key, new SectionPlaceholder(key), 460);
