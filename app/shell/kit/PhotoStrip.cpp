@@ -206,6 +206,11 @@ public:
     }
 
 protected:
+    // The end edge moves when the direction does (a strip placed in a right-to-left page).
+    void changeEvent(QEvent* e) override {
+        QAbstractButton::changeEvent(e);
+        if (e->type() == QEvent::LayoutDirectionChange) place();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
