@@ -98,7 +98,7 @@ ItemPicker::ItemPicker(QWidget* parent)
     connect(_list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
+    column->setContentsMargins(16, 8, 56, 8); // clear of the dialog's close button
     column->setSpacing(8);
     column->addWidget(_search);
     column->addWidget(_list, 1);

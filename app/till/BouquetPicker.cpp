@@ -32,11 +32,12 @@ namespace {
 constexpr int _maxTileWidth = 200;
 constexpr int _gap = 8;
 constexpr qreal _aspect = 0.72; // width : height
+constexpr int _textBlock = 86;  // name, price and count under the image
 
 QString _name(const QJsonObject& listing) { return jsonText(listing.value(QStringLiteral("name"))); }
 
-// One listing. Box model, top to bottom: the image (a square as wide as the tile, light grey
-// ground, the thumbnail covering it or a grey flower, the dark "in_cart" label at its top left),
+// One listing. Box model, top to bottom: the image (the tile's width, its height all but the 86
+// pixels of the texts, light grey ground, the thumbnail covering it or a grey flower, the dark "in_cart" label at its top left),
 // 8 gap, the name (one line, semi-bold), the price (bold, accent), "can_make: n" (green when the
 // stock can make one, else red); 8 padding at the sides. Not selectable: 55 % opacity, no taps.
 class BouquetTile : public QWidget {
@@ -77,7 +78,7 @@ protected:
         p.drawPath(card);
 
         const qreal w = box.width();
-        const QRectF image(0, 0, w, w);
+        const QRectF image(0, 0, w, qMax<qreal>(0, box.height() - _textBlock));
         p.save();
         p.setClipPath(ui::roundedPath(image, ui::Radii{12, 12, 0, 0}, layoutDirection()));
         p.fillRect(image, colors.pageBackground);
@@ -87,7 +88,7 @@ protected:
                                 scaled.width(), scaled.height());
             p.drawImage(target, _image);
         } else if (_state != ThumbImages::State::Loading) {
-            ui::paintIcon(p, image, ui::icons::localFlorist, int(w * 0.3), colors.textSecondary);
+            ui::paintIcon(p, image, ui::icons::localFlorist, int(qMin(w, image.height()) * 0.4), colors.textSecondary);
         }
         p.restore();
         if (_inCart) {
@@ -105,7 +106,7 @@ protected:
 
         const qreal left = 8;
         const qreal width = w - 16;
-        qreal y = w + 8;
+        qreal y = image.bottom() + 8;
         auto line = [&](const QString& text, const TextStyle& style, const QColor& color) {
             const QFont font = style.font();
             p.setFont(font);
@@ -227,6 +228,11 @@ BouquetPicker::BouquetPicker(QSet<QString> inCartIds, QWidget* parent)
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The grid lies on the sheet's own surface.
+    QPalette surface = _scroll->palette();
+    surface.setColor(QPalette::Window, theme().colors.surface);
+    _scroll->setPalette(surface);
+    _scroll->viewport()->setPalette(surface);
     column->addWidget(_scroll, 1);
 
     _empty->setObjectName(QStringLiteral("bouquetEmpty"));
@@ -256,6 +262,7 @@ void BouquetPicker::_rebuild() {
         grid->addTile(new BouquetTile(listing, inCart, selectable, [this, listing] { choose(listing); }, grid));
     }
     auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(0, 0, 0, 0);
     holderColumn->addWidget(grid);
