@@ -392,7 +392,9 @@ PaymentView::PaymentView(double total, PaymentSheetOptions options, QWidget* par
     QPalette pal = palette();
     pal.setColor(QPalette::Window, theme().colors.surface);
     setPalette(pal);
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on a tile, a key or the background focuses the sheet, which hands the focus to the
+    // keypad's target (its focus proxy): the target keeps its outline and Enter still accepts.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -669,6 +671,7 @@ void PaymentView::_quick(PaymentPart* part, double value) {
 
 void PaymentView::_setTarget(QLineEdit* edit, bool focus) {
     _target = edit;
+    setFocusProxy(edit);
     if (edit && focus) edit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -717,7 +720,7 @@ bool PaymentView::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::FocusIn) {
         for (PaymentPart* p : _parts)
             if (p->owns(edit) && _target != edit) {
-                _target = edit;
+                _setTarget(edit, false);
                 _refresh();
                 break;
             }
@@ -866,6 +869,9 @@ public:
         return QSize(payment::dialogWidth, h < 700 ? h - 48 : payment::dialogHeight);
     }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
+    // A fixed box: the content scrolls inside it rather than deciding its height.
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int) const override { return sizeHint().height(); }
 };
 
 } // namespace
