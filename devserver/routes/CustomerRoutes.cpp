@@ -90,11 +90,14 @@ void _register(DevServer& s) {
                 if (v.toObject().value("clientId").toString() == clientId)
                     return Response::json(v.toObject());
         }
+        // A customer may be known by its phone alone.
         const QString name = body.value("name").toString().trimmed();
-        if (name.isEmpty()) return Response::error(422, "name must not be empty");
+        const QString phone = body.value("phone").toString().trimmed();
+        if (name.isEmpty() && phone.isEmpty()) return Response::error(422, "A customer needs a name or a phone");
         QJsonObject row = body;
         row.remove("id");
-        row.insert("name", name);
+        if (name.isEmpty()) row.remove("name");
+        else row.insert("name", name);
         row.insert("id", s.nextId("cu"));
         row.insert("createdAt", nowIso());
         for (const char* k : {"totalSpent", "visits", "points"})
