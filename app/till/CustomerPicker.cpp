@@ -107,7 +107,10 @@ QString CustomerPicker::subtitleOf(const QJsonObject& c) {
 void CustomerPicker::_refresh() {
     const std::optional<QJsonObject> customer = _cart ? _cart->customer() : std::nullopt;
     _tile->setTitle(customer ? _text(customer->value("name")) : kestrova::tr("add_customer"));
-    _tile->setSubtitle(customer ? subtitleOf(*customer) : QString());
+    // Each part stays on one line when the row wraps ("Баллы: 3 700" is not cut after the 3).
+    QStringList parts = customer ? subtitleOf(*customer).split(QStringLiteral(" · "), Qt::SkipEmptyParts) : QStringList();
+    for (QString& part : parts) part.replace(u' ', QChar(0x00A0));
+    _tile->setSubtitle(parts.join(QStringLiteral(" · ")));
     _addIcon->setVisible(!customer);
     _editButton->setVisible(customer && !customer->value("_local").toBool());
     _clearButton->setVisible(bool(customer));

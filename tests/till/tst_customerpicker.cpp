@@ -115,7 +115,7 @@ private slots:
         t::settle();
         auto* tile = t::findByName<ui::ListTile>(_win.get(), "customerPickerTile");
         QCOMPARE(tile->titleLabel()->text(), title);
-        QCOMPARE(tile->subtitleLabel()->text(), subtitle);
+        QCOMPARE(tile->subtitleLabel()->text().replace(QChar(0x00A0), u' '), subtitle);
         QCOMPARE(t::findByName(_win.get(), "customerPickerEdit")->isVisible(), editable);
         QCOMPARE(t::findByName(_win.get(), "customerPickerClear")->isVisible(), !customer.isEmpty());
         QCOMPARE(t::findByName(_win.get(), "customerPickerAdd")->isVisible(), customer.isEmpty());

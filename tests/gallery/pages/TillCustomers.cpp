@@ -52,6 +52,9 @@ Board _rows() {
 
 // Customers of the till for the search page, kept in a folder of the gallery's own.
 void _addCustomers() {
+    static bool added = false;
+    if (added) return;
+    added = true;
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
     spawn([]() -> QCoro::Task<> {
