@@ -145,6 +145,7 @@ ProfileScreen::ProfileScreen(bool embedded, QWidget* parent) : QWidget(parent), 
     _initials->setObjectName("profileInitials");
     _initials->setColor(c.accent);
     _initials->setAlignment(Qt::AlignHCenter);
+    _initials->setMaxLines(1);
     auto* ib = new QVBoxLayout(initialsBox);
     ib->setContentsMargins(0, 0, 0, 0);
     ib->addWidget(_initials, 0, Qt::AlignCenter);
