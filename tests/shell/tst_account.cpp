@@ -496,8 +496,10 @@ private:
                 return w && w->isVisible() && w->width() >= w->minimumSizeHint().width();
             }))
             return false;
+        // A row rebuilt meanwhile (the more page follows Store) is looked up again.
         ui::testing::settle();
-        return ui::testing::click(w);
+        w = ui::testing::findByName(root, name);
+        return w && ui::testing::click(w);
     }
     void signIn() { await(Session::instance().signIn(_app->signIn())); }
     void showApp(int width) {
