@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Language.h"
+#include "core/Session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,10 @@ QList<QJsonObject> storeFields(const QString& entity, const QString& storeType) 
     for (const QJsonValue& d : defs)
         out << d.toObject();
     return out;
+}
+
+QList<QJsonObject> storeFields(const QString& entity) {
+    return storeFields(entity, storeTypeOf(Session::instance().org()));
 }
 
 QString _l(const QJsonValue& labels, const QString& lang) {

@@ -32,6 +32,9 @@ QString storeTypeOf(const QJsonObject& org);
 // A new list of the definitions for the entity in that store type; empty for an entity or a store
 // type that the table does not list ("general", "bags_accessories", "other" have none).
 QList<QJsonObject> storeFields(const QString& entity, const QString& storeType);
+// The same for the signed-in shop (Session's shop object); a shop without a store type, or none at
+// all, counts as "general" and gets no fields.
+QList<QJsonObject> storeFields(const QString& entity);
 
 // The text of a label or placeholder object in `lang`; else its English, else its Russian text;
 // else (or when `labels` is no object) the empty text.

@@ -1,4 +1,9 @@
+#include "AppFixture.h"
+#include "TestSupport.h"
+
 #include "core/Language.h"
+#include "core/SecureStore.h"
+#include "core/Session.h"
 #include "core/StoreFields.h"
 
 #include <QJsonArray>
@@ -298,6 +303,51 @@ private slots:
         QFETCH(QJsonObject, org);
         QFETCH(QString, expected);
         QCOMPARE(storeTypeOf(org), expected);
+    }
+
+    // The signed-in shop's store type decides; a shop without one, or no shop, gets none.
+    void fieldsOfTheSignedInShop_data() {
+        QTest::addColumn<QJsonValue>("org"); // undefined: nobody signed in to a shop
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("keys");
+        const QJsonValue none(QJsonValue::Undefined);
+        const auto shop = [](const QJsonValue& type) {
+            QJsonObject o{{"id", "org1"}, {"name", "Shop"}};
+            if (!type.isUndefined()) o.insert("storeType", type);
+            return QJsonValue(o);
+        };
+        QTest::newRow("clothing product") << shop("clothing") << "product"
+                                          << "gender season age_group material";
+        QTest::newRow("clothing variant") << shop("clothing") << "variant"
+                                          << "color size";
+        QTest::newRow("flowers customer") << shop("flowers") << "customer"
+                                          << "fav_flowers allergies preferred_budget";
+        QTest::newRow("confectionery variant") << shop("confectionery") << "variant"
+                                               << "";
+        QTest::newRow("no store type") << shop(none) << "product"
+                                       << "";
+        QTest::newRow("store type null") << shop(QJsonValue::Null) << "product"
+                                         << "";
+        QTest::newRow("no shop") << none << "product"
+                                 << "";
+    }
+    void fieldsOfTheSignedInShop() {
+        QFETCH(QJsonValue, org);
+        QFETCH(QString, entity);
+        QFETCH(QString, keys);
+        testing::AppFixture app;
+        QVERIFY(app.ok());
+        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
+        Session::resetForTests();
+        QJsonObject answer{{"token", "t"}, {"user", QJsonObject{{"id", "u1"}}}};
+        if (!org.isUndefined()) answer.insert("org", org);
+        testing::await(Session::instance().signIn(answer));
+        QStringList got;
+        for (const QJsonObject& f : storeFields(entity))
+            got << f.value("key").toString();
+        Session::resetForTests();
+        SecureStore::setInstanceForTests(nullptr);
+        QCOMPARE(got.join(' '), keys);
     }
 
     // A caller's copy is its own: changing it leaves the table as it was.
