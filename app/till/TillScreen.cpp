@@ -7,10 +7,13 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/SectionPages.h"
+#include "till/BouquetPicker.h"
+#include "till/HeldSales.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
 #include "ui/Labels.h"
+#include "ui/Navigator.h"
 #include "ui/Surface.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
@@ -24,6 +27,8 @@
 #include <QListView>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -78,7 +83,18 @@ public:
         _search = new ui::TextField(kestrova::tr("search"));
         _search->setObjectName(QStringLiteral("tillSearch"));
         _search->setPrefixIcon(ui::icons::search);
-        catalog->addWidget(_search);
+        auto* searchRow = new QHBoxLayout;
+        searchRow->setSpacing(12);
+        searchRow->addWidget(_search, 1);
+        // Flower shops sell bouquets from the showcase beside the catalog.
+        if (Session::instance().isFlowerShop()) {
+            auto* bouquets = new ui::OutlinedButton(kestrova::tr("showcase"));
+            bouquets->setObjectName(QStringLiteral("tillBouquets"));
+            bouquets->setFocusPolicy(Qt::NoFocus);
+            connect(bouquets, &QPushButton::clicked, this, [this] { _screen->_pickBouquet(); });
+            searchRow->addWidget(bouquets, 0, Qt::AlignBottom);
+        }
+        catalog->addLayout(searchRow);
         _list = new QListView;
         _list->setObjectName(QStringLiteral("tillItems"));
         _list->setUniformItemSizes(true);
@@ -258,7 +274,20 @@ void TillScreen::_start() {
 }
 
 void TillScreen::_refreshData() {
+    spawn(HeldSales::instance().refresh(), QStringLiteral("held sales refresh"));
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
+}
+
+void TillScreen::_pickBouquet() {
+    spawn([](TillScreen* self) -> QCoro::Task<> {
+        ui::Guard guard(self);
+        QSet<QString> inCart;
+        for (const CartLinePtr& line : tillCart().lines())
+            if (line->listingId) inCart.insert(*line->listingId);
+        auto picking = showBouquetPicker(self, inCart);
+        const std::optional<QJsonObject> listing = co_await std::move(picking);
+        if (listing && guard) tillCart().addBouquet(*listing);
+    }(this), QStringLiteral("bouquet picker"));
 }
 
 void TillScreen::_scheduleValidation() { _validation.start(); }

@@ -52,6 +52,8 @@ public:
     void addItem(const Item& item);
     void focusSearch();
 
+    // The showcase of bouquet listings; a chosen one joins the cart as a bouquet line.
+    void _pickBouquet();
     // A line change dropped pinned group prices: offer to put them back.
     void _onPinsDropped(const GroupAmounts& dropped);
 

@@ -10,6 +10,7 @@
 
 #include "core/Session.h"
 #include "core/Store.h"
+#include "till/HeldSales.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
 #include "till/TillScreen.h"
@@ -59,6 +60,7 @@ struct CheckoutFixture {
     static void reset() {
         tillcart::resetForTests();
         TillData::resetForTests();
+        HeldSales::resetForTests();
         Store::resetForTests();
         Session::resetForTests();
     }

@@ -100,6 +100,19 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return !_f->app->server().log("GET", "/inventory/reserved").isEmpty(); }));
     }
 
+    void dataIsRefreshedAtTheStart() {
+        QVERIFY(ut::waitUntil([&] { return !_f->app->server().log("GET", "/held-sales").isEmpty(); }));
+    }
+
+    void showcaseAddsTheChosenBouquet() {
+        QVERIFY(ut::click(_f->find("tillBouquets")));
+        QWidget* tile = nullptr;
+        QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
+        QVERIFY(ut::click(tile));
+        QVERIFY(ut::waitUntil([&] { return !tillCart().isEmpty(); }));
+        QCOMPARE(tillCart().lines().first()->listingId, std::optional<QString>("bl1"));
+    }
+
     void droppedGroupPriceCanBeUndone() {
         Cart& cart = tillCart();
         cart.addGroup(kestrova::tr("fl_group"));
