@@ -106,23 +106,32 @@ QJsonObject _presentListing(DevServer& s, const QString& orgId, QJsonObject list
     return listing;
 }
 
-// Takes the stems of `copies` bouquets of a recipe out of stock at the location; false (and
-// nothing taken) when the stock does not allow it.
-bool _takeStems(DevServer& s, const QString& orgId, const QJsonArray& components, double copies,
-                const QString& locationId) {
+// Takes the stems of `copies` bouquets of a recipe out of stock at the location. When the stock
+// does not allow it nothing is taken and the answer is the refusal, naming every short stem in
+// "shortages" ({"variantId", "needed", "available"}) as the service does.
+std::optional<Response> _takeStems(DevServer& s, const QString& orgId, const QJsonArray& components, double copies,
+                                   const QString& locationId) {
+    QJsonArray shortages;
     for (const QJsonValue& cv : components) {
         const QJsonObject c = cv.toObject();
         const QString variantId = idText(c.value("variantId"));
         const auto ref = findVariant(s, orgId, variantId);
-        if (!ref) return false;
-        if (_isService(productAt(s, orgId, *ref))) continue;
-        if (stockOf(s, orgId, variantId, locationId) < _num(c.value("quantity")) * copies) return false;
+        const double needed = _num(c.value("quantity")) * copies;
+        if (ref && _isService(productAt(s, orgId, *ref))) continue;
+        const double available = ref ? stockOf(s, orgId, variantId, locationId) : 0;
+        if (available < needed)
+            shortages.append(QJsonObject{{"variantId", variantId}, {"needed", needed}, {"available", available}});
     }
+    if (!shortages.isEmpty())
+        return Response::json(QJsonObject{{"message", "Not enough stems in stock to assemble the bouquet"},
+                                          {"statusCode", 422},
+                                          {"shortages", shortages}},
+                              422);
     for (const QJsonValue& cv : components) {
         const QJsonObject c = cv.toObject();
         addStock(s, orgId, idText(c.value("variantId")), locationId, -_num(c.value("quantity")) * copies);
     }
-    return true;
+    return std::nullopt;
 }
 
 void _register(DevServer& s) {
@@ -185,8 +194,7 @@ void _register(DevServer& s) {
                 if (copies < 1) return Response::error(422, "quantity must be at least 1");
                 const QJsonArray recipe = listing->value("recipe").toArray();
                 if (recipe.isEmpty()) return Response::error(422, "The listing has no recipe");
-                if (!_takeStems(s, c.orgId, recipe, copies, locationId))
-                    return Response::error(422, "Not enough stems in stock to assemble the bouquet");
+                if (auto refused = _takeStems(s, c.orgId, recipe, copies, locationId)) return *refused;
 
                 const QString productId = s.nextId("cmp");
                 const QString variantId = s.nextId("cmv");
@@ -230,8 +238,8 @@ void _register(DevServer& s) {
         const QString locationId = idText(body.value("locationId"));
         if (copies < 1) return Response::error(422, "copies must be at least 1");
         if (_location(s, c.orgId, locationId).isEmpty()) return Response::error(422, "Unknown location");
-        if (!_takeStems(s, c.orgId, ready->value("components").toArray(), copies, locationId))
-            return Response::error(422, "Not enough stems in stock to assemble the bouquet");
+        if (auto refused = _takeStems(s, c.orgId, ready->value("components").toArray(), copies, locationId))
+            return *refused;
         addStock(s, c.orgId, idText(ready->value("variantId")), locationId, copies);
         ready->insert("stock", _num(ready->value("stock")) + copies);
         s.put(c.orgId, _composites, *ready);
