@@ -33,8 +33,9 @@ namespace {
 
 QJsonObject _parsed(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
-QJsonObject _product(const QString& id, const QString& name, const QString& category, const QString& inventory,
-                     bool service = false) {
+QJsonObject _product(const QString& id, const QString& name, const QString& category, const QString& location,
+                     int quantity, bool service = false) {
+    const QString inventory = QStringLiteral("{\"locationId\": \"%1\", \"quantity\": %2}").arg(location).arg(quantity);
     return _parsed(QStringLiteral(R"({"id": "p%1", "name": "%2", "isActive": true, "isService": %5,
         "category": {"id": "c-%3", "name": "%3"}, "categoryId": "c-%3",
         "variants": [{"id": "v%1", "sku": "SK-%1", "barcode": "BC-%1", "price": 5000, "inventory": [%4]}]})")
@@ -133,14 +134,14 @@ private slots:
         await(Session::instance().signIn(_app->signIn()));
         QCOMPARE(Session::instance().locationId(), QStringLiteral("loc1"));
         _app->server().withData([](dev::DevServer& s) {
-            s.insert("org1", "products", _product("951", "Тест Мало", "Тест", R"({"locationId": "loc1", "quantity": 3})"));
-            s.insert("org1", "products", _product("952", "Тест Ноль", "Тест", R"({"locationId": "loc1", "quantity": 0})"));
-            s.insert("org1", "products", _product("953", "Тест Много", "Тест", R"({"locationId": "loc1", "quantity": 12})"));
-            s.insert("org1", "products", _product("954", "Тест Чужой", "Тест", R"({"locationId": "loc2", "quantity": 5})"));
-            s.insert("org1", "products", _product("955", "Тест Услуга", "Тест", R"({"locationId": "loc1", "quantity": 7})", true));
-            s.insert("org1", "reservations", _parsed(R"({"variantId": "v951", "locationId": "loc1", "quantity": 1})"));
+            s.insert("org1", "products", _product("951", "Тест Мало", "Тест", "loc1", 3));
+            s.insert("org1", "products", _product("952", "Тест Ноль", "Тест", "loc1", 0));
+            s.insert("org1", "products", _product("953", "Тест Много", "Тест", "loc1", 12));
+            s.insert("org1", "products", _product("954", "Тест Чужой", "Тест", "loc2", 5));
+            s.insert("org1", "products", _product("955", "Тест Услуга", "Тест", "loc1", 7, true));
+            s.insert("org1", "reservations", QJsonObject{{"variantId", "v951"}, {"locationId", "loc1"}, {"quantity", 1}});
             for (int i = 1; i <= 120; ++i)
-                s.insert("org1", "products", _product(QString::number(2000 + i), QStringLiteral("Пачка %1").arg(i, 3, 10, QChar('0')), "Пачка", R"({"locationId": "loc1", "quantity": 40})"));
+                s.insert("org1", "products", _product(QString::number(2000 + i), QStringLiteral("Пачка %1").arg(i, 3, 10, QChar('0')), "Пачка", "loc1", 40));
             return 0;
         });
         await(Store::instance().sync());
@@ -411,10 +412,10 @@ private slots:
     void categoryLooksFromTheService() {
         _app->server().script("GET", "/categories",
                               dev::Script{dev::Script::Action::Answer, 200,
-                                          QJsonArray{_parsed(R"({"name": "Розы", "color": "#E11D48"})"),
-                                                     _parsed(R"({"name": "Тюльпаны", "color": "#zz0000"})"),
-                                                     _parsed(R"({"name": "Вазы", "imageUrl": "/img/vase.webp"})"),
-                                                     _parsed(R"({"name": "Зелень", "color": "#12"})")},
+                                          QJsonArray{QJsonObject{{"name", "Розы"}, {"color", "#E11D48"}},
+                                                     QJsonObject{{"name", "Тюльпаны"}, {"color", "#zz0000"}},
+                                                     QJsonObject{{"name", "Вазы"}, {"imageUrl", "/img/vase.webp"}},
+                                                     QJsonObject{{"name", "Зелень"}, {"color", "#12"}}},
                                           0, -1});
         t::TestWindow win(1200, 800);
         Till till;

@@ -101,7 +101,7 @@ private slots:
         QTest::newRow("trimmed, lower-cased") << "  РОЗА " << "-" << QStringList{"RS-RN-01", "RS-RN-02"};
         QTest::newRow("variant name") << "50 см" << "-" << QStringList{"RS-RN-02"};
         QTest::newRow("sku part") << "tl-bc" << "-" << QStringList{"TL-BC-01"};
-        QTest::newRow("barcode part") << "0000021" << "-" << QStringList{"RS-RN-02"};
+        QTest::newRow("barcode part") << "3000021" << "-" << QStringList{"RS-RN-02"};
         QTest::newRow("words in haystack order") << "naomi 40" << "-" << QStringList{"RS-RN-01"};
         QTest::newRow("no folding of accents") << "cafe" << "-" << QStringList{};
         QTest::newRow("accented") << "café" << "-" << QStringList{"CF-01"};
