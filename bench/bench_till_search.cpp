@@ -65,15 +65,17 @@ void BM_SearchPerKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPerKeystroke)->Unit(benchmark::kMillisecond);
 
-// The worst keystroke: the first letter of a common word keeps most of the catalog.
-void BM_SearchOneLetter(benchmark::State& state) {
+// The worst keystrokes: a first letter keeps much of the catalog, and the start of a SKU keeps
+// all of it, so every item is copied into the result.
+void BM_SearchWideResult(benchmark::State& state) {
     const QList<Item>& items = _items();
+    const QString query = state.range(0) ? QStringLiteral("sku-0") : QStringLiteral("e");
     for (auto _ : state) {
-        QList<Item> shown = tillsearch::filterItems(items, QStringLiteral("e"), std::nullopt);
+        QList<Item> shown = tillsearch::filterItems(items, query, std::nullopt);
         benchmark::DoNotOptimize(shown.size());
     }
 }
-BENCHMARK(BM_SearchOneLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWideResult)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after Store rebuilt its items (each sync): the search texts are built here.
 void BM_FirstKeystrokeAfterLoad(benchmark::State& state) {
@@ -99,6 +101,9 @@ void BM_SearchInCategory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchInCategory)->Unit(benchmark::kMillisecond);
+
+
+
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStringMatcher>
 #include <QStyledItemDelegate>
 
 #include <memory>
@@ -177,10 +178,11 @@ QCoro::Task<std::optional<Item>> ItemSearchPage::pick(QWidget* context) {
 
 QList<Item> ItemSearchPage::suggestions(const QString& query) {
     const QString q = tillsearch::normalizedQuery(query);
+    const QStringMatcher matcher(q, Qt::CaseSensitive);
     QList<Item> out;
     for (const Item& item : Store::instance().items()) {
         if (item.isService) continue;
-        if (!q.isEmpty() && !item._haystack().contains(q)) continue;
+        if (!q.isEmpty() && matcher.indexIn(item._haystack()) < 0) continue;
         out.append(item);
         if (out.size() >= maxSuggestions) break;
     }

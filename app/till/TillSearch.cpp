@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -32,14 +33,22 @@ QString normalizedQuery(const QString& text) {
 
 QList<Item> filterItems(const QList<Item>& items, const QString& query, const std::optional<QString>& category) {
     const QString q = normalizedQuery(query);
-    QList<Item> out;
-    // Most keystrokes keep a good share of the catalog; reserving avoids regrowing the list.
-    if (q.isEmpty() && !category) out.reserve(items.size());
-    for (const Item& item : items) {
+    // One matcher for the whole walk: QString::contains would build its skip table again for
+    // every item.
+    const QStringMatcher matcher(q, Qt::CaseSensitive);
+    // The matches are gathered as positions first and the items copied once into a list of the
+    // exact size: growing a list of items step by step copies every item again at each step.
+    QList<qsizetype> hits;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
         if (category && item.category != *category) continue;
-        if (!q.isEmpty() && !item._haystack().contains(q)) continue;
-        out.append(item);
+        if (!q.isEmpty() && matcher.indexIn(item._haystack()) < 0) continue;
+        hits.append(i);
     }
+    QList<Item> out;
+    out.reserve(hits.size());
+    for (qsizetype i : hits)
+        out.append(items[i]);
     return out;
 }
 
