@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -787,8 +788,8 @@ CatalogPane::CatalogPane(Handlers handlers, QWidget* parent) : QWidget(parent), 
     _body->addWidget(emptyPage);
 
     // The cells follow the views' own widths, which settle only once their page is shown.
-    _grid->viewport()->installEventFilter(this);
-    _tiles->viewport()->installEventFilter(this);
+    _grid->installEventFilter(this);
+    _tiles->installEventFilter(this);
 
     spawn(_loadStyles(), QStringLiteral("category styles"));
     _arrange();
@@ -1079,21 +1080,18 @@ void CatalogPane::_layoutGrids() {
     const int W = width();
     const bool w = wide();
     // Cells are the tile and the gap after it; the holder's end margin is 12 less than the start
-    // so that the last gap falls outside. The cell width follows the view, which loses a scroll
-    // bar's width while one shows.
-    {
-        const int c = gridColumns(W, w);
-        const int vw = std::max(1, _grid->viewport()->width());
-        const int cell = std::max(1, vw / c);
-        const QSize grid(cell, gridTileHeight(W, w) + _gap);
-        if (_grid->gridSize() != grid) _grid->setGridSize(grid);
-    }
-    {
-        const int c = categoryColumns(W, w);
-        const int vw = std::max(1, _tiles->viewport()->width());
-        const QSize grid(std::max(1, vw / c), _categoryTileHeight + _gap);
-        if (_tiles->gridSize() != grid) _tiles->setGridSize(grid);
-    }
+    // so that the last gap falls outside. The room of a scroll bar is always kept, so that the
+    // columns do not change when one appears; the list view keeps that room once more while it
+    // lays out before its scroll bar shows, hence twice.
+    auto cellWidth = [](const QListView* view, int columns) {
+        const int room = view->width() - 2 * view->frameWidth() -
+                         2 * view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        return std::max(1, room / columns);
+    };
+    const QSize grid(cellWidth(_grid, gridColumns(W, w)), gridTileHeight(W, w) + _gap);
+    if (_grid->gridSize() != grid) _grid->setGridSize(grid);
+    const QSize tiles(cellWidth(_tiles, categoryColumns(W, w)), _categoryTileHeight + _gap);
+    if (_tiles->gridSize() != tiles) _tiles->setGridSize(tiles);
 }
 
 void CatalogPane::resizeEvent(QResizeEvent* e) {
@@ -1102,7 +1100,7 @@ void CatalogPane::resizeEvent(QResizeEvent* e) {
 }
 
 bool CatalogPane::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Resize && (watched == _grid->viewport() || watched == _tiles->viewport()))
+    if (e->type() == QEvent::Resize && (watched == _grid || watched == _tiles))
         _layoutGrids();
     return QWidget::eventFilter(watched, e);
 }
