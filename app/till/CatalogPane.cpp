@@ -379,7 +379,11 @@ public:
             end -= s.width() + 12;
         }
         const qreal left = thumb.right() + 12;
-        const QString stock = i.data(CatalogPane::StockTextRole).toString();
+        // Rows always say "available", whatever the quantity (the tiles' low-stock chip is theirs).
+        const QVariant available = i.data(CatalogPane::AvailableRole);
+        const QString stock = available.isValid()
+                                  ? kestrova::tr("available") + QStringLiteral(": ") + formatQty(available.toDouble())
+                                  : QString();
         const QString reserve = i.data(CatalogPane::ReserveTextRole).toString();
         const TextStyle titleStyle = _text(16, 600, c.text, 22);
         const TextStyle small = _text(13, 400, c.textSecondary, 18);
