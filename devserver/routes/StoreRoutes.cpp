@@ -17,6 +17,9 @@ namespace {
 const QString _products = QStringLiteral("products");
 const QString _listings = QStringLiteral("bouquet-listings");
 const QString _composites = QStringLiteral("composites");
+// Products that the service knows by their code but that the shop's list does not show yet (made
+// on another device moments ago); the demo of the till's online code lookup.
+const QString _unlisted = QStringLiteral("products_unlisted");
 
 double _num(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
@@ -149,6 +152,19 @@ void _register(DevServer& s) {
             if (!search.isEmpty() && !_matches(p, search)) continue;
             if (!category.isEmpty() && idText(p.value("categoryId")) != category) continue;
             rows.append(p);
+        }
+        if (rows.isEmpty() && !code.isEmpty()) {
+            // A product the list does not show yet is found by its code and published, so that
+            // the sync after the till's lookup brings it.
+            QJsonArray& unlisted = s.collection(c.orgId, _unlisted);
+            for (qsizetype i = 0; i < unlisted.size(); ++i) {
+                const QJsonObject p = unlisted.at(i).toObject();
+                if (!_hasCode(p, code)) continue;
+                unlisted.removeAt(i);
+                s.collection(c.orgId, _products).append(p);
+                rows.append(p);
+                break;
+            }
         }
         return paged(r, rows);
     });
