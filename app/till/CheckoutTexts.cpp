@@ -27,8 +27,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"v3_share", u"Поделиться", u"Ulashish", u"Share"},
     {u"receipt_title", u"Чек", u"Chek", u"Receipt"},
     {u"printed", u"Чек напечатан", u"Chek chop etildi", u"Receipt printed"},
-    {u"v3_to_pay", u"К оплате", u"Toʻlanadi", u"To pay"},
-    {u"left_to_pay", u"Осталось оплатить", u"Toʻlash qoldi", u"Left to pay"},
 };
 // clang-format on
 

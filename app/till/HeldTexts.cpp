@@ -13,7 +13,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"search_bouquet", u"Поиск букета", u"Guldasta qidirish", u"Search bouquets"},
     {u"in_cart", u"В чеке", u"Chekda", u"In cart"},
     {u"can_make", u"Можно собрать", u"Yigʻish mumkin", u"Can make"},
-    {u"not_found", u"Ничего не найдено", u"Hech narsa topilmadi", u"Nothing found"},
     {u"no_bouquets", u"Букетов пока нет", u"Hozircha guldastalar yoʻq", u"No bouquets yet"},
 };
 // clang-format on

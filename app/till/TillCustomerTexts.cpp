@@ -11,7 +11,6 @@ namespace {
 constexpr i18n::TextEntry _rows[] = {
     // Customer row and search
     {u"add_customer", u"Добавить клиента", u"Mijoz qoʻshish", u"Add customer"},
-    {u"fl_points_balance", u"Баллы", u"Ballar", u"Points"},
     {u"fl_personal_discount", u"Личная скидка", u"Shaxsiy chegirma", u"Personal discount"},
     {u"birthday", u"День рождения", u"Tugʻilgan kun", u"Birthday"},
     {u"fl_edit_customer", u"Изменить клиента", u"Mijozni tahrirlash", u"Edit customer"},
@@ -25,7 +24,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"open_shift", u"Открыть смену", u"Smenani ochish", u"Open shift"},
     {u"open_shift_hint", u"Сколько наличных в кассе сейчас?", u"Hozir kassada qancha naqd pul bor?",
      u"How much cash is in the drawer now?"},
-    {u"ok", u"ОК", u"OK", u"OK"},
 };
 // clang-format on
 

@@ -490,16 +490,12 @@ private slots:
 private:
     // Clicks the named widget once layouts have placed and shown it.
     static bool clickWhenShown(QWidget* root, const QString& name) {
-        QWidget* w = nullptr;
-        if (!ui::testing::waitUntil([&] {
-                w = ui::testing::findByName(root, name);
-                return w && w->isVisible() && w->width() >= w->minimumSizeHint().width();
-            }))
-            return false;
-        // A row rebuilt meanwhile (the more page follows Store) is looked up again.
-        ui::testing::settle();
-        w = ui::testing::findByName(root, name);
-        return w && ui::testing::click(w);
+        // The more page follows Store and Session, so a row may be rebuilt between finding and
+        // clicking it: look it up afresh on every try until a click lands.
+        return ui::testing::waitUntil([&] {
+            QWidget* w = ui::testing::findByName(root, name);
+            return w && w->isVisible() && w->width() >= w->minimumSizeHint().width() && ui::testing::click(w);
+        });
     }
     void signIn() { await(Session::instance().signIn(_app->signIn())); }
     void showApp(int width) {
