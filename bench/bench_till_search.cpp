@@ -79,11 +79,15 @@ BENCHMARK(BM_SearchWideResult)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after Store rebuilt its items (each sync): the search texts are built here.
 void BM_FirstKeystrokeAfterLoad(benchmark::State& state) {
+    QList<Item> items;
+    QList<Item> shown;
     for (auto _ : state) {
+        // Building the catalog and freeing the previous round's lists are not the keystroke.
         state.PauseTiming();
-        QList<Item> items = _freshItems();
+        shown = {};
+        items = _freshItems();
         state.ResumeTiming();
-        QList<Item> shown = tillsearch::filterItems(items, QStringLiteral("r"), std::nullopt);
+        shown = tillsearch::filterItems(items, QStringLiteral("r"), std::nullopt);
         benchmark::DoNotOptimize(shown.size());
     }
 }
@@ -101,9 +105,6 @@ void BM_SearchInCategory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchInCategory)->Unit(benchmark::kMillisecond);
-
-
-
 
 } // namespace
 

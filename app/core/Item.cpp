@@ -9,16 +9,17 @@ namespace kestrova {
 
 const QString& Item::_haystack() const {
     if (!_hay) {
-        QStringList parts;
-        for (const QString* s : {&name, &variantName, &sku, &barcode})
-            if (!s->isEmpty()) parts << *s;
-        _hay = parts.join(' ').toLower();
+        QString hay;
+        hay.reserve(name.size() + variantName.size() + sku.size() + barcode.size() + 3);
+        for (const QString* s : {&name, &variantName, &sku, &barcode}) {
+            if (s->isEmpty()) continue;
+            if (!hay.isEmpty()) hay += u' ';
+            hay += *s;
+        }
+        _hay = std::move(hay).toLower();
     }
     return *_hay;
 }
-
-namespace {
-} // namespace
 
 QList<Item> itemsFromProduct(const QJsonObject& row) {
     QList<Item> out;
@@ -41,6 +42,9 @@ QList<Item> itemsFromProduct(const QJsonObject& row) {
             const QString loc = idText(r.value("locationId"));
             if (!loc.isEmpty()) item.stock.insert(loc, asNum(r.value("quantity")));
         }
+        // Built here, with the catalog, so that the first keystroke after a sync does not pay for
+        // every item's search text at once.
+        item._haystack();
         out << std::move(item);
     }
     return out;

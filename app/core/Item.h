@@ -31,7 +31,7 @@ struct Item {
     QString title() const { return variantName.isEmpty() ? name : name + ", " + variantName; }
 
     // Name, variant name, SKU and barcode (those present), lower-cased and joined by spaces;
-    // built on first use and kept, since the till searches it on every keystroke.
+    // built with the item and kept, since the till searches it on every keystroke.
     const QString& _haystack() const;
 
     double stockAt(const QString& locationId) const { return stock.value(locationId, 0); }
