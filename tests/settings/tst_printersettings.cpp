@@ -15,6 +15,7 @@
 #include "ui/ToastArea.h"
 #include "ui/controls/DropdownField.h"
 #include "ui/controls/TextField.h"
+#include "ui/controls/Toggles.h"
 #include "shell/kit/Settings.h"
 
 #include <QLineEdit>
