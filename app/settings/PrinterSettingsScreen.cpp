@@ -34,6 +34,15 @@ constexpr int _previewWidth = 480;
 
 int _paperMm(int width) { return width == 32 ? 58 : 80; }
 
+// A divider of the settings card with room above and below.
+QWidget* _rule() {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 12, 0, 12);
+    box->addWidget(new ui::Divider);
+    return holder;
+}
+
 } // namespace
 
 PrinterSettingsScreen::PrinterSettingsScreen(bool embedded, QWidget* parent)
@@ -109,6 +118,7 @@ QWidget* PrinterSettingsScreen::_settingsCard() {
     _titleRow->addWidget(new ui::Label(kestrova::tr("printer"), theme().text.titleLarge.withWeight(700)), 1);
 
     auto* hint = new ui::Label(kestrova::tr("printer_hint"), theme().text.bodySmall);
+    hint->setContentsMargins(0, 6, 0, 0);
     hint->setColor(theme().colors.textSecondary);
 
     auto* connection = new ui::SegmentedButton;
@@ -162,12 +172,12 @@ QWidget* PrinterSettingsScreen::_settingsCard() {
     connect(save, &QAbstractButton::clicked, this, [this] { spawn(_save(), "printer settings save"); });
 
     auto* card = new SettingsCard(
-        {}, {header, hint, new ui::Divider, new FormRow(kestrova::tr("v3_printer_connection"), connection, {}, _labelWidth),
+        {}, {header, hint, _rule(), new FormRow(kestrova::tr("v3_printer_connection"), connection, {}, _labelWidth),
              new FormRow(kestrova::tr("printer_host"), _host, {}, _labelWidth),
              new FormRow(kestrova::tr("printer_port"), _port, {}, _labelWidth),
              new FormRow(kestrova::tr("paper_width"), _paper, {}, _labelWidth),
-             new FormRow(kestrova::tr("v3_printer_encoding"), encoding, {}, _labelWidth), new ui::Divider, _auto,
-             new ui::Divider, _testButton, save});
+             new FormRow(kestrova::tr("v3_printer_encoding"), encoding, {}, _labelWidth), _rule(), _auto, _rule(),
+             _testButton, save});
     card->setObjectName("printerSettingsCard");
     return card;
 }
