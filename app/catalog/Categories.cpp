@@ -11,6 +11,7 @@
 #include "shell/kit/Settings.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
+#include "stock/StockHelpers.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int _indent = 32;
 
 QString _id(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
-QString _name(const QJsonObject& row) { return row.value(QStringLiteral("name")).toString(); }
+QString _rowName(const QJsonObject& row) { return row.value(QStringLiteral("name")).toString(); }
 
 // The parent key of a row: its "parentId" as text, empty for none (a root).
 QString _parentOf(const QJsonObject& row) {
@@ -66,7 +67,7 @@ QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool fol
     const QColor color = categoryColor(row.value(QStringLiteral("color")), theme().colors.text);
     line->addWidget(new ui::Icon(ui::icons::category, 22, color));
     line->addSpacing(12);
-    auto* name = new ui::ElidedLabel(_name(row), theme().text.bodyLarge.withWeight(depth == 0 ? 600 : 400));
+    auto* name = new ui::ElidedLabel(_rowName(row), theme().text.bodyLarge.withWeight(depth == 0 ? 600 : 400));
     name->setObjectName(QStringLiteral("categoryName_") + id);
     line->addWidget(name, 1);
     if (row.value(QStringLiteral("showOnStorefront")) == QJsonValue(false)) {
@@ -80,10 +81,7 @@ QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool fol
 
 } // namespace
 
-QString catalogError(const ApiException& error) {
-    if (error.status() != 0) return error.message();
-    return kestrova::tr("need_online");
-}
+QString catalogError(const ApiException& error) { return _err(error); }
 
 QString nameToSlug(const QString& name) {
     static const QHash<QChar, QString> latin = [] {
@@ -194,7 +192,7 @@ QList<CategoryEntry> visibleCategories(const QList<CategoryEntry>& tree, const Q
     std::optional<int> anchorDepth;
     for (const CategoryEntry& e : tree) {
         if (anchorDepth && e.depth > *anchorDepth) continue;
-        if (!search.isEmpty() && !_name(e.row).toLower().contains(search)) {
+        if (!search.isEmpty() && !_rowName(e.row).toLower().contains(search)) {
             anchorDepth.reset();
             continue;
         }
@@ -334,7 +332,7 @@ void CategoriesTab::_fillRows() {
             else _collapsed.insert(id);
             ui::afterFrame(this, [this] { _fillRows(); });
         });
-        auto* count = new ui::Label(QString::number(counts.value(_name(e.row))),
+        auto* count = new ui::Label(QString::number(counts.value(_rowName(e.row))),
                                     theme().text.bodyLarge.withWeight(500).withColor(theme().colors.text));
         count->setAlignment(Qt::AlignTrailing);
         count->setObjectName(QStringLiteral("categoryCount_") + id);

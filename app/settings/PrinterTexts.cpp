@@ -22,7 +22,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"test_print_text", u"Пробная печать", u"Sinov chop etish", u"Test print"},
     {u"v3_receipt_preview", u"Образец чека", u"Chek namunasi", u"Receipt preview"},
     {u"saved", u"Сохранено", u"Saqlandi", u"Saved"},
-    {u"printed", u"Чек напечатан", u"Chek chop etildi", u"Receipt printed"},
 };
 // clang-format on
 
