@@ -1,5 +1,7 @@
 #include "settings/PrinterSettingsScreen.h"
 
+#include "shell/SectionPages.h"
+
 #include "core/Async.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -244,5 +246,10 @@ QCoro::Task<> PrinterSettingsScreen::_test() {
     }
     if (other) std::rethrow_exception(other);
 }
+
+// The more page opens the printer settings through the shell's page registry.
+static const SectionPage _page("printer_settings", [](std::function<void(QString)>) -> QWidget* {
+    return new PrinterSettingsScreen(false);
+});
 
 } // namespace kestrova

@@ -1,4 +1,5 @@
 #include "shell/MoreScreen.h"
+#include "shell/SectionPages.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -36,8 +37,9 @@ QString _text(const QJsonValue& v) {
     return v.toVariant().toString();
 }
 
-// The receipt printer's page until the till's own printer settings take its place.
+// The receipt printer's settings page, which the settings section registers.
 QWidget* _printerPage() {
+    if (const SectionPageFactory factory = sectionPage("printer_settings")) return factory({});
     auto* page = new ui::Scaffold;
     page->setObjectName("printerPage");
     page->setAppBar(new ui::AppBar(kestrova::tr("printer")));
