@@ -40,6 +40,9 @@ public:
     QCoro::Task<> mergeOrg(QJsonObject map);
     QCoro::Task<> setLocation(QString id);
     QCoro::Task<> setLang(QString code);
+    // Drops the working location without saving or notifying: a change of shop adopts the next
+    // one from the sign-in answer.
+    void forgetLocation() { _locationId.clear(); }
 
     // Readings.
     bool signedIn() const;

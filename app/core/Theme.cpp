@@ -213,6 +213,14 @@ Theme buildTheme() {
     k.scrollThumb = _alpha(grey, 0x73);
     k.dragHandle = _alpha(grey, 0x66);
     k.switchTrackOff = c.surfaceContainerHighest;
+    k.sideMenuBackground = QColor(0x20, 0x24, 0x2C);
+    k.sideMenuHover = QColor(0x2A, 0x30, 0x3A);
+    k.sideMenuText = QColor(0xC9, 0xCE, 0xD6);
+    k.sideMenuMuted = QColor(0x7D, 0x85, 0x90);
+    k.countBadge = QColor(0xF7, 0x90, 0x09);
+    k.pending = QColor(0xEF, 0x6C, 0x00);
+    k.shiftOpen = QColor(0x12, 0xB7, 0x6A);
+    k.synced = QColor(0x4C, 0xAF, 0x50);
 
     TextRoles& r = t.text;
     // The roles the theme sets.

@@ -57,6 +57,14 @@ struct ThemeColors {
     QColor scrollThumb;        // #667085 at 45 %: scroll bar thumb
     QColor dragHandle;         // #667085 at 40 %: the bottom sheet's drag handle
     QColor switchTrackOff;     // scheme surfaceContainerHighest: the unselected switch track
+    QColor sideMenuBackground; // #20242C: the dark side menu and drawer
+    QColor sideMenuHover;      // #2A303A: hovered menu items, the shop row, menu dividers
+    QColor sideMenuText;       // #C9CED6: unselected menu items, the shop row's name
+    QColor sideMenuMuted;      // #7D8590: menu group titles, chevrons and toggle buttons
+    QColor countBadge;         // #F79009: the menu's count pills and glyph badges
+    QColor pending;            // #EF6C00: the sync badge's icon, the more page's offline sync icon
+    QColor shiftOpen;          // #12B76A: the header's dot for an open cash shift
+    QColor synced;             // #4CAF50: the more page's sync icon while the service answers
     bool operator==(const ThemeColors&) const = default;
 };
 

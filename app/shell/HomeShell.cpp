@@ -12,8 +12,11 @@
 #include "core/Tr.h"
 #include "core/startup/AppUpdate.h"
 #include "shell/NavBadges.h"
+#include "shell/HeaderViews.h"
+#include "shell/MoreScreen.h"
 #include "shell/SectionPages.h"
 #include "shell/SectionPlaceholder.h"
+#include "shell/ShopSwitcher.h"
 #include "shell/SplitView.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
@@ -36,6 +39,14 @@ namespace kestrova {
 namespace {
 
 QPointer<HomeShell> _live;
+
+// The notification bell's place, empty until the notifications feed comes.
+QWidget* _bellSlot(QWidget* parent) {
+    auto* bell = new QWidget(parent);
+    bell->setObjectName("shellBellSlot");
+    bell->setFixedSize(0, 0);
+    return bell;
+}
 
 class _Rule : public QWidget {
 public:
@@ -92,7 +103,7 @@ private:
             if (m > 0) parts << kestrova::tr("rejected") + ": " + QString::number(m);
             auto* chip = new ui::Chip(parts.join(QString::fromUtf8(" \u00B7 ")), this);
             chip->setObjectName("syncChip");
-            chip->setAvatar(online ? ui::icons::sync : ui::icons::cloudOff, QColor(0xEF, 0x6C, 0x00));
+            chip->setAvatar(online ? ui::icons::sync : ui::icons::cloudOff, theme().colors.pending);
             connect(chip, &QAbstractButton::clicked, this, [this] {
                 if (!Offline::instance().rejected().isEmpty()) {
                     HomeShell::showRejected(this);
@@ -213,7 +224,7 @@ QWidget* HomeShell::buildPage(const QString& key, std::function<void(QString)> o
     if (key == "settings") return new SectionPlaceholder("nav_settings");
     for (const ShellTab& row : table())
         if (row.key == key && key != "more") return new SectionPlaceholder(key);
-    return new SectionPlaceholder("more");
+    return new MoreScreen();
 }
 
 HomeShell* HomeShell::live() { return _live; }
@@ -240,6 +251,16 @@ HomeShell::HomeShell(QWidget* parent) : QWidget(parent) {
     connect(&Session::instance(), &Session::changed, this, [this] { _rebuild(); });
     spawn(_loadCollapsed(), "menu-collapsed");
     _rebuild();
+}
+
+void HomeShell::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // A back request pops the inner page stack first; only then does the root stack get it.
+    if (ui::Route* route = ui::Route::of(this); route && route != _backRoute) {
+        _backRoute = route;
+        QPointer<HomeShell> self = this;
+        route->setBackHandler([self] { return self && self->_inner && self->_inner->maybePop(); });
+    }
 }
 
 HomeShell::~HomeShell() {
@@ -287,8 +308,9 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
         _rebuild();
         return;
     }
-    // Crossing 1000 changes whether the menu follows the user's choice.
-    if (_menu && _menu->collapsed() != (w < menuFollowsChoiceFrom || _collapsed)) _refresh();
+    // Crossing 1000 changes whether the menu follows the user's choice, crossing a height of 950
+    // the menu's item height; the menu is rebuilt only when one of them changed.
+    if (_menu) _refresh();
 }
 
 void HomeShell::_rebuild() {
@@ -339,26 +361,25 @@ QWidget* HomeShell::_buildHeader() {
     row->addSpacing(16);
     row->addWidget(new _Rule(1, 32, 1, header));
     row->addSpacing(16);
-    // The shop switcher's place.
-    auto* shop = new QWidget(header);
-    shop->setObjectName("shellShopSlot");
-    row->addWidget(shop, 1);
+    // The switcher takes one share at most: the stretch after it takes what it leaves.
+    auto* shopBox = new QHBoxLayout;
+    shopBox->setSpacing(0);
+    shopBox->addWidget(new ShopSwitcher(header));
+    shopBox->addStretch(1);
+    row->addLayout(shopBox, 1);
     row->addWidget(new UpdateButton(header));
     row->addWidget(new _SyncBadge(header));
-    // The shift status's place.
-    auto* shift = new QWidget(header);
-    shift->setObjectName("shellShiftSlot");
-    row->addWidget(shift);
+    QPointer<HomeShell> self = this;
+    _shift = new ShiftStatus([self] {
+        if (!self) return;
+        const int at = int(self->_keys.indexOf("shifts"));
+        if (at >= 0) self->_setTab(at);
+    }, header);
+    row->addWidget(_shift);
     row->addSpacing(4);
-    // The notification bell's place.
-    auto* bell = new QWidget(header);
-    bell->setObjectName("shellBellSlot");
-    row->addWidget(bell);
+    row->addWidget(_bellSlot(header));
     row->addWidget(new _Rule(16, 28, 1, header));
-    // The profile button's place.
-    auto* profile = new QWidget(header);
-    profile->setObjectName("shellProfileSlot");
-    row->addWidget(profile);
+    row->addWidget(new ProfileButton(true, header));
     row->addSpacing(16);
     return header;
 }
@@ -377,7 +398,7 @@ void HomeShell::_buildFrame() {
     if (!_wide) {
         auto* scaffold = new ui::Scaffold(this);
         scaffold->setObjectName("shellScaffold");
-        QList<QWidget*> actions{new _SyncBadge(nullptr)};
+        QList<QWidget*> actions{new _SyncBadge(nullptr), _bellSlot(nullptr), new ProfileButton(false)};
         auto* gap = new QWidget;
         gap->setFixedWidth(4);
         actions << gap;
@@ -427,11 +448,25 @@ void HomeShell::_refresh() {
     _showPage();
     if (_bar) _bar->setTitle(_keys.isEmpty() ? kestrova::tr("more") : headerTitle());
     if (_title) _title->setText(headerTitle());
+    if (_shift) _shift->setTapEnabled(_keys.contains("shifts"));
     if (_wide && _menuHost) {
         const int w = window() ? window()->width() : width();
         const bool narrowMenu = w < menuFollowsChoiceFrom;
         QList<MenuTab> tabs;
         for (const ShellTab& t : _tabs) tabs << MenuTab{t.key, t.glyph};
+        const bool collapsedNow = narrowMenu || _collapsed;
+        // What the menu shows besides the selection: its items, its language and the shop's name.
+        const QStringList signature = QStringList(_keys)
+                                      << Session::instance().language()
+                                      << Session::instance().org().value("name").toString()
+                                      << QString::number(window() ? window()->height() < SideMenu::shortBelow : 0);
+        if (_menu && _menuTabs == signature && _menu->collapsed() == collapsedNow && _menuToggles == !narrowMenu) {
+            // Same items: only the selection moves, so its fill fades instead of jumping.
+            _menu->setSelected(_index);
+            return;
+        }
+        _menuTabs = signature;
+        _menuToggles = !narrowMenu;
         QPointer<HomeShell> self = this;
         std::function<void()> toggle;
         if (!narrowMenu) toggle = [self] {

@@ -20,6 +20,8 @@ class ElidedLabel;
 class KeyedSlot;
 } // namespace ui
 
+class ShiftStatus;
+
 // One row of the shell's tab table.
 struct ShellTab {
     QString key;
@@ -74,6 +76,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void _openTab(const QString& key);
@@ -110,6 +113,10 @@ private:
     QPointer<ui::ElidedLabel> _title;
     QPointer<ui::AppBar> _bar;
     QPointer<QWidget> _menuHost;
+    QPointer<ShiftStatus> _shift;
+    QPointer<ui::Route> _backRoute;
+    QStringList _menuTabs; // the keys the side menu was built with
+    bool _menuToggles = false;
 };
 
 } // namespace kestrova

@@ -8,7 +8,10 @@
 #include "engine/Channels.h"
 #include "engine/MethodChannel.h"
 #include "shell/NavBadges.h"
-#include "shell/SectionPlaceholder.h"
+#include "shell/MoreScreen.h"
+#include "shell/Logo.h"
+#include "shell/ShopSwitcher.h"
+#include "ui/Motion.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Paint.h"
@@ -19,6 +22,7 @@
 #include "core/Async.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -29,20 +33,22 @@ namespace kestrova {
 
 namespace {
 
-// The menu's own dark palette; the light theme has no tokens for it.
+// The menu's dark palette, from the theme.
 struct _Palette {
-    QColor background{0x20, 0x24, 0x2C};
-    QColor hover{0x2A, 0x30, 0x3A};
-    QColor selected{0x25, 0x63, 0xEB};
-    QColor text{0xC9, 0xCE, 0xD6};
-    QColor muted{0x7D, 0x85, 0x90};
-    QColor divider{0x2A, 0x30, 0x3A};
-    QColor badge{0xF7, 0x90, 0x09};
-    QColor white{0xFF, 0xFF, 0xFF};
+    QColor background, hover, selected, text, muted, divider, badge, white;
 };
-const _Palette& _pal() {
-    static const _Palette p;
-    return p;
+_Palette _pal() {
+    const ThemeColors& c = theme().colors;
+    return {c.sideMenuBackground, c.sideMenuHover, c.accent,   c.sideMenuText,
+            c.sideMenuMuted,      c.sideMenuHover, c.countBadge, c.onAccent};
+}
+
+// The fill of an item that is neither selected nor hovered: the hover colour, fully transparent,
+// so that a fade passes through no other hue.
+QColor _clear() {
+    QColor c = _pal().hover;
+    c.setAlpha(0);
+    return c;
 }
 
 class _Item : public QAbstractButton {
@@ -50,7 +56,7 @@ public:
     _Item(char16_t glyph, const QString& title, bool shortWindow, bool collapsed, bool selected,
           const QString& badge, QWidget* parent)
         : QAbstractButton(parent), _glyph(glyph), _title(title), _short(shortWindow), _collapsed(collapsed),
-          _selected(selected), _badge(badge) {
+          _selected(selected), _badge(badge), _fill(this, selected ? _pal().selected : _clear()) {
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setText(title);
@@ -59,6 +65,14 @@ public:
         if (!badge.isEmpty()) connect(&NavBadges::instance(), &NavBadges::changed, this, [this] { update(); });
     }
     bool selected() const { return _selected; }
+    void setSelected(bool on) {
+        if (on == _selected) return;
+        _selected = on;
+        _retarget();
+        update();
+    }
+    QColor fill() const { return _fill.value(); }
+    QColor fillTarget() const { return _fill.target(); }
     int count() const { return _badge.isEmpty() ? 0 : NavBadges::instance().countFor(_badge); }
     QSize sizeHint() const override { return {_collapsed ? 56 : 200, (_short ? 36 : 40) + 2}; }
 
@@ -67,10 +81,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0, 1, 0, -1);
-        const auto& c = _pal();
-        if (_selected || underMouse()) {
+        const auto c = _pal();
+        if (_fill.value().alpha() > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(_selected ? c.selected : c.hover);
+            p.setBrush(_fill.value());
             p.drawRoundedRect(box, 8, 8);
         }
         const QColor fg = _selected ? c.white : c.text;
@@ -92,7 +106,16 @@ protected:
         p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(_title, Qt::ElideRight, int(t.width())));
     }
 
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) {
+            _hovered = e->type() == QEvent::HoverEnter;
+            _retarget();
+        }
+        return QAbstractButton::event(e);
+    }
+
 private:
+    void _retarget() { _fill.setTarget(_selected ? _pal().selected : _hovered ? _pal().hover : _clear()); }
     // Returns the left edge of the pill; `at` is its right-centre (or, for the glyph badge, its centre).
     qreal _pill(QPainter& p, QPointF at, int px, bool small) {
         QFont f = theme().text.labelSmall.font();
@@ -114,7 +137,9 @@ private:
     char16_t _glyph;
     QString _title;
     bool _short, _collapsed, _selected;
+    bool _hovered = false;
     QString _badge;
+    ui::ColorTransition _fill;
 };
 
 class _Line : public QWidget {
@@ -167,10 +192,11 @@ const QList<std::pair<QString, QStringList>>& SideMenu::groups() {
 
 SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle, QList<MenuTab> tabs, int selected,
                    std::function<void(int)> select, QWidget* parent)
-    : QWidget(parent), _permanent(permanent), _collapsed(collapsed) {
+    : QWidget(parent), _permanent(permanent), _collapsed(collapsed), _selected(selected),
+      _background(this, _pal().background) {
     setObjectName(permanent ? "sideMenu" : "drawerMenu");
     setFixedWidth(menuWidth());
-    const auto& c = _pal();
+    const auto c = _pal();
     const QWidget* w = window();
     const bool shortWindow = (parent && parent->window() ? parent->window()->height() : (w ? w->height() : 1000)) < shortBelow;
 
@@ -180,11 +206,8 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
 
     // Header: the mark, the name and the toggle.
     auto mark = [this] {
-        auto* m = new ui::Label("K", theme().text.titleLarge.withWeight(800), this);
+        auto* m = new AppLogo(36, this);
         m->setObjectName("menuMark");
-        m->setColor(_pal().white);
-        m->setFixedSize(36, 36);
-        m->setAlignment(Qt::AlignHCenter);
         return m;
     };
     if (!collapsed) {
@@ -205,6 +228,11 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
         }
         col->addLayout(row);
         auto* shop = new _ShopRow(this);
+        connect(shop, &QAbstractButton::clicked, this, [this] {
+            QPointer<SideMenu> self = this;
+            // In the drawer the list opens over the drawer, anchored to the row.
+            if (self) spawn(ShopSwitcher::pick(self->findChild<QWidget*>("menuShopRow")), "shop-switch");
+        });
         auto* shopBox = new QHBoxLayout;
         shopBox->setContentsMargins(12, 0, 12, 8);
         shopBox->addWidget(shop);
@@ -234,8 +262,10 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
     bool added = false;
     // Group items go through the list's own addWidget, which keeps them above its closing stretch.
     auto addItem = [this, shortWindow, collapsed, list](QVBoxLayout* into, char16_t glyph, const QString& title, bool sel,
-                                                  const QString& badge, std::function<void()> action, const QString& name) {
+                                                  const QString& badge, std::function<void()> action, const QString& name,
+                                                  int position) {
         auto* item = new _Item(glyph, title, shortWindow, collapsed, sel, badge, this);
+        if (position >= 0) _items.append({position, item});
         item->setObjectName(name);
         connect(item, &QAbstractButton::clicked, this, [this, action] { _run(action); });
         if (into) into->addWidget(item);
@@ -257,7 +287,7 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
         }
         for (int pos : positions)
             addItem(nullptr, tabs[pos].glyph, kestrova::tr(tabs[pos].key), pos == selected, tabs[pos].key,
-                    [select, pos] { select(pos); }, "menuItem_" + tabs[pos].key);
+                    [select, pos] { select(pos); }, "menuItem_" + tabs[pos].key, pos);
         added = true;
     }
 
@@ -273,14 +303,14 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
         addItem(foot, ui::icons::settings, kestrova::tr("settings_group"), false, {}, [this] {
             if (auto* nav = ui::Navigator::of(this))
                 spawn([](QPointer<ui::Navigator> nav) -> QCoro::Task<> {
-                    auto* route = new ui::AppRoute([] { return new SectionPlaceholder("more"); }, 840);
+                    auto* route = new ui::AppRoute([] { return new MoreScreen(); }, 840);
                     auto pushed = nav->push(route);
                     co_await std::move(pushed);
                 }(nav), "more");
-        }, "menuSettings");
+        }, "menuSettings", -1);
     } else {
         addItem(foot, ui::icons::settings, kestrova::tr("nav_settings"), settingsAt == selected, {},
-                [select, settingsAt] { select(settingsAt); }, "menuSettings");
+                [select, settingsAt] { select(settingsAt); }, "menuSettings", settingsAt);
     }
     addItem(foot, ui::icons::helpOutline, kestrova::tr("help"), false, {}, [] {
         QVariantMap args{{"url", config::helpBotLink()}, {"mode", "externalApplication"}};
@@ -289,7 +319,7 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
             auto call = platform::channel(engine::channels::urlLauncher)->invokeMethod(method, args);
             co_await std::move(call);
         }(args), "help");
-    }, "menuHelp");
+    }, "menuHelp", -1);
 
     if (shortWindow) {
         list->addWidget(new _Line(list));
@@ -304,9 +334,20 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
 
 QSize SideMenu::sizeHint() const { return {menuWidth(), 600}; }
 
+void SideMenu::setSelected(int index) {
+    _selected = index;
+    for (const auto& [position, item] : _items) static_cast<_Item*>(item)->setSelected(position == index);
+}
+
+QColor SideMenu::itemFill(const QString& objectName, bool target) const {
+    auto* item = dynamic_cast<_Item*>(findChild<QWidget*>(objectName));
+    if (!item) return {};
+    return target ? item->fillTarget() : item->fill();
+}
+
 void SideMenu::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), _pal().background);
+    p.fillRect(rect(), _background.value());
 }
 
 void SideMenu::_run(std::function<void()> action) {

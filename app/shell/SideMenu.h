@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include "ui/Motion.h"
 #include <functional>
 #include <utility>
 
@@ -26,6 +27,11 @@ public:
              std::function<void(int)> select, QWidget* parent = nullptr);
 
     bool collapsed() const { return _collapsed; }
+    // Moves the selection without rebuilding, so the fills fade over 200 ms.
+    void setSelected(int index);
+    int selected() const { return _selected; }
+    // The fill of the item named `objectName` as painted now, or the one it is fading to.
+    QColor itemFill(const QString& objectName, bool target = false) const;
     int menuWidth() const { return _collapsed ? collapsedWidth : expandedWidth; }
     QSize sizeHint() const override;
 
@@ -36,6 +42,9 @@ private:
     void _run(std::function<void()> action);
     bool _permanent;
     bool _collapsed;
+    int _selected;
+    ui::ColorTransition _background;
+    QList<std::pair<int, QWidget*>> _items; // tab position and item, for moving the selection
 };
 
 } // namespace kestrova

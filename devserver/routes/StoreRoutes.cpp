@@ -17,6 +17,9 @@ namespace {
 const QString _products = QStringLiteral("products");
 const QString _listings = QStringLiteral("bouquet-listings");
 const QString _composites = QStringLiteral("composites");
+// Products that the service knows by their code but that the shop's list does not show yet (made
+// on another device moments ago); the demo of the till's online code lookup.
+const QString _unlisted = QStringLiteral("products_unlisted");
 
 double _num(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
@@ -106,23 +109,32 @@ QJsonObject _presentListing(DevServer& s, const QString& orgId, QJsonObject list
     return listing;
 }
 
-// Takes the stems of `copies` bouquets of a recipe out of stock at the location; false (and
-// nothing taken) when the stock does not allow it.
-bool _takeStems(DevServer& s, const QString& orgId, const QJsonArray& components, double copies,
-                const QString& locationId) {
+// Takes the stems of `copies` bouquets of a recipe out of stock at the location. When the stock
+// does not allow it nothing is taken and the answer is the refusal, naming every short stem in
+// "shortages" ({"variantId", "needed", "available"}) as the service does.
+std::optional<Response> _takeStems(DevServer& s, const QString& orgId, const QJsonArray& components, double copies,
+                                   const QString& locationId) {
+    QJsonArray shortages;
     for (const QJsonValue& cv : components) {
         const QJsonObject c = cv.toObject();
         const QString variantId = idText(c.value("variantId"));
         const auto ref = findVariant(s, orgId, variantId);
-        if (!ref) return false;
-        if (_isService(productAt(s, orgId, *ref))) continue;
-        if (stockOf(s, orgId, variantId, locationId) < _num(c.value("quantity")) * copies) return false;
+        const double needed = _num(c.value("quantity")) * copies;
+        if (ref && _isService(productAt(s, orgId, *ref))) continue;
+        const double available = ref ? stockOf(s, orgId, variantId, locationId) : 0;
+        if (available < needed)
+            shortages.append(QJsonObject{{"variantId", variantId}, {"needed", needed}, {"available", available}});
     }
+    if (!shortages.isEmpty())
+        return Response::json(QJsonObject{{"message", "Not enough stems in stock to assemble the bouquet"},
+                                          {"statusCode", 422},
+                                          {"shortages", shortages}},
+                              422);
     for (const QJsonValue& cv : components) {
         const QJsonObject c = cv.toObject();
         addStock(s, orgId, idText(c.value("variantId")), locationId, -_num(c.value("quantity")) * copies);
     }
-    return true;
+    return std::nullopt;
 }
 
 void _register(DevServer& s) {
@@ -140,6 +152,19 @@ void _register(DevServer& s) {
             if (!search.isEmpty() && !_matches(p, search)) continue;
             if (!category.isEmpty() && idText(p.value("categoryId")) != category) continue;
             rows.append(p);
+        }
+        if (rows.isEmpty() && !code.isEmpty()) {
+            // A product the list does not show yet is found by its code and published, so that
+            // the sync after the till's lookup brings it.
+            QJsonArray& unlisted = s.collection(c.orgId, _unlisted);
+            for (qsizetype i = 0; i < unlisted.size(); ++i) {
+                const QJsonObject p = unlisted.at(i).toObject();
+                if (!_hasCode(p, code)) continue;
+                unlisted.removeAt(i);
+                s.collection(c.orgId, _products).append(p);
+                rows.append(p);
+                break;
+            }
         }
         return paged(r, rows);
     });
@@ -185,8 +210,7 @@ void _register(DevServer& s) {
                 if (copies < 1) return Response::error(422, "quantity must be at least 1");
                 const QJsonArray recipe = listing->value("recipe").toArray();
                 if (recipe.isEmpty()) return Response::error(422, "The listing has no recipe");
-                if (!_takeStems(s, c.orgId, recipe, copies, locationId))
-                    return Response::error(422, "Not enough stems in stock to assemble the bouquet");
+                if (auto refused = _takeStems(s, c.orgId, recipe, copies, locationId)) return *refused;
 
                 const QString productId = s.nextId("cmp");
                 const QString variantId = s.nextId("cmv");
@@ -230,8 +254,8 @@ void _register(DevServer& s) {
         const QString locationId = idText(body.value("locationId"));
         if (copies < 1) return Response::error(422, "copies must be at least 1");
         if (_location(s, c.orgId, locationId).isEmpty()) return Response::error(422, "Unknown location");
-        if (!_takeStems(s, c.orgId, ready->value("components").toArray(), copies, locationId))
-            return Response::error(422, "Not enough stems in stock to assemble the bouquet");
+        if (auto refused = _takeStems(s, c.orgId, ready->value("components").toArray(), copies, locationId))
+            return *refused;
         addStock(s, c.orgId, idText(ready->value("variantId")), locationId, copies);
         ready->insert("stock", _num(ready->value("stock")) + copies);
         s.put(c.orgId, _composites, *ready);

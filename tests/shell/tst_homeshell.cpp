@@ -12,13 +12,21 @@
 #include "shell/NavBadges.h"
 #include "shell/SideMenu.h"
 #include "shell/SplitView.h"
+#include "shell/HeaderViews.h"
+#include "shell/Logo.h"
+#include "ui/Scaffold.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
+#include "ui/Motion.h"
+#include "core/Offline.h"
+#include "core/Theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(kestrova::dev::Script)
 
 using namespace kestrova;
 using kestrova::testing::await;
@@ -124,7 +132,7 @@ private slots:
         _app->server().script("GET", "/auth/me", answer(500));
         show(1200);
         QVERIFY(shell()->keys().isEmpty());
-        QVERIFY(ui::testing::waitUntil([&] { return shell()->page() && shell()->page()->objectName() == "section_more"; }));
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->page() && shell()->page()->objectName() == "moreScreen"; }));
     }
 
     void pushPageByWidth_data() {
@@ -339,6 +347,178 @@ private slots:
         const int asked = int(_app->server().log("GET", "/orders/stats").size());
         await(NavBadges::instance().refresh());
         QCOMPARE(int(_app->server().log("GET", "/orders/stats").size()), asked);
+        NavBadges::instance().stop();
+    }
+
+
+    void backPopsTheInnerStackFirst() {
+        signIn();
+        show(1200);
+        auto* root = ui::Navigator::rootOf(shell());
+        auto done = std::make_shared<bool>(false);
+        track(HomeShell::pushPage(shell(), [] { return labelled("p"); }, "help", [] { return labelled("w"); }), done);
+        ui::testing::settle();
+        QCOMPARE(shell()->inner()->depth(), 2);
+        QVERIFY(root->maybePop());
+        QVERIFY(ui::testing::waitUntil([&] { return *done; }));
+        QCOMPARE(shell()->inner()->depth(), 1);
+        QCOMPARE(root->depth(), 1);
+        QVERIFY(!root->maybePop()); // nothing left: the shell stays
+    }
+
+    void headerTitleReturnsWhenNarrowedBelow700() {
+        signIn();
+        show(1200);
+        auto done = std::make_shared<bool>(false);
+        track(HomeShell::pushPage(shell(), [] { return labelled("p"); }, "help", [] { return labelled("w"); }), done);
+        ui::testing::settle();
+        QCOMPARE(shell()->headerTitle(), kestrova::tr("help"));
+        _win->resize(650, 800);
+        QVERIFY(ui::testing::waitUntil([&] { return *done; }));
+        QVERIFY(!shell()->wide());
+        QCOMPARE(shell()->headerTitle(), kestrova::tr("till"));
+        auto* bar = ui::testing::findByName<ui::AppBar>(shell(), "shellAppBar");
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), kestrova::tr("till"));
+    }
+
+    void headerHoldsTheAccountViews_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1200;
+        QTest::newRow("phone") << 650;
+    }
+    void headerHoldsTheAccountViews() {
+        QFETCH(int, width);
+        signIn();
+        show(width);
+        const bool wide = width >= 700;
+        QCOMPARE(ui::testing::findByName(shell(), "shopSwitcher") != nullptr, wide);
+        QCOMPARE(ui::testing::findByName(shell(), "shiftStatus") != nullptr, wide);
+        auto* profile = ui::testing::findByName<ProfileButton>(shell(), "profileButton");
+        QVERIFY(profile);
+        QCOMPARE(profile->showsName(), wide);
+        QVERIFY(ui::testing::findByName(shell(), "shellBellSlot"));
+    }
+
+    void syncBadgeCountsAndOpensTheRejectedWrites() {
+        signIn();
+        show(1200);
+        QVERIFY(ui::testing::waitUntil([] { return !Store::instance().syncing() && Store::instance().online(); }));
+        // One write waits, one was refused.
+        _app->server().script("POST", "/customers", answer(400, QJsonObject{{"message", "bad phone"}}));
+        await(Offline::instance().enqueue("POST", "/customers", QJsonObject{{"name", "A"}}, "k1"));
+        await(Offline::instance().flush());
+        QCOMPARE(Offline::instance().rejected().size(), 1);
+        _app->server().script("POST", "/expenses", [] { dev::Script d; d.action = dev::Script::Action::Drop; return d; }());
+        await(Offline::instance().enqueue("POST", "/expenses", QJsonObject{{"amount", 1}}, "k2"));
+        QWidget* chip = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] { return (chip = ui::testing::findByName(shell(), "syncChip")); }));
+        const QString dot = QString::fromUtf8(" \u00B7 ");
+        const QString online = Offline::instance().reachable() ? QString() : kestrova::tr("offline") + dot;
+        QCOMPARE(ui::testing::textOf(chip), online + kestrova::tr("queued") + ": 1" + dot + kestrova::tr("rejected") + ": 1");
+        QVERIFY(ui::testing::click(chip));
+        QWidget* dialog = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] { return (dialog = ui::testing::findByName(&*_win, "rejectedDialog")); }));
+        QVERIFY(ui::testing::findByText(dialog, "POST /customers"));
+        QVERIFY(ui::testing::findByText(dialog, "bad phone", false));
+        QVERIFY(ui::testing::click(ui::testing::findByName(dialog, "rejectedDismiss")));
+        QVERIFY(ui::testing::waitUntil([] { return Offline::instance().rejected().isEmpty(); }));
+        // The dialog stays, empty, until closed.
+        QVERIFY(ui::testing::findByName(&*_win, "rejectedDialog"));
+        QVERIFY(!ui::testing::findByName(&*_win, "rejectedDismiss"));
+        QVERIFY(ui::testing::click(ui::testing::findByName(&*_win, "rejectedCancel")));
+        QVERIFY(ui::testing::waitUntil([&] { return !ui::testing::findByName(&*_win, "rejectedDialog"); }));
+    }
+
+    void menuItemHeightsAndFootByWindowHeight_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("footScrolls");
+        QTest::newRow("949") << 949 << 36 << true;
+        QTest::newRow("950") << 950 << 40 << false;
+    }
+    void menuItemHeightsAndFootByWindowHeight() {
+        QFETCH(int, height);
+        QFETCH(int, item);
+        QFETCH(bool, footScrolls);
+        signIn();
+        show(1200);
+        _win->resize(1200, height);
+        ui::testing::settle();
+        auto* menu = ui::testing::findByName(shell(), "sideMenu");
+        auto* till = ui::testing::findByName(menu, "menuItem_till");
+        QCOMPARE(till->sizeHint().height(), item + 2);
+        auto* list = ui::testing::findByName(menu, "menuList");
+        QCOMPARE(list->isAncestorOf(ui::testing::findByName(menu, "menuSettings")), footScrolls);
+    }
+
+    void menuSelectionFadesAndTheMarkIsTheLogo() {
+        signIn();
+        show(1200);
+        auto* menu = ui::testing::findByName<SideMenu>(shell(), "sideMenu");
+        QVERIFY(dynamic_cast<AppLogo*>(ui::testing::findByName(menu, "menuMark")));
+        QCOMPARE(menu->itemFill("menuItem_till"), theme().colors.accent);
+        ui::Motion::setEnabled(true);
+        shell()->selectTab(int(shell()->keys().indexOf("orders")));
+        // The same menu moves its selection: the new fill is on its way, the old one fading.
+        QCOMPARE(ui::testing::findByName<SideMenu>(shell(), "sideMenu"), menu);
+        QCOMPARE(menu->itemFill("menuItem_orders", true), theme().colors.accent);
+        QVERIFY(menu->itemFill("menuItem_orders") != theme().colors.accent);
+        QVERIFY(ui::testing::waitUntil([&] {
+            return menu->itemFill("menuItem_orders") == theme().colors.accent && menu->itemFill("menuItem_till").alpha() == 0;
+        }));
+        ui::Motion::setEnabled(false);
+    }
+
+    void badgeCountsKeepTheirValueOnOddAnswers_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<dev::Script>("script");
+        QTest::addColumn<int>("orders");
+        QTest::addColumn<int>("inquiries");
+        dev::Script lost;
+        lost.action = dev::Script::Action::Drop;
+        QTest::newRow("a list") << "/orders/stats" << answer(200, QJsonArray{1, 2}) << 7 << 2;
+        QTest::newRow("no answer") << "/inquiries/unread-count" << lost << 7 << 9;
+        QTest::newRow("an error") << "/orders/stats" << answer(500) << 7 << 2;
+        QTest::newRow("no inDelivery") << "/orders/stats" << answer(200, QJsonObject{{"pending", 2}, {"confirmed", 1.7}}) << 3 << 2;
+    }
+    void badgeCountsKeepTheirValueOnOddAnswers() {
+        QFETCH(QString, route);
+        QFETCH(dev::Script, script);
+        QFETCH(int, orders);
+        QFETCH(int, inquiries);
+        signIn();
+        _app->server().script("GET", "/orders/stats", answer(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
+        _app->server().script("GET", "/inquiries/unread-count", answer(200, QJsonObject{{"count", route == "/orders/stats" ? 2 : 9}}));
+        NavBadges::instance().start();
+        QVERIFY(ui::testing::waitUntil([] { return NavBadges::instance().orders() == 7; }));
+        _app->server().clearScripts();
+        _app->server().script("GET", "/orders/stats",
+                              route == "/orders/stats" ? script
+                                                       : answer(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
+        _app->server().script("GET", "/inquiries/unread-count",
+                              route == "/inquiries/unread-count" ? script : answer(200, QJsonObject{{"count", 2}}));
+        // Past the cache, so the scripted answers are read; a forced refresh during a load joins it.
+        await(Offline::instance().clearCache());
+        const int asked = int(_app->server().log("GET", "/orders/stats").size());
+        auto first = NavBadges::instance().refresh(true);
+        auto second = NavBadges::instance().refresh(true);
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(int(_app->server().log("GET", "/orders/stats").size()), asked + 1);
+        QCOMPARE(NavBadges::instance().orders(), orders);
+        QCOMPARE(NavBadges::instance().inquiries(), inquiries);
+        NavBadges::instance().stop();
+    }
+
+    void countsOfMissingTabsAreNeverAsked() {
+        signInAs("org1", "cashier", QJsonArray{"pos", "inventory"});
+        NavBadges::instance().start();
+        QVERIFY(ui::testing::waitUntil([&] { return !_app->server().log("GET", "/inventory/sold-out-count").isEmpty(); }));
+        await(NavBadges::instance().refresh(true));
+        QVERIFY(_app->server().log("GET", "/orders/stats").isEmpty());
+        QVERIFY(_app->server().log("GET", "/inquiries/unread-count").isEmpty());
+        QCOMPARE(NavBadges::instance().orders(), 0);
         NavBadges::instance().stop();
     }
 

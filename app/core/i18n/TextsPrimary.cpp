@@ -40,6 +40,7 @@ constexpr TextEntry _primary[] = {
 
     // Shell: header, shop switcher and profile sheet
     {u"shops", u"Магазины", u"Do‘konlar", u"Shops"},
+    {u"shop_switch_bad_answer", u"Сервис не подтвердил переход в магазин. Попробуйте ещё раз", u"Xizmat do‘konga o‘tishni tasdiqlamadi. Qayta urinib ko‘ring", u"The service did not confirm the switch to that shop. Please try again"},
     {u"language", u"Язык", u"Til", u"Language"},
     {u"sign_out", u"Выйти", u"Chiqish", u"Sign out"},
     {u"shift_is_open", u"Смена открыта", u"Smena ochiq", u"Shift open"},

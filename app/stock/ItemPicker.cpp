@@ -1,0 +1,152 @@
+#include "stock/ItemPicker.h"
+
+#include "core/Store.h"
+#include "core/Theme.h"
+#include "core/Tr.h"
+#include "shell/AdaptiveModal.h"
+#include "ui/Navigator.h"
+#include "ui/controls/Icons.h"
+#include "ui/controls/TextField.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int _rowHeight = 48;
+
+// One row: the item's title on the sheet's surface, a hover layer under the pointer.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        const auto& colors = theme().colors;
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
+            p->fillRect(option.rect, colors.hoverLayer);
+        const TextStyle& style = theme().text.bodyLarge;
+        p->setFont(style.font());
+        p->setPen(colors.text);
+        const QRect text = option.rect.adjusted(16, 0, -16, 0);
+        const QString title =
+            QFontMetrics(p->font()).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+        p->drawText(text, Qt::AlignVCenter | Qt::AlignLeading, title);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, _rowHeight}; }
+};
+
+} // namespace
+
+QList<Item> pickableItems(const QString& query, int limit) {
+    const QString q = query.trimmed().toLower();
+    QList<Item> out;
+    for (const Item& item : Store::instance().items()) {
+        if (out.size() >= limit) break;
+        if (item.isService) continue;
+        if (!q.isEmpty() && !item._haystack().contains(q)) continue;
+        out << item;
+    }
+    return out;
+}
+
+void ItemPickerModel::setItems(QList<Item> items) {
+    beginResetModel();
+    _items = std::move(items);
+    endResetModel();
+}
+
+int ItemPickerModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_items.size());
+}
+
+QVariant ItemPickerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _items.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return _items.at(index.row()).title();
+    return {};
+}
+
+ItemPicker::ItemPicker(QWidget* parent)
+    : QWidget(parent), _search(new ui::TextField), _list(new QListView), _model(new ItemPickerModel(this)) {
+    setObjectName(QStringLiteral("itemPicker"));
+    _search->setObjectName(QStringLiteral("itemPickerSearch"));
+    _search->setHint(kestrova::tr("search"));
+    _search->setPrefixIcon(ui::icons::search);
+    connect(_search, &ui::TextField::textChanged, this, [this](const QString& text) { setQuery(text); });
+
+    _list->setObjectName(QStringLiteral("itemPickerList"));
+    _list->setModel(_model);
+    _list->setItemDelegate(new RowDelegate(_list));
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setMouseTracking(true);
+    _list->setUniformItemSizes(true);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette pal = _list->palette();
+    pal.setColor(QPalette::Base, theme().colors.surface);
+    _list->setPalette(pal);
+    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+    connect(_list, &QListView::activated, this, [this](const QModelIndex& index) { choose(index.row()); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 56, 8); // clear of the dialog's close button
+    column->setSpacing(8);
+    column->addWidget(_search);
+    column->addWidget(_list, 1);
+    _rebuild();
+}
+
+void ItemPicker::setQuery(const QString& text) {
+    if (text == _query) return;
+    _query = text;
+    if (_search->text() != text) _search->setText(text);
+    _rebuild();
+}
+
+void ItemPicker::_rebuild() {
+    _model->setItems(pickableItems(_query, maxRows));
+    _list->verticalScrollBar()->setValue(0);
+}
+
+void ItemPicker::choose(int row) {
+    if (row < 0 || row >= _model->items().size()) return;
+    const QVariant chosen = QVariant::fromValue(_model->items().at(row));
+    if (ui::Route* route = ui::Route::of(this)) route->close(chosen);
+}
+
+QSize ItemPicker::sizeHint() const {
+    // 70 % of the window's height, whatever the list holds.
+    const QWidget* top = window();
+    const int height = top && top != this ? int(top->height() * 0.7) : 560;
+    return {560, height};
+}
+
+void ItemPicker::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    const int height = sizeHint().height();
+    setMinimumHeight(height);
+    setMaximumHeight(height);
+    // Focused at once, so that typing starts the search.
+    QTimer::singleShot(0, _search, [search = _search] {
+        if (search->lineEdit()) search->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QCoro::Task<std::optional<Item>> pickItem(QWidget* context) {
+    QCoro::Task<QVariant> modal = showAdaptiveModal([]() -> QWidget* { return new ItemPicker; }, context, true, true);
+    const QVariant result = co_await std::move(modal);
+    if (!result.canConvert<Item>() || !result.isValid()) co_return std::nullopt;
+    std::optional<Item> chosen = result.value<Item>();
+    co_return chosen;
+}
+
+} // namespace kestrova

@@ -1,0 +1,349 @@
+#include "till/Checkout.h"
+
+#include "core/Api.h"
+#include "core/Async.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Session.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "till/PaymentSheet.h"
+#include "till/ReceiptPrinter.h"
+#include "till/SaleDone.h"
+#include "till/TillCart.h"
+#include "till/TillData.h"
+#include "till/TillDialogs.h"
+#include "ui/Navigator.h"
+#include "ui/Responsive.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QLineEdit> // before the payment sheet is used: it holds a QPointer<QLineEdit>
+#include <QSet>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+OrderFormFactory& _orderForm() {
+    static OrderFormFactory form;
+    return form;
+}
+
+QJsonValue _textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); }
+
+// The money the sheet asks for: whole units, halves away from zero, never below 0.
+double _due(const Cart& cart) { return std::max(0.0, std::round(cart.total())); }
+
+bool _hasDead(const Cart& cart, const QSet<QString>& dead) {
+    for (const CartLinePtr& line : cart.lines())
+        if (dead.contains(line->item.variantId)) return true;
+    return false;
+}
+
+bool _hasEmptyBouquet(const Cart& cart) {
+    for (const CartLinePtr& line : cart.lines()) {
+        if (!line->isBouquet()) continue;
+        bool stem = false;
+        for (const BouquetPart& part : line->parts.value_or(QList<BouquetPart>()))
+            stem = stem || part.quantity > 0;
+        if (!stem) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+OrderFormFactory registerOrderForm(OrderFormFactory factory) {
+    OrderFormFactory before = std::move(_orderForm());
+    _orderForm() = std::move(factory);
+    return before;
+}
+
+bool hasOrderForm() { return bool(_orderForm()); }
+
+Checkout::Checkout(QWidget* till) : _till(till) {}
+
+void Checkout::_setPaying(bool on) {
+    if (_paying == on) return;
+    _paying = on;
+    if (onPayingChanged) onPayingChanged();
+}
+
+QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
+    Session& session = Session::instance();
+    Cart& cart = tillCart();
+    if (session.locationId().isEmpty() || !_till) co_return;
+    // Past an await, `this` lives only while the till does: the till owns its checkout.
+    ui::Guard guard(_till);
+    QPointer<QWidget> till = _till;
+
+    std::optional<QJsonArray> payments;
+    double due = 0;
+    for (;;) {
+        if (cart.isEmpty() || _paying) co_return;
+        const QSet<QString> dead = TillData::instance().deadVariants();
+        if (_hasDead(cart, dead)) {
+            actionToast(till, kestrova::tr("fl_dead_in_cart"), kestrova::tr("fl_remove_dead"), [dead] {
+                Cart& c = tillCart();
+                const QList<CartLinePtr> lines = c.lines();
+                for (const CartLinePtr& line : lines)
+                    if (dead.contains(line->item.variantId)) c.setQty(line, 0);
+            });
+            co_return;
+        }
+        if (_hasEmptyBouquet(cart)) {
+            toast(till, kestrova::tr("bouquet_empty"), true);
+            co_return;
+        }
+
+        std::optional<double> balance;
+        if (cart.customer()) {
+            const QJsonValue account = cart.customer()->value("loyaltyAccount");
+            if (account.isObject()) balance = asNum(account.toObject().value("balance"));
+        }
+        due = _due(cart);
+        PaymentSheetOptions options;
+        options.prefer = prefer;
+        options.loyaltyCap = TillData::instance().loyaltyCap(balance.value_or(0), due);
+        options.loyaltyBalance = balance;
+        auto sheet = showPaymentSheet(till, due, options);
+        payments = co_await std::move(sheet);
+        if (!payments || !guard) co_return;
+        // The total moved while the sheet was open (a customer's full record arrived, say): these
+        // payments are for another amount, so the sheet asks again.
+        if (cart.isEmpty() || _due(cart) == due) break;
+    }
+    if (cart.isEmpty()) co_return;
+
+    _setPaying(true);
+    const QString locationId = session.locationId();
+    // A total with a fraction is charged as its whole-number rounding, so that the payments add up
+    // to the sale's total; the override goes again when the sale does not go through.
+    const std::optional<double> finalBefore = cart.finalTotal();
+    if (cart.total() != due) cart.setFinalTotal(due);
+    auto undoRounding = [&cart, finalBefore, due] {
+        if (cart.finalTotal() == std::optional<double>(due)) cart.setFinalTotal(finalBefore);
+    };
+
+    Assembly assembly;
+    QString note;
+    if (cart.hasBouquets()) {
+        std::optional<ApiException> failure;
+        try {
+            auto assembling = _assemble(_bouquetPairs(cart), locationId);
+            assembly = co_await std::move(assembling);
+        } catch (const ApiException& e) {
+            failure = e;
+        }
+        if (failure) {
+            undoRounding();
+            if (guard) {
+                _setPaying(false);
+                toast(till, _bouquetError(*failure, cart), true);
+            }
+            co_return;
+        }
+        QStringList notes;
+        for (const CartLinePtr& line : cart.lines()) {
+            if (!line->isBouquet()) continue;
+            notes << kestrova::tr("fl_assembled_note")
+                         .replace(QStringLiteral("{name}"), line->item.name)
+                         .replace(QStringLiteral("{n}"), formatQty(line->quantity));
+        }
+        note = notes.join('\n');
+    }
+
+    QJsonArray metaLines;
+    for (const CartLinePtr& line : cart.lines())
+        metaLines.append(line->item.title() + " × " + formatQty(line->quantity));
+    const QJsonObject meta{{QStringLiteral("total"), cart.total()}, {QStringLiteral("lines"), metaLines}};
+    const ReceiptData receipt = _receiptFor(*payments);
+
+    std::optional<QString> failure;
+    QJsonObject payload;
+    try {
+        payload = cart.toPayload(locationId, *payments, note, assembly.variants);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure) {
+        try {
+            auto storing = Store::instance().addSale(payload, meta);
+            co_await std::move(storing);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (failure) {
+        // Nothing was stored: the ready bouquets made for this sale go back to stems, and the cart
+        // stays as it was so that the cashier can try again.
+        undoRounding();
+        if (guard) {
+            _setPaying(false);
+            toast(till, kestrova::tr("sale_save_failed") + ": " + *failure, true);
+        }
+        auto undo = _disassemble(assembly.products);
+        co_await std::move(undo);
+        co_return;
+    }
+
+    cart.clear();
+    if (guard) _setPaying(false);
+    spawn(_autoPrint(receipt, till), QStringLiteral("automatic receipt print"));
+    spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
+    if (!guard) co_return;
+    auto done = showSaleDone(till, receipt, saleWasQueued());
+    co_await std::move(done);
+    if (guard && onSaleShown) onSaleShown();
+}
+
+QCoro::Task<> Checkout::_order() {
+    Cart& cart = tillCart();
+    if (cart.isEmpty() || !_till || !hasOrderForm()) co_return;
+    ui::Guard guard(_till);
+    QPointer<QWidget> till = _till;
+    ui::Navigator* nav = ui::Navigator::of(till);
+    if (!nav) co_return;
+    const OrderFormFactory form = _orderForm();
+    ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
+    const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
+    auto pushed = nav->push(new ui::AppRoute(build, width));
+    const QVariant result = co_await std::move(pushed);
+    const QString number = result.toString();
+    if (!guard || !result.isValid() || number.isEmpty()) co_return;
+    tillCart().clear();
+    spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
+    toast(till, kestrova::tr("order_created") + " №" + number);
+}
+
+ReceiptData Checkout::_receiptFor(const QJsonArray& payments) {
+    const Session& session = Session::instance();
+    const Cart& cart = tillCart();
+    ReceiptData r;
+    const QString shop = session.org().value("name").toString();
+    r.shopName = shop.isEmpty() ? QStringLiteral("Kestrova") : shop;
+    r.date = QDateTime::currentDateTime();
+    const QJsonValue cashier = session.user().value("name");
+    if (cashier.isString() && !cashier.toString().isEmpty()) r.cashier = cashier.toString();
+    if (cart.customer()) {
+        const QJsonValue name = cart.customer()->value("name");
+        if (name.isString() && !name.toString().isEmpty()) r.customer = name.toString();
+    }
+    for (const CartLinePtr& line : cart.lines())
+        r.lines.append(ReceiptLine{line->item.title(), line->quantity, line->unitPrice, line->sum()});
+    const double subtotal = cart.subtotal(), total = cart.total();
+    r.subtotal = subtotal > total ? subtotal : total;
+    r.discount = subtotal > total ? subtotal - total : 0;
+    r.total = total;
+    const QList<QJsonObject>& methods = Store::instance().paymentMethods();
+    for (const QJsonValue& v : payments) {
+        const QJsonObject entry = v.toObject();
+        const QString methodId = idText(entry.value("paymentMethodId"));
+        ReceiptPayment p;
+        p.name = kestrova::tr("payment");
+        for (const QJsonObject& m : methods)
+            if (idText(m.value("id")) == methodId) {
+                p.name = m.value("name").toString();
+                break;
+            }
+        p.amount = asNum(entry.value("amount"));
+        if (entry.contains("tenderedAmount")) p.tenderedAmount = asNum(entry.value("tenderedAmount"));
+        r.payments.append(p);
+    }
+    return r;
+}
+
+QString Checkout::_bouquetError(const ApiException& error, const Cart& cart) {
+    if (error.status() == 0) return kestrova::tr("bouquet_needs_network");
+    const QJsonValue shortages = error.body().toObject().value("shortages");
+    if (shortages.isArray() && !shortages.toArray().isEmpty()) {
+        QStringList titles;
+        for (const QJsonValue& sv : shortages.toArray()) {
+            const QString variantId = idText(sv.toObject().value("variantId"));
+            for (const CartLinePtr& line : cart.lines())
+                for (const BouquetPart& part : line->parts.value_or(QList<BouquetPart>()))
+                    if (part.variantId == variantId && !titles.contains(part.title())) titles << part.title();
+        }
+        return kestrova::tr("bouquet_short") + ": " + titles.join(", ");
+    }
+    return kestrova::tr("bouquet_short") + ": " + error.message();
+}
+
+QCoro::Task<> Checkout::_autoPrint(ReceiptData receipt, QPointer<QWidget> context) {
+    ui::Guard guard(context);
+    const PrinterSettings settings = co_await PrinterSettings::load();
+    if (!settings.autoPrint || !settings.configured()) co_return;
+    const QStringList lines = receipt.toLines(settings.width, Session::instance().currency());
+    std::optional<QString> failure;
+    try {
+        co_await ReceiptPrinter::printLines(settings, lines);
+    } catch (const PrinterException& e) {
+        failure = e.message();
+    }
+    // The sale is stored whatever the printer did; only the cashier hears of a failure.
+    if (failure && guard) toast(context, kestrova::tr("printer_error") + ": " + *failure, true);
+}
+
+QList<Store::BouquetPair> Checkout::_bouquetPairs(const Cart& cart) {
+    QList<Store::BouquetPair> pairs;
+    QHash<QString, double> sums;
+    for (const CartLinePtr& line : cart.lines()) {
+        if (!line->isBouquet()) continue;
+        if (!sums.contains(*line->listingId)) pairs.append({*line->listingId, 0});
+        sums[*line->listingId] += line->quantity;
+    }
+    for (Store::BouquetPair& pair : pairs) pair.second = int(std::lround(sums.value(pair.first)));
+    return pairs;
+}
+
+QCoro::Task<Checkout::Assembly> Checkout::_assemble(QList<Store::BouquetPair> pairs, QString locationId) {
+    Api& api = Api::instance();
+    Assembly made;
+    std::optional<ApiException> failure;
+    try {
+        for (const Store::BouquetPair& pair : pairs) {
+            const QJsonObject body{{QStringLiteral("locationId"), _textOrNull(locationId)},
+                                   {QStringLiteral("quantity"), 1}};
+            const QString path = "/bouquet-listings/" + pathSegment(pair.first) + "/ensure-assembled";
+            auto posting = api.post(path, body, false);
+            const QJsonValue answer = co_await std::move(posting);
+            const QJsonArray list = answer.toArray();
+            if (list.isEmpty() || !list.at(0).isObject())
+                throw ApiException(502, QStringLiteral("The bouquet was assembled without an answer to sell"));
+            const QJsonObject ready = list.at(0).toObject();
+            const QString productId = idText(ready.value("productId"));
+            if (!productId.isEmpty()) made.products << productId;
+            made.variants.insert(pair.first, idText(ready.value("variantId")));
+            if (pair.second > 1) {
+                const QJsonObject restock{{QStringLiteral("copies"), pair.second - 1},
+                                          {QStringLiteral("locationId"), _textOrNull(locationId)}};
+                auto restocking = api.post("/composites/" + pathSegment(productId) + "/restock", restock, false);
+                co_await std::move(restocking);
+            }
+        }
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (failure) {
+        auto undo = _disassemble(made.products);
+        co_await std::move(undo);
+        throw *failure;
+    }
+    co_return made;
+}
+
+QCoro::Task<> Checkout::_disassemble(QStringList products) {
+    for (const QString& id : products) {
+        try {
+            auto posting = Api::instance().post("/composites/" + pathSegment(id) + "/disassemble", QJsonObject(), false);
+            co_await std::move(posting);
+        } catch (const ApiException&) {
+            // Best effort: a bouquet left assembled is still sellable as a ready bouquet.
+        }
+    }
+}
+
+} // namespace kestrova

@@ -1,0 +1,83 @@
+#pragma once
+
+// The checkout of the till: the till's cart becomes a stored sale. It checks the cart, asks the
+// payment sheet for the payments, assembles the ready bouquets of bouquet lines on the service,
+// puts the sale into Store's outbox, prints the receipt when automatic printing is on and shows the
+// completed sale. It also hands the cart to the orders section's order form.
+
+#include "core/ApiException.h"
+#include "core/Store.h"
+#include "till/Cart.h"
+#include "till/ReceiptData.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonArray>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace kestrova {
+
+// The orders section's order form for a cart: a page that may read and edit the cart and closes
+// its route with the created order's number (text), or with nothing when no order was made.
+using OrderFormFactory = std::function<QWidget*(Cart& cart)>;
+
+// Registers the order form (the orders section does this once, from its own file); the previous
+// one is returned. Until one is registered the till offers no order button.
+OrderFormFactory registerOrderForm(OrderFormFactory factory);
+bool hasOrderForm();
+
+// Runs for one till screen: `till` is the screen, the context of every sheet, toast and page, and
+// what "still shown" refers to. The screen owns the checkout.
+class Checkout {
+public:
+    explicit Checkout(QWidget* till);
+
+    // A checkout is between the payment sheet's answer and the stored sale (or its failure).
+    bool paying() const { return _paying; }
+    // Told whenever `paying` changes, so the till can show its pay button busy.
+    std::function<void()> onPayingChanged;
+    // Runs when the completed sale's view has closed: the till puts the focus back into its search.
+    std::function<void()> onSaleShown;
+
+    // The checkout with a preferred payment method type ("cash", "card", "qr") or none. Completes
+    // when the checkout has ended, whichever way.
+    QCoro::Task<> _pay(std::optional<QString> prefer);
+    // An order from the cart through the order form; completes when the form has closed.
+    QCoro::Task<> _order();
+
+    // The receipt of the till's cart as it stands, paid with these payment entries.
+    static ReceiptData _receiptFor(const QJsonArray& payments);
+    // The text of a failed bouquet assembly for the lines of `cart`.
+    static QString _bouquetError(const ApiException& error, const Cart& cart);
+    // Prints the receipt when automatic printing is on and a printer is set; a printer failure
+    // becomes an error toast while `context` is still shown.
+    static QCoro::Task<> _autoPrint(ReceiptData receipt, QPointer<QWidget> context);
+
+    // What the bouquet assembly of one checkout made: listing id -> variant id of its ready bouquet,
+    // and the products of those ready bouquets, which a later failure takes apart again.
+    struct Assembly {
+        QHash<QString, QString> variants;
+        QStringList products;
+    };
+    // The bouquet lines' listings with their quantities summed, in order of first occurrence.
+    static QList<Store::BouquetPair> _bouquetPairs(const Cart& cart);
+    // Assembles the ready bouquets on the service (never queued); on a failure what was made is
+    // taken apart again and the failure raised.
+    static QCoro::Task<Assembly> _assemble(QList<Store::BouquetPair> pairs, QString locationId);
+    // Takes ready bouquets apart (their stems go back to stock); failures are ignored.
+    static QCoro::Task<> _disassemble(QStringList products);
+
+private:
+    void _setPaying(bool on);
+
+    QPointer<QWidget> _till;
+    bool _paying = false;
+};
+
+} // namespace kestrova
