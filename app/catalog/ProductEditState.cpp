@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Tr.h"
+#include "stock/StockHelpers.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -272,7 +273,7 @@ QList<QJsonObject> newestMovements(const QList<QJsonValue>& answers, int keep) {
 }
 
 QString editorErrorText(const ApiException& e) {
-    return e.status() != 0 ? e.message() : kestrova::tr("need_online");
+    return _err(e);
 }
 
 } // namespace kestrova

@@ -70,7 +70,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"sk_pe_stock", u"Остатки", u"Qoldiqlar", u"Stock"},
     {u"sk_shop", u"Магазин", u"Doʻkon", u"Shop"},
     {u"on_hand", u"В наличии", u"Mavjud", u"On hand"},
-    {u"reserve", u"Резерв", u"Zaxira", u"Reserved"},
     {u"sk_in_bouquets", u"В букетах", u"Guldastalarda", u"In bouquets"},
     {u"sk_pe_stock_hint", u"Остатки меняются приходом, продажей, списанием и инвентаризацией", u"Qoldiqlar kirim, sotuv, hisobdan chiqarish va inventarizatsiya bilan oʻzgaradi", u"Stock changes through receiving, sales, write-offs and stocktakes"},
     {u"fl_usage_title", u"Где используется", u"Qayerda ishlatiladi", u"Where it is used"},
