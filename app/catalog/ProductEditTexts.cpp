@@ -13,7 +13,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"edit_product", u"Редактировать товар", u"Mahsulotni tahrirlash", u"Edit product"},
     {u"product_name", u"Название товара", u"Mahsulot nomi", u"Product name"},
     {u"fl_description", u"Описание", u"Tavsif", u"Description"},
-    {u"category", u"Категория", u"Kategoriya", u"Category"},
     {u"brand", u"Бренд", u"Brend", u"Brand"},
     {u"unit", u"Единица измерения", u"Oʻlchov birligi", u"Unit"},
     {u"active", u"Активен", u"Faol", u"Active"},
@@ -28,13 +27,10 @@ constexpr i18n::TextEntry _rows[] = {
     {u"generate_barcode", u"Сгенерировать штрихкод", u"Shtrix-kod yaratish", u"Generate barcode"},
     {u"sku", u"Артикул", u"Artikul", u"SKU"},
     {u"initial_stock", u"Начальный остаток", u"Boshlangʻich qoldiq", u"Initial stock"},
-    {u"new_category", u"Новая категория", u"Yangi kategoriya", u"New category"},
-    {u"new_brand", u"Новый бренд", u"Yangi brend", u"New brand"},
     {u"add", u"Добавить", u"Qoʻshish", u"Add"},
     {u"delete_product_q", u"Удалить товар?", u"Mahsulot oʻchirilsinmi?", u"Delete the product?"},
 
     // Refusals of a save
-    {u"name_required", u"Введите название", u"Nomini kiriting", u"Enter a name"},
     {u"st_sort_order_bad", u"Порядок — целое число от 1", u"Tartib 1 dan boshlab butun son boʻlishi kerak", u"The sort order must be a whole number from 1"},
     {u"price_required", u"Укажите цену", u"Narxni kiriting", u"Enter a price"},
     {u"variant_name_required", u"Введите название варианта", u"Variant nomini kiriting", u"Enter the variant name"},

@@ -325,23 +325,6 @@ void _register(DevServer& s) {
                                               : QStringLiteral("%1: свежий, тщательно отобранный и готовый радовать.");
         return Response::json(QJsonObject{{"description", text.arg(parts.join(QStringLiteral(", ")))}});
     });
-
-    // Quick creation from the editor. A catalog-settings module registered earlier answers these
-    // itself.
-    s.route("POST", "/categories", [](DevServer& s, const Request& r, const Context& c) {
-        const QJsonObject body = r.object();
-        if (body.value("name").toString().trimmed().isEmpty()) return Response::error(400, "name is required");
-        QJsonObject row{{"name", body.value("name")}, {"slug", body.value("slug")}, {"isActive", true}};
-        row.insert("id", s.nextId("c"));
-        return Response::json(s.insert(c.orgId, "categories", row), 201);
-    });
-    s.route("POST", "/brands", [](DevServer& s, const Request& r, const Context& c) {
-        const QJsonObject body = r.object();
-        if (body.value("name").toString().trimmed().isEmpty()) return Response::error(400, "name is required");
-        QJsonObject row{{"name", body.value("name")}, {"isActive", true}};
-        row.insert("id", s.nextId("b"));
-        return Response::json(s.insert(c.orgId, "brands", row), 201);
-    });
 }
 
 ModuleRegistration _reg("products", _register);
