@@ -102,6 +102,11 @@ QString _text(const QJsonValue& v) { return notificationText(v); }
 QList<QJsonObject> InvitationsBanner::cached() { return _byUser().value(_userKey()).cached; }
 std::optional<QDateTime> InvitationsBanner::loadedAt() { return _byUser().value(_userKey()).loadedAt; }
 void InvitationsBanner::resetForTests() { _byUser().clear(); }
+void InvitationsBanner::setCachedForTests(QList<QJsonObject> invitations) {
+    Mine& mine = _byUser()[_userKey()];
+    mine.cached = std::move(invitations);
+    mine.loadedAt = Clock::now();
+}
 
 InvitationsBanner::InvitationsBanner(QWidget* parent) : QWidget(parent) {
     setObjectName("invitationsBanner");

@@ -22,6 +22,8 @@ public:
     static QList<QJsonObject> cached();
     static std::optional<QDateTime> loadedAt();
     static void resetForTests();
+    // Tests and the gallery: the signed-in user's list as if loaded now.
+    static void setCachedForTests(QList<QJsonObject> invitations);
 
     QString runningToken() const { return _running; }
 

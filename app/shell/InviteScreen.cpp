@@ -61,6 +61,7 @@ QString _day(const QJsonValue& v) {
 class Mark : public QWidget {
 public:
     Mark(char16_t glyph, QWidget* parent = nullptr) : QWidget(parent), _glyph(glyph) { setFixedSize(40, 40); }
+    QSize sizeHint() const override { return {40, 40}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {

@@ -34,6 +34,7 @@ public:
         : QWidget(parent), _glyph(glyph), _back(std::move(back)), _icon(std::move(icon)) {
         setFixedSize(36, 36);
     }
+    QSize sizeHint() const override { return {36, 36}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -53,6 +54,7 @@ private:
 class Dot : public QWidget {
 public:
     Dot(QColor color, QWidget* parent = nullptr) : QWidget(parent), _color(std::move(color)) { setFixedSize(8, 8); }
+    QSize sizeHint() const override { return {8, 8}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {

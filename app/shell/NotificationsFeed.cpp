@@ -119,6 +119,13 @@ void NotificationsFeed::resetForTests() {
     ++f._epoch;
 }
 
+void NotificationsFeed::setForTests(QList<QJsonObject> items, QList<QJsonObject> todayEvents, int unread) {
+    _items = std::move(items);
+    _todayEvents = std::move(todayEvents);
+    _unread = unread;
+    notify();
+}
+
 NotificationsFeed::NotificationsFeed() {
     _loadTimer.setInterval(loadPeriodMs);
     _eventsTimer.setInterval(eventsPeriodMs);

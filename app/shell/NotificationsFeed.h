@@ -24,6 +24,8 @@ public:
     static NotificationsFeed& instance();
     // Back to the start: no holders, no timers, nothing loaded.
     static void resetForTests();
+    // Tests and the gallery: the lists as a load would leave them.
+    void setForTests(QList<QJsonObject> items, QList<QJsonObject> todayEvents, int unread);
 
     using FreshHandler = std::function<void(const QList<QJsonObject>&)>;
 
