@@ -546,8 +546,19 @@ QString DevServer::baseUrl() const { return origin() + "/api/v1"; }
 
 void DevServer::route(const QString& method, const QString& pattern, Handler handler, bool isPublic) {
     QMutexLocker lock(&_mutex);
-    _impl->routes.push_back(
-        RouteEntry{method.toUpper(), pattern.split('/', Qt::SkipEmptyParts), std::move(handler), isPublic});
+    const QStringList parts = pattern.split('/', Qt::SkipEmptyParts);
+    // The first matching route answers, and modules register in no fixed order: two modules
+    // serving one path would make the answer depend on the link order.
+    const auto sameShape = [&parts](const QStringList& other) {
+        if (other.size() != parts.size()) return false;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            if (parts[i] != other[i] && !(parts[i].startsWith(':') && other[i].startsWith(':'))) return false;
+        return true;
+    };
+    for (const RouteEntry& r : _impl->routes)
+        if (r.method == method.toUpper() && sameShape(r.segments))
+            qFatal("development server: %s %s is registered twice", qPrintable(method), qPrintable(pattern));
+    _impl->routes.push_back(RouteEntry{method.toUpper(), parts, std::move(handler), isPublic});
 }
 
 void DevServer::script(const QString& method, const QString& route, Script script) {

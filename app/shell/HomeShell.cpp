@@ -11,7 +11,9 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "core/startup/AppUpdate.h"
+#include "shell/InvitationsBanner.h"
 #include "shell/NavBadges.h"
+#include "shell/NotificationViews.h"
 #include "shell/HeaderViews.h"
 #include "shell/MoreScreen.h"
 #include "shell/SectionPages.h"
@@ -40,12 +42,14 @@ namespace {
 
 QPointer<HomeShell> _live;
 
-// The notification bell's place, empty until the notifications feed comes.
+// The notification bell in its place of the header or the app bar.
 QWidget* _bellSlot(QWidget* parent) {
-    auto* bell = new QWidget(parent);
-    bell->setObjectName("shellBellSlot");
-    bell->setFixedSize(0, 0);
-    return bell;
+    auto* slot = new QWidget(parent);
+    slot->setObjectName("shellBellSlot");
+    auto* row = new QHBoxLayout(slot);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new NotificationBell(slot));
+    return slot;
 }
 
 class _Rule : public QWidget {
@@ -333,6 +337,7 @@ QWidget* HomeShell::_pageColumn() {
     auto* col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    col->addWidget(new InvitationsBanner(column));
     _slot = new ui::KeyedSlot(column);
     _slot->setObjectName("shellPage");
     col->addWidget(_slot, 1);

@@ -80,34 +80,8 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // Badge counts.
-    s.route("GET", "/orders/stats", [](DevServer& s, const Request&, const Context& c) {
-        QJsonObject out{
-            {"pending", 0}, {"confirmed", 0}, {"inDelivery", 0}, {"delivered", 0}, {"cancelled", 0}};
-        const QJsonArray orders = s.collection(c.orgId, "orders");
-        for (const QJsonValue& v : orders) {
-            QString status = v.toObject().value("status").toString();
-            if (status == "in_delivery") status = "inDelivery";
-            if (out.contains(status)) out.insert(status, out.value(status).toInt() + 1);
-        }
-        out.insert("total", orders.size());
-        return Response::json(out);
-    });
-    s.route("GET", "/inquiries/unread-count", [](DevServer& s, const Request&, const Context& c) {
-        int count = 0;
-        for (const QJsonValue& v : s.collection(c.orgId, "inquiries"))
-            count += v.toObject().value("isRead").toBool() ? 0 : 1;
-        return Response::json(QJsonObject{{"count", count}});
-    });
-    s.route("GET", "/inventory/sold-out-count", [](DevServer& s, const Request&, const Context& c) {
-        int count = 0;
-        for (const QJsonValue& v : s.collection(c.orgId, "stock"))
-            count += _num(v.toObject().value("quantity")) <= 0 ? 1 : 0;
-        return Response::json(QJsonObject{{"count", count}});
-    });
-
+    // The badge counts and the first pages of sales, shifts and customers are served by their own modules.
     // First pages of the sections.
-    s.route("GET", "/sales", _list("sales", {"locationId"}));
     s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
         QJsonArray rows;
         for (const QJsonValue& v : _matching(s, r, c, "orders", {"status", "locationId"})) {
@@ -144,11 +118,7 @@ void _register(DevServer& s) {
         return Response::json(QJsonObject{
             {"items", stock.size()}, {"quantity", quantity}, {"stockValue", value}, {"soldOut", soldOut}});
     });
-    s.route("GET", "/inventory/movements", _list("stock_movements", {"locationId", "type"}));
     s.route("GET", "/stocktakes", _list("stocktakes", {"locationId", "status"}));
-    s.route("GET", "/shifts", _list("shifts", {"locationId", "status"}));
-    s.route("GET", "/customers", _list("customers"));
-    s.route("GET", "/notifications", _list("notifications"));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
         if (!programs.isEmpty()) return Response::json(programs.first());
@@ -185,10 +155,6 @@ void _register(DevServer& s) {
         }
         return paged(r, team);
     });
-    s.route("GET", "/currencies", [](DevServer& s, const Request& r, const Context&) {
-        return paged(r, s.collection("", "currencies"));
-    });
-    s.route("GET", "/org-currencies", _list("org_currencies"));
 }
 
 ModuleRegistration _reg("warmup", _register);

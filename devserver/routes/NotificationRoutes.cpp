@@ -1,0 +1,108 @@
+// The signed-in user's notifications with their read marks, and the customers' upcoming events
+// (birthdays and other dates of the year) that the notifications page shows for today.
+#include "DevServer.h"
+#include "routes/Common.h"
+
+#include <QDate>
+
+namespace kestrova::dev {
+
+namespace {
+
+bool _forCaller(const QJsonObject& row, const Context& c) {
+    const QString user = row.value("userId").toString();
+    return user.isEmpty() || user == c.userId;
+}
+
+QString _id(const QJsonValue& v) { return v.toVariant().toString(); }
+
+// Days from today to the next occurrence of a "yyyy-MM-dd" or "MM-dd" date of the year; -1 when
+// it does not parse.
+int _daysUntil(const QString& date) {
+    const QStringList parts = date.split('-');
+    if (parts.size() < 2) return -1;
+    const int month = parts.at(parts.size() - 2).toInt();
+    const int day = parts.last().left(2).toInt();
+    const QDate today = QDate::currentDate();
+    QDate next(today.year(), month, day);
+    if (!next.isValid()) return -1;
+    if (next < today) next = QDate(today.year() + 1, month, day);
+    return next.isValid() ? int(today.daysTo(next)) : -1;
+}
+
+void _register(DevServer& s) {
+    // Newest first, at most "limit" (20 unless asked), as {"data": [...]}.
+    s.route("GET", "/notifications", [](DevServer& s, const Request& r, const Context& c) {
+        QList<QJsonObject> rows;
+        for (const QJsonValue& v : s.collection(c.orgId, "notifications"))
+            if (_forCaller(v.toObject(), c)) rows << v.toObject();
+        std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value("createdAt").toString() > b.value("createdAt").toString();
+        });
+        const int limit = r.query.contains("limit") ? r.query.value("limit").toInt() : 20;
+        QJsonArray out;
+        for (const QJsonObject& row : rows) {
+            if (limit > 0 && out.size() >= limit) break;
+            out.append(row);
+        }
+        return Response::json(QJsonObject{{"data", out}});
+    });
+
+    s.route("GET", "/notifications/unread-count", [](DevServer& s, const Request&, const Context& c) {
+        int n = 0;
+        for (const QJsonValue& v : s.collection(c.orgId, "notifications")) {
+            const QJsonObject row = v.toObject();
+            if (_forCaller(row, c) && row.value("isRead") != QJsonValue(true)) ++n;
+        }
+        return Response::json(QJsonObject{{"count", n}});
+    });
+
+    s.route("POST", "/notifications/read-all", [](DevServer& s, const Request&, const Context& c) {
+        QJsonArray& rows = s.collection(c.orgId, "notifications");
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            if (!_forCaller(row, c)) continue;
+            row.insert("isRead", true);
+            rows.replace(i, row);
+        }
+        return Response::json(QJsonObject{{"ok", true}});
+    });
+
+    s.route("POST", "/notifications/:id/read", [](DevServer& s, const Request&, const Context& c) {
+        QJsonArray& rows = s.collection(c.orgId, "notifications");
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QJsonObject row = rows.at(i).toObject();
+            if (_id(row.value("id")) != c.params.value(0) || !_forCaller(row, c)) continue;
+            row.insert("isRead", true);
+            rows.replace(i, row);
+            return Response::json(row);
+        }
+        return Response::error(404, "Notification not found");
+    });
+
+    // Events of the next "days" days (30 unless asked), soonest first:
+    // {"title", "date", "daysUntil", "customer": {"id", "name"}}.
+    s.route("GET", "/customers/events/upcoming", [](DevServer& s, const Request& r, const Context& c) {
+        const int days = r.query.contains("days") ? r.query.value("days").toInt() : 30;
+        QList<QJsonObject> rows;
+        for (const QJsonValue& v : s.collection(c.orgId, "customer_events")) {
+            QJsonObject row = v.toObject();
+            const int until = _daysUntil(row.value("date").toString());
+            if (until < 0 || until > days) continue;
+            row.insert("daysUntil", until);
+            rows << row;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value("daysUntil").toInt() < b.value("daysUntil").toInt();
+        });
+        QJsonArray out;
+        for (const QJsonObject& row : rows) out.append(row);
+        return Response::json(out);
+    });
+}
+
+ModuleRegistration _reg("notifications", _register);
+
+} // namespace
+
+} // namespace kestrova::dev
