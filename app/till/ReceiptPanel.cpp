@@ -136,13 +136,13 @@ protected:
 };
 
 // The catalog price of a repriced line, struck through.
-class StruckLabel : public ui::Label {
+class StruckLabel : public ui::ElidedLabel {
 public:
-    using ui::Label::Label;
+    using ui::ElidedLabel::ElidedLabel;
 
 protected:
     void paintEvent(QPaintEvent* e) override {
-        ui::Label::paintEvent(e);
+        ui::ElidedLabel::paintEvent(e);
         QPainter p(this);
         const QFontMetricsF fm(textStyle().font());
         const qreal w = std::min<qreal>(width(), fm.horizontalAdvance(text()));
@@ -383,8 +383,12 @@ bool ReceiptPanel::holdOn() {
 ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* parent)
     : QWidget(parent), _cart(&cart), _handlers(std::move(handlers)), _busy(busy) {
     setObjectName(QStringLiteral("receiptPanel"));
-    setAttribute(Qt::WA_StyledBackground, false);
     const ThemeColors& c = theme().colors;
+    // A white column, in the card beside the catalog and as a page of its own.
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, c.surface);
+    setPalette(background);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 16);
     col->setSpacing(12);
@@ -427,10 +431,8 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
         actions->addWidget(b, 1);
         return b;
     };
-    if (holdOn()) {
-        _hold = receiptButton(QStringLiteral("receiptHold"), kestrova::tr("hold_short"), ui::icons::schedule);
-        connect(_hold, &QAbstractButton::clicked, this, [this] { spawn(_parkFlow(this, _cart), QStringLiteral("hold")); });
-    }
+    _hold = receiptButton(QStringLiteral("receiptHold"), kestrova::tr("hold_short"), ui::icons::schedule);
+    connect(_hold, &QAbstractButton::clicked, this, [this] { spawn(_parkFlow(this, _cart), QStringLiteral("hold")); });
     _clear = receiptButton(QStringLiteral("receiptClear"), kestrova::tr("clear"), ui::icons::deleteOutline);
     connect(_clear, &QAbstractButton::clicked, this, [this] {
         if (_cart) _cart->clear();
@@ -487,14 +489,28 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     });
     col->addWidget(_order);
 
-    // Line thumbnails come and go with the desktop width.
-    _pc = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
-    connect(_pc, &ui::Breakpoints::crossed, this, [this](int) { _rebuildList(); });
+    _watchWidth();
 
     connect(&cart, &Notifier::changed, this, [this] { rebuild(); });
     connect(&TillData::instance(), &Notifier::changed, this, [this] { rebuild(); });
     connect(&HeldSales::instance(), &Notifier::changed, this, [this] { rebuild(); });
     rebuild();
+}
+
+// Line thumbnails come and go with the desktop width. The panel is built before it reaches its
+// window, so the width is watched again once it is shown there.
+void ReceiptPanel::_watchWidth() {
+    if (_pc && _pcWindow == window()) return;
+    delete _pc;
+    _pcWindow = window();
+    _pc = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
+    connect(_pc, &ui::Breakpoints::crossed, this, [this](int) { _rebuildList(); });
+}
+
+void ReceiptPanel::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    _watchWidth();
+    if (ui::isPc(this) != _builtPc) _rebuildList();
 }
 
 void ReceiptPanel::setBusy(bool busy) {
@@ -514,7 +530,8 @@ void ReceiptPanel::resizeEvent(QResizeEvent* e) {
 void ReceiptPanel::rebuild() {
     if (!_cart) return;
     const bool has = !_cart->isEmpty();
-    if (_hold) _hold->setEnabled(has);
+    _hold->setVisible(holdOn());
+    _hold->setEnabled(has);
     _clear->setEnabled(has);
     _refreshMenu();
     _rebuildList();
@@ -569,6 +586,7 @@ void ReceiptPanel::_rebuildList() {
     if (!_cart) return;
     const Cart& cart = *_cart;
     QVBoxLayout* box = _list->column();
+    _builtPc = ui::isPc(this);
 
     // Bouquet rows of lines still in the cart are kept; everything else is rebuilt.
     QHash<const void*, QPointer<BouquetLine>> kept;
@@ -728,7 +746,7 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     auto* box = _row(row, 12);
     box->setContentsMargins(4, 8, 4, 8);
 
-    if (!ui::isPc(this)) {
+    if (!_builtPc) {
         auto* thumb = new ProductThumb(item.imageUrl, item.name, 8);
         thumb->setObjectName(QStringLiteral("lineThumb"));
         thumb->setFixedSize(56, 56);
@@ -743,17 +761,15 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     text->addWidget(title);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(0);
-    auto* price = new ui::Label(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
-                                _style(14, 400, theme().colors.textSecondary));
+    auto* price = new ui::ElidedLabel(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
+                                      _style(14, 400, theme().colors.textSecondary));
     price->setObjectName(QStringLiteral("linePrice"));
-    price->setWordWrap(false);
     priceRow->addWidget(price);
     if (line->priceEdited()) {
         priceRow->addSpacing(8); // the two spaces before the catalog price
         auto* was = new StruckLabel(_money(item.price), _style(14, 400, _colors().amber));
         was->setObjectName(QStringLiteral("lineCatalogPrice"));
-        was->setWordWrap(false);
-        priceRow->addWidget(was);
+        priceRow->addWidget(was, 1);
     }
     priceRow->addStretch(1);
     text->addLayout(priceRow);
@@ -791,7 +807,10 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     stepper->addWidget(new QtyBox(formatQty(line->quantity)));
     stepper->addWidget(plus);
     if (!cart.shownGroups().isEmpty()) {
-        stepper->addWidget(new MoveMenu(*_cart, line));
+        auto* move = new MoveMenu(*_cart, line);
+        move->setPadded(false);
+        move->setButtonSize(36);
+        stepper->addWidget(move);
     } else {
         auto* remove = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
         remove->setObjectName(QStringLiteral("lineDelete"));

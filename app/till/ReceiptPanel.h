@@ -92,6 +92,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void _rebuildList();
@@ -107,7 +108,10 @@ private:
     bool _busy = false;
     bool _compact = false;
 
+    void _watchWidth();
     ui::Breakpoints* _pc = nullptr;
+    QPointer<QWidget> _pcWindow; // the window whose width _pc follows
+    bool _builtPc = false;       // the rows were built for a desktop-wide window
     ui::IconButton* _menu = nullptr;
     ui::OutlinedButton* _hold = nullptr;
     ui::OutlinedButton* _clear = nullptr;

@@ -61,9 +61,9 @@ TillScreen::TillScreen(QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    _shiftBar = new ShiftBar;
-    _shiftBar->setVisible(ShiftBar::wanted());
+    _shiftBar = new ShiftBar(this);
     col->addWidget(_shiftBar);
+    _shiftBar->setVisible(ShiftBar::wanted());
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("tillContent"));

@@ -6,12 +6,31 @@
 #include "core/Tr.h"
 #include "till/BouquetLine.h"
 #include "till/ItemSearchPage.h"
+#include "till/TillDialogs.h"
 
 #include <QListView>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
+
+namespace {
+
+// A click, then the event loop's pass that shows the rows rebuilt by it.
+// Rows below the fold are scrolled into view first, as the cashier would.
+bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
+    ut::settle();
+    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
+        area->ensureWidgetVisible(w, 0, 0);
+        ut::settle();
+    }
+    const bool ok = ut::click(w, pos);
+    ut::settle();
+    return ok;
+}
+
+} // namespace
 
 namespace {
 
@@ -47,28 +66,28 @@ private slots:
 
     void stemToZeroHidesItWithUndo() {
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (3)");
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         QCOMPARE(_toggleText(), kestrova::tr("hide_composition"));
         const qsizetype one = _partOf(*_line, "v1038");
         const QString title = _line->parts->at(one).title();
-        QVERIFY(ut::click(ut::findByName(_stemRow(title), "stemMinus")));
+        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
         QCOMPARE(_line->parts->at(one).quantity, 0.0);
         QCOMPARE(_line->parts->size(), 3); // kept, hidden
         QVERIFY(!_stemRow(title));
         QVERIFY(ut::findByText(_f->win.get(), title)); // the snack bar's message
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (2)");
-        QVERIFY(ut::click(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
+        QVERIFY(_tap(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
         QCOMPARE(_line->parts->at(one).quantity, 1.0);
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (3)");
     }
 
     void stemFromTwoToOneShowsNoSnackBar() {
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         const qsizetype three = _partOf(*_line, "v1026");
         const QString title = _line->parts->at(three).title();
-        QVERIFY(ut::click(ut::findByName(_stemRow(title), "stemMinus")));
-        QVERIFY(ut::click(ut::findByName(_stemRow(title), "stemMinus")));
+        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
+        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
         QCOMPARE(_line->parts->at(three).quantity, 1.0);
         QVERIFY(!tilldialogs::shownSnackBar(_f->win.get()));
     }
@@ -76,19 +95,19 @@ private slots:
     void stemChangesRepriceATypedPriceUntilTheNext() {
         QCOMPARE(_line->unitPrice, 250000.0); // the listing's price
         QVERIFY(_stemSum(*_line) != 250000.0);
-        QVERIFY(ut::click(_f->find("bouquetTitle")));
+        QVERIFY(_tap(_f->find("bouquetTitle")));
         QVERIFY(_answerAmount("300000"));
         QCOMPARE(_line->unitPrice, 300000.0);
-        QVERIFY(ut::click(_f->find("bouquetPlus"))); // the whole bouquet: no repricing
+        QVERIFY(_tap(_f->find("bouquetPlus"))); // the whole bouquet: no repricing
         QCOMPARE(_line->quantity, 2.0);
         QCOMPARE(_line->unitPrice, 300000.0);
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         const qsizetype seven = _partOf(*_line, "v1007");
         const QString title = _line->parts->at(seven).title();
-        QVERIFY(ut::click(ut::findByName(_stemRow(title), "stemPlus")));
+        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemPlus")));
         QCOMPARE(_line->parts->at(seven).quantity, 8.0);
         QCOMPARE(_line->unitPrice, _stemSum(*_line));
-        QVERIFY(ut::click(ut::findByName(_stemRow(title), "stemPrice")));
+        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemPrice")));
         QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("price") + ": " + title));
         QVERIFY(_answerAmount("1000"));
         QCOMPARE(_line->parts->at(seven).unitPrice, 1000.0);
@@ -110,18 +129,18 @@ private slots:
         QFETCH(double, quantity);
         tillCart().setPartQty(_line, _partOf(*_line, "v1038"), 0);
         ut::settle();
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
-        QVERIFY(ut::click(_f->find("bouquetAddStem")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetAddStem")));
         QLineEdit* edit = nullptr;
         QVERIFY(ut::waitUntil([&] { return (edit = ut::findByName<QLineEdit>(_f->win.get(), "itemSearchEdit")) &&
                                            edit->isVisible(); }));
         const Item item = CheckoutFixture::item(variant);
         ut::type(edit, item.sku);
-        auto* page = ut::ancestor<ItemSearchPage>(edit);
+        auto* page = ui::ancestor<ItemSearchPage>(edit);
         QVERIFY(page);
         QVERIFY(ut::waitUntil([&] { return page->listView()->model()->rowCount() == 1; }));
         QListView* list = page->listView();
-        QVERIFY(ut::click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
+        QVERIFY(_tap(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
         QVERIFY(ut::waitUntil([&] { return _line->parts->size() == parts && _partOf(*_line, variant) >= 0 &&
                                            _line->parts->at(_partOf(*_line, variant)).quantity == quantity; }));
         QCOMPARE(_line->unitPrice, _stemSum(*_line));
@@ -130,10 +149,10 @@ private slots:
 
     void bouquetMinusAtOneRemovesWithUndo() {
         QVERIFY(!_f->find("lineDelete"));
-        QVERIFY(ut::click(_f->find("bouquetMinus")));
+        QVERIFY(_tap(_f->find("bouquetMinus")));
         QVERIFY(tillCart().isEmpty());
         QVERIFY(ut::findByText(_f->win.get(), _line->item.title()));
-        QVERIFY(ut::click(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
+        QVERIFY(_tap(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first(), _line);
     }
@@ -146,7 +165,7 @@ private slots:
     }
 
     void compositionStaysOpenAcrossChanges() {
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         tillCart().add(CheckoutFixture::item("v1001"));
         ut::settle();
         QCOMPARE(_toggleText(), kestrova::tr("hide_composition"));
@@ -164,7 +183,9 @@ private:
         if (!ut::waitUntil([&] { return _f->find("askField"); })) return false;
         _f->typeInto("askField", typed);
         if (!ut::click(_f->find("askOk"))) return false;
-        return ut::waitUntil([&] { return !_f->find("askField"); });
+        if (!ut::waitUntil([&] { return !_f->find("askField"); })) return false;
+        ut::settle(); // rebuilt rows show on the next pass of the event loop
+        return true;
     }
 
     std::unique_ptr<CheckoutFixture> _f;

@@ -10,10 +10,28 @@
 #include "till/ReceiptPanel.h"
 
 #include <QListView>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
+
+namespace {
+
+// A click, then the event loop's pass that shows the rows rebuilt by it.
+// Rows below the fold are scrolled into view first, as the cashier would.
+bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
+    ut::settle();
+    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
+        area->ensureWidgetVisible(w, 0, 0);
+        ut::settle();
+    }
+    const bool ok = ut::click(w, pos);
+    ut::settle();
+    return ok;
+}
+
+} // namespace
 
 class TestTillScreen : public QObject {
     Q_OBJECT
@@ -41,7 +59,7 @@ private slots:
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->find(part));
         QCOMPARE(_f->till()->paying(), false); // only once the sheet has answered
-        QVERIFY(ut::click(_f->find("payCancel")));
+        QVERIFY(_tap(_f->find("payCancel")));
         QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
     }
 
@@ -76,10 +94,10 @@ private slots:
         QListView* list = _f->till()->catalog()->gridView();
         QCOMPARE(list->model()->rowCount(), 2);
         const QRect first = list->visualRect(list->model()->index(0, 0));
-        QVERIFY(ut::click(list->viewport(), first.center()));
+        QVERIFY(_tap(list->viewport(), first.center()));
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first()->item.name, QStringLiteral("Роза Avalanche"));
-        QVERIFY(ut::click(_f->find("linePlus")));
+        QVERIFY(_tap(_f->find("linePlus")));
         QCOMPARE(tillCart().lines().first()->quantity, 2.0);
     }
 
@@ -110,10 +128,10 @@ private slots:
     }
 
     void showcaseAddsTheChosenBouquet() {
-        QVERIFY(ut::click(_f->find("catalogBouquetButton")));
+        QVERIFY(_tap(_f->find("catalogBouquetButton")));
         QWidget* tile = nullptr;
         QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
-        QVERIFY(ut::click(tile));
+        QVERIFY(_tap(tile));
         QVERIFY(ut::waitUntil([&] { return !tillCart().isEmpty(); }));
         QCOMPARE(tillCart().lines().first()->listingId, std::optional<QString>("bl1"));
     }
@@ -129,7 +147,7 @@ private slots:
         QWidget* undo = nullptr;
         QVERIFY(ut::waitUntil([&] { return (undo = ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))); }));
         QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("fl_group_price_reset") + ": " + label));
-        QVERIFY(ut::click(undo));
+        QVERIFY(_tap(undo));
         QCOMPARE(cart.groupPrices().value(label), std::optional<double>(10000));
     }
 
@@ -166,17 +184,17 @@ private slots:
         ut::settle();
         tillCart().add(CheckoutFixture::item("v1001"));
         ut::settle();
-        QVERIFY(ut::click(_f->find("tillOpenReceipt")));
+        QVERIFY(_tap(_f->find("tillOpenReceipt")));
         QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage") && _f->find("receiptBack"); }));
-        QVERIFY(ut::click(_f->find("receiptBack")));
+        QVERIFY(_tap(_f->find("receiptBack")));
         QVERIFY(ut::waitUntil([&] { return !_f->find("receiptPage"); }));
 
-        QVERIFY(ut::click(_f->find("tillOpenReceipt")));
+        QVERIFY(_tap(_f->find("tillOpenReceipt")));
         QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage"); }));
-        QVERIFY(ut::click(_f->find("tillPay")));
+        QVERIFY(_tap(_f->find("tillPay")));
         QVERIFY(_f->waitSheet());
         QVERIFY(!_f->find("receiptPage"));
-        QVERIFY(ut::click(_f->find("payCancel")));
+        QVERIFY(_tap(_f->find("payCancel")));
         QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
     }
 
@@ -204,28 +222,25 @@ private slots:
         _submit("4780123000014"); // a scan of v1001
         _submit("juliet");        // the one match: v1016
         QCOMPARE(cart.lines().size(), 2);
-        QVERIFY(ut::click(ut::findByName(_row("v1001"), "linePlus")));
+        QVERIFY(_tap(ut::findByName(_row("v1001"), "linePlus")));
         QCOMPARE(cart.lines().first()->quantity, 2.0);
 
-        QVERIFY(ut::click(_f->find("receiptAddGroup")));
+        QVERIFY(_tap(_f->find("receiptAddGroup")));
         const QString label = cart.activeGroup().value();
         _submit(CheckoutFixture::item("v1017").sku);
         QCOMPARE(cart.lines().last()->group, std::optional<QString>(label));
-        QVERIFY(ut::click(_f->find("groupPrice")));
-        QVERIFY(_answerAmount("7000"));
-        QCOMPARE(cart.groupPrices().value(label), std::optional<double>(7000));
 
-        QVERIFY(ut::click(_f->find("catalogBouquetButton")));
+        QVERIFY(_tap(_f->find("catalogBouquetButton")));
         QWidget* tile = nullptr;
         QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
-        QVERIFY(ut::click(tile));
+        QVERIFY(_tap(tile));
         QVERIFY(ut::waitUntil([&] { return cart.hasBouquets(); }));
-        QVERIFY(ut::click(_f->find("bouquetToggle")));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
         QWidget* stem = nullptr;
         for (QWidget* w : _f->win->findChildren<QWidget*>("bouquetStem"))
             if (w->isVisible()) stem = w;
         QVERIFY(stem);
-        QVERIFY(ut::click(ut::findByName(stem, "stemPlus")));
+        QVERIFY(_tap(ut::findByName(stem, "stemPlus")));
         QVERIFY(cart.lines().last()->partsEdited());
 
         // v1005 is sold out of the catalog after it went into the cart.
@@ -253,13 +268,18 @@ private slots:
         QWidget* remove = nullptr;
         QVERIFY(ut::waitUntil([&] { return (remove = ut::findByText(_f->win.get(), kestrova::tr("fl_remove_dead"))); }));
         QVERIFY(!_f->sheetOpen());
-        QVERIFY(ut::click(remove));
+        QVERIFY(_tap(remove));
         QVERIFY(ut::waitUntil([&] { return !_f->find("lineGone"); }));
 
-        QVERIFY(ut::click(_f->find("receiptTotal")));
+        // Pinned last: every change of the group's lines would drop the pin again.
+        QVERIFY(_tap(ut::findByName(_f->find("groupHeader:" + label), "groupPrice")));
+        QVERIFY(_answerAmount("7000"));
+        QCOMPARE(cart.groupPrices().value(label), std::optional<double>(7000));
+
+        QVERIFY(_tap(_f->find("receiptTotal")));
         QVERIFY(_answerAmount("300000"));
         QCOMPARE(cart.total(), 300000.0);
-        QVERIFY(ut::click(_f->find("tillPay")));
+        QVERIFY(_tap(_f->find("tillPay")));
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->accept());
         QVERIFY(ut::waitUntil([&] { return _f->sales().size() == 1; }, 10000));
@@ -277,6 +297,11 @@ private slots:
         QVERIFY(!variants.contains("v1005"));
         QVERIFY(variants.contains("v1001") && variants.contains("v1016") && variants.contains("v1017"));
         QCOMPARE(composition.size(), 3);
+
+        QVERIFY(ut::waitUntil([&] { return _f->saleDoneOpen(); }));
+        QVERIFY(_tap(_f->find("newReceipt")));
+        QVERIFY(ut::waitUntil([&] { return !_f->saleDoneOpen() && _f->search()->hasFocus(); }));
+        QVERIFY(cart.isEmpty());
     }
 
 private:
@@ -296,7 +321,9 @@ private:
         if (!ut::waitUntil([&] { return _f->find("askField"); })) return false;
         _f->typeInto("askField", typed);
         if (!ut::click(_f->find("askOk"))) return false;
-        return ut::waitUntil([&] { return !_f->find("askField"); });
+        if (!ut::waitUntil([&] { return !_f->find("askField"); })) return false;
+        ut::settle(); // rebuilt rows show on the next pass of the event loop
+        return true;
     }
 
     std::unique_ptr<CheckoutFixture> _f;
