@@ -8,6 +8,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/AdaptiveModal.h"
+#include "till/HeldReceiptsPage.h"
 #include "till/HeldSales.h"
 #include "till/SalePayload.h"
 #include "till/TillData.h"
@@ -457,6 +458,17 @@ QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
 
 QCoro::Task<> _showHeld(QWidget* context, Cart& cart) {
     QPointer<Cart> target = &cart;
+    if (ui::isPc(context)) {
+        ui::Navigator* nav = ui::Navigator::of(context);
+        if (!nav) co_return;
+        auto* route = new ui::AppRoute([target]() -> QWidget* {
+            if (!target) return new QWidget;
+            return new HeldReceiptsPage(*target);
+        });
+        auto pushing = nav->push(route);
+        co_await std::move(pushing);
+        co_return;
+    }
     spawn(HeldSales::instance().refresh(), QStringLiteral("held refresh"));
     auto showing = showAdaptiveModal(
         [target]() -> QWidget* {
