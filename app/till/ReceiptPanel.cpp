@@ -12,6 +12,7 @@
 #include "till/Checkout.h"
 #include "till/CustomerPicker.h"
 #include "till/HeldSales.h"
+#include "till/HeldViews.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
 #include "ui/Input.h"
@@ -247,25 +248,15 @@ QCoro::Task<> _editFinalTotal(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (answer && cart) cart->setFinalTotal(double(*answer));
 }
 
-// The hold dialog and the held receipts belong to the held-receipt views; until those are part of
-// the till, holding parks the receipt without a label and the list is not offered.
-QCoro::Task<> _holdDialog(QPointer<QWidget> context, QPointer<Cart> cart) {
-    auto holding = HeldSales::instance().hold(*cart);
-    co_await std::move(holding);
-    if (context && cart) cart->clear();
-}
-
-QCoro::Task<> _showHeld(QPointer<QWidget>, QPointer<Cart>) { co_return; }
-
 QCoro::Task<> _parkFlow(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto holding = _holdDialog(context, cart);
+    auto holding = _holdDialog(context, *cart);
     co_await std::move(holding);
 }
 
 QCoro::Task<> _heldFlow(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto showing = _showHeld(context, cart);
+    auto showing = _showHeld(context, *cart);
     co_await std::move(showing);
 }
 

@@ -16,7 +16,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"back", u"Назад", u"Orqaga", u"Back"},
     // Receipt panel
     {u"hold_short", u"Отложить", u"Kechiktirish", u"Hold"},
-    {u"v3_held_receipts", u"Отложенные чеки", u"Kechiktirilgan cheklar", u"Held receipts"},
     {u"fl_group_empty", u"В группе пока нет товаров", u"Guruhda hali mahsulot yoʻq", u"No items in this group yet"},
     {u"fl_add_group", u"Добавить группу", u"Guruh qoʻshish", u"Add group"},
     {u"fl_item_unavailable", u"Товар больше не продаётся", u"Mahsulot endi sotilmaydi", u"Item no longer available"},
