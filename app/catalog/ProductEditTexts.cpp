@@ -21,13 +21,11 @@ constexpr i18n::TextEntry _rows[] = {
     {u"product_params", u"Параметры товара", u"Mahsulot parametrlari", u"Product details"},
     {u"add_variant", u"Добавить вариант", u"Variant qoʻshish", u"Add variant"},
     {u"variant_name", u"Название варианта", u"Variant nomi", u"Variant name"},
-    {u"price", u"Цена", u"Narx", u"Price"},
     {u"cost_price", u"Себестоимость", u"Tannarx", u"Cost price"},
     {u"barcode", u"Штрихкод", u"Shtrix-kod", u"Barcode"},
     {u"generate_barcode", u"Сгенерировать штрихкод", u"Shtrix-kod yaratish", u"Generate barcode"},
     {u"sku", u"Артикул", u"Artikul", u"SKU"},
     {u"initial_stock", u"Начальный остаток", u"Boshlangʻich qoldiq", u"Initial stock"},
-    {u"add", u"Добавить", u"Qoʻshish", u"Add"},
     {u"delete_product_q", u"Удалить товар?", u"Mahsulot oʻchirilsinmi?", u"Delete the product?"},
 
     // Refusals of a save

@@ -13,7 +13,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"out_of_stock", u"Нет в наличии", u"Mavjud emas", u"Out of stock"},
     {u"fl_held_short", u"В резерве", u"Bandda", u"Held"},
     {u"fl_in_bouquets", u"В букетах", u"Guldastalarda", u"In bouquets"},
-    {u"pcs", u"шт", u"dona", u"pcs"},
     {u"sk_category_is", u"Категория: {v}", u"Kategoriya: {v}", u"Category: {v}"},
     {u"sk_stock_is", u"Остаток: {v}", u"Qoldiq: {v}", u"Stock: {v}"},
     {u"sk_status_is", u"Статус: {v}", u"Holat: {v}", u"Status: {v}"},

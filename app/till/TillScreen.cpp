@@ -12,25 +12,22 @@
 #include "till/TillCart.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
+#include "till/CatalogPane.h"
+#include "till/ReceiptPanel.h"
+#include "till/ShiftBar.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Responsive.h"
 #include "ui/Surface.h"
 #include "ui/controls/Buttons.h"
-#include "ui/controls/Icons.h"
-#include "ui/controls/ScrollColumn.h"
-#include "ui/controls/TextField.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QListView>
+#include <QPainter>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-#include <QSet>
-
-#include <algorithm>
 
 namespace kestrova {
 
@@ -38,192 +35,96 @@ namespace {
 
 QString _money(double amount) { return formatMoney(amount, Session::instance().currency()); }
 
-} // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Layout: a plain working arrangement of the state below. The search field above a list of the
-// selected items at the start; at the end a 400-pixel column with the cart's lines, the total, the
-// pay button and the make-order button. It reads the screen's state and calls back into it only.
-
-namespace {
-
-class ItemsModel : public QAbstractListModel {
+// The narrow windows' bar under the catalog: what the cart holds and the button to the receipt.
+class BottomBar : public QWidget {
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setItems(QList<Item> items) {
-        beginResetModel();
-        _items = std::move(items);
-        endResetModel();
-    }
-    const Item* at(int row) const { return row >= 0 && row < _items.size() ? &_items.at(row) : nullptr; }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_items.size()); }
-    QVariant data(const QModelIndex& index, int role) const override {
-        const Item* item = at(index.row());
-        if (!item) return {};
-        if (role == Qt::DisplayRole) return item->title() + QStringLiteral("   ") + _money(item->price);
-        if (role == Qt::UserRole) return item->variantId;
-        return {};
-    }
+    using QWidget::QWidget;
 
-private:
-    QList<Item> _items;
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), theme().colors.surface);
+        p.fillRect(QRect(0, 0, width(), 1), theme().colors.border);
+    }
 };
+
+// The card that holds the receipt beside the catalog, inset from the window's edges.
+constexpr int _inset = 16;
 
 } // namespace
 
-class TillLayout : public QWidget {
-public:
-    explicit TillLayout(TillScreen* screen) : QWidget(screen), _screen(screen) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 16, 16, 16);
-        row->setSpacing(16);
-
-        auto* catalog = new QVBoxLayout;
-        catalog->setSpacing(12);
-        _search = new ui::TextField(kestrova::tr("search"));
-        _search->setObjectName(QStringLiteral("tillSearch"));
-        _search->setPrefixIcon(ui::icons::search);
-        auto* searchRow = new QHBoxLayout;
-        searchRow->setSpacing(12);
-        searchRow->addWidget(_search, 1);
-        // Flower shops sell bouquets from the showcase beside the catalog.
-        if (Session::instance().isFlowerShop()) {
-            auto* bouquets = new ui::OutlinedButton(kestrova::tr("showcase"));
-            bouquets->setObjectName(QStringLiteral("tillBouquets"));
-            bouquets->setFocusPolicy(Qt::NoFocus);
-            connect(bouquets, &QPushButton::clicked, this, [this] { _screen->_pickBouquet(); });
-            searchRow->addWidget(bouquets, 0, Qt::AlignBottom);
-        }
-        catalog->addLayout(searchRow);
-        _list = new QListView;
-        _list->setObjectName(QStringLiteral("tillItems"));
-        _list->setUniformItemSizes(true);
-        _list->setModel(&_model);
-        _list->setFocusPolicy(Qt::NoFocus);
-        catalog->addWidget(_list, 1);
-        row->addLayout(catalog, 1);
-
-        auto* receipt = new ui::Card;
-        receipt->setObjectName(QStringLiteral("tillReceipt"));
-        receipt->setFixedWidth(400);
-        auto* col = new QVBoxLayout(receipt);
-        col->setContentsMargins(16, 16, 16, 16);
-        col->setSpacing(12);
-        _lines = new ui::ScrollColumn;
-        _lines->setObjectName(QStringLiteral("tillLines"));
-        _lines->setSpacing(8);
-        col->addWidget(_lines, 1);
-        _total = new ui::Label({}, moneyStyle(24));
-        _total->setObjectName(QStringLiteral("tillTotal"));
-        _total->setAlignment(Qt::AlignTrailing);
-        col->addWidget(_total);
-        _payButton = new ui::FilledButton(kestrova::tr("pay"));
-        _payButton->setObjectName(QStringLiteral("tillPay"));
-        _payButton->setFixedHeight(64);
-        col->addWidget(_payButton);
-        _orderButton = new ui::OutlinedButton(kestrova::tr("make_order"));
-        _orderButton->setObjectName(QStringLiteral("tillOrder"));
-        col->addWidget(_orderButton);
-        row->addWidget(receipt);
-
-        connect(_search, &ui::TextField::textChanged, this, [this](const QString& text) { _screen->setQuery(text); });
-        connect(_search, &ui::TextField::submitted, this, [this] { _screen->submit(_search->text()); });
-        connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-            if (const Item* item = _model.at(index.row())) _screen->addItem(*item);
-            _screen->focusSearch();
-        });
-        connect(_payButton, &QPushButton::clicked, this, [this] { _screen->_pay(std::nullopt); });
-        connect(_orderButton, &QPushButton::clicked, this, [this] { _screen->_order(); });
-    }
-
-    QLineEdit* searchEdit() const { return _search->lineEdit(); }
-    void clearSearch() {
-        _search->setText({});
-        _screen->setQuery({});
-    }
-
-    void refreshItems() { _model.setItems(_screen->items()); }
-
-    void refreshCart() {
-        const Cart& cart = tillCart();
-        QVBoxLayout* box = _lines->column();
-        while (QLayoutItem* item = box->takeAt(0)) {
-            if (QWidget* w = item->widget()) w->deleteLater();
-            delete item;
-        }
-        if (cart.isEmpty()) {
-            auto* empty = new ui::Label(kestrova::tr("cart_empty"),
-                                        theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-            empty->setAlignment(Qt::AlignHCenter);
-            box->addWidget(empty);
-        }
-        for (const CartLinePtr& line : cart.lines()) box->addWidget(_lineRow(line));
-        box->addStretch(1);
-        _total->setText(cart.isEmpty() ? QString() : _money(cart.total()));
-        refreshButtons();
-    }
-
-    void refreshButtons() {
-        const Cart& cart = tillCart();
-        _payButton->setText(cart.isEmpty() ? kestrova::tr("pay") : kestrova::tr("pay") + " " + _money(cart.total()));
-        _payButton->setEnabled(!cart.isEmpty() && !_screen->paying());
-        _payButton->setBusy(_screen->paying());
-        // Orders are made in the orders section's form; without one the till offers none.
-        _orderButton->setVisible(hasOrderForm());
-        _orderButton->setEnabled(!cart.isEmpty());
-    }
-
-private:
-    QWidget* _lineRow(const CartLinePtr& line) {
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("tillLine"));
-        auto* box = new QHBoxLayout(row);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(6);
-        auto* text = new QVBoxLayout;
-        text->setSpacing(2);
-        text->addWidget(new ui::ElidedLabel(line->item.title(), theme().text.bodyMedium.withWeight(600)));
-        text->addWidget(new ui::Label(_money(line->unitPrice) + " × " + formatQty(line->quantity),
-                                      theme().text.bodySmall.withColor(theme().colors.textSecondary)));
-        box->addLayout(text, 1);
-        auto* minus = new ui::IconButton(ui::icons::remove);
-        minus->setObjectName(QStringLiteral("lineMinus"));
-        auto* plus = new ui::IconButton(ui::icons::add);
-        plus->setObjectName(QStringLiteral("linePlus"));
-        auto* remove = new ui::IconButton(ui::icons::close, kestrova::tr("delete"));
-        remove->setObjectName(QStringLiteral("lineRemove"));
-        box->addWidget(minus);
-        box->addWidget(plus);
-        box->addWidget(remove);
-        connect(minus, &QAbstractButton::clicked, this, [this, line] { removeOrDecrement(this, tillCart(), line); });
-        connect(plus, &QAbstractButton::clicked, this, [line] { tillCart().setQty(line, line->quantity + 1); });
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, line] { removeOrDecrement(this, tillCart(), line, true); });
-        return row;
-    }
-
-    TillScreen* _screen;
-    ItemsModel _model;
-    ui::TextField* _search = nullptr;
-    QListView* _list = nullptr;
-    ui::ScrollColumn* _lines = nullptr;
-    ui::Label* _total = nullptr;
-    ui::FilledButton* _payButton = nullptr;
-    ui::OutlinedButton* _orderButton = nullptr;
-};
-
-// ---------------------------------------------------------------------------------------------
-// State.
-
-TillScreen::TillScreen(QWidget* parent) : QWidget(parent), _checkout(std::make_unique<Checkout>(this)) {
+TillScreen::TillScreen(QWidget* parent)
+    : QWidget(parent), _checkout(std::make_unique<Checkout>(this)),
+      _search([](const Item& item, double quantity) { tillCart().add(item, quantity); }) {
     setObjectName(QStringLiteral("tillScreen"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    _layout = new TillLayout(this);
-    col->addWidget(_layout, 1);
 
-    _checkout->onPayingChanged = [this] { _layout->refreshButtons(); };
+    _shiftBar = new ShiftBar(this);
+    col->addWidget(_shiftBar);
+    _shiftBar->setVisible(ShiftBar::wanted());
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("tillContent"));
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    CatalogPane::Handlers h;
+    h.onCategory = [this](const std::optional<QString>& category) { setCategory(category); };
+    h.onQuery = [this](const QString& text) { setQuery(text); };
+    h.onSubmit = [this](const QString& text) { submit(text); };
+    h.onAdd = [](const Item& item, double quantity) { tillCart().add(item, quantity); };
+    if (Session::instance().isFlowerShop()) h.onBouquet = [this] { _pickBouquet(); };
+    _catalog = new CatalogPane(std::move(h));
+    row->addWidget(_catalog, 1);
+
+    _receiptSide = new QWidget;
+    _receiptSide->setObjectName(QStringLiteral("tillReceiptSide"));
+    auto* side = new QVBoxLayout(_receiptSide);
+    side->setContentsMargins(0, _inset, _inset, _inset);
+    auto* card = new ui::Card;
+    card->setObjectName(QStringLiteral("tillReceipt"));
+    card->setFixedWidth(receiptpanel::width);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(0, 0, 0, 0);
+    ReceiptPanel::Handlers handlers;
+    handlers.onPay = [this] { _pay(std::nullopt); };
+    handlers.onOrder = [this] { _order(); };
+    _receipt = new ReceiptPanel(tillCart(), std::move(handlers), false);
+    cardCol->addWidget(_receipt);
+    side->addWidget(card, 1);
+    row->addWidget(_receiptSide);
+    col->addWidget(content, 1);
+
+    _bottomBar = new BottomBar;
+    _bottomBar->setObjectName(QStringLiteral("tillBottomBar"));
+    auto* bar = new QHBoxLayout(_bottomBar);
+    bar->setContentsMargins(16, 12, 16, 12);
+    bar->setSpacing(12);
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(2);
+    _barCount = new ui::Label({}, theme().text.bodyMedium.withWeight(600));
+    _barCount->setObjectName(QStringLiteral("tillBarCount"));
+    _barCount->setWordWrap(false);
+    figures->addWidget(_barCount);
+    _barTotal = new ui::Label({}, moneyStyle(22));
+    _barTotal->setObjectName(QStringLiteral("tillBarTotal"));
+    _barTotal->setWordWrap(false);
+    figures->addWidget(_barTotal);
+    bar->addLayout(figures, 1);
+    auto* open = new ui::FilledButton(kestrova::tr("v3p_open_receipt"));
+    open->setObjectName(QStringLiteral("tillOpenReceipt"));
+    open->setFixedHeight(52);
+    open->setFocusPolicy(Qt::NoFocus);
+    connect(open, &QAbstractButton::clicked, this, [this] { openReceipt(); });
+    bar->addWidget(open, 0, Qt::AlignVCenter);
+    col->addWidget(_bottomBar);
+
+    _points = new ui::Breakpoints(this, {tillscreen::wideWidth}, ui::Basis::Window);
+    connect(_points, &ui::Breakpoints::crossed, this, [this](int) { _arrange(); });
+
+    _checkout->onPayingChanged = [this] { _receipt->setBusy(paying()); };
     _checkout->onSaleShown = [this] { focusSearch(); };
 
     // The checkout keys, while the focus is anywhere in the till; held keys repeat.
@@ -244,8 +145,8 @@ TillScreen::TillScreen(QWidget* parent) : QWidget(parent), _checkout(std::make_u
     connect(&_refresh, &QTimer::timeout, this, [this] { _refreshData(); });
     connect(&_validation, &QTimer::timeout, this, [this] { _validate(); });
 
-    _layout->refreshItems();
-    _layout->refreshCart();
+    _refreshCatalog();
+    _arrange();
     _start();
     focusSearch();
 }
@@ -254,20 +155,77 @@ TillScreen::TillScreen(QWidget* parent) : QWidget(parent), _checkout(std::make_u
 // with it; the cart itself outlives the screen.
 TillScreen::~TillScreen() = default;
 
+bool TillScreen::wide() const { return _points->bucket() >= 1; }
+
+void TillScreen::_arrange() {
+    _receiptSide->setVisible(wide());
+    _refreshBar();
+}
+
+void TillScreen::_refreshBar() {
+    const Cart& cart = tillCart();
+    _bottomBar->setVisible(!wide() && !cart.isEmpty());
+    _barCount->setText(kestrova::tr("v3p_cart") + QStringLiteral(" · ") + formatQty(cart.count()) + QLatin1Char(' ') +
+                       kestrova::tr("pcs"));
+    _barTotal->setText(_money(cart.total()));
+}
+
+void TillScreen::_refreshCatalog() {
+    // The quantity of a variant's last plain line: a variant in several groups shows one of them.
+    QHash<QString, double> inCart;
+    for (const CartLinePtr& line : tillCart().lines())
+        if (!line->isBouquet()) inCart.insert(line->item.variantId, line->quantity);
+    _catalog->setData(_search.filtered(), TillSearch::categories(), _search.category(), inCart);
+}
+
+void TillScreen::openReceipt() {
+    ui::Navigator* nav = ui::Navigator::of(this);
+    if (!nav) return;
+    const bool busy = paying();
+    QPointer<TillScreen> self = this;
+    auto* route = new ui::AppRoute(
+        [self, busy]() -> QWidget* {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("receiptPage"));
+            auto* col = new QVBoxLayout(page);
+            col->setContentsMargins(0, 0, 0, 0);
+            auto close = [page] {
+                if (ui::Route* r = ui::Route::of(page)) r->close();
+            };
+            ReceiptPanel::Handlers h;
+            h.onBack = close;
+            h.onPay = [close, self] {
+                close();
+                if (self) self->_pay(std::nullopt);
+            };
+            h.onOrder = [close, self] {
+                close();
+                if (self) self->_order();
+            };
+            col->addWidget(new ReceiptPanel(tillCart(), std::move(h), busy));
+            return page;
+        },
+        tillscreen::receiptPageMaxWidth);
+    ui::spawn(nav->push(route));
+}
+
 void TillScreen::_start() {
     _wireCart();
     spawn(_restoreCart(), QStringLiteral("till cart restore"));
     connect(&Store::instance(), &Notifier::changed, this, [this] {
         spawn(_restoreCart(), QStringLiteral("till cart restore"));
-        _layout->refreshItems();
-        _layout->refreshCart();
+        _shiftBar->setVisible(ShiftBar::wanted());
+        _receipt->rebuild();
+        _refreshCatalog();
+        _refreshBar();
     });
     connect(&tillCart(), &Notifier::changed, this, [this] {
         _scheduleValidation();
-        _layout->refreshCart();
+        _refreshCatalog();
+        _refreshBar();
     });
     connect(&tillCart(), &Cart::pinsDropped, this, [this](const GroupAmounts& dropped) { _onPinsDropped(dropped); });
-    connect(&TillData::instance(), &Notifier::changed, this, [this] { _layout->refreshCart(); });
+    connect(&TillData::instance(), &Notifier::changed, this, [this] { _refreshCatalog(); });
     _refreshData();
     _scheduleValidation();
     _refresh.start();
@@ -312,51 +270,32 @@ void TillScreen::_pay(std::optional<QString> prefer) {
 void TillScreen::_order() { spawn(_checkout->_order(), QStringLiteral("order from the till")); }
 
 void TillScreen::setQuery(const QString& query) {
-    if (_query == query) return;
-    _query = query;
-    _layout->refreshItems();
+    if (_search.query() == query) return;
+    _search.setQuery(query);
+    _refreshCatalog();
 }
 
 void TillScreen::setCategory(const std::optional<QString>& category) {
-    _category = category;
-    _layout->refreshItems();
+    _search.setCategory(category);
+    _refreshCatalog();
 }
 
-QList<Item> TillScreen::items() const {
-    const QString needle = _query.trimmed().toLower();
-    QList<Item> out;
-    for (const Item& item : Store::instance().items()) {
-        if (_category && item.category != *_category) continue;
-        if (!needle.isEmpty() && !item._haystack().contains(needle)) continue;
-        out.append(item);
-    }
-    return out;
-}
+QList<Item> TillScreen::items() const { return _search.filtered(); }
 
-QStringList TillScreen::categories() const {
-    QStringList out;
-    for (const Item& item : Store::instance().items())
-        if (!item.category.isEmpty() && !out.contains(item.category)) out << item.category;
-    std::sort(out.begin(), out.end());
-    return out;
-}
+QStringList TillScreen::categories() const { return TillSearch::categories(); }
 
 void TillScreen::submit(const QString& text) {
-    if (const std::optional<Item> byCode = Store::instance().byBarcode(text)) {
-        addItem(*byCode);
-    } else if (!text.trimmed().isEmpty()) {
-        const QList<Item> found = items();
-        if (found.size() == 1) addItem(found.first());
-    }
-    _layout->clearSearch();
+    _search.submit(text, this);
+    // After every submit the field is empty and keeps the focus, ready for the next scan.
+    if (QLineEdit* edit = _catalog->searchEdit()) edit->clear();
+    _search.setQuery({});
+    _refreshCatalog();
     focusSearch();
 }
 
 void TillScreen::addItem(const Item& item) { tillCart().add(item); }
 
-void TillScreen::focusSearch() {
-    if (QLineEdit* edit = _layout->searchEdit()) edit->setFocus(Qt::OtherFocusReason);
-}
+void TillScreen::focusSearch() { _catalog->focusSearch(); }
 
 namespace {
 const SectionPage _page("till", [](std::function<void(QString)>) -> QWidget* { return new TillScreen; });

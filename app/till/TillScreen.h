@@ -1,15 +1,16 @@
 #pragma once
 
-// The point-of-sale screen of the tab "till": the till's cart, the catalog search and the receipt,
-// the checkout keys F1 (cash), F2 (card), F3 (QR) and F12, the variant validation 600 ms after the
-// cart's last change, and the refresh of the till data every 30 seconds while it is open.
-//
-// The screen's state (this class) is kept apart from its layout (TillLayout in TillScreen.cpp),
-// which only shows the state and calls back into it.
+// The point-of-sale screen of the tab "till": the shift bar on top while the shop works with
+// shifts and none is open; from a window width of 900 the catalog pane beside the 400-pixel
+// receipt panel, below it the catalog alone with a bottom bar that opens the receipt as a page.
+// It binds the checkout keys F1 (cash), F2 (card), F3 (QR) and F12, validates the cart's variants
+// 600 ms after the cart's last change, and refreshes the till data and the held sales every 30
+// seconds while it is open.
 
 #include "core/Item.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
+#include "till/TillSearch.h"
 
 #include <QList>
 #include <QString>
@@ -20,15 +21,26 @@
 #include <optional>
 
 class QLineEdit;
+class QStackedLayout;
 
 namespace kestrova {
 
 namespace tillscreen {
 inline constexpr int refreshIntervalMs = 30000;
 inline constexpr int validationDelayMs = 600;
+// From this window width the receipt stands beside the catalog.
+inline constexpr int wideWidth = 900;
+inline constexpr int receiptPageMaxWidth = 840;
 } // namespace tillscreen
 
-class TillLayout;
+class CatalogPane;
+class ReceiptPanel;
+class ShiftBar;
+
+namespace ui {
+class Breakpoints;
+class Label;
+} // namespace ui
 
 class TillScreen : public QWidget {
 public:
@@ -39,15 +51,15 @@ public:
     bool paying() const { return _checkout->paying(); }
 
     // The search: its text, the chosen category, and the items they select from Store.
-    const QString& query() const { return _query; }
-    const std::optional<QString>& category() const { return _category; }
+    const QString& query() const { return _search.query(); }
+    const std::optional<QString>& category() const { return _search.category(); }
     void setQuery(const QString& query);
     void setCategory(const std::optional<QString>& category);
     QList<Item> items() const;
     // The distinct categories of Store's items, sorted.
     QStringList categories() const;
     // Enter in the search field: an exact barcode or SKU, else the one item the search selects, goes
-    // into the cart; then the field is emptied and keeps the focus.
+    // into the cart, else the service is asked for the code; the field is emptied and keeps the focus.
     void submit(const QString& text);
     void addItem(const Item& item);
     void focusSearch();
@@ -60,6 +72,13 @@ public:
     bool validationPending() const { return _validation.isActive(); }
     bool refreshing() const { return _refresh.isActive(); }
 
+    // The layout in use: the receipt beside the catalog, or the bottom bar.
+    bool wide() const;
+    CatalogPane* catalog() const { return _catalog; }
+    ReceiptPanel* receipt() const { return _receipt; }
+    // Pushes the receipt as a page of its own (narrow windows).
+    void openReceipt();
+
 private:
     void _start();
     void _scheduleValidation();
@@ -67,14 +86,22 @@ private:
     void _refreshData();
     void _pay(std::optional<QString> prefer);
     void _order();
+    void _refreshCatalog();
+    void _refreshBar();
+    void _arrange();
 
-    friend class TillLayout;
     std::unique_ptr<Checkout> _checkout;
-    QString _query;
-    std::optional<QString> _category;
+    TillSearch _search;
     QTimer _refresh;
     QTimer _validation;
-    TillLayout* _layout = nullptr;
+    ui::Breakpoints* _points = nullptr;
+    ShiftBar* _shiftBar = nullptr;
+    CatalogPane* _catalog = nullptr;
+    QWidget* _receiptSide = nullptr;
+    ReceiptPanel* _receipt = nullptr;
+    QWidget* _bottomBar = nullptr;
+    ui::Label* _barCount = nullptr;
+    ui::Label* _barTotal = nullptr;
 };
 
 } // namespace kestrova

@@ -57,6 +57,9 @@ void track(QCoro::Task<> task, std::shared_ptr<bool> done) {
 
 } // namespace
 
+// "home" for the demo owner: a tab whose page has no text field.
+constexpr int _quietTab = 1;
+
 class TestHomeShell : public QObject {
     Q_OBJECT
 private slots:
@@ -248,6 +251,9 @@ private slots:
         Clock::setForTests(QDateTime::currentDateTime());
         signIn();
         show(1200);
+        // The till keeps its search field focused, which rightly holds a reload back: use a tab
+        // without a text field.
+        shell()->selectTab(_quietTab);
         const QString path = "/customers";
         QJsonObject query{{"search", "Stale"}};
         await(Api::instance().get(path, query));
@@ -271,7 +277,7 @@ private slots:
             bump(0);
             QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == 1; }));
             Clock::advanceForTests(19000);
-            shell()->selectTab(0);
+            shell()->selectTab(_quietTab);
         }
         ui::testing::settle();
         const int before = shell()->reloadCounter();
@@ -291,6 +297,7 @@ private slots:
         Clock::setForTests(QDateTime::currentDateTime());
         signIn();
         show(1200);
+        shell()->selectTab(_quietTab);
         await(Api::instance().get("/customers", QJsonObject{{"search", "Stale"}}));
         bump(0);
         bump(1);

@@ -66,7 +66,7 @@ struct CheckoutFixture {
     }
 
     TillScreen* till() const { return static_cast<TillScreen*>(ut::findByName(win.get(), "tillScreen")); }
-    QLineEdit* search() const { return ut::findByName<QLineEdit>(ut::findByName(win.get(), "tillSearch"), {}); }
+    QLineEdit* search() const { return ut::findByName<QLineEdit>(ut::findByName(win.get(), "catalogSearch"), {}); }
     QWidget* find(const QString& name) const {
         QWidget* w = ut::findByName(win.get(), name);
         return w && w->isVisible() ? w : nullptr;

@@ -1,14 +1,37 @@
-// The till screen's state: the checkout keys, the search field's submit with its focus, the variant
-// validation after the cart's last change, the refresh timer and the undo of dropped group prices.
+// The till screen: the checkout keys, the search field's submit with its focus, the variant
+// validation after the cart's last change, the refresh timer, the undo of dropped group prices,
+// the layouts either side of 900 pixels with the receipt page of narrow windows, the shift bar,
+// and a whole sale rung up through the screen.
 #include "CheckoutFixture.h"
 
+#include "core/Format.h"
 #include "core/Tr.h"
+#include "till/CatalogPane.h"
+#include "till/ReceiptPanel.h"
 
 #include <QListView>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
+
+namespace {
+
+// A click, then the event loop's pass that shows the rows rebuilt by it.
+// Rows below the fold are scrolled into view first, as the cashier would.
+bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
+    ut::settle();
+    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
+        area->ensureWidgetVisible(w, 0, 0);
+        ut::settle();
+    }
+    const bool ok = ut::click(w, pos);
+    ut::settle();
+    return ok;
+}
+
+} // namespace
 
 class TestTillScreen : public QObject {
     Q_OBJECT
@@ -36,7 +59,7 @@ private slots:
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->find(part));
         QCOMPARE(_f->till()->paying(), false); // only once the sheet has answered
-        QVERIFY(ut::click(_f->find("payCancel")));
+        QVERIFY(_tap(_f->find("payCancel")));
         QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
     }
 
@@ -68,13 +91,13 @@ private slots:
 
     void listFollowsTheQueryAndAddsOnClick() {
         ut::type(_f->search(), "avalanche");
-        auto* list = static_cast<QListView*>(_f->find("tillItems"));
+        QListView* list = _f->till()->catalog()->gridView();
         QCOMPARE(list->model()->rowCount(), 2);
         const QRect first = list->visualRect(list->model()->index(0, 0));
-        QVERIFY(ut::click(list->viewport(), first.center()));
+        QVERIFY(_tap(list->viewport(), first.center()));
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first()->item.name, QStringLiteral("Роза Avalanche"));
-        QVERIFY(ut::click(_f->find("linePlus")));
+        QVERIFY(_tap(_f->find("linePlus")));
         QCOMPARE(tillCart().lines().first()->quantity, 2.0);
     }
 
@@ -105,10 +128,10 @@ private slots:
     }
 
     void showcaseAddsTheChosenBouquet() {
-        QVERIFY(ut::click(_f->find("tillBouquets")));
+        QVERIFY(_tap(_f->find("catalogBouquetButton")));
         QWidget* tile = nullptr;
         QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
-        QVERIFY(ut::click(tile));
+        QVERIFY(_tap(tile));
         QVERIFY(ut::waitUntil([&] { return !tillCart().isEmpty(); }));
         QCOMPARE(tillCart().lines().first()->listingId, std::optional<QString>("bl1"));
     }
@@ -124,11 +147,185 @@ private slots:
         QWidget* undo = nullptr;
         QVERIFY(ut::waitUntil([&] { return (undo = ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))); }));
         QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("fl_group_price_reset") + ": " + label));
-        QVERIFY(ut::click(undo));
+        QVERIFY(_tap(undo));
         QCOMPARE(cart.groupPrices().value(label), std::optional<double>(10000));
     }
 
+    void receiptBesideTheCatalogFrom900_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("899") << 899 << false;
+        QTest::newRow("900") << 900 << true;
+    }
+    void receiptBesideTheCatalogFrom900() {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        _f->win->resize(width, 800);
+        ut::settle();
+        QVERIFY(!_f->find("tillBottomBar")); // an empty cart has no bar
+        tillCart().add(CheckoutFixture::item("v1001"), 2);
+        ut::settle();
+        QCOMPARE(_f->till()->wide(), wide);
+        QCOMPARE(_f->find("tillReceipt") != nullptr, wide);
+        QCOMPARE(_f->find("tillBottomBar") != nullptr, !wide);
+        if (wide) {
+            QCOMPARE(_f->find("tillReceipt")->width(), receiptpanel::width);
+            QVERIFY(!_f->find("receiptBack"));
+            return;
+        }
+        QCOMPARE(ut::textOf(_f->find("tillBarCount")),
+                 kestrova::tr("v3p_cart") + " · 2 " + kestrova::tr("pcs"));
+        QCOMPARE(ut::textOf(_f->find("tillBarTotal")), formatMoney(24000.0, Session::instance().currency()));
+        QCOMPARE(_f->find("tillOpenReceipt")->height(), 52);
+    }
+
+    void receiptPageOfNarrowWindows() {
+        _f->win->resize(800, 800);
+        ut::settle();
+        tillCart().add(CheckoutFixture::item("v1001"));
+        ut::settle();
+        QVERIFY(_tap(_f->find("tillOpenReceipt")));
+        QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage") && _f->find("receiptBack"); }));
+        QVERIFY(_tap(_f->find("receiptBack")));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("receiptPage"); }));
+
+        QVERIFY(_tap(_f->find("tillOpenReceipt")));
+        QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage"); }));
+        QVERIFY(_tap(_f->find("tillPay")));
+        QVERIFY(_f->waitSheet());
+        QVERIFY(!_f->find("receiptPage"));
+        QVERIFY(_tap(_f->find("payCancel")));
+        QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
+    }
+
+    void shiftBarWhileNoShiftIsOpen() {
+        // The demo shop works with shifts and has none open.
+        QVERIFY(_f->find("shiftBar"));
+        await(Store::instance().openShift(0));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("shiftBar"); }));
+    }
+
+    void noBouquetButtonOutsideFlowerShops() {
+        await(Session::instance().mergeOrg(QJsonObject{{"storeType", "clothing"}}));
+        _f->nav->replaceFirst(new ui::AppRoute([] { return new TillScreen; }));
+        ut::settle();
+        QVERIFY(_f->find("catalogPane"));
+        QVERIFY(!_f->find("catalogBouquetButton"));
+        QVERIFY(!_f->find("catalogBouquetSquare"));
+    }
+
+    // A cashier's sale: a scan, a search, a quantity tap, a group with a pinned price, a bouquet
+    // with an extra stem, a variant that goes away meanwhile, a final total, then the payment.
+    void aWholeSaleThroughTheScreen() {
+        dev::DevServer& server = _f->app->server();
+        Cart& cart = tillCart();
+        _submit("4780123000014"); // a scan of v1001
+        _submit("juliet");        // the one match: v1016
+        QCOMPARE(cart.lines().size(), 2);
+        QVERIFY(_tap(ut::findByName(_row("v1001"), "linePlus")));
+        QCOMPARE(cart.lines().first()->quantity, 2.0);
+
+        QVERIFY(_tap(_f->find("receiptAddGroup")));
+        const QString label = cart.activeGroup().value();
+        _submit(CheckoutFixture::item("v1017").sku);
+        QCOMPARE(cart.lines().last()->group, std::optional<QString>(label));
+
+        QVERIFY(_tap(_f->find("catalogBouquetButton")));
+        QWidget* tile = nullptr;
+        QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
+        QVERIFY(_tap(tile));
+        QVERIFY(ut::waitUntil([&] { return cart.hasBouquets(); }));
+        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QWidget* stem = nullptr;
+        for (QWidget* w : _f->win->findChildren<QWidget*>("bouquetStem"))
+            if (w->isVisible()) stem = w;
+        QVERIFY(stem);
+        QVERIFY(_tap(ut::findByName(stem, "stemPlus")));
+        QVERIFY(cart.lines().last()->partsEdited());
+
+        // v1005 is sold out of the catalog after it went into the cart.
+        _submit(" RS-AV-01 ");
+        server.withData([](dev::DevServer& s) {
+            for (const QJsonValue& v : s.collection("org1", "products")) {
+                QJsonObject product = v.toObject();
+                QJsonArray variants = product.value("variants").toArray();
+                bool found = false;
+                for (qsizetype i = 0; i < variants.size(); ++i) {
+                    QJsonObject variant = variants.at(i).toObject();
+                    if (variant.value("id").toString() != "v1005") continue;
+                    variant.insert("isActive", false);
+                    variants.replace(i, variant);
+                    found = true;
+                }
+                if (!found) continue;
+                product.insert("variants", variants);
+                return s.put("org1", "products", product);
+            }
+            return false;
+        });
+        QVERIFY(ut::waitUntil([&] { return _f->find("lineGone"); }));
+        _f->press(Qt::Key_F12);
+        QWidget* remove = nullptr;
+        QVERIFY(ut::waitUntil([&] { return (remove = ut::findByText(_f->win.get(), kestrova::tr("fl_remove_dead"))); }));
+        QVERIFY(!_f->sheetOpen());
+        QVERIFY(_tap(remove));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("lineGone"); }));
+
+        // Pinned last: every change of the group's lines would drop the pin again.
+        QVERIFY(_tap(ut::findByName(_f->find("groupHeader:" + label), "groupPrice")));
+        QVERIFY(_answerAmount("7000"));
+        QCOMPARE(cart.groupPrices().value(label), std::optional<double>(7000));
+
+        QVERIFY(_tap(_f->find("receiptTotal")));
+        QVERIFY(_answerAmount("300000"));
+        QCOMPARE(cart.total(), 300000.0);
+        QVERIFY(_tap(_f->find("tillPay")));
+        QVERIFY(_f->waitSheet());
+        QVERIFY(_f->accept());
+        QVERIFY(ut::waitUntil([&] { return _f->sales().size() == 1; }, 10000));
+
+        QCOMPARE(server.log("POST", "/bouquet-listings/bl1/ensure-assembled").size(), 1);
+        const QJsonObject sale = _f->sales().first().object();
+        QCOMPARE(sale.value("customTotal").toDouble(), 300000.0);
+        QCOMPARE(sale.value("groupPrices").toObject(), (QJsonObject{{label, 7000}}));
+        QStringList variants;
+        QJsonArray composition;
+        for (const QJsonValue& v : sale.value("items").toArray()) {
+            variants << v.toObject().value("variantId").toString();
+            if (v.toObject().contains("composition")) composition = v.toObject().value("composition").toArray();
+        }
+        QVERIFY(!variants.contains("v1005"));
+        QVERIFY(variants.contains("v1001") && variants.contains("v1016") && variants.contains("v1017"));
+        QCOMPARE(composition.size(), 3);
+
+        QVERIFY(ut::waitUntil([&] { return _f->saleDoneOpen(); }));
+        QVERIFY(_tap(_f->find("newReceipt")));
+        QVERIFY(ut::waitUntil([&] { return !_f->saleDoneOpen() && _f->search()->hasFocus(); }));
+        QVERIFY(cart.isEmpty());
+    }
+
 private:
+    void _submit(const QString& text) const {
+        ut::type(_f->search(), text);
+        ut::key(_f->search(), Qt::Key_Return);
+        ut::settle();
+    }
+    QWidget* _row(const QString& variant) const {
+        const QString title = CheckoutFixture::item(variant).title();
+        for (QWidget* w : ut::findAllByText(_f->win.get(), title))
+            for (QWidget* p = w; p; p = p->parentWidget())
+                if (p->objectName() == "receiptLine") return p;
+        return nullptr;
+    }
+    bool _answerAmount(const QString& typed) const {
+        if (!ut::waitUntil([&] { return _f->find("askField"); })) return false;
+        _f->typeInto("askField", typed);
+        if (!ut::click(_f->find("askOk"))) return false;
+        if (!ut::waitUntil([&] { return !_f->find("askField"); })) return false;
+        ut::settle(); // rebuilt rows show on the next pass of the event loop
+        return true;
+    }
+
     std::unique_ptr<CheckoutFixture> _f;
 };
 

@@ -65,6 +65,9 @@ constexpr TextEntry _primary[] = {
 
     // Shared actions and words
     {u"cancel", u"Отмена", u"Bekor qilish", u"Cancel"},
+    {u"add", u"Добавить", u"Qoʻshish", u"Add"},
+    {u"price", u"Цена", u"Narx", u"Price"},
+    {u"pcs", u"шт", u"dona", u"pcs"},
     {u"save", u"Сохранить", u"Saqlash", u"Save"},
     {u"delete", u"Удалить", u"Oʻchirish", u"Delete"},
     {u"total", u"Итого", u"Jami", u"Total"},
