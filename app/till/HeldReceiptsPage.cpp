@@ -35,9 +35,13 @@ namespace kestrova {
 
 namespace {
 
-QString _money(double value) { return formatMoney(value, Session::instance().currency()); }
+QString _money(double value) {
+    return formatMoney(value, Session::instance().currency());
+}
 
-QString _id(const QJsonObject& entry) { return jsonText(entry.value(QStringLiteral("id"))); }
+QString _id(const QJsonObject& entry) {
+    return jsonText(entry.value(QStringLiteral("id")));
+}
 
 bool _isLocal(const QJsonObject& entry) {
     return entry.value(QStringLiteral("source")).toString() == QLatin1String("local");
@@ -224,10 +228,12 @@ QString HeldReceiptsPage::_title(const QJsonObject& entry, const QList<QJsonObje
             position = i;
             break;
         }
-    return kestrova::tr("v3h_receipt_no") + QStringLiteral("%1").arg(all.size() - position, 3, 10, QLatin1Char('0'));
+    return kestrova::tr("v3h_receipt_no") +
+           QStringLiteral("%1").arg(all.size() - position, 3, 10, QLatin1Char('0'));
 }
 
-bool HeldReceiptsPage::_matches(const QJsonObject& entry, const QList<QJsonObject>& all, const QString& query) {
+bool HeldReceiptsPage::_matches(const QJsonObject& entry, const QList<QJsonObject>& all,
+                                const QString& query) {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty()) return true;
     const QJsonObject customer = entry.value(QStringLiteral("customer")).toObject();
@@ -265,7 +271,8 @@ HeldReceiptsPage::HeldReceiptsPage(Cart& cart, QWidget* parent) : QWidget(parent
     });
     crumbs->addWidget(till);
     crumbs->addWidget(new ui::Label(QStringLiteral("/"), text.bodySmall.withColor(colors.textSecondary)));
-    auto* here = new ui::Label(kestrova::tr("v3_held_receipts"), text.bodySmall.withColor(colors.textSecondary));
+    auto* here =
+        new ui::Label(kestrova::tr("v3_held_receipts"), text.bodySmall.withColor(colors.textSecondary));
     here->setWordWrap(false);
     crumbs->addWidget(here);
     crumbs->addStretch(1);
@@ -329,7 +336,8 @@ void HeldReceiptsPage::_rebuild() {
     const std::optional<QJsonObject> selected = _selected(_all);
     const QString selectedId = selected ? _id(*selected) : QString();
     QList<QWidget*> cards;
-    for (const QJsonObject& entry : std::as_const(_shown)) cards << _card(entry, _all, _id(entry) == selectedId);
+    for (const QJsonObject& entry : std::as_const(_shown))
+        cards << _card(entry, _all, _id(entry) == selectedId);
     static_cast<CardGrid*>(_grid)->setCards(cards);
     _gridScroll->setVisible(!_shown.isEmpty());
     _none->setVisible(_shown.isEmpty());
@@ -371,12 +379,14 @@ QWidget* HeldReceiptsPage::_card(const QJsonObject& entry, const QList<QJsonObje
     column->addLayout(top);
 
     const QString customer = heldviews::customerName(entry);
-    auto* who = new ui::ElidedLabel(customer.isEmpty() ? kestrova::tr("v3h_no_customer") : customer,
-                                    text.bodyMedium.withColor(customer.isEmpty() ? colors.textSecondary : colors.text));
+    auto* who = new ui::ElidedLabel(
+        customer.isEmpty() ? kestrova::tr("v3h_no_customer") : customer,
+        text.bodyMedium.withColor(customer.isEmpty() ? colors.textSecondary : colors.text));
     who->setObjectName(QStringLiteral("heldCardCustomer"));
-    auto* lines = new ui::ElidedLabel(
-        kestrova::tr("v3h_lines").replace(QStringLiteral("{n}"), QString::number(heldviews::lineCount(entry))),
-        text.bodyMedium);
+    auto* lines =
+        new ui::ElidedLabel(kestrova::tr("v3h_lines")
+                                .replace(QStringLiteral("{n}"), QString::number(heldviews::lineCount(entry))),
+                            text.bodyMedium);
     auto* amount = new ui::ElidedLabel(_money(heldviews::amount(entry)), text.bodyMedium.withWeight(700));
     amount->setObjectName(QStringLiteral("heldCardAmount"));
     QString when = _when(entry);
@@ -401,7 +411,9 @@ Cart& HeldReceiptsPage::_draft(const QJsonObject& entry) {
     auto* draft = new Cart(this);
     // Lines the catalog no longer has are left out of the draft without a word.
     const RestoreResult restored = draft->restore(entry, heldviews::storeLookup());
-    if (!restored.ok()) qWarning("held receipt %s has no usable lines: %s", qUtf8Printable(id), qUtf8Printable(restored.reason));
+    if (!restored.ok())
+        qWarning("held receipt %s has no usable lines: %s", qUtf8Printable(id),
+                 qUtf8Printable(restored.reason));
     _drafts.insert(id, draft);
     return *draft;
 }
@@ -457,7 +469,8 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
         names->addWidget(new ui::ElidedLabel(name, text.bodyMedium.withWeight(700)));
-        if (!phone.isEmpty()) names->addWidget(new ui::ElidedLabel(phone, text.bodySmall.withColor(colors.textSecondary)));
+        if (!phone.isEmpty())
+            names->addWidget(new ui::ElidedLabel(phone, text.bodySmall.withColor(colors.textSecondary)));
         h->addLayout(names, 1);
         column->addWidget(box);
     }
@@ -482,8 +495,9 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
         nameLabel->setMaxLines(2);
         nameLabel->setObjectName(QStringLiteral("heldSideLineName"));
         names->addWidget(nameLabel);
-        names->addWidget(new ui::Label(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
-                                       text.bodySmall.withColor(colors.textSecondary)));
+        names->addWidget(
+            new ui::Label(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
+                          text.bodySmall.withColor(colors.textSecondary)));
         h->addLayout(names, 1);
 
         auto* right = new QVBoxLayout;
@@ -529,7 +543,8 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
     auto* add = new ui::OutlinedButton(kestrova::tr("v3h_add_item"));
     add->setObjectName(QStringLiteral("heldAddItem"));
     add->setGlyph(ui::icons::add);
-    connect(add, &QAbstractButton::clicked, this, [this, entry] { spawn(_addItem(entry), QStringLiteral("held add item")); });
+    connect(add, &QAbstractButton::clicked, this,
+            [this, entry] { spawn(_addItem(entry), QStringLiteral("held add item")); });
     list->addWidget(add);
     list->addStretch(1);
     auto* scroll = new QScrollArea;
@@ -546,24 +561,27 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
     column->addWidget(scroll, 1);
 
     column->addWidget(new ui::Divider);
-    column->addWidget(_sumRow(kestrova::tr("v3h_lines").replace(QStringLiteral("{n}"), formatQty(draft.count())),
-                              _money(draft.subtotal()), text.bodyMedium, QStringLiteral("heldSideSubtotal")));
+    column->addWidget(
+        _sumRow(kestrova::tr("v3h_lines").replace(QStringLiteral("{n}"), formatQty(draft.count())),
+                _money(draft.subtotal()), text.bodyMedium, QStringLiteral("heldSideSubtotal")));
     if (draft.discount() > 0)
         column->addWidget(_sumRow(kestrova::tr("discount"), QStringLiteral("−") + _money(draft.discount()),
                                   text.bodyMedium, QStringLiteral("heldSideDiscount")));
-    column->addWidget(
-        _sumRow(kestrova::tr("total"), _money(draft.total()), text.titleLarge.withWeight(700), QStringLiteral("heldSideTotal")));
+    column->addWidget(_sumRow(kestrova::tr("total"), _money(draft.total()), text.titleLarge.withWeight(700),
+                              QStringLiteral("heldSideTotal")));
 
     auto* go = new ui::FilledButton(kestrova::tr("v3h_continue"));
     go->setObjectName(QStringLiteral("heldContinue"));
     go->setFixedHeight(56);
     go->setEnabled(!draft.isEmpty());
-    connect(go, &QAbstractButton::clicked, this, [this, entry] { spawn(_continue(entry), QStringLiteral("held continue")); });
+    connect(go, &QAbstractButton::clicked, this,
+            [this, entry] { spawn(_continue(entry), QStringLiteral("held continue")); });
     column->addWidget(go);
     auto* discard = new ui::OutlinedButton(kestrova::tr("v3h_delete"));
     discard->setObjectName(QStringLiteral("heldDelete"));
     discard->setFixedHeight(52);
-    connect(discard, &QAbstractButton::clicked, this, [this, entry] { spawn(_delete(entry), QStringLiteral("held delete")); });
+    connect(discard, &QAbstractButton::clicked, this,
+            [this, entry] { spawn(_delete(entry), QStringLiteral("held delete")); });
     column->addWidget(discard);
 
     return new Panel(content);
@@ -587,15 +605,16 @@ QCoro::Task<> HeldReceiptsPage::_continue(QJsonObject entry) {
     const std::optional<int> dropped = co_await std::move(taking);
     if (!guard || !dropped) co_return;
     ui::Route* route = ui::Route::of(this);
-    QPointer<QWidget> anchor = route && route->navigator() ? static_cast<QWidget*>(route->navigator()) : window();
+    QPointer<QWidget> anchor =
+        route && route->navigator() ? static_cast<QWidget*>(route->navigator()) : window();
     if (route) route->close();
     if (anchor) heldviews::restoredToast(anchor, *dropped);
 }
 
 QCoro::Task<> HeldReceiptsPage::_delete(QJsonObject entry) {
     ui::Guard guard(this);
-    auto asking = ui::showConfirm(this, kestrova::tr("fl_discard_held"), _title(entry, _all), kestrova::tr("cancel"),
-                                  kestrova::tr("delete"), theme().colors.error);
+    auto asking = ui::showConfirm(this, kestrova::tr("fl_discard_held"), _title(entry, _all),
+                                  kestrova::tr("cancel"), kestrova::tr("delete"), theme().colors.error);
     const bool yes = co_await std::move(asking);
     if (!yes || !guard) co_return;
     auto removing = HeldSales::instance().remove(entry);

@@ -52,7 +52,9 @@ double amount(const QJsonObject& entry) {
     return heldTotal(entry);
 }
 
-int lineCount(const QJsonObject& entry) { return int(entry.value(QStringLiteral("lines")).toArray().size()); }
+int lineCount(const QJsonObject& entry) {
+    return int(entry.value(QStringLiteral("lines")).toArray().size());
+}
 
 QString customerName(const QJsonObject& entry) {
     return jsonText(entry.value(QStringLiteral("customer")).toObject().value(QStringLiteral("name")));
@@ -76,7 +78,8 @@ QCoro::Task<std::optional<int>> takeBack(QPointer<Cart> cart, QJsonObject snapsh
         const RestoreResult tried = probe.restore(snapshot, storeLookup());
         if (!tried.ok()) {
             qWarning("held receipt %s cannot be restored: %s",
-                     qUtf8Printable(jsonText(entry.value(QStringLiteral("id")))), qUtf8Printable(tried.reason));
+                     qUtf8Printable(jsonText(entry.value(QStringLiteral("id")))),
+                     qUtf8Printable(tried.reason));
             co_return none;
         }
     }
@@ -105,7 +108,9 @@ void restoredToast(const QWidget* context, int dropped) {
 
 namespace {
 
-QString _money(double value) { return formatMoney(value, Session::instance().currency()); }
+QString _money(double value) {
+    return formatMoney(value, Session::instance().currency());
+}
 
 // ---- the hold dialog ----
 
@@ -190,7 +195,9 @@ private:
 class HeldList : public QWidget {
 public:
     explicit HeldList(Cart& cart);
+    // 80 % of the area it opens in, whatever its rows need: the rows scroll.
     QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
     QCoro::Task<> takeBack(QJsonObject entry);
 
 private:
@@ -219,7 +226,8 @@ QString HeldRow::title(const QJsonObject& entry) {
 QString HeldRow::lineName(const QJsonObject& line) {
     QString name = jsonText(line.value(QStringLiteral("name")));
     if (name.isEmpty()) {
-        const std::optional<Item> item = Store::instance().byVariant(jsonText(line.value(QStringLiteral("variantId"))));
+        const std::optional<Item> item =
+            Store::instance().byVariant(jsonText(line.value(QStringLiteral("variantId"))));
         if (item) {
             name = item->name;
             if (!item->variantName.isEmpty()) name += QStringLiteral(", ") + item->variantName;
@@ -261,7 +269,8 @@ HeldRow::HeldRow(const QJsonObject& entry, Cart& cart, bool expanded, std::funct
 
     const QString counts = QString(expanded ? u'▴' : u'▾') + QLatin1Char(' ') +
                            QString::number(heldviews::lineCount(entry)) + QLatin1Char(' ') +
-                           kestrova::tr("fl_lines") + QStringLiteral(" · ") + _money(heldviews::amount(entry));
+                           kestrova::tr("fl_lines") + QStringLiteral(" · ") +
+                           _money(heldviews::amount(entry));
     auto* toggle = new TapLabel(counts, text.bodySmall.withColor(colors.text),
                                 [onExpanded, expanded] { onExpanded(!expanded); });
     toggle->setObjectName(QStringLiteral("heldRowToggle"));
@@ -273,7 +282,8 @@ HeldRow::HeldRow(const QJsonObject& entry, Cart& cart, bool expanded, std::funct
     const QString holder = jsonText(entry.value(QStringLiteral("heldBy")));
     if (!holder.isEmpty()) when << holder;
     if (!when.isEmpty()) {
-        auto* time = new ui::Label(when.join(QStringLiteral(" · ")), text.bodySmall.withColor(colors.textSecondary));
+        auto* time =
+            new ui::Label(when.join(QStringLiteral(" · ")), text.bodySmall.withColor(colors.textSecondary));
         time->setObjectName(QStringLiteral("heldRowTime"));
         texts->addWidget(time);
     }
@@ -287,7 +297,8 @@ HeldRow::HeldRow(const QJsonObject& entry, Cart& cart, bool expanded, std::funct
     auto* discard = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
     discard->setObjectName(QStringLiteral("heldRowDelete"));
     discard->setColor(colors.textSecondary);
-    connect(discard, &QAbstractButton::clicked, this, [this] { spawn(_discard(), QStringLiteral("held discard")); });
+    connect(discard, &QAbstractButton::clicked, this,
+            [this] { spawn(_discard(), QStringLiteral("held discard")); });
     row->addWidget(discard, 0, Qt::AlignVCenter);
 
     if (expanded) {
@@ -329,7 +340,8 @@ void HeldRow::mouseReleaseEvent(QMouseEvent* e) {
     const bool was = std::exchange(_pressed, false);
     update();
     if (!was || e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) return;
-    if (auto* list = ui::ancestor<HeldList>(this)) spawn(list->takeBack(_entry), QStringLiteral("held take back"));
+    if (auto* list = ui::ancestor<HeldList>(this))
+        spawn(list->takeBack(_entry), QStringLiteral("held take back"));
 }
 
 void HeldRow::enterEvent(QEnterEvent*) {
@@ -365,7 +377,8 @@ HeldList::HeldList(Cart& cart) : _cart(&cart) {
     _scroll->setObjectName(QStringLiteral("heldListRows"));
     _scroll->setSpacing(0);
     column->addWidget(_scroll, 1);
-    _empty = new ui::Label(kestrova::tr("held_empty"), theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    _empty = new ui::Label(kestrova::tr("held_empty"),
+                           theme().text.bodyMedium.withColor(theme().colors.textSecondary));
     _empty->setObjectName(QStringLiteral("heldEmpty"));
     _empty->setAlignment(Qt::AlignHCenter);
     column->addWidget(_empty, 1, Qt::AlignCenter);
@@ -412,7 +425,8 @@ QCoro::Task<> HeldList::takeBack(QJsonObject entry) {
     if (!guard || !dropped) co_return;
     // The toast goes to the window under the sheet, which outlives the sheet's content.
     ui::Route* route = ui::Route::of(this);
-    QPointer<QWidget> anchor = route && route->navigator() ? static_cast<QWidget*>(route->navigator()) : window();
+    QPointer<QWidget> anchor =
+        route && route->navigator() ? static_cast<QWidget*>(route->navigator()) : window();
     if (route) route->close();
     if (anchor) heldviews::restoredToast(anchor, *dropped);
 }
@@ -438,7 +452,8 @@ QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
             if (ui::Route* r = ui::Route::of(dialog)) r->close({});
         });
         auto accept = [dialog, label, notes] {
-            QVariantMap answer{{QStringLiteral("label"), label->text()}, {QStringLiteral("notes"), notes->text()}};
+            QVariantMap answer{{QStringLiteral("label"), label->text()},
+                               {QStringLiteral("notes"), notes->text()}};
             if (ui::Route* r = ui::Route::of(dialog)) r->close(answer);
         };
         QObject::connect(hold, &QPushButton::clicked, dialog, accept);
@@ -469,6 +484,12 @@ QCoro::Task<> _showHeld(QWidget* context, Cart& cart) {
         co_await std::move(pushing);
         co_return;
     }
+    auto listing = heldviews::showList(context, cart);
+    co_await std::move(listing);
+}
+
+QCoro::Task<> heldviews::showList(QWidget* context, Cart& cart) {
+    QPointer<Cart> target = &cart;
     spawn(HeldSales::instance().refresh(), QStringLiteral("held refresh"));
     auto showing = showAdaptiveModal(
         [target]() -> QWidget* {

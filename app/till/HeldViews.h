@@ -46,6 +46,9 @@ QString localState(const QJsonObject& entry);
 // left out because the catalog no longer has their variant; nothing when the snapshot is unusable,
 // in which case nothing was parked, restored or deleted.
 QCoro::Task<std::optional<int>> takeBack(QPointer<Cart> cart, QJsonObject snapshot, QJsonObject entry);
+// The list sheet of held receipts (what `_showHeld` opens below the desktop width); completes when
+// it is closed.
+QCoro::Task<> showList(QWidget* context, Cart& cart);
 // The message after a take-back: "fl_restored", or the count of dropped lines as an error.
 void restoredToast(const QWidget* context, int dropped);
 

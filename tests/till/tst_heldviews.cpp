@@ -32,7 +32,9 @@ namespace t = kestrova::ui::testing;
 
 namespace {
 
-QString _money(double v) { return formatMoney(v, Session::instance().currency()); }
+QString _money(double v) {
+    return formatMoney(v, Session::instance().currency());
+}
 
 // The texts of the labels named `name` under `root`, in the order of the widget tree.
 QStringList _texts(const QWidget* root, const QString& name) {
@@ -84,12 +86,16 @@ private slots:
         QTest::addColumn<bool>("confirmed"); // the hold button, else cancel
         QTest::addColumn<QJsonValue>("storedLabel");
         QTest::addColumn<QString>("storedNotes");
-        QTest::newRow("label and notes trimmed") << "  Table 3 " << "  ring first  " << true << QJsonValue("Table 3")
-                                                 << "ring first";
+        QTest::newRow("label and notes trimmed")
+            << "  Table 3 "
+            << "  ring first  " << true << QJsonValue("Table 3") << "ring first";
         QTest::newRow("blank label, emptied notes keep the cart's")
-            << "   " << "" << true << QJsonValue(QJsonValue::Null) << "call first";
-        QTest::newRow("pre-filled notes") << "Anna" << "=" << true << QJsonValue("Anna") << "call first";
-        QTest::newRow("cancelled") << "Anna" << "=" << false << QJsonValue() << "";
+            << "   "
+            << "" << true << QJsonValue(QJsonValue::Null) << "call first";
+        QTest::newRow("pre-filled notes") << "Anna"
+                                          << "=" << true << QJsonValue("Anna") << "call first";
+        QTest::newRow("cancelled") << "Anna"
+                                   << "=" << false << QJsonValue() << "";
     }
     void holdDialog() {
         QFETCH(QString, label);
@@ -115,7 +121,8 @@ private slots:
         auto* notesField = t::findByName<ui::TextField>(_win.get(), "holdNotes");
         QVERIFY(labelField && notesField);
         QCOMPARE(notesField->text(), QStringLiteral("call first"));
-        QCOMPARE(t::textOf(t::findByName(_win.get(), "holdSummary")), "2 " + kestrova::tr("fl_lines") + " · " + _money(total));
+        QCOMPARE(t::textOf(t::findByName(_win.get(), "holdSummary")),
+                 "2 " + kestrova::tr("fl_lines") + " · " + _money(total));
         QVERIFY(t::waitUntil([&] { return labelField->lineEdit()->hasFocus(); }));
 
         t::type(labelField->lineEdit(), label);
@@ -181,8 +188,9 @@ private slots:
             QCOMPARE(parked.value("quantity").toDouble(), 5.0);
         }
         QCOMPARE(ui::ToastArea::of(_nav)->isError(), dropped > 0);
-        QCOMPARE(ui::ToastArea::of(_nav)->text(), dropped > 0 ? kestrova::tr("held_dropped") + ": " + QString::number(dropped)
-                                                              : kestrova::tr("fl_restored"));
+        QCOMPARE(ui::ToastArea::of(_nav)->text(),
+                 dropped > 0 ? kestrova::tr("held_dropped") + ": " + QString::number(dropped)
+                             : kestrova::tr("fl_restored"));
     }
 
     void listRowExpandsAndDiscards() {
@@ -206,11 +214,13 @@ private slots:
 
         QVERIFY(t::click(_visible(_win.get(), "heldRowDelete").first()));
         QWidget* ok = nullptr;
-        QVERIFY(t::waitUntil([&] { return (ok = t::findByText(_nav->top()->content(), kestrova::tr("ok"))) != nullptr; }));
+        QVERIFY(t::waitUntil(
+            [&] { return (ok = t::findByText(_nav->top()->content(), kestrova::tr("ok"))) != nullptr; }));
         QVERIFY(t::findByText(_win.get(), kestrova::tr("fl_discard_held")));
         QVERIFY(t::click(ok));
         QVERIFY(t::waitUntil([&] { return HeldSales::instance().all().isEmpty(); }));
-        QVERIFY(t::waitUntil([&] { return t::findByText(_win.get(), kestrova::tr("held_empty")) != nullptr; }));
+        QVERIFY(
+            t::waitUntil([&] { return t::findByText(_win.get(), kestrova::tr("held_empty")) != nullptr; }));
     }
 
     // ---- the page ----
@@ -226,9 +236,11 @@ private slots:
 
         _open();
         HeldReceiptsPage* page = nullptr;
-        QVERIFY(t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
+        QVERIFY(
+            t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
         QVERIFY(t::waitUntil([&] { return _texts(page, "heldCardTitle").size() == 2; }));
-        QCOMPARE(_texts(page, "heldCardTitle"), (QStringList{"Window", kestrova::tr("v3h_receipt_no") + "001"}));
+        QCOMPARE(_texts(page, "heldCardTitle"),
+                 (QStringList{"Window", kestrova::tr("v3h_receipt_no") + "001"}));
         QCOMPARE(_texts(page, "heldSideTitle"), QStringList{"Window"}); // the first card until one is picked
 
         // Pick the older one; its draft changes on the page only.
@@ -261,7 +273,8 @@ private slots:
         // "Window" stays; the till's own sale was parked without a label; the continued one is gone.
         QVERIFY(t::waitUntil([] { return HeldSales::instance().all().size() == 2; }));
         QStringList labels;
-        for (const QJsonObject& e : HeldSales::instance().all()) labels << e.value("label").toString("-");
+        for (const QJsonObject& e : HeldSales::instance().all())
+            labels << e.value("label").toString("-");
         labels.sort();
         QCOMPARE(labels, (QStringList{"-", "Window"}));
     }
@@ -278,7 +291,8 @@ private slots:
 
         _open();
         HeldReceiptsPage* page = nullptr;
-        QVERIFY(t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
+        QVERIFY(
+            t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
         QVERIFY(t::waitUntil([&] { return !_visible(page, "heldStepPlus").isEmpty(); }));
         QVERIFY(t::click(_visible(page, "heldStepPlus").first())); // the changed group loses its pin
         QVERIFY(t::waitUntil([&] { return _texts(page, "heldStepQty").value(0) == "3"; }));
@@ -297,7 +311,8 @@ private slots:
         _park({{&a, "First"}, {&b, "Second"}});
         _open();
         HeldReceiptsPage* page = nullptr;
-        QVERIFY(t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
+        QVERIFY(
+            t::waitUntil([&] { return (page = dynamic_cast<HeldReceiptsPage*>(_nav->top()->content())); }));
         QVERIFY(t::waitUntil([&] { return _texts(page, "heldCardTitle").size() == 2; }));
         QVERIFY(t::click(_visible(page, "heldCard").last()));
         const QString firstId = HeldSales::instance().all().last().value("id").toString();
@@ -305,9 +320,12 @@ private slots:
 
         QVERIFY(t::click(t::findByName(page, "heldDelete")));
         QWidget* confirm = nullptr;
-        QVERIFY(t::waitUntil([&] { return (confirm = t::findByText(_nav->top()->content(), kestrova::tr("delete"))) != nullptr; }));
+        QVERIFY(t::waitUntil([&] {
+            return (confirm = t::findByText(_nav->top()->content(), kestrova::tr("delete"))) != nullptr;
+        }));
         QVERIFY(t::click(confirm));
-        QVERIFY(t::waitUntil([&] { return _texts(page, "heldCardTitle") == QStringList{"Second"} && !page->selectedId(); }));
+        QVERIFY(t::waitUntil(
+            [&] { return _texts(page, "heldCardTitle") == QStringList{"Second"} && !page->selectedId(); }));
         QCOMPARE(_texts(page, "heldSideTitle"), QStringList{"Second"});
         QCOMPARE(_f->server().log("DELETE", "/held-sales/" + firstId).size(), 1);
         QVERIFY(_cart->isEmpty());
@@ -322,8 +340,10 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("matches");
         const QString no = kestrova::tr("v3h_receipt_no");
-        QTest::newRow("label, empty query") << 0 << "   " << "Anna" << true;
-        QTest::newRow("label, any case, trimmed") << 0 << "  aNN " << "Anna" << true;
+        QTest::newRow("label, empty query") << 0 << "   "
+                                            << "Anna" << true;
+        QTest::newRow("label, any case, trimmed") << 0 << "  aNN "
+                                                  << "Anna" << true;
         QTest::newRow("third oldest, customer name") << 1 << "dilnoza" << no + "003" << true;
         QTest::newRow("customer phone") << 1 << "+99890" << no + "003" << true;
         QTest::newRow("line name") << 2 << "tulip" << no + "002" << true;
@@ -359,7 +379,8 @@ private:
             QJsonArray& rows = s.collection("org1", "held-sales");
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 QJsonObject row = rows[i].toObject();
-                row.insert("createdAt", QStringLiteral("2026-03-05T10:%1:00.000Z").arg(i, 2, 10, QLatin1Char('0')));
+                row.insert("createdAt",
+                           QStringLiteral("2026-03-05T10:%1:00.000Z").arg(i, 2, 10, QLatin1Char('0')));
                 rows[i] = row;
             }
             return 0;
