@@ -239,6 +239,7 @@ void HeldSales::resetForTests() {
     h._flight = std::make_unique<SingleFlight<void>>();
     h._uploadingId.reset();
     h._removedWhileUploading.clear();
+    h._removedServer.clear();
 }
 
 QList<QJsonObject> HeldSales::_maps(const QJsonValue& list) {
@@ -474,7 +475,9 @@ QCoro::Task<> HeldSales::_refresh() {
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
         if (row.value("_queued") == QJsonValue(true)) continue;
-        copy << heldFromServer(row);
+        const QJsonObject held = heldFromServer(row);
+        if (_removedServer.contains(_text(held.value("id")))) continue;
+        copy << held;
     }
     _serverCopy = copy;
     co_await _saveServer();
@@ -508,6 +511,7 @@ QCoro::Task<> HeldSales::remove(QJsonObject entry) {
     const QString id = _text(entry.value("id"));
     auto same = [&id](const QJsonObject& e) { return _text(e.value("id")) == id; };
     if (entry.value("source").toString() == QLatin1String("server")) {
+        _removedServer.insert(id);
         _serverCopy.erase(std::remove_if(_serverCopy.begin(), _serverCopy.end(), same), _serverCopy.end());
         co_await _saveServer();
         notify();

@@ -79,6 +79,9 @@ private:
     std::unique_ptr<SingleFlight<void>> _flight;
     std::optional<QString> _uploadingId;
     QSet<QString> _removedWhileUploading;
+    // Service receipts removed on this device: a list read before the deletion reached the service
+    // still names them, and must not bring a receipt back that the cashier took or discarded.
+    QSet<QString> _removedServer;
     quint64 _epoch = 1; // moved on by the test reset
 };
 

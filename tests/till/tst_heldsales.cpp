@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
 
+#include "core/Async.h"
 #include "core/Disk.h"
 #include "core/Session.h"
 #include "core/Store.h"
@@ -270,6 +271,29 @@ private slots:
         QCOMPARE(_serverRows(), 1);
         await(Offline::instance().flush());
         QCOMPARE(_serverRows(), 0);
+    }
+
+    void aReadInFlightDoesNotBringARemovedReceiptBack() {
+        Cart cart;
+        cart.add(*Store::instance().byVariant("v1001"));
+        await(HeldSales::instance().hold(cart));
+        await(HeldSales::instance().flush());
+        QCOMPARE(_serverRows(), 1);
+        // The list is read before the deletion reaches the service and arrives after it.
+        const QJsonArray before = _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "held-sales"); });
+        QCOMPARE(before.size(), 1);
+        _app->server().script("GET", "/held-sales", dev::Script{Action::Answer, 200, before, 400, 1});
+        bool refreshed = false;
+        spawn([](bool* done) -> QCoro::Task<> {
+            co_await HeldSales::instance().refresh();
+            *done = true;
+        }(&refreshed));
+        QTRY_VERIFY(_app->server().log("GET", "/held-sales").size() == 1);
+        await(HeldSales::instance().remove(HeldSales::instance().all().first()));
+        QCOMPARE(_serverRows(), 0);
+        QTRY_VERIFY(refreshed);
+        QVERIFY(HeldSales::instance().all().isEmpty());
+        QVERIFY(HeldSales::instance().serverCopy().isEmpty());
     }
 
     void filesSurviveAReload() {
