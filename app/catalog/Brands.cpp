@@ -67,6 +67,26 @@ protected:
 
 } // namespace
 
+ui::ListTile* catalogRow(const QString& title, const QString& subtitle, const QString& objectName) {
+    auto* tile = new ui::ListTile(title, subtitle);
+    tile->setObjectName(objectName);
+    tile->setClickable(true);
+    tile->setAutoFillBackground(true);
+    QPalette pal = tile->palette();
+    pal.setColor(QPalette::Window, theme().colors.surface);
+    tile->setPalette(pal);
+    return tile;
+}
+
+QCoro::Task<QList<QJsonObject>> catalogRows(QString path) {
+    auto request = Api::instance().all(path);
+    const QJsonArray answer = co_await std::move(request);
+    QList<QJsonObject> rows;
+    for (const QJsonValue& v : answer)
+        rows.append(v.toObject());
+    co_return rows;
+}
+
 QWidget* _fab(std::function<void()> onPressed) {
     auto* fab = new Fab;
     QObject::connect(fab, &QAbstractButton::clicked, fab, [onPressed] {
@@ -157,13 +177,7 @@ void BrandsTab::_show() {
     QList<QWidget*> rows;
     for (const QJsonObject& b : _brands) {
         const QString desc = b.value(QStringLiteral("description")).toString();
-        auto* tile = new ui::ListTile(b.value(QStringLiteral("name")).toString(), desc);
-        tile->setObjectName(QStringLiteral("brandRow_") + _id(b));
-        tile->setClickable(true);
-        tile->setAutoFillBackground(true);
-        QPalette pal = tile->palette();
-        pal.setColor(QPalette::Window, theme().colors.surface);
-        tile->setPalette(pal);
+        auto* tile = catalogRow(b.value(QStringLiteral("name")).toString(), desc, QStringLiteral("brandRow_") + _id(b));
         connect(tile, &ui::ListTile::clicked, this, [this, b] { spawn(_edit(b), "brand"); });
         rows << tile;
     }
@@ -173,12 +187,9 @@ void BrandsTab::_show() {
 QCoro::Task<> BrandsTab::_load() {
     ui::Guard guard(this);
     try {
-        auto request = Api::instance().all(QStringLiteral("/brands"));
-        const QJsonArray answer = co_await std::move(request);
+        auto request = catalogRows(QStringLiteral("/brands"));
+        QList<QJsonObject> rows = co_await std::move(request);
         if (!guard) co_return;
-        QList<QJsonObject> rows;
-        for (const QJsonValue& v : answer)
-            rows.append(v.toObject());
         _brands = rows;
         _loadError.reset();
     } catch (const ApiException& e) {

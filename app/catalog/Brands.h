@@ -21,8 +21,16 @@ namespace ui {
 class ScrollColumn;
 }
 
+namespace ui {
+class ListTile;
+}
+
 // The tabs' floating add button: a plus on the accent, no shadow.
 QWidget* _fab(std::function<void()> onPressed);
+// A tappable row of a catalog settings list, on the surface colour.
+ui::ListTile* catalogRow(const QString& title, const QString& subtitle, const QString& objectName);
+// Every row of a catalog settings list ("/brands", "/couriers") as maps.
+QCoro::Task<QList<QJsonObject>> catalogRows(QString path);
 
 // The list of a catalog settings tab: a spinner while the first load runs, else the error or the
 // empty text while there are no rows, else the rows with dividers and pull-to-refresh; the add

@@ -187,14 +187,9 @@ void CouriersTab::_show() {
     QList<QWidget*> rows;
     for (const QJsonObject& c : _couriers) {
         const QJsonValue phone = c.value(QStringLiteral("phone"));
-        auto* tile = new ui::ListTile(c.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString());
-        tile->setObjectName(QStringLiteral("courierRow_") + _id(c));
+        auto* tile = catalogRow(c.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString(),
+                                QStringLiteral("courierRow_") + _id(c));
         tile->setLeadingIcon(ui::icons::localShipping, theme().colors.accent);
-        tile->setClickable(true);
-        tile->setAutoFillBackground(true);
-        QPalette pal = tile->palette();
-        pal.setColor(QPalette::Window, theme().colors.surface);
-        tile->setPalette(pal);
         connect(tile, &ui::ListTile::clicked, this, [this, c] { spawn(_edit(c), "courier"); });
         rows << tile;
     }
@@ -204,12 +199,9 @@ void CouriersTab::_show() {
 QCoro::Task<> CouriersTab::_load() {
     ui::Guard guard(this);
     try {
-        auto request = Api::instance().all(QStringLiteral("/couriers"));
-        const QJsonArray answer = co_await std::move(request);
+        auto request = catalogRows(QStringLiteral("/couriers"));
+        QList<QJsonObject> rows = co_await std::move(request);
         if (!guard) co_return;
-        QList<QJsonObject> rows;
-        for (const QJsonValue& v : answer)
-            rows.append(v.toObject());
         _couriers = rows;
         _loadError.reset();
     } catch (const ApiException& e) {
