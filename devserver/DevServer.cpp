@@ -389,6 +389,9 @@ void DevServer::Impl::finish(QTcpSocket* socket, const Request& request, int log
         } else {
             if (keyed) idempotency[key] = IdempotencyEntry{false, serial, {}};
             response = dispatch(request);
+            if (script && script->action == Script::Action::HandleThenReshape && script->reshape &&
+                response.status >= 200 && response.status < 300)
+                response = Response::json(script->reshape(response.parsed()), response.status);
             if (keyed) {
                 if (response.status >= 200 && response.status < 300) idempotency[key] = IdempotencyEntry{true, serial, response};
                 else idempotency.remove(key);  // refusals are not stored

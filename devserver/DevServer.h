@@ -64,12 +64,16 @@ struct Script {
         Drop,            // close the connection without answering; the route does not run
         HandleThenDrop,  // run the route (its effects stay), then close without answering
         Delay,           // wait `delayMs`, then let the route answer
+        // Run the route (its effects stay), then answer what `reshape` makes of its JSON.
+        HandleThenReshape,
     };
     Action action = Action::Answer;
     int status = 200;
     QJsonValue body;
     int delayMs = 0;     // also applies before Answer, Drop and HandleThenDrop
     int times = -1;      // how many requests it applies to; -1 = until cleared
+    // HandleThenReshape: the answer's body from the route's (a 2xx only; refusals go out as they are).
+    std::function<QJsonValue(const QJsonValue& routeAnswer)> reshape{};
 };
 
 struct LoggedRequest {
