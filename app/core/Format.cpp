@@ -90,6 +90,10 @@ QString formatMoney(qint64 amount, const QString& currency) {
     return _wrapMoney(groupDigits(amount), currency);
 }
 
+QString formatMinusMoney(double amount, const QString& currency) {
+    return _wrapMoney(QChar(0x2212) + groupDigits(amount), currency);
+}
+
 QString fixedMoney(double amount, int decimals) {
     if (!std::isfinite(amount)) amount = 0;
     decimals = std::clamp(decimals, 0, 6);

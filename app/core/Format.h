@@ -43,6 +43,10 @@ template <detail::OtherInteger T> QString formatMoney(T amount, const QString& c
     return formatMoney(static_cast<detail::Wide<T>>(amount), currency);
 }
 
+// An amount taken off (a discount): U+2212 and the money of the amount, the minus inside the
+// amount's left-to-right embedding, so that it stays before the figure in right-to-left text.
+QString formatMinusMoney(double amount, const QString& currency);
+
 // A foreign amount with `decimals` (clamped to 0..6) fixed decimals after a decimal comma, the
 // integer part grouped: fixedMoney(1234.5, 2) is "1 234,50".
 QString fixedMoney(double amount, int decimals);

@@ -856,7 +856,7 @@ QWidget* ReceiptPanel::_totals() {
     QString text = kestrova::tr("add");
     QColor color = _colors().info;
     if (const double d = cart.orderDiscount(); d > 0) {
-        text = QString(QChar(0x2212)) + _money(d);
+        text = formatMinusMoney(d, Session::instance().currency());
         if (cart.discountIsPercent()) text += QStringLiteral(" (") + formatQty(cart.discountInput()) + QStringLiteral("%)");
         color = _colors().danger;
     }
@@ -876,7 +876,7 @@ QWidget* ReceiptPanel::_totals() {
                                    _style(15, 400, theme().colors.textSecondary));
         name->setObjectName(QStringLiteral("receiptPersonal"));
         third->addWidget(name, 1);
-        auto* amount = new ui::Label(QString(QChar(0x2212)) + _money(personal), _style(15, 600, _colors().danger));
+        auto* amount = new ui::Label(formatMinusMoney(personal, Session::instance().currency()), _style(15, 600, _colors().danger));
         amount->setObjectName(QStringLiteral("receiptPersonalAmount"));
         amount->setWordWrap(false);
         third->addWidget(amount);

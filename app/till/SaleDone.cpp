@@ -271,7 +271,7 @@ QWidget* SaleDone::_paper() {
 
     col->addWidget(new Dashed);
     if (_receipt.discount > 0)
-        col->addWidget(_row(kestrova::tr("discount"), QString(QChar(0x2212)) + _money(_receipt.discount), false,
+        col->addWidget(_row(kestrova::tr("discount"), formatMinusMoney(_receipt.discount, Session::instance().currency()), false,
                             QStringLiteral("paperDiscount")));
     col->addWidget(_row(kestrova::tr("total"), _money(_receipt.total), true, QStringLiteral("paperTotal")));
     return _card(content, {24, 24, 24, 16});

@@ -147,6 +147,12 @@ private slots:
                  _lre + "9 007 199 254 740 993 UZS" + _pdf);
     }
 
+    // The minus inside the amount's embedding: right-to-left text keeps it before the figure.
+    void formatMinusMoney() {
+        setLanguage(QStringLiteral("ar"));
+        QCOMPARE(kestrova::formatMinusMoney(14650, QStringLiteral("UZS")), _lre + "\u221214 650 UZS" + _pdf);
+    }
+
     void fixedMoney_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<int>("decimals");

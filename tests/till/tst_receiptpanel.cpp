@@ -36,6 +36,7 @@ bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
 namespace {
 
 QString _money(double v) { return formatMoney(v, Session::instance().currency()); }
+QString _minus(double v) { return formatMinusMoney(v, Session::instance().currency()); }
 
 QString _text(QWidget* w) { return w ? ut::textOf(w) : QString(); }
 
@@ -261,10 +262,10 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("button");
         const double base = 24000;
-        QTest::newRow("12,5 %") << true << "12,5" << 12.5 << QString("−") + _money(3000) + " (12.5%)";
-        QTest::newRow("150 %") << true << "150" << 100.0 << QString("−") + _money(base) + " (100%)";
-        QTest::newRow("amount") << false << "5000" << 5000.0 << QString("−") + _money(5000);
-        QTest::newRow("amount over the base") << false << "99 000" << 99000.0 << QString("−") + _money(base);
+        QTest::newRow("12,5 %") << true << "12,5" << 12.5 << _minus(3000) + " (12.5%)";
+        QTest::newRow("150 %") << true << "150" << 100.0 << _minus(base) + " (100%)";
+        QTest::newRow("amount") << false << "5000" << 5000.0 << _minus(5000);
+        QTest::newRow("amount over the base") << false << "99 000" << 99000.0 << _minus(base);
         QTest::newRow("nothing typed") << true << "" << 0.0 << kestrova::tr("add");
     }
     void discountDialog() {

@@ -110,7 +110,7 @@ private slots:
 
         SaleDone queued(_receipt({ReceiptPayment{"Card", 135000, std::nullopt}}, 135000, 15000), true, false);
         QCOMPARE(t::textOf(queued.findChild<QWidget*>("saleDoneTitle")), kestrova::tr("sale_queued"));
-        QCOMPARE(_rowValue(&queued, "paperDiscount"), std::optional<QString>(QChar(0x2212) + _money(15000)));
+        QCOMPARE(_rowValue(&queued, "paperDiscount"), std::optional<QString>(formatMinusMoney(15000, Session::instance().currency())));
     }
 
     void newReceiptAndEnterClose_data() {
