@@ -15,6 +15,7 @@
 #include "shell/kit/ProductThumb.h"
 #include "shell/kit/Segments.h"
 #include "shell/kit/Tone.h"
+#include "till/ChipStrip.h"
 #include "till/TillData.h"
 #include "ui/Labels.h"
 #include "ui/Paint.h"
@@ -33,7 +34,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -164,11 +164,13 @@ struct CountBadge {
 // ---- Tile ----
 
 // One item of the grid. Box model: the tile's rectangle, radius 12, a 1-pixel grey border (2 in the
-// accent while in the cart); inside 8 pixels of padding: the thumbnail (radius 8) filling the
-// width down to 92 pixels above the bottom, with the count badge 4 pixels inside its top-right
-// corner; then the title (16 px, 600, up to two lines), the price (money, 17 px) and the 20-pixel
-// stock line at the bottom.
+// accent while in the cart); inside 8 pixels of padding, from the bottom up: the 20-pixel stock
+// line, 2, the price line (money, 17 px, 20 high), 2, room for two title lines (16 px, 600, 20
+// each) and 4; the thumbnail (radius 8) fills the width above, with the count badge 4 pixels inside
+// its top-right corner. A two-line title therefore never reaches the price.
 struct Tile {
+    static constexpr qreal stockLineHeight = 20;
+    static constexpr qreal priceLineHeight = 20;
     QString title;
     QString name;
     QString imageUrl;
@@ -189,18 +191,17 @@ struct Tile {
         p.drawRoundedRect(frame, 12, 12);
 
         const QRectF inner = rect.adjusted(8, 8, -8, -8);
-        const QRectF thumb(inner.left(), inner.top(), inner.width(), std::max<qreal>(0, rect.height() - 92 - 8));
+        const TextStyle titleStyle = _text(16, 600, c.text, 20);
+        const qreal stockTop = inner.bottom() - stockLineHeight;
+        const qreal priceTop = stockTop - 2 - priceLineHeight;
+        const qreal titleTop = priceTop - 2 - 2 * titleStyle.lineHeight;
+        const QRectF thumb(inner.left(), inner.top(), inner.width(), std::max<qreal>(0, titleTop - 4 - inner.top()));
         _paintThumb(p, thumb, imageUrl, name, 8);
         if (chosen) CountBadge{inCart}.paint(p, thumb.topRight() + QPointF(-4, 4));
 
-        const qreal stockTop = rect.bottom() - 8 - 20;
-        const TextStyle money = moneyStyle(17);
-        const qreal priceTop = stockTop - 2 - money.lineHeight;
-        const TextStyle titleStyle = _text(16, 600, c.text, 20);
-        _drawTwoLines(p, QRectF(inner.left(), thumb.bottom() + 6, inner.width(), priceTop - thumb.bottom() - 6),
-                      title, titleStyle);
-        _drawText(p, QRectF(inner.left(), priceTop, inner.width(), money.lineHeight), price, money);
-        paintStockLine(p, QRectF(inner.left(), stockTop, inner.width(), 20), available, reserved);
+        _drawTwoLines(p, QRectF(inner.left(), titleTop, inner.width(), 2 * titleStyle.lineHeight), title, titleStyle);
+        _drawText(p, QRectF(inner.left(), priceTop, inner.width(), priceLineHeight), price, moneyStyle(17));
+        paintStockLine(p, QRectF(inner.left(), stockTop, inner.width(), stockLineHeight), available, reserved);
         p.restore();
     }
 
@@ -689,15 +690,9 @@ CatalogPane::CatalogPane(Handlers handlers, QWidget* parent) : QWidget(parent), 
     auto* chips = new QHBoxLayout(_chipRow);
     chips->setContentsMargins(_pad, 8, _pad, 8);
     chips->setSpacing(8);
-    _chipScroll = new QScrollArea(_chipRow);
-    _chipScroll->setObjectName(QStringLiteral("catalogChipScroll"));
-    _chipScroll->setFrameShape(QFrame::NoFrame);
-    _chipScroll->setWidgetResizable(true);
-    _chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _chipScroll->setAutoFillBackground(false);
-    _chipScroll->viewport()->setAutoFillBackground(false);
-    chips->addWidget(_chipScroll, 1);
+    _chipStrip = new ChipStrip(_chipRow);
+    _chipStrip->setObjectName(QStringLiteral("catalogChipStrip"));
+    chips->addWidget(_chipStrip, 1);
     if (_handlers.onBouquet) {
         _bouquetChip = new ui::OutlinedButton(kestrova::tr("build_bouquet"), _chipRow);
         _bouquetChip->setObjectName(QStringLiteral("catalogBouquetButton"));
@@ -940,7 +935,6 @@ void CatalogPane::_submit() {
 
 void CatalogPane::_rebuildChips() {
     const ThemeColors& c = theme().colors;
-    const int scrollX = _chipScroll->horizontalScrollBar()->value();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("catalogChipContent"));
     content->setAutoFillBackground(false);
@@ -977,9 +971,11 @@ void CatalogPane::_rebuildChips() {
         add(QStringLiteral("chipCategory"), name, _category && *_category == name,
             [this, name] { _chooseCategory(name, false); });
     row->addStretch(1);
-    _chipScroll->setWidget(content); // deletes the previous chips
+    _chipStrip->setContent(content); // deletes the previous chips
     _chipContent = content;
-    _chipScroll->horizontalScrollBar()->setValue(scrollX);
+    // A category chosen elsewhere (a tile) shows its chip.
+    for (ChipButton* chip : content->findChildren<ChipButton*>())
+        if (chip->isSelected()) _chipStrip->reveal(chip);
 }
 
 void CatalogPane::_arrange() {

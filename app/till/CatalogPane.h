@@ -26,7 +26,6 @@
 class QLineEdit;
 class QListView;
 class QStackedWidget;
-class QScrollArea;
 class QBoxLayout;
 
 namespace kestrova::ui {
@@ -38,6 +37,8 @@ class OutlinedButton;
 } // namespace kestrova::ui
 
 namespace kestrova {
+
+class ChipStrip;
 
 class CatalogPane : public QWidget {
 public:
@@ -112,6 +113,7 @@ public:
     QListView* gridView() const { return _grid; }
     QListView* listView() const { return _list; }
     QListView* categoryTilesView() const { return _tiles; }
+    ChipStrip* chipStrip() const { return _chipStrip; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -157,7 +159,7 @@ private:
     QWidget* _viewSwitch = nullptr;
     QWidget* _bouquetSquare = nullptr;
     QWidget* _chipRow = nullptr;
-    QScrollArea* _chipScroll = nullptr;
+    ChipStrip* _chipStrip = nullptr;
     QPointer<QWidget> _chipContent;
     ui::OutlinedButton* _bouquetChip = nullptr;
     QStackedWidget* _body = nullptr;

@@ -1,5 +1,6 @@
 // The till's catalog pane with the demo flower shop: the category tiles, a category's tiles with
-// items in the cart, the rows, and the stem search page. The shop's data is loaded from files in a
+// items in the cart (a name on two lines among them, the chips running past the row's end at 600),
+// the chips scrolled to their end, the rows, and the stem search page. The shop's data is loaded from files in a
 // temporary folder as after a restart offline, so the pictures need no service.
 #include "Gallery.h"
 
@@ -8,6 +9,7 @@
 #include <core/Session.h>
 #include <core/Store.h>
 #include <till/CatalogPane.h>
+#include <till/ChipStrip.h>
 #include <till/ItemSearchPage.h>
 #include <till/TillCart.h>
 #include <till/TillData.h>
@@ -38,6 +40,8 @@ const char* _products = R"([
     "inventory": [{"locationId": "loc1", "quantity": 0}]}]},
  {"id": "p102", "name": "Роза кустовая Lydia", "category": {"name": "Розы"}, "variants": [
    {"id": "v1005", "sku": "RS-LY-01", "price": 9000, "inventory": [{"locationId": "loc1", "quantity": 120}]}]},
+ {"id": "p104", "name": "Роза пионовидная Juliet персиковая", "category": {"name": "Розы"}, "variants": [
+   {"id": "v1008", "sku": "RS-JL-01", "price": 32000, "inventory": [{"locationId": "loc1", "quantity": 2}]}]},
  {"id": "p103", "name": "Роза Avalanche белая", "category": {"name": "Розы"}, "variants": [
    {"id": "v1006", "sku": "RS-AV-01", "price": 14000, "inventory": [{"locationId": "loc1", "quantity": 3}]}]},
  {"id": "p110", "name": "Тюльпан Strong Gold", "category": {"name": "Тюльпаны"}, "variants": [
@@ -131,9 +135,22 @@ QWidget* _pane(std::optional<QString> category, bool list, QStringList cart) {
     return w->pane;
 }
 
+// Steps the chip row forward until its last chip is in view.
+void _chipsToEnd(QWidget* window) {
+    auto* strip = static_cast<ChipStrip*>(window->findChild<QWidget*>(QStringLiteral("catalogChipStrip")));
+    for (int i = 0; strip && i < 10 && strip->canScrollForward(); ++i) {
+        strip->step(true);
+        ui::testing::settle();
+    }
+}
+
 const Registration _tiles(Screen{"till-catalog-tiles", [] { return _pane(std::nullopt, false, {}); }});
+// Tall enough for the rows that hold the name on two lines above its price.
 const Registration _grid(Screen{"till-catalog-grid",
-                                [] { return _pane(QStringLiteral("Розы"), false, {"v1001", "v1001", "v1005"}); }});
+                                [] { return _pane(QStringLiteral("Розы"), false, {"v1001", "v1001", "v1005"}); },
+                                {}, 1100});
+const Registration _chipsEnd(Screen{"till-catalog-chips-end", [] { return _pane(QStringLiteral("Розы"), false, {}); },
+                                    _chipsToEnd});
 const Registration _rows(Screen{"till-catalog-list",
                                 [] { return _pane(QStringLiteral("Розы"), true, {"v1002"}); }});
 const Registration _search(Screen{"till-catalog-typed", [] { return _pane(std::nullopt, false, {}); },

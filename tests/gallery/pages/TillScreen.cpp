@@ -1,6 +1,7 @@
 // The whole till screen of the demo flower shop with a receipt in progress (a group with a pinned
 // price, a repriced line, a bouquet with its composition open, a discount and a final total), in
-// Russian and in Arabic (right to left); the receipt page of narrow windows; the discount dialog.
+// Russian and in Arabic (right to left, also with the chips scrolled to their end); the receipt
+// page of narrow windows; the discount dialog.
 // The shop's data is loaded from files in a temporary folder as after a restart offline.
 #include "Gallery.h"
 
@@ -10,6 +11,7 @@
 #include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
+#include <till/ChipStrip.h>
 #include <till/ReceiptPanel.h>
 #include <till/TillCart.h>
 #include <till/TillData.h>
@@ -104,6 +106,15 @@ QWidget* _till(bool full, const QString& lang) {
     return nav;
 }
 
+// Steps the chip row forward until its last chip is in view.
+void _chipsToEnd(QWidget* window) {
+    auto* strip = static_cast<ChipStrip*>(window->findChild<QWidget*>(QStringLiteral("catalogChipStrip")));
+    for (int i = 0; strip && i < 10 && strip->canScrollForward(); ++i) {
+        strip->step(true);
+        ui::testing::settle();
+    }
+}
+
 void _openComposition(QWidget* window) {
     if (auto* toggle = window->findChild<QWidget*>(QStringLiteral("bouquetToggle")))
         if (toggle->isVisible()) ui::testing::click(toggle);
@@ -113,6 +124,9 @@ const Registration _screen(Screen{"till-screen", [] { return _till(true, QString
                                   [](QWidget* w) { _openComposition(w); }, 900});
 const Registration _screenAr(Screen{"till-screen-ar", [] { return _till(true, QStringLiteral("ar")); },
                                     [](QWidget* w) { _openComposition(w); }, 900});
+// Right to left, the chips scrolled to their end with the arrow back at the right.
+const Registration _chipsAr(Screen{"till-screen-ar-chips-end", [] { return _till(true, QStringLiteral("ar")); },
+                                   _chipsToEnd, 900});
 const Registration _empty(Screen{"till-screen-empty", [] { return _till(false, QStringLiteral("ru")); }, {}, 720});
 const Registration _page(Screen{"till-receipt-page", [] { return _till(true, QStringLiteral("ru")); },
                                 [](QWidget* w) {
