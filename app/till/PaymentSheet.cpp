@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,36 @@ double _read(const QLineEdit* edit) {
 // Empty for 0, else the digits grouped by three.
 QString _amountText(double value) {
     return value == 0 ? QString() : groupDigits(value);
+}
+
+bool _isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A typed amount shown as written ones are: its digits grouped by three (other characters
+// dropped); the cursor stays after the same digit.
+void _regroup(QLineEdit* edit) {
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    QString digits;
+    int before = 0;
+    for (int i = 0; i < text.size(); ++i)
+        if (_isDigit(text[i])) {
+            digits += text[i];
+            if (i < cursor) ++before;
+        }
+    QString grouped;
+    if (!digits.isEmpty()) {
+        const QString number = QString::number(digits.toLongLong());
+        before = std::max<int>(0, before - int(digits.size() - number.size())); // leading zeros go
+        grouped = groupDigits(digits.toLongLong());
+    }
+    if (grouped == text) return;
+    edit->setText(grouped);
+    int at = 0;
+    for (int seen = 0; at < grouped.size() && seen < before; ++at)
+        if (_isDigit(grouped[at])) ++seen;
+    edit->setCursorPosition(at);
 }
 
 char16_t _glyphOf(const QString& type) {
@@ -646,7 +677,7 @@ void PaymentView::key(const QString& k) {
     if (!_target) return;
     QString digits;
     for (const QChar c : _target->text())
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+        if (_isDigit(c)) digits += c;
     if (k == u"back")
         digits.chop(1);
     else if (k == u"clear")
@@ -673,10 +704,35 @@ void PaymentView::_setTarget(QLineEdit* edit, bool focus) {
     _target = edit;
     setFocusProxy(edit);
     if (edit && focus) edit->setFocus(Qt::OtherFocusReason);
+    _revealTarget();
 }
 
-void PaymentView::_edited(PaymentPart*, bool amount) {
+void PaymentView::_revealTarget() {
+    if (_revealPending) return;
+    _revealPending = true;
+    // Once the layout has placed the parts: the column scrolls so that the keypad's target (with
+    // the change under a received input) is in view above the keypad.
+    QTimer::singleShot(0, this, [this] {
+        _revealPending = false;
+        if (_closed || !_target) return;
+        if (QLayout* l = _scroll->widget()->layout()) l->activate();
+        for (PaymentPart* p : _parts) {
+            if (!p->owns(_target)) continue;
+            if (_target == p->receivedEdit()) _scroll->ensureWidgetVisible(p->changeBox, 0, 8);
+            _scroll->ensureWidgetVisible(_target == p->receivedEdit() ? static_cast<QWidget*>(p->receivedField)
+                                                                        : p->amountField,
+                                         0, 8);
+        }
+    });
+}
+
+void PaymentView::_edited(PaymentPart* part, bool amount) {
     if (_muted) return;
+    if (QLineEdit* edit = amount ? part->amountEdit() : part->receivedEdit()) {
+        ++_muted;
+        _regroup(edit);
+        --_muted;
+    }
     if (amount) _clampLoyalty();
     _refresh();
 }
@@ -704,6 +760,7 @@ void PaymentView::_close(const QVariant& result) {
 void PaymentView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     _refresh();
+    _revealTarget();
 }
 
 void PaymentView::keyPressEvent(QKeyEvent* e) {
@@ -806,7 +863,9 @@ void PaymentView::_refreshQuickColumn() {
 void PaymentView::_refresh() {
     if (_closed) return;
     _wide = width() >= payment::wideWidth;
+    const bool wasBelow = _keypadBelow;
     _keypadBelow = !_wide && _cash() && height() >= payment::keypadBelowMinHeight;
+    if (_keypadBelow != wasBelow) _revealTarget(); // the column just lost or won the keypad's height
 
     _refreshTiles();
     const QString currency = _currency();

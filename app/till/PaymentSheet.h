@@ -93,6 +93,7 @@ private:
     void _clampLoyalty();
     void _quick(PaymentPart* part, double value);
     void _setTarget(QLineEdit* edit, bool focus);
+    void _revealTarget();
     void _done();
     void _close(const QVariant& result);
     void _edited(PaymentPart* part, bool amount);
@@ -108,6 +109,7 @@ private:
     bool _wide = false;
     bool _keypadBelow = false;
     bool _closed = false;
+    bool _revealPending = false;
     int _muted = 0; // programmatic writes in progress: the text handlers stay quiet
 
     QScrollArea* _scroll = nullptr;

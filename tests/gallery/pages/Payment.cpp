@@ -1,4 +1,5 @@
-// The till's payment sheet: a lone cash part with change, and a split with loyalty points. The
+// The till's payment sheet: a lone cash part with change (also in a short window), and a split
+// with loyalty points whose typed amounts show grouped. The
 // shop's payment methods come from a catalog document in a folder of the gallery's own.
 
 #include "Gallery.h"
@@ -39,9 +40,19 @@ void _loadMethods() {
     Store::instance().stop();
 }
 
+// Types as the cashier would: on the keypad while it stands under the parts (the received input
+// then takes no keyboard), else on the keyboard.
 void _type(QWidget* window, const QString& field, const QString& text) {
     auto* f = ui::testing::findByName<ui::TextField>(window, field);
-    if (!f) return;
+    auto* view = ui::testing::findByName<PaymentView>(window, QStringLiteral("paymentView"));
+    if (!f || !view) return;
+    if (view->keypadBelow() && field.startsWith(u"received")) {
+        f->lineEdit()->setFocus();
+        ui::testing::settle();
+        view->key(QStringLiteral("clear"));
+        for (const QChar digit : text) view->key(QString(digit));
+        return;
+    }
     f->lineEdit()->clear();
     ui::testing::type(f->lineEdit(), text);
 }
@@ -66,6 +77,8 @@ Screen sheet(const QString& name, PaymentSheetOptions options, std::function<voi
 }
 
 gallery::Registration _cash(sheet("payment-cash", {}, [](QWidget* w) { _type(w, "received:pm1", "200000"); }, 800));
+// A window as short as a laptop's: the received input and its change stay above the keypad.
+gallery::Registration _short(sheet("payment-cash-short", {}, [](QWidget* w) { _type(w, "received:pm1", "200000"); }, 700));
 gallery::Registration _split(sheet(
     "payment-split", {.prefer = QStringLiteral("card"), .loyaltyCap = 30000, .loyaltyBalance = 4200},
     [](QWidget* w) {
