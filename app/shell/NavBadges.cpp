@@ -41,6 +41,13 @@ NavBadges::NavBadges() {
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(refresh(true), "badges"); });
 }
 
+void NavBadges::setForTests(int orders, int inquiries, int stock) {
+    _orders = orders;
+    _inquiries = inquiries;
+    _stock = stock;
+    notify();
+}
+
 int NavBadges::countFor(const QString& tabKey) const {
     if (tabKey == "orders") return _orders;
     if (tabKey == "inquiries") return _inquiries;

@@ -22,6 +22,8 @@ public:
 
     static NavBadges& instance();
     static void resetForTests();
+    // Counts as if the service had answered them (the gallery shows badges without a service).
+    void setForTests(int orders, int inquiries, int stock);
 
     int orders() const { return _orders; }
     int inquiries() const { return _inquiries; }

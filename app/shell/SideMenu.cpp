@@ -98,10 +98,11 @@ protected:
         ui::paintIcon(p, QRectF(12, box.center().y() - 9, 18, 18), _glyph, 18, fg);
         QFont f = theme().text.bodyMedium.font();
         f.setWeight(_selected ? QFont::DemiBold : QFont::Medium);
-        p.setFont(f);
         qreal right = width() - 12;
         if (n > 0) right = _pill(p, QPointF(width() - 12, box.center().y()), 12, false) - 8;
         const QRectF t(42, box.top(), qMax<qreal>(0, right - 42), box.height());
+        // Set after the pill, which paints in its own smaller font.
+        p.setFont(f);
         p.setPen(fg);
         p.drawText(t, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(_title, Qt::ElideRight, int(t.width())));
     }
