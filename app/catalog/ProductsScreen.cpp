@@ -720,7 +720,15 @@ QWidget* ProductsScreen::_buildPc() {
     bulk->addWidget(show);
     bulk->addWidget(hide);
     bulk->addWidget(close);
-    in->addWidget(_bulkBar);
+    // The bar's place is kept while nothing is selected, so that the first tick does not push the
+    // rows down under the pointer.
+    _bulkSlot = new QWidget;
+    _bulkSlot->setObjectName(QStringLiteral("productsBulkSlot"));
+    _bulkSlot->setFixedHeight(48);
+    auto* slot = new QVBoxLayout(_bulkSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->addWidget(_bulkBar);
+    in->addWidget(_bulkSlot);
 
     _headCheck = new ui::CheckBox;
     _headCheck->setObjectName(QStringLiteral("productsPageCheck"));
@@ -841,6 +849,7 @@ void ProductsScreen::_syncPc() {
     _table->viewport()->setCursor(edit ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _tiles->viewport()->setCursor(edit ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
+    _bulkSlot->setVisible(edit);
     _bulkBar->setVisible(edit && !_selected.isEmpty());
     _bulkLabel->setText(kestrova::tr("sk_selected_n").replace("{n}", QString::number(_selected.size())));
     _head->setVisible(!_grid);

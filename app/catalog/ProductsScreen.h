@@ -155,6 +155,7 @@ private:
     ViewSwitch* _viewSwitch = nullptr;
     QWidget* _createButton = nullptr;
     QWidget* _bulkBar = nullptr;
+    QWidget* _bulkSlot = nullptr; // keeps the bar's 48 pixels while it is hidden
     QLabel* _bulkLabel = nullptr;
     QWidget* _head = nullptr;
     ui::CheckBox* _headCheck = nullptr;

@@ -1,5 +1,6 @@
 // The products tab with a slice of the demo flower shop: the phone list, the desktop table with
-// two products ticked, and the desktop grid. The shop's data is loaded from files in a temporary
+// two products ticked and with none (the rows stand where they stand with the bar), and the
+// desktop grid. The shop's data is loaded from files in a temporary
 // folder as after a restart offline, so the pictures need no service.
 #include "Gallery.h"
 
@@ -79,6 +80,7 @@ QWidget* _screen(bool grid, bool ticked) {
 }
 
 const Registration _table(Screen{"products-list", [] { return _screen(false, true); }});
+const Registration _none(Screen{"products-list-none", [] { return _screen(false, false); }});
 const Registration _grid(Screen{"products-grid", [] { return _screen(true, false); }});
 
 } // namespace
