@@ -10,6 +10,7 @@
 #include "customers/CustomerEditScreen.h"
 #include "till/Cart.h"
 #include "ui/Input.h"
+#include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -54,6 +55,9 @@ CustomerPicker::CustomerPicker(Cart& cart, QWidget* parent) : QWidget(parent), _
     _tile->setObjectName("customerPickerTile");
     _tile->setLeadingIcon(ui::icons::personOutline);
     _tile->setClickable(true);
+    // Phone, points, personal discount and birthday may need three lines in the receipt's width;
+    // none of them is cut off.
+    _tile->subtitleLabel()->setMaxLines(0);
 
     auto* trailing = new QWidget;
     auto* buttons = new QHBoxLayout(trailing);

@@ -1,7 +1,7 @@
 // The whole till screen of the demo flower shop with a receipt in progress (a group with a pinned
 // price, a repriced line, a bouquet with its composition open, a discount and a final total), in
-// Russian and in Arabic (right to left, also with the chips scrolled to their end); the receipt
-// page of narrow windows; the discount dialog.
+// Russian and in Arabic (right to left, also with the chips scrolled to their end); with a
+// customer and a personal discount; the receipt page of narrow windows; the discount dialog.
 // The shop's data is loaded from files in a temporary folder as after a restart offline.
 #include "Gallery.h"
 
@@ -127,6 +127,17 @@ const Registration _screenAr(Screen{"till-screen-ar", [] { return _till(true, QS
 // Right to left, the chips scrolled to their end with the arrow back at the right.
 const Registration _chipsAr(Screen{"till-screen-ar-chips-end", [] { return _till(true, QStringLiteral("ar")); },
                                    _chipsToEnd, 900});
+// A customer with points, a personal discount and a birthday: the row shows all of them.
+const Registration _customer(Screen{"till-screen-customer",
+                                    [] {
+                                        QWidget* till = _till(true, QStringLiteral("ru"));
+                                        tillCart().setCustomer(QJsonDocument::fromJson(R"({"id": "cu1",
+                                            "name": "Дилноза Юсупова", "phone": "+998901112233",
+                                            "loyaltyAccount": {"balance": 3700}, "personalDiscount": 5,
+                                            "birthday": "1992-03-08"})").object());
+                                        return till;
+                                    },
+                                    {}, 900});
 const Registration _empty(Screen{"till-screen-empty", [] { return _till(false, QStringLiteral("ru")); }, {}, 720});
 const Registration _page(Screen{"till-receipt-page", [] { return _till(true, QStringLiteral("ru")); },
                                 [](QWidget* w) {
