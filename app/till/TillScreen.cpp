@@ -15,12 +15,15 @@
 #include "till/CatalogPane.h"
 #include "till/ReceiptPanel.h"
 #include "till/ShiftBar.h"
+#include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 #include "ui/Surface.h"
+#include "ui/ToastArea.h"
 #include "ui/controls/Buttons.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -145,9 +148,23 @@ TillScreen::TillScreen(QWidget* parent)
     connect(&_refresh, &QTimer::timeout, this, [this] { _refreshData(); });
     connect(&_validation, &QTimer::timeout, this, [this] { _validate(); });
 
+    // The checkout keys work while the focus is in the till: when a menu, dialog or page over it
+    // closes and gives the focus back elsewhere (the header's button that opened it), the search
+    // field takes it again.
+    connect(&ui::Layers::instance(), &ui::Layers::closed, this, [this](QWidget* closedIn) {
+        if (closedIn == window()) ui::afterFrame(this, [this] { _reclaimFocus(); });
+    });
+
     _refreshCatalog();
     _arrange();
     _start();
+    focusSearch();
+}
+
+void TillScreen::_reclaimFocus() {
+    if (!ui::isUncovered(this)) return;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) return;
     focusSearch();
 }
 

@@ -89,6 +89,7 @@ private:
     void _refreshCatalog();
     void _refreshBar();
     void _arrange();
+    void _reclaimFocus();
 
     std::unique_ptr<Checkout> _checkout;
     TillSearch _search;

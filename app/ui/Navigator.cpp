@@ -2,6 +2,7 @@
 
 #include "core/Theme.h"
 #include "ui/Motion.h"
+#include "ui/Overlay.h"
 #include "ui/RoundClip.h"
 
 #include <QApplication>
@@ -367,6 +368,7 @@ void Navigator::_close(Route* route, const QVariant& result) {
     route->_done.complete(result);
     emit route->closed(result);
     if (!_replacing) emit popped(route, below);
+    if (wasTop && !_replacing && !_dying && window()) Layers::instance().notifyClosed(window());
 }
 
 void Navigator::_forget(Route* route) {
@@ -416,6 +418,24 @@ QPixmap Navigator::_snapshot() const {
 
 void Navigator::_fadeFrom(const QPixmap& before) {
     new FadeCover(this, before, Motion::ms(_pageFadeMs));
+}
+
+Layers& Layers::instance() {
+    static Layers* one = new Layers;
+    return *one;
+}
+
+bool isUncovered(const QWidget* w) {
+    if (!w || !w->isVisible() || isDiscarded(w)) return false;
+    if (OverlayFrame::topmost(w->window())) return false;
+    for (const QWidget* inside = w; inside;) {
+        Route* route = Route::of(inside);
+        if (!route) break;
+        Navigator* nav = route->navigator();
+        if (!nav || nav->top() != route) return false;
+        inside = nav->parentWidget();
+    }
+    return true;
 }
 
 Navigator* Navigator::of(const QWidget* w) {

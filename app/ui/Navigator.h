@@ -173,6 +173,25 @@ private:
     bool _hadRoute = false;
 };
 
+// Tells when something drawn over a window's pages has closed: a page or modal route, or the
+// drawer. A screen that owns the keyboard (the till) takes the focus back then.
+class Layers : public QObject {
+    Q_OBJECT
+public:
+    static Layers& instance();
+    void notifyClosed(QWidget* window) { emit closed(window); }
+
+signals:
+    void closed(QWidget* window);
+
+private:
+    Layers() = default;
+};
+
+// Nothing lies over `w`: no modal or drawer is open in its window, and in every page stack it
+// stands in, its route is the top one.
+bool isUncovered(const QWidget* w);
+
 // Hides `w` at once and deletes it later; Guards of the views inside it report false from now on.
 void discard(QWidget* w);
 bool isDiscarded(const QWidget* w); // w or one of its ancestors was discarded

@@ -91,6 +91,7 @@ void Scaffold::closeDrawer() {
             _drawerPanel = nullptr;
             _closing = false;
         }
+        if (window()) Layers::instance().notifyClosed(window());
     };
     if (_slide)
         _slide->setTarget(0.0, finish);
