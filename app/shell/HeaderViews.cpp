@@ -95,6 +95,7 @@ private:
                 if (!nav) return;
                 spawn([](QPointer<ui::Navigator> nav) -> QCoro::Task<> {
                     auto* route = new ui::AppRoute([] { return new MoreScreen(); }, 840);
+                    route->setClosesOnEscape(true); // a window-wide page, closed like a dialog
                     auto pushed = nav->push(route);
                     co_await std::move(pushed);
                 }(nav), "more");

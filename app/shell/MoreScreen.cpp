@@ -149,6 +149,7 @@ void MoreScreen::_fill() {
         if (auto* nav = ui::Navigator::of(this))
             spawn([](QPointer<ui::Navigator> nav) -> QCoro::Task<> {
                 auto* route = new ui::AppRoute([] { return _printerPage(); }, 840);
+                route->setClosesOnEscape(true); // a window-wide page, closed like a dialog
                 auto pushed = nav->push(route);
                 co_await std::move(pushed);
             }(nav), "printer");

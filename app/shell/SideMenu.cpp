@@ -305,6 +305,7 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
             if (auto* nav = ui::Navigator::of(this))
                 spawn([](QPointer<ui::Navigator> nav) -> QCoro::Task<> {
                     auto* route = new ui::AppRoute([] { return new MoreScreen(); }, 840);
+                    route->setClosesOnEscape(true); // a window-wide page, closed like a dialog
                     auto pushed = nav->push(route);
                     co_await std::move(pushed);
                 }(nav), "more");

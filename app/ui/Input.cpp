@@ -73,6 +73,13 @@ bool BackDispatch::closeTopmostModal(const QWidget* window) {
     return true;
 }
 
+bool BackDispatch::closeEscapablePage(const QWidget* window) {
+    Navigator* root = Navigator::rootOf(window);
+    Route* top = root ? root->top() : nullptr;
+    if (!top || top->kind() != Route::Kind::Page || !top->closesOnEscape() || !root->canPop()) return false;
+    return root->maybePop();
+}
+
 bool BackDispatch::back(const QWidget* window) {
     Navigator* root = Navigator::rootOf(window);
     return root && root->maybePop();
@@ -87,8 +94,10 @@ bool BackDispatch::eventFilter(QObject* o, QEvent* e) {
     if (type == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
-            // Only the topmost modal; a modal that cannot be dismissed swallows the key.
-            return closeTopmostModal(_window);
+            // Only the topmost modal; a modal that cannot be dismissed swallows the key. With no
+            // modal open, a full-window page that asks for it closes like a dialog.
+            if (closeTopmostModal(_window)) return true;
+            return closeEscapablePage(_window);
         }
         const bool altLeft = k->key() == Qt::Key_Left && k->modifiers() == Qt::AltModifier;
         if ((altLeft && !textInputHasFocus()) || k->key() == Qt::Key_Back) {

@@ -16,13 +16,17 @@ bool textInputHasFocus();
 void focusWhenShown(QWidget* field);
 
 // Back requests for one window: Escape closes the topmost modal of the window (dialog, menu, sheet
-// or drawer) when it may be dismissed and does nothing else; Alt+Left, the Back key and the mouse's
+// or drawer) when it may be dismissed, or with no modal open a full-window page that closes on
+// Escape, and does nothing else; Alt+Left, the Back key and the mouse's
 // back button ask the window's root stack to maybePop, whose first route (the home shell) pops its
 // inner stack first. Alt+Left is left to a focused text field (it moves by words on macOS).
 class BackDispatch : public QObject {
 public:
     explicit BackDispatch(QWidget* window);
     static bool closeTopmostModal(const QWidget* window); // true when there was a modal
+    // The root stack's top page when it closes on Escape (Route::setClosesOnEscape); true when
+    // one was closed (or its back handler took the request).
+    static bool closeEscapablePage(const QWidget* window);
     static bool back(const QWidget* window);              // true when something popped
 
 protected:

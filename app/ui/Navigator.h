@@ -41,6 +41,9 @@ public:
     void close(const QVariant& result = {});
     // Asked first by Navigator::maybePop while this route is on top; true means handled.
     void setBackHandler(std::function<bool()> handler) { _backHandler = std::move(handler); }
+    // A page over the whole window that Escape closes as it closes a dialog (BackDispatch).
+    void setClosesOnEscape(bool on) { _closesOnEscape = on; }
+    bool closesOnEscape() const { return _closesOnEscape; }
     // The route's result, for awaiters other than the pusher.
     QCoro::Task<QVariant> result() const { return _done.wait(); }
 
@@ -73,6 +76,7 @@ private:
     std::function<bool()> _backHandler;
     Completer<QVariant> _done;
     bool _closed = false;
+    bool _closesOnEscape = false;
 };
 
 // The page route every section pushes: the page at most `maxWidth` wide. In an area no wider than
