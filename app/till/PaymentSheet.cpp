@@ -15,6 +15,7 @@
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
 #include "ui/Surface.h"
+#include "ui/ToastArea.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
@@ -528,6 +529,7 @@ PaymentView::PaymentView(double total, PaymentSheetOptions options, QWidget* par
     _accept->setObjectName(QStringLiteral("payAccept"));
     _accept->setFixedHeight(52);
     connect(_accept, &QPushButton::clicked, this, [this] { _done(); });
+    ui::keepClearOfToasts(_accept);
     bar->addWidget(_accept, 3);
     outer->addLayout(bar);
 

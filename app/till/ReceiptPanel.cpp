@@ -21,6 +21,7 @@
 #include "ui/Navigator.h"
 #include "ui/Paint.h"
 #include "ui/Responsive.h"
+#include "ui/ToastArea.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Chip.h"
 #include "ui/controls/Icons.h"
@@ -464,6 +465,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     _pay->setObjectName(QStringLiteral("tillPay"));
     _pay->setFixedHeight(64);
     _pay->setFocusPolicy(Qt::NoFocus);
+    ui::keepClearOfToasts(_pay);
     connect(_pay, &QAbstractButton::clicked, this, [this] {
         auto fn = _handlers.onPay;
         if (fn) fn();

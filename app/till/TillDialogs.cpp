@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -25,8 +26,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _sideMargin = 15;
-constexpr int _bottomMargin = 10;
 constexpr int _elevation = 6;
 constexpr int _minBarHeight = 48;
 
@@ -56,6 +55,12 @@ public:
             if (fn) fn();
         });
         _life = new ui::Countdown(this);
+        _leave = new ui::Countdown(this);
+        _opacity = new QGraphicsOpacityEffect(this);
+        _opacity->setEnabled(false); // only while fading out
+        setGraphicsEffect(_opacity);
+        _fade = new ui::Progress(this, 1.0, tilldialogs::snackLeaveMs);
+        _fade->setOnStep([this] { _opacity->setOpacity(_fade->value()); });
         window->installEventFilter(this);
         _toasts = ui::ToastArea::of(window);
         _toasts->installEventFilter(this);
@@ -72,6 +77,9 @@ public:
 
     void showMessage(const QString& message, const QString& actionLabel, std::function<void()> onAction) {
         _life->stop();
+        _leave->stop();
+        _fade->jumpTo(1.0);
+        _opacity->setEnabled(false);
         _toasts->dismiss();
         _message->setText(message);
         _action->setText(actionLabel);
@@ -80,11 +88,12 @@ public:
         _place();
         show();
         raise();
-        _life->start(tilldialogs::snackLifeMs, [this] { dismiss(); });
+        _life->start(tilldialogs::snackLifeMs, [this] { _goAway(); });
     }
 
     void dismiss() {
         _life->stop();
+        _leave->stop();
         _onAction = nullptr;
         _showing = false;
         hide();
@@ -114,11 +123,22 @@ protected:
     }
 
 private:
+    // The life is over: the bar fades out where it is. Until it has gone it still takes the
+    // clicks aimed at it (its action included), so that a click meant for it never lands on the
+    // control that lies beneath.
+    void _goAway() {
+        _showing = false;
+        _opacity->setOpacity(1.0);
+        _opacity->setEnabled(true);
+        _fade->setTarget(0.0);
+        _leave->start(tilldialogs::snackLeaveMs, [this] { dismiss(); });
+    }
+
     void _place() {
         const int reach = ui::shadowReach(_elevation);
-        const int barW = std::max(0, _window->width() - 2 * _sideMargin);
-        const int barH = std::max(_minBarHeight, layout()->totalHeightForWidth(barW + 2 * reach) - 2 * reach);
-        const QRect bar(_sideMargin, _window->height() - _bottomMargin - barH, barW, barH);
+        const QRect bar = ui::toastBarRect(_window, [this, reach](int width) {
+            return std::max(_minBarHeight, layout()->totalHeightForWidth(width + 2 * reach) - 2 * reach);
+        });
         setGeometry(bar.adjusted(-reach, -reach, reach, reach));
     }
 
@@ -127,6 +147,9 @@ private:
     ui::Label* _message;
     ui::TextButton* _action;
     ui::Countdown* _life;
+    ui::Countdown* _leave;
+    ui::Progress* _fade;
+    QGraphicsOpacityEffect* _opacity;
     std::function<void()> _onAction;
     bool _showing = false;
 };

@@ -20,8 +20,9 @@ class QWidget;
 namespace kestrova {
 
 // Hides the snack bar or toast shown now in `context`'s window and shows a floating bar with the
-// message and one action button for four seconds. Pressing the action runs `onAction` once and
-// hides the bar.
+// message and one action button for four seconds, then fades it out over half a second while it
+// still takes its clicks. Pressing the action runs `onAction` once and hides the bar. Like the
+// plain toast it keeps clear of the controls that ui::keepClearOfToasts names.
 void actionToast(const QWidget* context, const QString& message, const QString& actionLabel,
                  std::function<void()> onAction);
 // actionToast with the "fl_undo" action.
@@ -60,6 +61,7 @@ public:
 
 namespace tilldialogs {
 inline constexpr int snackLifeMs = 4000;
+inline constexpr int snackLeaveMs = 500; // the fade after the life, still taking its clicks
 inline constexpr int textMaxLength = 100;
 inline constexpr int moveMenuWidth = 240;
 

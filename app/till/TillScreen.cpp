@@ -120,6 +120,7 @@ TillScreen::TillScreen(QWidget* parent)
     open->setObjectName(QStringLiteral("tillOpenReceipt"));
     open->setFixedHeight(52);
     open->setFocusPolicy(Qt::NoFocus);
+    ui::keepClearOfToasts(open);
     connect(open, &QAbstractButton::clicked, this, [this] { openReceipt(); });
     bar->addWidget(open, 0, Qt::AlignVCenter);
     col->addWidget(_bottomBar);

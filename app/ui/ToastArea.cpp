@@ -3,11 +3,15 @@
 #include "core/Theme.h"
 #include "ui/Labels.h"
 #include "ui/Motion.h"
+#include "ui/Navigator.h"
 #include "ui/Paint.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kestrova::ui {
 
@@ -18,7 +22,52 @@ constexpr int _padH = 16;
 constexpr int _padV = 14;
 constexpr int _elevation = 6;
 constexpr int _fadeMs = 150;
+constexpr int _minBesideWidth = 320; // a bar narrower than this goes above the control instead
+
+QList<QPointer<QWidget>>& _keptClear() {
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
 } // namespace
+
+void keepClearOfToasts(QWidget* control) {
+    if (!control) return;
+    auto& list = _keptClear();
+    list.removeAll(nullptr);
+    if (!list.contains(control)) list.append(control);
+}
+
+QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor) {
+    const int w = window->width(), h = window->height();
+    QRect bar;
+    auto place = [&](int left, int width, int bottom) {
+        width = std::max(0, width);
+        const int height = heightFor(width);
+        bar = QRect(left, bottom - height, width, height);
+    };
+    place(_sideMargin, w - 2 * _sideMargin, h - _bottomMargin);
+    QList<QRect> controls;
+    for (const QPointer<QWidget>& c : _keptClear())
+        if (c && c->window() == window && c->isVisible() && !isDiscarded(c))
+            controls << QRect(c->mapTo(window, QPoint(0, 0)), c->size());
+    // Each control moves the bar at most once; a bar lifted above one may meet the next.
+    for (int round = 0; round < controls.size(); ++round) {
+        const auto hit = std::find_if(controls.cbegin(), controls.cend(), [&](const QRect& r) { return r.intersects(bar); });
+        if (hit == controls.cend()) break;
+        const QRect r = *hit;
+        const int before = r.left() - 2 * _sideMargin;
+        const int after = w - r.right() - 1 - 2 * _sideMargin;
+        if (std::max(before, after) >= _minBesideWidth) {
+            if (before >= after)
+                place(_sideMargin, before, h - _bottomMargin);
+            else
+                place(r.right() + 1 + _sideMargin, after, h - _bottomMargin);
+        } else {
+            place(_sideMargin, w - 2 * _sideMargin, r.top() - _bottomMargin);
+        }
+    }
+    return bar;
+}
 
 // Box model: the widget is the bar plus room for its shadow on every side; the bar is the window's
 // width less 15 on each side, its height 14 + text + 14, its bottom 10 above the window's.
@@ -76,13 +125,11 @@ QRect ToastArea::barGeometry() const {
 
 void ToastArea::_place() {
     const int reach = shadowReach(_elevation);
-    const int barW = std::max(0, _window->width() - 2 * _sideMargin);
-    const int textW = std::max(1, barW - 2 * _padH);
-    const int textH = _label->heightForWidth(textW);
-    const int barH = textH + 2 * _padV;
-    const QRect bar(_sideMargin, _window->height() - _bottomMargin - barH, barW, barH);
+    const QRect bar = toastBarRect(_window, [this](int width) {
+        return _label->heightForWidth(std::max(1, width - 2 * _padH)) + 2 * _padV;
+    });
     setGeometry(bar.adjusted(-reach, -reach, reach, reach));
-    _label->setGeometry(reach + _padH, reach + _padV, textW, textH);
+    _label->setGeometry(reach + _padH, reach + _padV, std::max(1, bar.width() - 2 * _padH), bar.height() - 2 * _padV);
 }
 
 bool ToastArea::eventFilter(QObject* o, QEvent* e) {

@@ -1,13 +1,23 @@
 #pragma once
 
 // The window's message area: one floating bar at a time at the bottom, 15 pixels from the sides
-// and 10 from the bottom edge, #101828 (or #F04438 for errors), radius 8, white bodyMedium text,
-// for 3 seconds. A new message replaces the one shown at once. The area lies above every page and
+// and 10 from the bottom edge (beside or above a control kept clear), #101828 (or #F04438 for
+// errors), radius 8, white bodyMedium text, for 3 seconds. A new message replaces the one shown at once. The area lies above every page and
 // modal barrier of its window and lets mouse presses through.
 
 #include <QWidget>
 
+#include <functional>
+
 namespace kestrova::ui {
+
+// A control that floating messages never cover (the till's pay button): while it is shown, a bar
+// that would lie over it goes to the free side of it when that leaves room, else above it.
+void keepClearOfToasts(QWidget* control);
+// Where a floating bar of `window` goes: across the bottom, 15 from the sides and 10 from the
+// bottom edge, unless that covers a control kept clear. `heightFor` gives the bar's height for a
+// width.
+QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor);
 
 class Countdown;
 class Label;
