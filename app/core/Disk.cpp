@@ -27,6 +27,11 @@ DirState& _state() {
     return s;
 }
 
+std::function<void(const QString&)>& _writeFault() {
+    static std::function<void(const QString&)> fault;
+    return fault;
+}
+
 bool _underTestRunner() { return qEnvironmentVariableIsSet("KESTROVA_TEST"); }
 
 QString _errno(const char* what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
@@ -94,6 +99,11 @@ QString Disk::_dir() {
 void Disk::setDirForTests(const QString& dir) {
     _state().remembered = dir;
     _state().testOverride = !dir.isEmpty();
+    _writeFault() = nullptr;
+}
+
+void Disk::setWriteFaultForTests(std::function<void(const QString& name)> fault) {
+    _writeFault() = std::move(fault);
 }
 
 QJsonValue Disk::readNow(const QString& name) {
@@ -130,6 +140,7 @@ void Disk::writeNow(const QString& name, const QJsonValue& value) {
         throw;
     }
     if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
+    if (_writeFault()) _writeFault()(name);
     if (::rename(temp.constData(), target.constData()) != 0) throw DiskError(_errno("rename").toStdString());
     _syncDir(dir);
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QCoroTask>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kestrova {
@@ -41,6 +42,10 @@ public:
 
     // Tests point Disk at a fresh folder (empty: back to "no folder" under the test runner).
     static void setDirForTests(const QString& dir);
+    // Tests: called with the document's name once its temporary file is complete, just before
+    // the rename; what it throws fails the write there, as a full disk or a crash would (empty:
+    // no fault). Reset by setDirForTests.
+    static void setWriteFaultForTests(std::function<void(const QString& name)> fault);
 };
 
 } // namespace kestrova
