@@ -132,16 +132,25 @@ void Disk::writeNow(const QString& name, const QJsonValue& value) {
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw DiskError(_errno("open").toStdString());
     try {
-        _writeAll(fd, bytes);
-        // Flushed to the device before the rename publishes it.
-        if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+        try {
+            _writeAll(fd, bytes);
+            // Flushed to the device before the rename publishes it.
+            if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
+        if (_writeFault()) _writeFault()(name);
+        if (::rename(temp.constData(), target.constData()) != 0)
+            throw DiskError(_errno("rename").toStdString());
     } catch (...) {
-        ::close(fd);
+        // A temporary file that is never renamed would only fill the disk that just failed.
+        const int saved = errno;
+        ::unlink(temp.constData());
+        errno = saved;
         throw;
     }
-    if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
-    if (_writeFault()) _writeFault()(name);
-    if (::rename(temp.constData(), target.constData()) != 0) throw DiskError(_errno("rename").toStdString());
     _syncDir(dir);
 }
 
@@ -150,7 +159,13 @@ void Disk::removeNow(const QString& name) {
     const QString dir = _dir();
     if (dir.isEmpty()) return;
     const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
-    if (::unlink(target.constData()) != 0 && errno != ENOENT) throw DiskError(_errno("unlink").toStdString());
+    if (::unlink(target.constData()) != 0) {
+        if (errno == ENOENT) return;
+        throw DiskError(_errno("unlink").toStdString());
+    }
+    // The removal itself reaches the device, like a rename: a document taken out of a list file
+    // before it was deleted must not come back after a power loss.
+    _syncDir(dir);
 }
 
 QCoro::Task<QJsonValue> Disk::read(QString name) { co_return readNow(name); }

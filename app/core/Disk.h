@@ -18,8 +18,9 @@ public:
 // The application's only store of local files: small JSON documents, one file "<name>.json" per
 // name in the folder "kestrova" under the application-support folder. A document is replaced
 // only whole (temporary file, fsync, rename, fsync of the folder), so after a crash or a power
-// loss it holds its old or its new content, never a torn one. Reads never fail: a missing,
-// unreadable or non-JSON document (and a JSON null) reads as undefined.
+// loss it holds its old or its new content, never a torn one; a write that fails takes its
+// temporary file away, and a removal is synced to the folder as well. Reads never fail: a
+// missing, unreadable or non-JSON document (and a JSON null) reads as undefined.
 class Disk {
 public:
     static QCoro::Task<QJsonValue> read(QString name);
