@@ -132,6 +132,7 @@ public:
     // Single flight per session: the customer outbox, then the write queue's replay (not
     // awaited), then the outbox head first. A sale leaves the outbox only with an answer that
     // carries its record; after a 429 or 503 with "Retry-After" nothing is sent before that time.
+    // A customer refused for good is dropped, and the sales naming it go without "customerId".
     QCoro::Task<> flush();
     QCoro::Task<> retryRejected(QString clientId);
     QCoro::Task<> dismissRejected(QString clientId);

@@ -55,6 +55,18 @@ bool _hasEntry(const QList<QJsonObject>& list, const QString& clientId) {
     return false;
 }
 
+// Takes "customerId" out of every entry that names that customer; true when one changed.
+bool _withoutCustomer(QList<QJsonObject>& list, const QString& clientId) {
+    bool changed = false;
+    for (QJsonObject& e : list) {
+        if (e.contains("customerId") && idText(e.value("customerId")) == clientId) {
+            e.remove(u"customerId"_s);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 bool Store::ofSignedInShop(const QJsonObject& entry) {
@@ -441,7 +453,12 @@ QCoro::Task<> Store::_flushCustomers() {
                 _noteRetryAfter(*failure);
                 break;
             }
-            // Refused for good: dropped; its local row stays until the next sync.
+            // Refused for good: the sales made for it go without a customer rather than be
+            // refused for one the service does not know, then it is dropped (the sales first, so
+            // that an end of the run between the two only sends the customer once more). Its
+            // local row stays until the next sync.
+            if (_withoutCustomer(_outbox, clientId)) co_await _writeOutbox();
+            if (_withoutCustomer(_rejected, clientId)) co_await _writeRejected();
             _removeEntry(_customerOutbox, clientId);
             co_await _writeCustomerOutbox();
             continue;
