@@ -464,7 +464,14 @@ QCoro::Task<> Store::_flushCustomers() {
             continue;
         }
         if (epoch != _epoch) co_return;
-        if (answer.isObject()) {
+        // Only the customer's record says that the service has it. An empty answer from something
+        // between the till and the service keeps the entry for later: the service knows the client
+        // id, so the next delivery answers the customer already made instead of a second one.
+        if (!answer.isObject() || idText(answer.toObject().value("id")).isEmpty()) {
+            if (session == Session::instance().generation()) _online = false;
+            break;
+        }
+        {
             const QJsonObject created = answer.toObject();
             const QString serviceId = idText(created.value("id"));
             if (!serviceId.isEmpty() && serviceId != clientId) {
@@ -493,8 +500,6 @@ QCoro::Task<> Store::_flushCustomers() {
                 }
             }
         }
-        // Taken by the service; an answer without a record still means it was created, and a
-        // second post (with a new key) would create it twice.
         _removeEntry(_customerOutbox, clientId);
         co_await _writeCustomerOutbox();
     }

@@ -171,6 +171,40 @@ private slots:
         QCOMPARE(sales.first().toObject().value("clientId").toString(), id);
     }
 
+    // A customer made at the till leaves its outbox only with the service's record; its sale waits
+    // for it and then names the service's customer, made once.
+    void aTillCustomerStaysQueuedUntilItsRecordComes_data() { _kinds(); }
+    void aTillCustomerStaysQueuedUntilItsRecordComes() {
+        QFETCH(QString, kind);
+        Store& store = Store::instance();
+        _f->server().script("POST", "/customers", _falseAnswer(kind));
+        const QJsonObject customer = await(store.addCustomer("Лола Юнусова", "+998901112233"));
+        const QString clientId = customer.value("id").toString();
+        QJsonObject sale = salePayload("loc1", {{"v1002", 1}});
+        sale.insert("customerId", clientId);
+        await(store.addSale(sale, saleMeta()));
+        StoreFixture::settle();
+        QCOMPARE(_f->server().log("POST", "/customers").size(), 1);
+        QCOMPARE(store.customerOutbox().size(), 1);
+        QCOMPARE(store.outbox().size(), 1);
+        QCOMPARE(_f->server().log("POST", "/sales").size(), 0);
+
+        StoreFixture::settle();
+        QVERIFY(store.customerOutbox().isEmpty());
+        QVERIFY(store.outbox().isEmpty());
+        int made = 0;
+        QString serviceId;
+        for (const QJsonValue& v : _rows(_f->server(), "customers")) {
+            if (v.toObject().value("clientId").toString() != clientId) continue;
+            ++made;
+            serviceId = v.toObject().value("id").toString();
+        }
+        QCOMPARE(made, 1);
+        const QJsonArray sales = _rows(_f->server(), "sales");
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(sales.first().toObject().value("customerId").toString(), serviceId);
+    }
+
     // ---- the write queue ----
 
     // A queued write whose answer is not the service's stays first; a "no content" answer is one.
