@@ -3,6 +3,7 @@
 // later delivery, bouquet assembly with its undo, and automatic printing.
 #include "CheckoutFixture.h"
 
+#include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -118,6 +119,10 @@ private slots:
         QVERIFY(tillCart().isEmpty());
         QVERIFY(ut::waitUntil([&] { return !Store::instance().outbox().isEmpty() && !_f->sales().isEmpty(); }));
         const QString clientId = Store::instance().outbox().first().value("clientId").toString();
+
+        // The pass that got no answer has ended (a flush now would join it and end the same way).
+        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        ut::settle();
 
         // The service answers again: the outbox delivers the sale, and the service keeps it once.
         server.clearScripts();
