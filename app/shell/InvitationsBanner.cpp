@@ -126,7 +126,7 @@ QCoro::Task<> InvitationsBanner::_load() {
     try {
         auto request = Api::instance().get(QStringLiteral("/invitations/mine"));
         answer = co_await std::move(request);
-    } catch (...) {
+    } catch (const ApiException&) {
         co_return;
     }
     Mine& mine = _byUser()[user];
