@@ -64,6 +64,12 @@ OrderFormFactory registerOrderForm(OrderFormFactory factory) {
 
 bool hasOrderForm() { return bool(_orderForm()); }
 
+QVariant queuedOrderResult() { return QVariantMap{{QStringLiteral("queued"), true}}; }
+
+bool isQueuedOrderResult(const QVariant& result) {
+    return result.typeId() == QMetaType::QVariantMap && result.toMap().value(QStringLiteral("queued")).toBool();
+}
+
 Checkout::Checkout(QWidget* till) : _till(till) {}
 
 void Checkout::_setPaying(bool on) {
@@ -212,11 +218,13 @@ QCoro::Task<> Checkout::_order() {
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
     auto pushed = nav->push(new ui::AppRoute(build, width));
     const QVariant result = co_await std::move(pushed);
-    const QString number = result.toString();
-    if (!guard || !result.isValid() || number.isEmpty()) co_return;
+    // A queued order has no number yet, but it is taken: the cart is done with all the same.
+    const bool queued = isQueuedOrderResult(result);
+    const QString number = queued ? QString() : result.toString();
+    if (!guard || (!queued && number.isEmpty())) co_return;
     tillCart().clear();
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
-    toast(till, kestrova::tr("order_created") + " №" + number);
+    toast(till, queued ? kestrova::tr("order_created") : kestrova::tr("order_created") + " №" + number);
 }
 
 ReceiptData Checkout::_receiptFor(const QJsonArray& payments) {
