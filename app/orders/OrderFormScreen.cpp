@@ -214,6 +214,8 @@ void OrderFormScreen::_onAdvanceTyped(const QString& text) {
 
 QCoro::Task<> OrderFormScreen::_submit() {
     if (_busy || !_cart || _cart->isEmpty()) co_return;
+    // A cart that a sale is storing cannot become an order as well.
+    if (_cart->refuseIfLocked()) co_return;
     Session& session = Session::instance();
     const QString locationId = session.locationId();
     if (locationId.isEmpty()) co_return;
@@ -247,6 +249,10 @@ QCoro::Task<> OrderFormScreen::_submit() {
     const QString org = session.orgId();
     _busy = true;
     refresh();
+    // The cart stays as sent until the answer says where it goes: a line changed meanwhile would
+    // be missing from the order, or lost when the till empties the cart after it.
+    QPointer<Cart> cart = _cart;
+    const quint64 lockTicket = cart->lock();
     QJsonValue answer;
     std::optional<ApiException> failure;
     try {
@@ -255,6 +261,7 @@ QCoro::Task<> OrderFormScreen::_submit() {
     } catch (const ApiException& e) {
         failure = e;
     }
+    if (cart) cart->unlock(lockTicket);
     if (!guard || session.generation() != generation || session.orgId() != org) co_return;
     // A success that is not an order is no answer at all: nothing says the order exists.
     if (!failure && !answer.isObject())

@@ -245,8 +245,11 @@ QCoro::Task<> Checkout::_order() {
     const OrderFormFactory form = _orderForm();
     ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
+    const tillshop::Key shop = tillshop::current();
     auto pushed = nav->push(new ui::AppRoute(build, width));
     const QVariant result = co_await std::move(pushed);
+    // The shop being left has emptied its cart already; nothing of its order lands on the next.
+    if (!tillshop::live(shop)) co_return;
     // A queued order has no number yet, but it is taken: the cart is done with all the same.
     const bool queued = isQueuedOrderResult(result);
     const QString number = queued ? QString() : result.toString();

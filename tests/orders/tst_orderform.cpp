@@ -312,6 +312,9 @@ private slots:
         QVERIFY(_f->form());
         QCOMPARE(form->step(), width >= 900 ? 0 : 2);
         if (width >= 900) QVERIFY(!_f->find("orderCancel")->isEnabled());
+        // The cart stays as it was sent until the answer comes.
+        tillCart().add(OrderFixture::item("v1017"));
+        QCOMPARE(tillCart().lines().size(), 1);
         // The answer closes it; the till then empties the cart and says so.
         QVERIFY(ut::waitUntil([&] { return !_f->form() && tillCart().isEmpty(); }, 8000));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("order_created") + " №1001");
