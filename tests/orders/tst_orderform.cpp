@@ -348,7 +348,11 @@ private slots:
         QVERIFY(ut::click(_appBar(form)->leadingButton()));
         QCOMPARE(form->step(), 0);
         QVERIFY(_f->form());
-        ut::key(form, Qt::Key_Escape);
+        // Escape leaves also from inside a field.
+        QLineEdit* name = ut::findByName<FormInput>(_f->win.get(), "orderName")->lineEdit();
+        name->setFocus(Qt::OtherFocusReason);
+        QVERIFY(ut::waitUntil([&] { return name->hasFocus(); }));
+        ut::key(name, Qt::Key_Escape);
         QVERIFY(ut::waitUntil([&] { return !_f->form(); }));
         QCOMPARE(tillCart().lines().size(), 1); // leaving keeps the cart
         QVERIFY(_f->posts().isEmpty());
