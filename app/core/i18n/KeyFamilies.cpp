@@ -30,11 +30,16 @@ constexpr QStringView _storeTypes[] = {
 // "cu_role_perm_" + a role that an invitation can give.
 constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
 
+// "order_status_" + an order's "status": the five of the board and the two others the service sends.
+constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_delivery", u"delivered",
+                                          u"cancelled", u"draft",     u"returned"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
     {u"st_", _storeTypes},
     {u"cu_role_perm_", _inviteRoles},
+    {u"order_status_", _orderStatuses},
 };
 
 } // namespace
