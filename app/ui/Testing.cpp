@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -84,10 +85,12 @@ bool click(QWidget* w, QPoint pos) {
     }
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
+    // The press may rebuild what lies under the pointer; a release then goes to nothing.
+    const QPointer<QWidget> pressed = target;
     QApplication::sendEvent(target, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    if (pressed) QApplication::sendEvent(pressed, &release);
     settle(1);
     return hits;
 }

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Tap.h"
 #include "TestSupport.h"
 
 #include "catalog/ProductEditScreen.h"
@@ -356,16 +357,9 @@ private:
         _app->server().clearLog();
     }
 
-    // Scrolls the page so that `w` is on screen, as a user would before clicking it.
-    static void reveal(QWidget* w) {
-        t::settle(); // a rebuild puts its scroll position back first
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(p)) {
-                area->ensureWidgetVisible(w, 0, 60);
-                break;
-            }
-        t::settle();
-    }
+    // Clicks what `find` gives once it is scrolled into view with room for the editor's bar, as a
+    // user would; the page may rebuild meanwhile, so it is looked up again before the click.
+    static bool reveal(const std::function<QWidget*()>& find) { return testing::tap(find, {-1, -1}, 60); }
 
     QString toastText() const {
         auto* area = ui::ToastArea::of(_win.get());
@@ -385,19 +379,15 @@ private:
     }
 
     void clickName(const char* name) {
-        QWidget* w = t::findByName(_win.get(), name);
-        QVERIFY2(w, name);
-        reveal(w);
-        QVERIFY2(t::click(w), name);
-        t::settle();
+        QVERIFY2(reveal([&] { return testing::named(_win.get(), QString::fromLatin1(name)); }), name);
     }
 
     void toggle(const char* name) {
-        auto* row = t::findByName<SwitchRow>(_win.get(), name);
-        QVERIFY2(row, name);
-        reveal(row);
-        QVERIFY(t::click(row->toggle()));
-        t::settle();
+        QVERIFY2(reveal([&]() -> QWidget* {
+                     auto* row = t::findByName<SwitchRow>(_win.get(), QString::fromLatin1(name));
+                     return row && row->isVisible() && !ui::isDiscarded(row) ? row->toggle() : nullptr;
+                 }),
+                 name);
     }
 
     void pick(const QString& name) {
@@ -411,10 +401,12 @@ private:
     }
 
     void openPhoto(int index) {
-        QList<QWidget*> tiles = _win->findChildren<QWidget*>("photoTile");
-        QVERIFY(tiles.size() > index);
-        reveal(tiles.at(index));
-        QVERIFY(t::click(tiles.at(index)));
+        QVERIFY(reveal([&]() -> QWidget* {
+            QList<QWidget*> shown;
+            for (QWidget* tile : _win->findChildren<QWidget*>("photoTile"))
+                if (!ui::isDiscarded(tile)) shown << tile;
+            return shown.value(index);
+        }));
         QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "photoMenuDelete") != nullptr; }));
     }
 

@@ -6,8 +6,10 @@
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Tap.h"
 #include "TestSupport.h"
 
+#include "core/Api.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "till/HeldSales.h"
@@ -46,6 +48,9 @@ struct CheckoutFixture {
         nav = new ui::Navigator(new ui::AppRoute([] { return new TillScreen; }));
         win->setContent(nav);
         win->show();
+        // The till asks for its data and the held receipts as it opens, and rebuilds the receipt
+        // when they arrive: the test starts once they have.
+        if (!ut::waitUntil([] { return Api::inFlightForTests() == 0; }, 10000)) return false;
         ut::settle();
         return till() != nullptr;
     }
@@ -70,6 +75,10 @@ struct CheckoutFixture {
     QWidget* find(const QString& name) const {
         QWidget* w = ut::findByName(win.get(), name);
         return w && w->isVisible() ? w : nullptr;
+    }
+    // Clicks the visible widget of that name as it stands at the moment of the click.
+    bool tap(const QString& name) const {
+        return testing::tap([this, name] { return find(name); });
     }
     QLineEdit* edit(const QString& fieldName) const {
         QWidget* field = find(fieldName);

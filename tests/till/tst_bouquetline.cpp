@@ -9,28 +9,10 @@
 #include "till/TillDialogs.h"
 
 #include <QListView>
-#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
-
-namespace {
-
-// A click, then the event loop's pass that shows the rows rebuilt by it.
-// Rows below the fold are scrolled into view first, as the cashier would.
-bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
-    ut::settle();
-    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
-        area->ensureWidgetVisible(w, 0, 0);
-        ut::settle();
-    }
-    const bool ok = ut::click(w, pos);
-    ut::settle();
-    return ok;
-}
-
-} // namespace
 
 namespace {
 
@@ -66,28 +48,28 @@ private slots:
 
     void stemToZeroHidesItWithUndo() {
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (3)");
-        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_f->tap("bouquetToggle"));
         QCOMPARE(_toggleText(), kestrova::tr("hide_composition"));
         const qsizetype one = _partOf(*_line, "v1038");
         const QString title = _line->parts->at(one).title();
-        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
+        QVERIFY(tap([&] { return named(_stemRow(title), "stemMinus"); }));
         QCOMPARE(_line->parts->at(one).quantity, 0.0);
         QCOMPARE(_line->parts->size(), 3); // kept, hidden
         QVERIFY(!_stemRow(title));
         QVERIFY(ut::findByText(_f->win.get(), title)); // the snack bar's message
-        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_f->tap("bouquetToggle"));
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (2)");
-        QVERIFY(_tap(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
+        QVERIFY(tap([&] { return ut::findByText(_f->win.get(), kestrova::tr("fl_undo")); }));
         QCOMPARE(_line->parts->at(one).quantity, 1.0);
         QCOMPARE(_toggleText(), kestrova::tr("composition") + " (3)");
     }
 
     void stemFromTwoToOneShowsNoSnackBar() {
-        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_f->tap("bouquetToggle"));
         const qsizetype three = _partOf(*_line, "v1026");
         const QString title = _line->parts->at(three).title();
-        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
-        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemMinus")));
+        QVERIFY(tap([&] { return named(_stemRow(title), "stemMinus"); }));
+        QVERIFY(tap([&] { return named(_stemRow(title), "stemMinus"); }));
         QCOMPARE(_line->parts->at(three).quantity, 1.0);
         QVERIFY(!tilldialogs::shownSnackBar(_f->win.get()));
     }
@@ -95,19 +77,19 @@ private slots:
     void stemChangesRepriceATypedPriceUntilTheNext() {
         QCOMPARE(_line->unitPrice, 250000.0); // the listing's price
         QVERIFY(_stemSum(*_line) != 250000.0);
-        QVERIFY(_tap(_f->find("bouquetTitle")));
+        QVERIFY(_f->tap("bouquetTitle"));
         QVERIFY(_answerAmount("300000"));
         QCOMPARE(_line->unitPrice, 300000.0);
-        QVERIFY(_tap(_f->find("bouquetPlus"))); // the whole bouquet: no repricing
+        QVERIFY(_f->tap("bouquetPlus")); // the whole bouquet: no repricing
         QCOMPARE(_line->quantity, 2.0);
         QCOMPARE(_line->unitPrice, 300000.0);
-        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_f->tap("bouquetToggle"));
         const qsizetype seven = _partOf(*_line, "v1007");
         const QString title = _line->parts->at(seven).title();
-        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemPlus")));
+        QVERIFY(tap([&] { return named(_stemRow(title), "stemPlus"); }));
         QCOMPARE(_line->parts->at(seven).quantity, 8.0);
         QCOMPARE(_line->unitPrice, _stemSum(*_line));
-        QVERIFY(_tap(ut::findByName(_stemRow(title), "stemPrice")));
+        QVERIFY(tap([&] { return named(_stemRow(title), "stemPrice"); }));
         QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("price") + ": " + title));
         QVERIFY(_answerAmount("1000"));
         QCOMPARE(_line->parts->at(seven).unitPrice, 1000.0);
@@ -129,8 +111,8 @@ private slots:
         QFETCH(double, quantity);
         tillCart().setPartQty(_line, _partOf(*_line, "v1038"), 0);
         ut::settle();
-        QVERIFY(_tap(_f->find("bouquetToggle")));
-        QVERIFY(_tap(_f->find("bouquetAddStem")));
+        QVERIFY(_f->tap("bouquetToggle"));
+        QVERIFY(_f->tap("bouquetAddStem"));
         QLineEdit* edit = nullptr;
         QVERIFY(ut::waitUntil([&] { return (edit = ut::findByName<QLineEdit>(_f->win.get(), "itemSearchEdit")) &&
                                            edit->isVisible(); }));
@@ -140,7 +122,7 @@ private slots:
         QVERIFY(page);
         QVERIFY(ut::waitUntil([&] { return page->listView()->model()->rowCount() == 1; }));
         QListView* list = page->listView();
-        QVERIFY(_tap(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
+        QVERIFY(tap(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
         QVERIFY(ut::waitUntil([&] { return _line->parts->size() == parts && _partOf(*_line, variant) >= 0 &&
                                            _line->parts->at(_partOf(*_line, variant)).quantity == quantity; }));
         QCOMPARE(_line->unitPrice, _stemSum(*_line));
@@ -149,10 +131,10 @@ private slots:
 
     void bouquetMinusAtOneRemovesWithUndo() {
         QVERIFY(!_f->find("lineDelete"));
-        QVERIFY(_tap(_f->find("bouquetMinus")));
+        QVERIFY(_f->tap("bouquetMinus"));
         QVERIFY(tillCart().isEmpty());
         QVERIFY(ut::findByText(_f->win.get(), _line->item.title()));
-        QVERIFY(_tap(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
+        QVERIFY(tap([&] { return ut::findByText(_f->win.get(), kestrova::tr("fl_undo")); }));
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first(), _line);
     }
@@ -165,7 +147,7 @@ private slots:
     }
 
     void compositionStaysOpenAcrossChanges() {
-        QVERIFY(_tap(_f->find("bouquetToggle")));
+        QVERIFY(_f->tap("bouquetToggle"));
         tillCart().add(CheckoutFixture::item("v1001"));
         ut::settle();
         QCOMPARE(_toggleText(), kestrova::tr("hide_composition"));

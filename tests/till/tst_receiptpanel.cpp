@@ -10,28 +10,10 @@
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 
-#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
-
-namespace {
-
-// A click, then the event loop's pass that shows the rows rebuilt by it.
-// Rows below the fold are scrolled into view first, as the cashier would.
-bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
-    ut::settle();
-    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
-        area->ensureWidgetVisible(w, 0, 0);
-        ut::settle();
-    }
-    const bool ok = ut::click(w, pos);
-    ut::settle();
-    return ok;
-}
-
-} // namespace
 
 namespace {
 
@@ -73,7 +55,7 @@ private slots:
         QVERIFY(!_f->find("tillPay")->isEnabled());
         QVERIFY(!_f->find("receiptHold")->isEnabled());
         QVERIFY(!_f->find("receiptClear")->isEnabled());
-        QVERIFY(_tap(_f->find("receiptMenu")));
+        QVERIFY(_f->tap("receiptMenu"));
         QVERIFY(ut::waitUntil([&] { return _menuEntry(kestrova::tr("v3_held_receipts")); }));
         QCOMPARE(_menuEntry(kestrova::tr("v3_held_receipts"))->color() == theme().colors.disabledContent, false);
         for (const char* key : {"hold_short", "clear"}) {
@@ -90,7 +72,7 @@ private slots:
         parked.add(CheckoutFixture::item("v1001"));
         await(HeldSales::instance().hold(parked));
         QVERIFY(ut::waitUntil([&] { return menu->badgeText() == "1"; }));
-        QVERIFY(_tap(menu));
+        QVERIFY(_f->tap("receiptMenu"));
         QVERIFY(ut::waitUntil([&] { return _menuEntry(kestrova::tr("v3_held_receipts") + " (1)") != nullptr; }));
     }
 
@@ -113,7 +95,7 @@ private slots:
         ut::settle();
         tillCart().add(CheckoutFixture::item("v1001"));
         QCOMPARE(_f->find("receiptHold") != nullptr, offered);
-        QVERIFY(_tap(_f->find("receiptMenu")));
+        QVERIFY(_f->tap("receiptMenu"));
         QVERIFY(ut::waitUntil([&] { return _menuEntry(kestrova::tr("v3_held_receipts")); }));
         QCOMPARE(_menuEntry(kestrova::tr("hold_short")) != nullptr, offered);
     }
@@ -137,11 +119,13 @@ private slots:
         cart.add(CheckoutFixture::item("v1005"));
         ut::settle();
         const CartLinePtr line = cart.lines().at(1);
-        QWidget* row = ut::findAllByText(_f->win.get(), line->item.title()).value(0);
-        QVERIFY(row);
-        while (row && row->objectName() != "receiptLine") row = row->parentWidget();
-        QVERIFY(row);
-        QVERIFY(_tap(ut::findByName(row, button)));
+        const auto row = [&] {
+            QWidget* w = ut::findAllByText(_f->win.get(), line->item.title()).value(0);
+            while (w && w->objectName() != "receiptLine") w = w->parentWidget();
+            return w;
+        };
+        QVERIFY(row());
+        QVERIFY(tap([&] { return named(row(), button); }));
         if (left > 0) {
             QCOMPARE(cart.lines().at(1)->quantity, left);
             QVERIFY(!tilldialogs::shownSnackBar(_f->win.get()));
@@ -150,7 +134,7 @@ private slots:
         QCOMPARE(cart.lines().size(), 2);
         QVERIFY(tilldialogs::shownSnackBar(_f->win.get()));
         QVERIFY(ut::findByText(_f->win.get(), line->item.title()));
-        QVERIFY(_tap(ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))));
+        QVERIFY(tap([&] { return ut::findByText(_f->win.get(), kestrova::tr("fl_undo")); }));
         QCOMPARE(cart.lines().size(), 3);
         QCOMPARE(cart.lines().at(1), line);
         QCOMPARE(line->quantity, quantity);
@@ -243,16 +227,16 @@ private slots:
         cart.setFinalTotal(20000);
         ut::settle();
         QCOMPARE(_text(_f->find("receiptBase")), _money(24000));
-        QVERIFY(_tap(_f->find("receiptBase")));
+        QVERIFY(_f->tap("receiptBase"));
         QVERIFY(_answerAmount("24000"));
         QCOMPARE(cart.customTotal(), std::nullopt);
         QVERIFY(!_f->find("receiptBaseReset"));
-        QVERIFY(_tap(_f->find("receiptBase")));
+        QVERIFY(_f->tap("receiptBase"));
         QVERIFY(_answerAmount("30 000"));
         QCOMPARE(cart.customTotal(), std::optional<double>(30000));
         QCOMPARE(cart.finalTotal(), std::nullopt);
         QCOMPARE(_text(_f->find("receiptBaseReset")), groupDigits(24000.0));
-        QVERIFY(_tap(_f->find("receiptBaseReset")));
+        QVERIFY(_f->tap("receiptBaseReset"));
         QCOMPARE(cart.customTotal(), std::nullopt);
     }
 
@@ -277,14 +261,14 @@ private slots:
         cart.add(CheckoutFixture::item("v1001"), 2);
         ut::settle();
         QCOMPARE(_text(_f->find("receiptDiscount")), kestrova::tr("add"));
-        QVERIFY(_tap(_f->find("receiptDiscount")));
+        QVERIFY(_f->tap("receiptDiscount"));
         QVERIFY(ut::waitUntil([&] { return _f->find("discountDialog"); }));
         if (!percent) {
             QWidget* mode = _f->find("discountMode");
-            QVERIFY(_tap(mode, QPoint(mode->width() * 3 / 4, mode->height() / 2)));
+            QVERIFY(tap(mode, QPoint(mode->width() * 3 / 4, mode->height() / 2)));
         }
         _f->typeInto("discountField", typed);
-        QVERIFY(_tap(_f->find("discountOk")));
+        QVERIFY(_f->tap("discountOk"));
         QVERIFY(ut::waitUntil([&] { return !_f->find("discountDialog"); }));
         QCOMPARE(cart.discountInput(), stored);
         QCOMPARE(cart.discountIsPercent(), percent);
@@ -299,10 +283,10 @@ private slots:
         cart.setDiscount(10, true);
         cart.setFinalTotal(15000);
         ut::settle();
-        QVERIFY(_tap(_f->find("receiptDiscount")));
+        QVERIFY(_f->tap("receiptDiscount"));
         QVERIFY(ut::waitUntil([&] { return _f->find("discountDialog"); }));
         QCOMPARE(_f->edit("discountField")->text(), QString("10"));
-        QVERIFY(_tap(_f->find("discountReset")));
+        QVERIFY(_f->tap("discountReset"));
         QVERIFY(ut::waitUntil([&] { return !_f->find("discountDialog"); }));
         QCOMPARE(cart.orderDiscount(), 0.0);
         QCOMPARE(cart.finalTotal(), std::nullopt);
@@ -312,11 +296,11 @@ private slots:
         Cart& cart = tillCart();
         cart.add(CheckoutFixture::item("v1001")); // 12 000
         ut::settle();
-        QVERIFY(_tap(_f->find("receiptTotal")));
+        QVERIFY(_f->tap("receiptTotal"));
         QVERIFY(_answerAmount("12000"));
         QCOMPARE(cart.finalTotal(), std::nullopt);
         QVERIFY(!_f->find("receiptTotalReset"));
-        QVERIFY(_tap(_f->find("receiptTotal")));
+        QVERIFY(_f->tap("receiptTotal"));
         QVERIFY(_answerAmount("10000"));
         QCOMPARE(cart.finalTotal(), std::optional<double>(10000));
         cart.add(CheckoutFixture::item("v1017"));
@@ -326,7 +310,7 @@ private slots:
         QCOMPARE(_text(_f->find("receiptTotalReset")), groupDigits(cart.computedTotal()));
         auto* amount = static_cast<ui::Label*>(_f->find("receiptTotalAmount"));
         QCOMPARE(amount->color(), theme().colors.accent);
-        QVERIFY(_tap(_f->find("receiptTotalReset")));
+        QVERIFY(_f->tap("receiptTotalReset"));
         QCOMPARE(cart.finalTotal(), std::nullopt);
     }
 
@@ -341,25 +325,25 @@ private slots:
         QVERIFY(!_f->find("lineDelete")); // grouped lines leave through minus
         QVERIFY(_f->find("moveMenu"));
 
-        QVERIFY(_tap(_f->find("groupPrice")));
+        QVERIFY(_f->tap("groupPrice"));
         QVERIFY(_answerAmount("20000"));
         QCOMPARE(cart.groupPrices().value(label), std::optional<double>(20000));
         QCOMPARE(_f->find("groupPriceReset")->toolTip(), groupDigits(24000.0));
-        QVERIFY(_tap(_f->find("groupPrice")));
+        QVERIFY(_f->tap("groupPrice"));
         QVERIFY(_answerAmount("24000")); // the raw sum unpins
         QVERIFY(!cart.groupPrices().contains(label));
 
-        QVERIFY(_tap(_f->find("groupRename")));
+        QVERIFY(_f->tap("groupRename"));
         QVERIFY(_answerText("   "));
         QCOMPARE(cart.shownGroups(), QStringList{label});
 
-        QVERIFY(_tap(_f->find("groupDuplicate")));
+        QVERIFY(_f->tap("groupDuplicate"));
         QVERIFY(_confirm(kestrova::tr("fl_duplicate_group_q").replace("{label}", label)));
         QCOMPARE(cart.shownGroups().size(), 2);
         QCOMPARE(cart.lines().size(), 2);
         QCOMPARE(cart.activeGroup(), cart.shownGroups().at(1));
 
-        QVERIFY(_tap(_f->find("groupDelete")));
+        QVERIFY(_f->tap("groupDelete"));
         QVERIFY(_confirm(kestrova::tr("fl_delete_group_q").replace("{label}", label).replace("{n}", "1")));
         QCOMPARE(cart.shownGroups().size(), 1);
         QCOMPARE(cart.lines().size(), 1);
@@ -383,7 +367,7 @@ private slots:
         Cart& cart = tillCart();
         cart.add(CheckoutFixture::item("v1001"));
         ut::settle();
-        QVERIFY(_tap(_f->find("lineTitle")));
+        QVERIFY(_f->tap("lineTitle"));
         QVERIFY(_answerAmount("9000"));
         QCOMPARE(cart.lines().first()->unitPrice, 9000.0);
         QCOMPARE(_text(_f->find("lineCatalogPrice")), _money(12000));

@@ -10,28 +10,10 @@
 #include "till/ReceiptPanel.h"
 
 #include <QListView>
-#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrova;
 using namespace kestrova::testing;
-
-namespace {
-
-// A click, then the event loop's pass that shows the rows rebuilt by it.
-// Rows below the fold are scrolled into view first, as the cashier would.
-bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
-    ut::settle();
-    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
-        area->ensureWidgetVisible(w, 0, 0);
-        ut::settle();
-    }
-    const bool ok = ut::click(w, pos);
-    ut::settle();
-    return ok;
-}
-
-} // namespace
 
 class TestTillScreen : public QObject {
     Q_OBJECT
@@ -59,7 +41,7 @@ private slots:
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->find(part));
         QCOMPARE(_f->till()->paying(), false); // only once the sheet has answered
-        QVERIFY(_tap(_f->find("payCancel")));
+        QVERIFY(_f->tap("payCancel"));
         QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
     }
 
@@ -94,10 +76,10 @@ private slots:
         QListView* list = _f->till()->catalog()->gridView();
         QCOMPARE(list->model()->rowCount(), 2);
         const QRect first = list->visualRect(list->model()->index(0, 0));
-        QVERIFY(_tap(list->viewport(), first.center()));
+        QVERIFY(tap(list->viewport(), first.center()));
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first()->item.name, QStringLiteral("Роза Avalanche"));
-        QVERIFY(_tap(_f->find("linePlus")));
+        QVERIFY(_f->tap("linePlus"));
         QCOMPARE(tillCart().lines().first()->quantity, 2.0);
     }
 
@@ -128,10 +110,9 @@ private slots:
     }
 
     void showcaseAddsTheChosenBouquet() {
-        QVERIFY(_tap(_f->find("catalogBouquetButton")));
-        QWidget* tile = nullptr;
-        QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
-        QVERIFY(_tap(tile));
+        QVERIFY(_f->tap("catalogBouquetButton"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("bouquetTile:bl1"); }));
+        QVERIFY(_f->tap("bouquetTile:bl1"));
         QVERIFY(ut::waitUntil([&] { return !tillCart().isEmpty(); }));
         QCOMPARE(tillCart().lines().first()->listingId, std::optional<QString>("bl1"));
     }
@@ -144,10 +125,10 @@ private slots:
         cart.setGroupPrice(label, 10000);
         cart.setQty(cart.lines().first(), 2);
         QVERIFY(!cart.groupPrices().contains(label));
-        QWidget* undo = nullptr;
-        QVERIFY(ut::waitUntil([&] { return (undo = ut::findByText(_f->win.get(), kestrova::tr("fl_undo"))); }));
+        const auto undo = [&] { return ut::findByText(_f->win.get(), kestrova::tr("fl_undo")); };
+        QVERIFY(ut::waitUntil([&] { return undo(); }));
         QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("fl_group_price_reset") + ": " + label));
-        QVERIFY(_tap(undo));
+        QVERIFY(tap(undo));
         QCOMPARE(cart.groupPrices().value(label), std::optional<double>(10000));
     }
 
@@ -184,17 +165,17 @@ private slots:
         ut::settle();
         tillCart().add(CheckoutFixture::item("v1001"));
         ut::settle();
-        QVERIFY(_tap(_f->find("tillOpenReceipt")));
+        QVERIFY(_f->tap("tillOpenReceipt"));
         QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage") && _f->find("receiptBack"); }));
-        QVERIFY(_tap(_f->find("receiptBack")));
+        QVERIFY(_f->tap("receiptBack"));
         QVERIFY(ut::waitUntil([&] { return !_f->find("receiptPage"); }));
 
-        QVERIFY(_tap(_f->find("tillOpenReceipt")));
+        QVERIFY(_f->tap("tillOpenReceipt"));
         QVERIFY(ut::waitUntil([&] { return _f->find("receiptPage"); }));
-        QVERIFY(_tap(_f->find("tillPay")));
+        QVERIFY(_f->tap("tillPay"));
         QVERIFY(_f->waitSheet());
         QVERIFY(!_f->find("receiptPage"));
-        QVERIFY(_tap(_f->find("payCancel")));
+        QVERIFY(_f->tap("payCancel"));
         QVERIFY(ut::waitUntil([&] { return !_f->sheetOpen(); }));
     }
 
@@ -222,25 +203,27 @@ private slots:
         _submit("4780123000014"); // a scan of v1001
         _submit("juliet");        // the one match: v1016
         QCOMPARE(cart.lines().size(), 2);
-        QVERIFY(_tap(ut::findByName(_row("v1001"), "linePlus")));
+        QVERIFY(tap([&] { return named(_row("v1001"), "linePlus"); }));
         QCOMPARE(cart.lines().first()->quantity, 2.0);
 
-        QVERIFY(_tap(_f->find("receiptAddGroup")));
+        QVERIFY(_f->tap("receiptAddGroup"));
         const QString label = cart.activeGroup().value();
         _submit(CheckoutFixture::item("v1017").sku);
         QCOMPARE(cart.lines().last()->group, std::optional<QString>(label));
 
-        QVERIFY(_tap(_f->find("catalogBouquetButton")));
-        QWidget* tile = nullptr;
-        QVERIFY(ut::waitUntil([&] { return (tile = _f->find("bouquetTile:bl1")); }));
-        QVERIFY(_tap(tile));
+        QVERIFY(_f->tap("catalogBouquetButton"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("bouquetTile:bl1"); }));
+        QVERIFY(_f->tap("bouquetTile:bl1"));
         QVERIFY(ut::waitUntil([&] { return cart.hasBouquets(); }));
-        QVERIFY(_tap(_f->find("bouquetToggle")));
-        QWidget* stem = nullptr;
-        for (QWidget* w : _f->win->findChildren<QWidget*>("bouquetStem"))
-            if (w->isVisible()) stem = w;
-        QVERIFY(stem);
-        QVERIFY(_tap(ut::findByName(stem, "stemPlus")));
+        QVERIFY(_f->tap("bouquetToggle"));
+        const auto stem = [&] {
+            QWidget* last = nullptr;
+            for (QWidget* w : _f->win->findChildren<QWidget*>("bouquetStem"))
+                if (w->isVisible() && !ui::isDiscarded(w)) last = w;
+            return last;
+        };
+        QVERIFY(stem());
+        QVERIFY(tap([&] { return named(stem(), "stemPlus"); }));
         QVERIFY(cart.lines().last()->partsEdited());
 
         // v1005 is sold out of the catalog after it went into the cart.
@@ -265,21 +248,21 @@ private slots:
         });
         QVERIFY(ut::waitUntil([&] { return _f->find("lineGone"); }));
         _f->press(Qt::Key_F12);
-        QWidget* remove = nullptr;
-        QVERIFY(ut::waitUntil([&] { return (remove = ut::findByText(_f->win.get(), kestrova::tr("fl_remove_dead"))); }));
+        const auto remove = [&] { return ut::findByText(_f->win.get(), kestrova::tr("fl_remove_dead")); };
+        QVERIFY(ut::waitUntil([&] { return remove(); }));
         QVERIFY(!_f->sheetOpen());
-        QVERIFY(_tap(remove));
+        QVERIFY(tap(remove));
         QVERIFY(ut::waitUntil([&] { return !_f->find("lineGone"); }));
 
         // Pinned last: every change of the group's lines would drop the pin again.
-        QVERIFY(_tap(ut::findByName(_f->find("groupHeader:" + label), "groupPrice")));
+        QVERIFY(tap([&] { return named(_f->find("groupHeader:" + label), "groupPrice"); }));
         QVERIFY(_answerAmount("7000"));
         QCOMPARE(cart.groupPrices().value(label), std::optional<double>(7000));
 
-        QVERIFY(_tap(_f->find("receiptTotal")));
+        QVERIFY(_f->tap("receiptTotal"));
         QVERIFY(_answerAmount("300000"));
         QCOMPARE(cart.total(), 300000.0);
-        QVERIFY(_tap(_f->find("tillPay")));
+        QVERIFY(_f->tap("tillPay"));
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->accept());
         QVERIFY(ut::waitUntil([&] { return _f->sales().size() == 1; }, 10000));
@@ -299,7 +282,7 @@ private slots:
         QCOMPARE(composition.size(), 3);
 
         QVERIFY(ut::waitUntil([&] { return _f->saleDoneOpen(); }));
-        QVERIFY(_tap(_f->find("newReceipt")));
+        QVERIFY(_f->tap("newReceipt"));
         QVERIFY(ut::waitUntil([&] { return !_f->saleDoneOpen() && _f->search()->hasFocus(); }));
         QVERIFY(cart.isEmpty());
     }
