@@ -476,6 +476,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     _order->setFixedHeight(52);
     _order->setColor(_colors().info);
     _order->setFocusPolicy(Qt::NoFocus);
+    ui::keepClearOfToasts(_order);
     connect(_order, &QAbstractButton::clicked, this, [this] {
         auto fn = _handlers.onOrder;
         if (fn) fn();

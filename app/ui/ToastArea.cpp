@@ -39,6 +39,9 @@ void keepClearOfToasts(QWidget* control) {
 
 QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor) {
     const int w = window->width(), h = window->height();
+    // Between a bar and a control kept clear: more than the bar's shadow reaches, so that not even
+    // the margin of a bar that takes clicks lies over the control.
+    const int gap = shadowReach(_elevation) + 4;
     QRect bar;
     auto place = [&](int left, int width, int bottom) {
         width = std::max(0, width);
@@ -49,21 +52,22 @@ QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightF
     QList<QRect> controls;
     for (const QPointer<QWidget>& c : _keptClear())
         if (c && c->window() == window && c->isVisible() && !isDiscarded(c))
-            controls << QRect(c->mapTo(window, QPoint(0, 0)), c->size());
+            controls << QRect(c->mapTo(window, QPoint(0, 0)), c->size()).adjusted(-gap, -gap, gap, gap);
     // Each control moves the bar at most once; a bar lifted above one may meet the next.
     for (int round = 0; round < controls.size(); ++round) {
-        const auto hit = std::find_if(controls.cbegin(), controls.cend(), [&](const QRect& r) { return r.intersects(bar); });
+        const auto hit =
+            std::find_if(controls.cbegin(), controls.cend(), [&](const QRect& r) { return r.intersects(bar); });
         if (hit == controls.cend()) break;
-        const QRect r = *hit;
-        const int before = r.left() - 2 * _sideMargin;
-        const int after = w - r.right() - 1 - 2 * _sideMargin;
+        const QRect r = *hit; // the control with its gap around it
+        const int before = r.left() - _sideMargin;
+        const int after = w - r.right() - 1 - _sideMargin;
         if (std::max(before, after) >= _minBesideWidth) {
             if (before >= after)
                 place(_sideMargin, before, h - _bottomMargin);
             else
-                place(r.right() + 1 + _sideMargin, after, h - _bottomMargin);
+                place(r.right() + 1, after, h - _bottomMargin);
         } else {
-            place(_sideMargin, w - 2 * _sideMargin, r.top() - _bottomMargin);
+            place(_sideMargin, w - 2 * _sideMargin, r.top());
         }
     }
     return bar;

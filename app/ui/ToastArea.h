@@ -2,8 +2,9 @@
 
 // The window's message area: one floating bar at a time at the bottom, 15 pixels from the sides
 // and 10 from the bottom edge (beside or above a control kept clear), #101828 (or #F04438 for
-// errors), radius 8, white bodyMedium text, for 3 seconds. A new message replaces the one shown at once. The area lies above every page and
-// modal barrier of its window and lets mouse presses through.
+// errors), radius 8, white bodyMedium text, for 3 seconds. A new message replaces the one shown
+// at once. The area lies above every page and modal barrier of its window and lets mouse presses
+// through.
 
 #include <QWidget>
 

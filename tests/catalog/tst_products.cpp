@@ -215,6 +215,26 @@ private slots:
         QCOMPARE(_titles(_screen->shownRows()), (QStringList{"Rose, Red", "Rose, White", "Vase"}));
     }
 
+    // The first tick moves nothing: a second click where the pointer already was ticks the row
+    // that lay there.
+    void firstTickLeavesTheRowsInPlace() {
+        show("demo@kestrova.app", 1400);
+        const QList<ProductRow> rows = _screen->shownRows();
+        // A row of another product than the rows before it, so that a click a row off shows.
+        qsizetype aimedRow = -1;
+        for (qsizetype i = 2; i < rows.size() && aimedRow < 0; ++i)
+            if (rows.at(i).item.productId != rows.at(i - 1).item.productId &&
+                rows.at(i).item.productId != rows.at(0).item.productId)
+                aimedRow = i;
+        QVERIFY(aimedRow > 0);
+        const QPoint aimed = checkPoint(rows.at(aimedRow).item.variantId);
+        clickCheck(rows.at(0).item.variantId);
+        QCOMPARE(_screen->selected(), QStringList{rows.at(0).item.productId});
+        t::settle();
+        t::click(_win.get(), aimed);
+        QCOMPARE(_screen->selected(), (QStringList{rows.at(0).item.productId, rows.at(aimedRow).item.productId}));
+    }
+
     // A refusal stops the batch and puts back what the refused product and those not yet sent
     // showed before; the one already accepted keeps its new status.
     void refusalPutsBack() {
@@ -312,15 +332,17 @@ private:
         const QRect r = table->visualRect(table->model()->index(indexOf(variantId), 0));
         t::click(table->viewport(), QPoint(r.left() + int(r.width() * at), r.center().y()));
     }
-    void clickCheck(const QString& variantId) {
+    // Where a row's tick box lies, in the window.
+    QPoint checkPoint(const QString& variantId) {
         auto* table = t::findByName<QListView>(_screen, "productsTable");
         const QRect r = table->visualRect(table->model()->index(indexOf(variantId), 0));
         const QRect slot = tableSlots(
             {{"", 1}, {"", 6}, {"", 2}, {"", 2}, {"", 2}, {"", 2}, {"", 2}, {"", 2}},
             r.adjusted(TableRowTile::inset + TableRowTile::paddingX, 0, -(TableRowTile::inset + TableRowTile::paddingX), 0),
             Qt::LeftToRight)[0];
-        t::click(table->viewport(), QPoint(slot.left() + 6, r.center().y()));
+        return table->viewport()->mapTo(_win.get(), QPoint(slot.left() + 6, r.center().y()));
     }
+    void clickCheck(const QString& variantId) { t::click(_win.get(), checkPoint(variantId)); }
     QStringList patches() const {
         QStringList out;
         for (const auto& r : _app->server().log())

@@ -20,7 +20,9 @@
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -35,7 +37,9 @@ struct CheckoutFixture {
     std::unique_ptr<ut::TestWindow> win;
     ui::Navigator* nav = nullptr;
 
-    bool start(int width = 1200, int height = 800) {
+    // With `header`, a bar above the till holds a button "testHeaderButton" that takes the focus
+    // when clicked, as the buttons of the shell's header do.
+    bool start(int width = 1200, int height = 800, bool header = false) {
         app = std::make_unique<AppFixture>();
         if (!app->ok()) return false;
         reset();
@@ -45,7 +49,19 @@ struct CheckoutFixture {
         if (Session::instance().locationId().isEmpty()) await(Session::instance().setLocation(QStringLiteral("loc1")));
         await(Store::instance().sync());
         win = std::make_unique<ut::TestWindow>(width, height);
-        nav = new ui::Navigator(new ui::AppRoute([] { return new TillScreen; }));
+        nav = new ui::Navigator(new ui::AppRoute([header]() -> QWidget* {
+            auto* till = new TillScreen;
+            if (!header) return till;
+            auto* page = new QWidget;
+            auto* column = new QVBoxLayout(page);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            auto* button = new QPushButton(QStringLiteral("Header"));
+            button->setObjectName(QStringLiteral("testHeaderButton"));
+            column->addWidget(button);
+            column->addWidget(till, 1);
+            return page;
+        }));
         win->setContent(nav);
         win->show();
         // The till asks for its data and the held receipts as it opens, and rebuilds the receipt

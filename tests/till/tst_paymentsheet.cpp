@@ -252,6 +252,35 @@ private slots:
         QCOMPARE(received->text(), QString());
     }
 
+    // Typed on the keyboard, an amount shows grouped as the keypad writes it.
+    void typedAmountsShowGrouped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped") << "50000" << "50 000";
+        QTest::newRow("letters dropped") << "12a34" << "1 234";
+        QTest::newRow("leading zeros dropped") << "00700" << "700";
+    }
+    void typedAmountsShowGrouped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        _useMethods("ck");
+        QVERIFY(_open(120000, {.prefer = QStringLiteral("card")}));
+        QVERIFY(_step("amount:pm2:" + typed));
+        QCOMPARE(_edit("amount:pm2")->text(), shown);
+        QCOMPARE(_edit("amount:pm2")->cursorPosition(), shown.size());
+    }
+
+    void typingInsideAnAmountKeepsTheCursorAfterTheDigit() {
+        _useMethods("ck");
+        QVERIFY(_open(120000, {.prefer = QStringLiteral("card")}));
+        QVERIFY(_step("amount:pm2:5000"));
+        QLineEdit* amount = _edit("amount:pm2");
+        amount->setCursorPosition(1); // after the 5 of "5 000"
+        t::type(amount, "1");
+        QCOMPARE(amount->text(), QString("51 000"));
+        QCOMPARE(amount->cursorPosition(), 2);
+    }
+
     void removingMovesTheKeypadTarget() {
         _useMethods("ck");
         PaymentView* view = _open(100000, {.prefer = QStringLiteral("card")});

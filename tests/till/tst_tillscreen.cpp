@@ -5,10 +5,16 @@
 #include "CheckoutFixture.h"
 
 #include "core/Format.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
 #include "till/CatalogPane.h"
 #include "till/ReceiptPanel.h"
+#include "till/TillDialogs.h"
+#include "ui/Modals.h"
+#include "ui/Motion.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QListView>
 #include <QtTest>
 
@@ -23,7 +29,10 @@ private slots:
         _f = std::make_unique<CheckoutFixture>();
         QVERIFY(_f->start());
     }
-    void cleanup() { _f.reset(); }
+    void cleanup() {
+        ui::Countdown::setManualClock(false);
+        _f.reset();
+    }
 
     void checkoutKeysPreferTheirMethod_data() {
         QTest::addColumn<int>("key");
@@ -285,6 +294,66 @@ private slots:
         QVERIFY(_f->tap("newReceipt"));
         QVERIFY(ut::waitUntil([&] { return !_f->saleDoneOpen() && _f->search()->hasFocus(); }));
         QVERIFY(cart.isEmpty());
+    }
+
+    // A menu or dialog gives the focus back to the header's button that opened it; the till takes
+    // it again, so the checkout keys work as soon as the layer has closed.
+    void checkoutKeysAfterALayerClosedWithEscape_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("menu") << true;
+        QTest::newRow("dialog") << false;
+    }
+    void checkoutKeysAfterALayerClosedWithEscape() {
+        QFETCH(bool, menu);
+        _f.reset();
+        _f = std::make_unique<CheckoutFixture>();
+        QVERIFY(_f->start(1200, 800, true));
+        auto* header = static_cast<QAbstractButton*>(_f->find("testHeaderButton"));
+        QVERIFY(header);
+        const QString shown = menu ? QStringLiteral("Entry") : QStringLiteral("Dialog text");
+        QObject::connect(header, &QAbstractButton::clicked, header, [header, menu, shown] {
+            if (menu)
+                ui::spawn(ui::showMenu(header, ui::menuPositionBelow(header, 200), 200,
+                                       {ui::MenuEntry{1, {}, shown}}));
+            else
+                ui::spawn(ui::showDialog(header, [shown] { return new ui::AlertDialog("Dialog", new QLabel(shown), {}); }));
+        });
+        tillCart().add(CheckoutFixture::item("v1001"));
+        QVERIFY(ut::click(header));
+        QVERIFY(ut::waitUntil([&] { return ut::findByText(_f->win.get(), shown); }));
+        ut::key(_f->win.get(), Qt::Key_Escape);
+        QVERIFY(ut::waitUntil([&] { return !ut::findByText(_f->win.get(), shown); }));
+        ut::key(_f->win.get(), Qt::Key_F12);
+        QVERIFY(_f->waitSheet());
+    }
+
+    // Floating messages keep clear of Charge and of the order button under it; an undo whose life
+    // is over fades where it is and still takes the click aimed at it, which never reaches them.
+    void messagesKeepClearOfTheReceiptActions() {
+        tillCart().add(CheckoutFixture::item("v1001"));
+        ut::settle();
+        QList<QRect> actions;
+        for (const char* name : {"tillPay", "tillOrder"}) {
+            QWidget* action = _f->find(QString::fromLatin1(name));
+            QVERIFY2(action, name);
+            actions << QRect(action->mapTo(_f->win.get(), QPoint()), action->size());
+        }
+        toast(_f->till(), QStringLiteral("Saved"));
+        QVERIFY(_f->toasts()->isShowing());
+        for (const QRect& action : actions) QVERIFY(!_f->toasts()->barGeometry().intersects(action));
+
+        ui::Countdown::setManualClock(true);
+        bool undone = false;
+        undoToast(_f->till(), QStringLiteral("Removed"), [&] { undone = true; });
+        QWidget* bar = tilldialogs::shownSnackBar(_f->win.get());
+        QVERIFY(bar);
+        for (const QRect& action : actions) QVERIFY(!bar->geometry().intersects(action)); // its shadow's margin too
+        ui::Countdown::advance(tilldialogs::snackLifeMs + tilldialogs::snackLeaveMs / 2);
+        QWidget* undo = ut::findByName(bar, "snackAction");
+        QVERIFY(undo && undo->isVisible());
+        QVERIFY(ut::click(undo));
+        QVERIFY(undone);
+        QVERIFY(!_f->sheetOpen());
     }
 
 private:

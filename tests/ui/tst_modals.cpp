@@ -90,6 +90,29 @@ private slots:
         QCOMPARE(await(std::move(pageTask)), QVariant());
     }
 
+    // A page over the whole window may ask to close on Escape as a dialog does, once no dialog is
+    // left above it; other pages stay.
+    void escapeClosesAWindowPageThatAsksForIt_data() {
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("asks") << true;
+        QTest::newRow("does not ask") << false;
+    }
+    void escapeClosesAWindowPageThatAsksForIt() {
+        QFETCH(bool, asks);
+        Shell s;
+        ui::Route* route = pageRoute("account");
+        route->setClosesOnEscape(asks);
+        auto page = s.root->push(route);
+        auto dialog = ui::showDialog(s.root->top()->content(), [] { return dialogWith({"ok"}); });
+        key(&s.win, Qt::Key_Escape);
+        QCOMPARE(await(std::move(dialog)), QVariant());
+        QCOMPARE(s.root->depth(), 2);
+        key(&s.win, Qt::Key_Escape);
+        QCOMPARE(s.root->depth(), asks ? 1 : 2);
+        if (!asks) s.root->pop();
+        QCOMPARE(await(std::move(page)), QVariant());
+    }
+
     void escapeClosesTheTopmostModalOnly() {
         Shell s;
         auto first = ui::showDialog(s.tab(), [] { return dialogWith({"one"}); });
