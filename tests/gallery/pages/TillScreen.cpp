@@ -1,7 +1,8 @@
 // The whole till screen of the demo flower shop with a receipt in progress (a group with a pinned
 // price, a repriced line, a bouquet with its composition open, a discount and a final total), in
 // Russian and in Arabic (right to left, also with the chips scrolled to their end); with a
-// customer and a personal discount; the receipt page of narrow windows; the discount dialog.
+// customer and a personal discount; with an undo beside the receipt's actions; the receipt page of
+// narrow windows; the discount dialog.
 // The shop's data is loaded from files in a temporary folder as after a restart offline.
 #include "Gallery.h"
 
@@ -15,6 +16,7 @@
 #include <till/ReceiptPanel.h>
 #include <till/TillCart.h>
 #include <till/TillData.h>
+#include <till/TillDialogs.h>
 #include <till/TillScreen.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
@@ -138,6 +140,14 @@ const Registration _customer(Screen{"till-screen-customer",
                                         return till;
                                     },
                                     {}, 900});
+// An undo offered while the receipt's actions are on screen: the bar stands beside them, or above
+// them in a narrow window.
+const Registration _undo(Screen{"till-screen-undo", [] { return _till(true, QStringLiteral("ru")); },
+                                [](QWidget* w) {
+                                    if (auto* till = w->findChild<QWidget*>(QStringLiteral("tillScreen")))
+                                        undoToast(till, QStringLiteral("Роза Red Naomi, 40 см"), [] {});
+                                },
+                                900});
 const Registration _empty(Screen{"till-screen-empty", [] { return _till(false, QStringLiteral("ru")); }, {}, 720});
 const Registration _page(Screen{"till-receipt-page", [] { return _till(true, QStringLiteral("ru")); },
                                 [](QWidget* w) {
