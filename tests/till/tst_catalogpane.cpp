@@ -10,6 +10,7 @@
 #include "core/Store.h"
 #include "core/Tr.h"
 #include "till/CatalogPane.h"
+#include "till/ChipStrip.h"
 #include "till/ItemSearchPage.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
@@ -150,6 +151,40 @@ private slots:
     void cleanup() {
         _reset();
         _app.reset();
+    }
+
+    // Chips past the row's end are reached with the arrow at that edge; the last one then lies
+    // fully in view, clear of the arrow back, and a tap on it chooses its category.
+    void chipsPastTheRowsEndAreReachable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("600") << 600 << false;
+        QTest::newRow("1200 right to left") << 1200 << true;
+    }
+    void chipsPastTheRowsEndAreReachable() {
+        QFETCH(int, width);
+        QFETCH(bool, rtl);
+        t::TestWindow win(width, 800);
+        win.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        Till till;
+        win.setContent(till.pane);
+        t::settle();
+        ChipStrip* strip = till.pane->chipStrip();
+        QVERIFY(strip->canScrollForward());
+        QVERIFY(!strip->canScrollBack());
+        for (int i = 0; i < 30 && strip->canScrollForward(); ++i)
+            QVERIFY(t::click(t::findByName(&win, "catalogChipsForward")));
+        QVERIFY(!strip->canScrollForward());
+        QVERIFY(t::findByName(&win, "catalogChipsBack")->isVisible());
+
+        const QString last = TillSearch::categories().last();
+        QWidget* chip = t::findByText(strip, last);
+        QVERIFY(chip);
+        const auto inWindow = [&win](const QWidget* w) { return QRect(w->mapTo(&win, QPoint()), w->size()); };
+        const QRect shown = inWindow(strip).adjusted(rtl ? 0 : ChipStrip::edgeWidth, 0, rtl ? -ChipStrip::edgeWidth : 0, 0);
+        QVERIFY(shown.contains(inWindow(chip)));
+        QVERIFY(t::click(chip));
+        QVERIFY(t::waitUntil([&] { return till.search.category() == std::optional<QString>(last); }));
     }
 
     void cashierTypesScansAndTaps() {
