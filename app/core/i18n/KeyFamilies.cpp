@@ -30,11 +30,21 @@ constexpr QStringView _storeTypes[] = {
 // "cu_role_perm_" + a role that an invitation can give.
 constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
 
+// Analytics: "an_mon_" + a month number, "an_dow_" + a weekday as the service numbers it (1 Monday),
+// "an_tab_" + a tab of the analytics screen.
+constexpr QStringView _months[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
+constexpr QStringView _weekdays[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"};
+constexpr QStringView _analyticsTabs[] = {u"overview",  u"products",   u"planning", u"forecast",
+                                          u"customers", u"operations", u"finance",  u"ai"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
     {u"st_", _storeTypes},
     {u"cu_role_perm_", _inviteRoles},
+    {u"an_mon_", _months},
+    {u"an_dow_", _weekdays},
+    {u"an_tab_", _analyticsTabs},
 };
 
 } // namespace

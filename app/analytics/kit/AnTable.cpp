@@ -1,0 +1,391 @@
+#include "analytics/kit/AnTable.h"
+
+#include "analytics/kit/AnViews.h"
+#include "core/Theme.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int _padX = 4;
+constexpr int _padY = 10;
+constexpr int _headPadY = 6;
+constexpr int _flowX = 14;
+constexpr int _flowY = 4;
+
+const TextStyle& _font(int which) {
+    static const TextStyle body = theme().text.bodyMedium.withColor(analyticsColors().ink);
+    static const TextStyle bold = body.withWeight(600);
+    static const TextStyle small{14, 20, 400, analyticsColors().ink, {}};
+    static const TextStyle smallGrey{14, 20, 400, analyticsColors().grey, {}};
+    static const TextStyle heading{14, 20, 600, analyticsColors().grey, {}};
+    switch (which) {
+    case 1:
+        return bold;
+    case 2:
+        return small;
+    case 3:
+        return smallGrey;
+    case 4:
+        return heading;
+    default:
+        return body;
+    }
+}
+
+const QFont& _qfont(int which) {
+    static const QFont fonts[] = {_font(0).font(), _font(1).font(), _font(2).font(), _font(3).font(),
+                                  _font(4).font()};
+    return fonts[which];
+}
+
+const QFontMetrics& _metrics(int which) {
+    static const QFontMetrics m[] = {QFontMetrics(_qfont(0)), QFontMetrics(_qfont(1)),
+                                     QFontMetrics(_qfont(2)), QFontMetrics(_qfont(3)),
+                                     QFontMetrics(_qfont(4))};
+    return m[which];
+}
+
+int _lineHeight(int which) {
+    return int(std::ceil(_font(which).lineHeight));
+}
+
+// The height of a text wrapped into `width`: one line when it fits, which most cells do.
+int _textHeight(const QString& text, int which, int width) {
+    const QFontMetrics& fm = _metrics(which);
+    if (text.isEmpty() || fm.horizontalAdvance(text) <= width) return _lineHeight(which);
+    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
+    return std::max(_lineHeight(which), r.height());
+}
+
+// The width a one-line text takes, rounded up, with a pixel to spare for the shaping's fractions.
+int _advance(const QString& text, int which) {
+    return int(std::ceil(QFontMetricsF(_qfont(which)).horizontalAdvance(text))) + 1;
+}
+
+int _viewHeight(QWidget* view, int width) {
+    if (view->hasHeightForWidth()) return view->heightForWidth(width);
+    return view->sizeHint().height();
+}
+
+} // namespace
+
+AnCell::AnCell(const QJsonValue& value) {
+    if (value.isString())
+        text = value.toString();
+    else if (value.isDouble())
+        text = QString::number(value.toDouble(), 'g', 15);
+    else if (value.isBool())
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+AnCell::AnCell(double value) : text(QString::number(value, 'g', 15)) {}
+
+AnTable::AnTable(QStringList columns, QList<AnRow> rows, QList<int> flex, QWidget* parent)
+    : QWidget(parent), _columns(std::move(columns)), _rows(std::move(rows)), _flex(std::move(flex)) {
+    setObjectName(QStringLiteral("anTable"));
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (const AnRow& r : std::as_const(_rows))
+        for (const AnCell& c : r.cells)
+            if (c.view) c.view->setParent(this);
+    _watch = new WindowBuckets(this, {anWidths::table}, [this](int) {
+        _cache.width = -1;
+        _place();
+        updateGeometry();
+        update();
+    });
+}
+
+int AnTable::weightOf(int i, const QList<int>& flex) {
+    if (i < flex.size()) return flex.at(i);
+    return i == 0 ? 3 : 2;
+}
+
+bool AnTable::wide() const {
+    return _watch->bucket() == 1;
+}
+bool AnTable::headerShown() const {
+    return wide();
+}
+
+AnTable::Geometry AnTable::_build(int width, bool wide) const {
+    Geometry g;
+    g.width = width;
+    g.wide = wide;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const auto mirror = [rtl, width](QRect r) {
+        if (rtl) r.moveLeft(width - r.right() - 1);
+        return r;
+    };
+    int y = 0;
+    // The boxes of a row's cells across the inner width, by weight.
+    const auto boxes = [](int n, int left, int inner, const QList<int>& flex) {
+        QList<QPair<int, int>> out;
+        int total = 0;
+        for (int i = 0; i < n; ++i)
+            total += std::max(0, AnTable::weightOf(i, flex));
+        int x = left;
+        int used = 0;
+        for (int i = 0; i < n; ++i) {
+            used += std::max(0, AnTable::weightOf(i, flex));
+            const int end = total > 0 ? left + int(qint64(inner) * used / total) : left;
+            out.append({x, end - x});
+            x = end;
+        }
+        return out;
+    };
+    if (wide) {
+        const int inner = std::max(0, width - 2 * _padX);
+        const auto cols = boxes(int(_columns.size()), _padX, inner, _flex);
+        int h = 0;
+        for (int i = 0; i < _columns.size(); ++i)
+            h = std::max(h, _textHeight(_columns.at(i), 4, cols.at(i).second));
+        for (int i = 0; i < _columns.size(); ++i)
+            g.header.append({mirror(QRect(cols.at(i).first, _headPadY, cols.at(i).second, h)), _columns.at(i),
+                             4, i == 0 ? Qt::AlignLeading : Qt::AlignTrailing, nullptr});
+        y = _headPadY + h + _headPadY;
+    }
+    for (const AnRow& row : _rows) {
+        RowBox box;
+        box.divider = y;
+        y += 1;
+        const int top = y;
+        int inner = std::max(0, width - 2 * _padX);
+        if (wide) {
+            const auto cols = boxes(int(row.cells.size()), _padX, inner, _flex);
+            int h = 0;
+            for (int i = 0; i < row.cells.size(); ++i) {
+                const AnCell& c = row.cells.at(i);
+                h = std::max(h, c.view ? _viewHeight(c.view, cols.at(i).second)
+                                       : _textHeight(c.text, 0, cols.at(i).second));
+            }
+            for (int i = 0; i < row.cells.size(); ++i) {
+                const AnCell& c = row.cells.at(i);
+                const Qt::Alignment align = i == 0 ? Qt::AlignLeading : Qt::AlignTrailing;
+                QRect r(cols.at(i).first, top + _padY, cols.at(i).second, h);
+                if (!c.view) {
+                    // Cells are centred across the row's height, as a wrapped neighbour makes it.
+                    const int th = _textHeight(c.text, 0, r.width());
+                    r = QRect(r.left(), r.top() + (h - th) / 2, r.width(), th);
+                }
+                if (c.view) {
+                    // A view keeps its own width up to the box's, at the box's start or end.
+                    const int vw = std::min(r.width(), std::max(c.view->sizeHint().width(), 0));
+                    const int vh = _viewHeight(c.view, r.width());
+                    r = QRect(i == 0 ? r.left() : r.right() + 1 - vw, r.top() + (h - vh) / 2, vw, vh);
+                }
+                box.pieces.append({mirror(r), c.view ? QString() : c.text, 0, align, c.view});
+            }
+            y = top + _padY + h + _padY;
+        } else {
+            int cy = top + _padY;
+            if (!row.cells.isEmpty()) {
+                const AnCell& first = row.cells.first();
+                const int h = first.view ? _viewHeight(first.view, inner) : _textHeight(first.text, 1, inner);
+                QRect r(_padX, cy, first.view ? std::min(inner, first.view->sizeHint().width()) : inner, h);
+                box.pieces.append(
+                    {mirror(r), first.view ? QString() : first.text, 1, Qt::AlignLeading, first.view});
+                cy += h;
+            }
+            const int shown = int(std::min(row.cells.size(), _columns.size()));
+            if (shown > 1) {
+                cy += 4;
+                int x = 0;
+                int lineH = 0;
+                int lineY = cy;
+                for (int j = 1; j < shown; ++j) {
+                    const AnCell& c = row.cells.at(j);
+                    const QString title = _columns.at(j) + QLatin1Char(' ');
+                    const int tw = _advance(title, 3);
+                    int cw = c.view ? c.view->sizeHint().width() : _advance(c.text, 2);
+                    int itemW = std::min(inner, tw + cw);
+                    cw = std::max(0, itemW - tw);
+                    const int ch = c.view ? _viewHeight(c.view, cw) : _lineHeight(2);
+                    const int itemH = std::max(_lineHeight(3), ch);
+                    if (x > 0 && x + itemW > inner) {
+                        lineY += lineH + _flowY;
+                        x = 0;
+                        lineH = 0;
+                    }
+                    box.pieces.append({mirror(QRect(_padX + x, lineY + (itemH - _lineHeight(3)) / 2,
+                                                    std::min(tw, itemW), _lineHeight(3))),
+                                       title, 3, Qt::AlignLeading, nullptr});
+                    box.pieces.append({mirror(QRect(_padX + x + tw, lineY + (itemH - ch) / 2, cw, ch)),
+                                       c.view ? QString() : c.text, 2, Qt::AlignLeading, c.view});
+                    x += itemW + _flowX;
+                    lineH = std::max(lineH, itemH);
+                }
+                cy = lineY + lineH;
+            }
+            y = cy + _padY;
+        }
+        box.rect = QRect(0, top, width, y - top);
+        g.rows.append(box);
+    }
+    g.height = y;
+    return g;
+}
+
+const AnTable::Geometry& AnTable::_geometry(int width) const {
+    const bool w = wide();
+    if (_cache.width != width || _cache.wide != w) _cache = _build(width, w);
+    return _cache;
+}
+
+int AnTable::heightForWidth(int width) const {
+    return _geometry(width).height;
+}
+
+QSize AnTable::sizeHint() const {
+    const int w = width() > 0 ? width() : 400;
+    return QSize(400, _geometry(w).height);
+}
+
+QSize AnTable::minimumSizeHint() const {
+    return QSize(0, 0);
+}
+
+QRect AnTable::rowRect(int i) const {
+    const Geometry& g = _geometry(width());
+    return i >= 0 && i < g.rows.size() ? g.rows.at(i).rect : QRect();
+}
+
+QStringList AnTable::shownTexts(int i) const {
+    QStringList out;
+    const Geometry& g = _geometry(width());
+    if (i < 0 || i >= g.rows.size()) return out;
+    const QList<Piece>& pieces = g.rows.at(i).pieces;
+    if (g.wide) {
+        for (const Piece& p : pieces)
+            out << p.text;
+        return out;
+    }
+    if (!pieces.isEmpty()) out << pieces.first().text;
+    for (int k = 1; k + 1 < pieces.size(); k += 2)
+        out << pieces.at(k).text + pieces.at(k + 1).text;
+    return out;
+}
+
+void AnTable::_place() {
+    const Geometry& g = _geometry(width());
+    for (const RowBox& r : g.rows)
+        for (const Piece& p : r.pieces)
+            if (p.view) {
+                p.view->setGeometry(p.rect);
+                p.view->show();
+            }
+}
+
+void AnTable::resizeEvent(QResizeEvent*) {
+    _place();
+}
+
+void AnTable::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LayoutDirectionChange) {
+        _cache.width = -1;
+        _place();
+        update();
+    }
+}
+
+int AnTable::_rowAt(const QPoint& pos) const {
+    const Geometry& g = _geometry(width());
+    for (int i = 0; i < g.rows.size(); ++i)
+        if (g.rows.at(i).rect.contains(pos)) return i;
+    return -1;
+}
+
+void AnTable::mouseMoveEvent(QMouseEvent* e) {
+    const int at = _rowAt(e->position().toPoint());
+    const int hover = at >= 0 && _rows.at(at).onTap ? at : -1;
+    if (hover != _hover) {
+        _hover = hover;
+        setCursor(hover >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+}
+
+void AnTable::leaveEvent(QEvent*) {
+    if (_hover < 0) return;
+    _hover = -1;
+    unsetCursor();
+    update();
+}
+
+void AnTable::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const int at = _rowAt(e->position().toPoint());
+    _pressed = at >= 0 && _rows.at(at).onTap ? at : -1;
+    if (_pressed >= 0) update();
+}
+
+void AnTable::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const int pressed = _pressed;
+    _pressed = -1;
+    if (pressed < 0) return;
+    update();
+    if (_rowAt(e->position().toPoint()) != pressed) return;
+    // The action may rebuild the page that holds this table.
+    const std::function<void()> tap = _rows.at(pressed).onTap;
+    if (tap) tap();
+}
+
+void AnTable::paintEvent(QPaintEvent* e) {
+    const Geometry& g = _geometry(width());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRect clip = e->rect();
+    const auto text = [&](const Piece& piece) {
+        if (piece.view || piece.text.isEmpty()) return;
+        const TextStyle& s = _font(piece.font);
+        p.setFont(_qfont(piece.font));
+        p.setPen(s.color);
+        const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), piece.align);
+        // The stacked rows' titled cells stay on one line; the others wrap in their boxes.
+        const bool oneLine = piece.font == 2 || piece.font == 3;
+        const QString shown =
+            oneLine ? QFontMetrics(p.font()).elidedText(piece.text, Qt::ElideRight, piece.rect.width())
+                    : piece.text;
+        p.drawText(piece.rect, int(h | Qt::AlignTop) | (oneLine ? 0 : int(Qt::TextWordWrap)), shown);
+    };
+    for (const Piece& piece : g.header)
+        text(piece);
+    for (int i = 0; i < g.rows.size(); ++i) {
+        const RowBox& r = g.rows.at(i);
+        if (r.rect.bottom() < clip.top() - 1 || r.divider > clip.bottom()) continue;
+        p.fillRect(QRect(0, r.divider, width(), 1), analyticsColors().divider);
+        const QColor tint = _rows.at(i).color;
+        if (tint.isValid()) {
+            QColor c = tint;
+            c.setAlphaF(0.06f);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRoundedRect(QRectF(r.rect), 8, 8);
+        }
+        if (i == _hover || i == _pressed) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(i == _pressed ? theme().colors.pressLayer : theme().colors.hoverLayer);
+            p.drawRoundedRect(QRectF(r.rect), 8, 8);
+        }
+        for (const Piece& piece : r.pieces)
+            text(piece);
+    }
+}
+
+} // namespace kestrova
