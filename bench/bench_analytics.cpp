@@ -1,0 +1,88 @@
+// The analytics views as the tabs build them. A 200-row table: built and laid out in a desktop
+// window (budget 25 ms), and laid out again when the window crosses 700 pixels (budget 25 ms).
+#include "analytics/kit/AnTable.h"
+#include "core/Theme.h"
+#include "ui/controls/Style.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+
+using namespace kestrova;
+
+namespace {
+
+QList<AnRow> _rows() {
+    QList<AnRow> rows;
+    for (int i = 0; i < 200; ++i) {
+        AnRow r;
+        r.cells = {QStringLiteral("Product %1 with a longer name to wrap · 50 cm").arg(i), i * 3,
+                   QStringLiteral("%1 UZS").arg(i * 12000), QStringLiteral("%1%").arg(i % 100)};
+        if (i % 7 == 0) r.color = analyticsColors().bad;
+        if (i % 2 == 0) r.onTap = [] {};
+        rows << r;
+    }
+    return rows;
+}
+
+// A window as wide as asked holding the table in a column, laid out as it would be shown.
+struct Host {
+    QWidget window;
+    QVBoxLayout* column;
+    explicit Host(int width) : column(new QVBoxLayout(&window)) {
+        window.resize(width, 900);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void _layout(QWidget& window, AnTable* table) {
+    const int w = window.width() - 24;
+    table->setGeometry(12, 12, w, table->heightForWidth(w));
+}
+
+void BM_TableBuilt(benchmark::State& state) {
+    const QList<AnRow> rows = _rows();
+    Host host(1200);
+    for (auto _ : state) {
+        auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, rows, {4}, &host.window);
+        table->show();
+        _layout(host.window, table);
+        benchmark::DoNotOptimize(table->rowRect(199));
+        state.PauseTiming();
+        delete table;
+        state.ResumeTiming();
+    }
+    state.SetLabel("budget 25 ms");
+}
+BENCHMARK(BM_TableBuilt)->Unit(benchmark::kMillisecond);
+
+void BM_TableAcross700(benchmark::State& state) {
+    Host host(1200);
+    auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, _rows(), {4}, &host.window);
+    table->show();
+    _layout(host.window, table);
+    bool narrow = false;
+    for (auto _ : state) {
+        narrow = !narrow;
+        host.window.resize(narrow ? 699 : 700, 900); // the table follows its window's width
+        _layout(host.window, table);
+        benchmark::DoNotOptimize(table->rowRect(199));
+        if (table->wide() == narrow) state.SkipWithError("the layout did not switch");
+    }
+    state.SetLabel("budget 25 ms");
+}
+BENCHMARK(BM_TableAcross700)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
