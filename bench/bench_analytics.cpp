@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 
-using namespace kestrova;
+namespace kestrova {
 
 namespace {
 
-QList<AnRow> _rows() {
+QList<AnRow> _anBenchRows() {
     QList<AnRow> rows;
     for (int i = 0; i < 200; ++i) {
         AnRow r;
@@ -27,28 +27,28 @@ QList<AnRow> _rows() {
 }
 
 // A window as wide as asked holding the table in a column, laid out as it would be shown.
-struct Host {
+struct AnBenchHost {
     QWidget window;
     QVBoxLayout* column;
-    explicit Host(int width) : column(new QVBoxLayout(&window)) {
+    explicit AnBenchHost(int width) : column(new QVBoxLayout(&window)) {
         window.resize(width, 900);
         window.show();
         QCoreApplication::processEvents();
     }
 };
 
-void _layout(QWidget& window, AnTable* table) {
+void _anBenchLayout(QWidget& window, AnTable* table) {
     const int w = window.width() - 24;
     table->setGeometry(12, 12, w, table->heightForWidth(w));
 }
 
 void BM_TableBuilt(benchmark::State& state) {
-    const QList<AnRow> rows = _rows();
-    Host host(1200);
+    const QList<AnRow> rows = _anBenchRows();
+    AnBenchHost host(1200);
     for (auto _ : state) {
         auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, rows, {4}, &host.window);
         table->show();
-        _layout(host.window, table);
+        _anBenchLayout(host.window, table);
         benchmark::DoNotOptimize(table->rowRect(199));
         state.PauseTiming();
         delete table;
@@ -59,15 +59,15 @@ void BM_TableBuilt(benchmark::State& state) {
 BENCHMARK(BM_TableBuilt)->Unit(benchmark::kMillisecond);
 
 void BM_TableAcross700(benchmark::State& state) {
-    Host host(1200);
-    auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, _rows(), {4}, &host.window);
+    AnBenchHost host(1200);
+    auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, _anBenchRows(), {4}, &host.window);
     table->show();
-    _layout(host.window, table);
+    _anBenchLayout(host.window, table);
     bool narrow = false;
     for (auto _ : state) {
         narrow = !narrow;
         host.window.resize(narrow ? 699 : 700, 900); // the table follows its window's width
-        _layout(host.window, table);
+        _anBenchLayout(host.window, table);
         benchmark::DoNotOptimize(table->rowRect(199));
         if (table->wide() == narrow) state.SkipWithError("the layout did not switch");
     }
@@ -76,6 +76,8 @@ void BM_TableAcross700(benchmark::State& state) {
 BENCHMARK(BM_TableAcross700)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kestrova
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

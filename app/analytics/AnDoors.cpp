@@ -16,12 +16,12 @@ namespace kestrova {
 
 namespace {
 
-AiTabFactory& _aiTab() {
+AiTabFactory& _anDoorsAiTab() {
     static AiTabFactory factory;
     return factory;
 }
 
-void _push(QWidget* context, ui::Builder page, qreal maxWidth) {
+void _anDoorsPush(QWidget* context, ui::Builder page, qreal maxWidth) {
     ui::Navigator* nav = ui::Navigator::of(context);
     if (!nav) return;
     spawn(
@@ -49,7 +49,7 @@ void openCustomer(QWidget* context, const QJsonValue& customerId) {
     const QString id = idOf(customerId);
     if (id.isEmpty()) return;
     const DetailPageFactory card = detailPage(QStringLiteral("customer"));
-    _push(
+    _anDoorsPush(
         context, [card, id]() -> QWidget* { return card ? card(id) : new AnCustomerPage(id); }, 840);
 }
 
@@ -58,16 +58,16 @@ void openProduct(QWidget* context, const QJsonValue& productId) {
     if (id.isEmpty()) return;
     const DetailPageFactory editor = detailPage(QStringLiteral("product"));
     if (!editor) return;
-    _push(
+    _anDoorsPush(
         context, [editor, id]() -> QWidget* { return editor(id); }, 640);
 }
 
 void registerAiTab(AiTabFactory factory) {
-    _aiTab() = std::move(factory);
+    _anDoorsAiTab() = std::move(factory);
 }
 
 QWidget* buildAiTab(bool desktop) {
-    if (_aiTab()) return _aiTab()(desktop);
+    if (_anDoorsAiTab()) return _anDoorsAiTab()(desktop);
     // The AI reports are also the root page of the reports tab.
     if (!desktop)
         if (const SectionPageFactory reports = sectionPage(QStringLiteral("reports"))) return reports({});

@@ -36,7 +36,7 @@ bool isTrue(const QJsonValue& value) {
 }
 
 namespace {
-QString _text(const QJsonValue& v) {
+QString _anHelpText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
     return {};
@@ -44,8 +44,8 @@ QString _text(const QJsonValue& v) {
 } // namespace
 
 QString productRowTitle(const QJsonObject& row) {
-    const QString name = _text(row.value("name"));
-    const QString variant = _text(row.value("variantName")).trimmed();
+    const QString name = _anHelpText(row.value("name"));
+    const QString variant = _anHelpText(row.value("variantName")).trimmed();
     if (variant.isEmpty() || variant.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return name;
     return name + QStringLiteral(" · ") + variant;
 }
@@ -122,7 +122,7 @@ QString oneDecimal(double value) {
 }
 
 namespace {
-QString _scaled(double value, double unit, const char* suffix) {
+QString _anHelpScaled(double value, double unit, const char* suffix) {
     QString text = oneDecimal(value / unit);
     if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
     if (text == QStringLiteral("-0")) text = QStringLiteral("0");
@@ -133,8 +133,8 @@ QString _scaled(double value, double unit, const char* suffix) {
 QString shortNum(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     const double a = std::fabs(value);
-    if (a >= 1'000'000) return _scaled(value, 1'000'000, "an_mln");
-    if (a >= 1'000) return _scaled(value, 1'000, "an_thd");
+    if (a >= 1'000'000) return _anHelpScaled(value, 1'000'000, "an_mln");
+    if (a >= 1'000) return _anHelpScaled(value, 1'000, "an_thd");
     return QString::number(std::llround(value));
 }
 

@@ -7,11 +7,11 @@ namespace kestrova {
 
 namespace {
 
-constexpr qint64 _dayMs = 86'400'000;
+constexpr qint64 _anRangeDayMs = 86'400'000;
 
 // The local date `days` × 24 hours before `now`.
-QDate _dateBack(const QDateTime& now, qint64 days) {
-    return QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch() - days * _dayMs).toLocalTime().date();
+QDate _anRangeDateBack(const QDateTime& now, qint64 days) {
+    return QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch() - days * _anRangeDayMs).toLocalTime().date();
 }
 
 } // namespace
@@ -21,11 +21,11 @@ AnWindow dayWindow(const QDate& first, const QDate& last) {
 }
 
 AnWindow lastDaysWindow(int days, const QDateTime& now) {
-    return dayWindow(_dateBack(now, days), now.toLocalTime().date());
+    return dayWindow(_anRangeDateBack(now, days), now.toLocalTime().date());
 }
 
 AnWindow prevDaysWindow(int days, const QDateTime& now) {
-    return dayWindow(_dateBack(now, 2 * qint64(days)), _dateBack(now, qint64(days) + 1));
+    return dayWindow(_anRangeDateBack(now, 2 * qint64(days)), _anRangeDateBack(now, qint64(days) + 1));
 }
 
 AnWindow prevWindow(const AnWindow& window) {

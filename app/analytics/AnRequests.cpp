@@ -6,12 +6,12 @@ namespace kestrova {
 
 namespace {
 
-AnRequest _get(const char* name, const char* path, QJsonObject query = {}) {
+AnRequest _anReqGet(const char* name, const char* path, QJsonObject query = {}) {
     return {QString::fromUtf8(name), QString::fromUtf8(path), std::move(query)};
 }
 
 // A field's trimmed text as a whole number: optional sign and digits only.
-std::optional<qint64> _whole(const QString& text) {
+std::optional<qint64> _anReqWhole(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch()) return std::nullopt;
@@ -39,90 +39,90 @@ AnRequests overviewRequests(const OverviewPeriod& period, bool wide, bool flower
                             const QDateTime& now) {
     const AnWindow window = overviewWindow(period, now);
     const QJsonObject q = rangeQuery(window);
-    AnRequests out{_get("overview", "/analytics/overview", q), _get("chart", "/analytics/chart", q)};
+    AnRequests out{_anReqGet("overview", "/analytics/overview", q), _anReqGet("chart", "/analytics/chart", q)};
     if (wide) {
-        out << _get("chartPrev", "/analytics/chart", rangeQuery(prevWindow(window)))
-            << _get("profit", "/analytics/profit", q);
-        AnRequest reports = _get("aiReports", "/analytics/ai-report");
+        out << _anReqGet("chartPrev", "/analytics/chart", rangeQuery(prevWindow(window)))
+            << _anReqGet("profit", "/analytics/profit", q);
+        AnRequest reports = _anReqGet("aiReports", "/analytics/ai-report");
         reports.all = true;
         out << reports;
     }
-    out << _get("products", "/analytics/products", q) << _get("categories", "/analytics/categories", q)
-        << _get("payments", "/analytics/payment-methods", q) << _get("funnel", "/analytics/funnel", q)
-        << _get("hourly", "/analytics/hourly", q) << _get("rfm", "/analytics/rfm")
-        << _get("abc", "/analytics/abc", q) << _get("channels", "/analytics/channels", q)
-        << _get("basket", "/analytics/basket", q) << _get("dead", "/analytics/dead-stock")
-        << _get("geo", "/analytics/geo", q) << _get("concentration", "/analytics/concentration", q)
-        << _get("inquiries", "/analytics/inquiries", q);
+    out << _anReqGet("products", "/analytics/products", q) << _anReqGet("categories", "/analytics/categories", q)
+        << _anReqGet("payments", "/analytics/payment-methods", q) << _anReqGet("funnel", "/analytics/funnel", q)
+        << _anReqGet("hourly", "/analytics/hourly", q) << _anReqGet("rfm", "/analytics/rfm")
+        << _anReqGet("abc", "/analytics/abc", q) << _anReqGet("channels", "/analytics/channels", q)
+        << _anReqGet("basket", "/analytics/basket", q) << _anReqGet("dead", "/analytics/dead-stock")
+        << _anReqGet("geo", "/analytics/geo", q) << _anReqGet("concentration", "/analytics/concentration", q)
+        << _anReqGet("inquiries", "/analytics/inquiries", q);
     if (flowerShop)
-        out << _get("calendar", "/analytics/uz-calendar", {{QStringLiteral("lang"), lang}});
+        out << _anReqGet("calendar", "/analytics/uz-calendar", {{QStringLiteral("lang"), lang}});
     else
-        out << _get("insights", "/analytics/store-insights");
+        out << _anReqGet("insights", "/analytics/store-insights");
     return out;
 }
 
 AnRequests productsRequests(int days, const QString& locationId, const QDateTime& now) {
     const QJsonObject current = lastDays(days, locationId, now);
     const QJsonObject previous = prevDays(days, locationId, now);
-    return {_get("profit", "/analytics/profit", current),
-            _get("abc", "/analytics/abc-full", current),
-            _get("turnover", "/analytics/turnover", current),
-            _get("overview", "/analytics/overview", current),
-            _get("prevOverview", "/analytics/overview", previous),
-            _get("prevAbc", "/analytics/abc-full", previous)};
+    return {_anReqGet("profit", "/analytics/profit", current),
+            _anReqGet("abc", "/analytics/abc-full", current),
+            _anReqGet("turnover", "/analytics/turnover", current),
+            _anReqGet("overview", "/analytics/overview", current),
+            _anReqGet("prevOverview", "/analytics/overview", previous),
+            _anReqGet("prevAbc", "/analytics/abc-full", previous)};
 }
 
 QJsonObject planningQuery(int lookbackDays, const QString& safetyText, const QString& leadTimeText,
                           const QString& locationId) {
     QJsonObject q{{QStringLiteral("lookbackDays"), lookbackDays},
-                  {QStringLiteral("safetyDays"), double(_whole(safetyText).value_or(0))}};
+                  {QStringLiteral("safetyDays"), double(_anReqWhole(safetyText).value_or(0))}};
     if (!locationId.isEmpty()) q.insert(QStringLiteral("locationId"), locationId);
-    if (const auto lead = _whole(leadTimeText); lead && *lead > 0)
+    if (const auto lead = _anReqWhole(leadTimeText); lead && *lead > 0)
         q.insert(QStringLiteral("leadTimeDays"), double(*lead));
     return q;
 }
 
 AnRequests planningRequests(int lookbackDays, const QString& safetyText, const QString& leadTimeText,
                             const QString& locationId) {
-    return {_get("plan", "/analytics/inventory-planning",
+    return {_anReqGet("plan", "/analytics/inventory-planning",
                  planningQuery(lookbackDays, safetyText, leadTimeText, locationId))};
 }
 
 AnRequests forecastRequests(int months, const QString& locationId, bool wide, const QDateTime& now) {
     QJsonObject q{{QStringLiteral("months"), months}};
     if (!locationId.isEmpty()) q.insert(QStringLiteral("locationId"), locationId);
-    AnRequests out{_get("f", "/analytics/forecast", q)};
-    if (wide) out << _get("daily", "/analytics/chart", lastDays(56, locationId, now));
+    AnRequests out{_anReqGet("f", "/analytics/forecast", q)};
+    if (wide) out << _anReqGet("daily", "/analytics/chart", lastDays(56, locationId, now));
     return out;
 }
 
 AnRequests customersRequests(int churnDays, bool wide, const QDateTime& now) {
-    AnRequests out{_get("ltv", "/analytics/ltv"),
-                   _get("churn", "/analytics/churn", {{QStringLiteral("days"), churnDays}})};
+    AnRequests out{_anReqGet("ltv", "/analytics/ltv"),
+                   _anReqGet("churn", "/analytics/churn", {{QStringLiteral("days"), churnDays}})};
     if (wide) {
         const QJsonObject month = lastDays(30, {}, now);
-        out << _get("rfm", "/analytics/rfm") << _get("funnel", "/analytics/funnel", month)
-            << _get("overview", "/analytics/overview", month);
+        out << _anReqGet("rfm", "/analytics/rfm") << _anReqGet("funnel", "/analytics/funnel", month)
+            << _anReqGet("overview", "/analytics/overview", month);
     }
     return out;
 }
 
 AnRequests operationsRequests(int days, const QString& locationId, bool wide, const QDateTime& now) {
     const QJsonObject range = lastDays(days, locationId, now);
-    AnRequests out{_get("ops", "/analytics/operations", range), _get("emp", "/analytics/employees", range)};
+    AnRequests out{_anReqGet("ops", "/analytics/operations", range), _anReqGet("emp", "/analytics/employees", range)};
     if (wide) {
-        out << _get("stats", "/orders/stats",
+        out << _anReqGet("stats", "/orders/stats",
                     {{QStringLiteral("deliveryDateFrom"), range.value(QStringLiteral("from"))},
                      {QStringLiteral("deliveryDateTo"), range.value(QStringLiteral("to"))}})
-            << _get("pipeline", "/orders/stats");
+            << _anReqGet("pipeline", "/orders/stats");
     }
     return out;
 }
 
 AnRequests financeRequests(int days, const QString& locationId, bool wide, const QDateTime& now) {
     const QJsonObject range = lastDays(days, locationId, now);
-    AnRequests out{_get("pnl", "/analytics/pnl", range)};
-    if (wide) out << _get("pay", "/analytics/payment-methods", range);
+    AnRequests out{_anReqGet("pnl", "/analytics/pnl", range)};
+    if (wide) out << _anReqGet("pay", "/analytics/payment-methods", range);
     return out;
 }
 

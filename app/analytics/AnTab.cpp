@@ -25,9 +25,9 @@ namespace {
 
 // The 2-pixel progress line over old data while a load runs: a segment of the accent sweeping
 // over a pale track (standing still without motion).
-class ProgressLine : public QWidget {
+class AnTabProgressLine : public QWidget {
 public:
-    ProgressLine() {
+    AnTabProgressLine() {
         setObjectName(QStringLiteral("anProgress"));
         setFixedHeight(2);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -59,7 +59,7 @@ private:
 };
 
 // The state of an empty data map, 80 pixels below the header and centred.
-QWidget* _emptyState(bool loading, const std::optional<QString>& error) {
+QWidget* _anTabEmptyState(bool loading, const std::optional<QString>& error) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("anState"));
     auto* col = new QVBoxLayout(box);
@@ -174,9 +174,9 @@ void AnTab::page(std::function<QList<QWidget*>()> body, QList<QWidget*> header) 
     QList<QWidget*> views = header;
     views.removeAll(nullptr);
     if (_data.isEmpty()) {
-        views << _emptyState(_loading, _error);
+        views << _anTabEmptyState(_loading, _error);
     } else {
-        if (_loading) views << new ProgressLine;
+        if (_loading) views << new AnTabProgressLine;
         if (body)
             for (QWidget* w : body())
                 if (w) views << w;

@@ -19,19 +19,19 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _phoneBarHeight = 48;
-constexpr int _phoneTabPadX = 16;
-constexpr int _indicator = 3;
+constexpr int _anBarsPhoneHeight = 48;
+constexpr int _anBarsTabPadX = 16;
+constexpr int _anBarsIndicator = 3;
 
-TextStyle _tabStyle(bool selected) {
+TextStyle _anBarsTabStyle(bool selected) {
     return TextStyle{
         14, 20, selected ? 600 : 500, selected ? theme().colors.accent : theme().colors.textSecondary, {}};
 }
 
 // One label of the phone tab bar; the selected one in the accent over a 3-pixel line.
-class PhoneTab : public QAbstractButton {
+class AnBarsPhoneTab : public QAbstractButton {
 public:
-    PhoneTab(const QString& label, bool selected) : _selected(selected) {
+    AnBarsPhoneTab(const QString& label, bool selected) : _selected(selected) {
         setText(label);
         setAccessibleName(label);
         setObjectName(QStringLiteral("anPhoneTab"));
@@ -46,8 +46,8 @@ public:
     }
     bool selected() const { return _selected; }
     QSize sizeHint() const override {
-        const QFontMetricsF fm(_tabStyle(true).font());
-        return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 2 * _phoneTabPadX, _phoneBarHeight);
+        const QFontMetricsF fm(_anBarsTabStyle(true).font());
+        return QSize(int(std::ceil(fm.horizontalAdvance(text()))) + 2 * _anBarsTabPadX, _anBarsPhoneHeight);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -62,14 +62,14 @@ protected:
         s.hovered = underMouse();
         s.pressed = isDown();
         ui::Style::paintStateLayer(p, shape, s, theme().colors.accent);
-        const TextStyle style = _tabStyle(_selected);
+        const TextStyle style = _anBarsTabStyle(_selected);
         p.setFont(style.font());
         p.setPen(style.color);
         p.drawText(rect(), Qt::AlignCenter, text());
         if (_selected) {
             QPainterPath line;
             line.addRoundedRect(
-                QRectF(_phoneTabPadX, height() - _indicator, width() - 2 * _phoneTabPadX, _indicator), 1.5,
+                QRectF(_anBarsTabPadX, height() - _anBarsIndicator, width() - 2 * _anBarsTabPadX, _anBarsIndicator), 1.5,
                 1.5);
             p.fillPath(line, theme().colors.accent);
         }
@@ -80,7 +80,7 @@ private:
 };
 
 // The strip under the phone tabs: a 1-pixel line across the whole width.
-class PhoneStrip : public QWidget {
+class AnBarsPhoneStrip : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
@@ -90,9 +90,9 @@ protected:
 
 } // namespace
 
-// ---- HScroll ----
+// ---- AnHScroll ----
 
-HScroll::HScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
+AnHScroll::AnHScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -102,7 +102,7 @@ HScroll::HScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) {
     content->setAutoFillBackground(false);
 }
 
-void HScroll::wheelEvent(QWheelEvent* e) {
+void AnHScroll::wheelEvent(QWheelEvent* e) {
     const QPoint d = e->angleDelta();
     const int delta = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
     QScrollBar* bar = horizontalScrollBar();
@@ -116,13 +116,13 @@ AnPhoneTabBar::AnPhoneTabBar(QStringList labels, int index, std::function<void(i
                              QWidget* parent)
     : QWidget(parent), _index(index) {
     setObjectName(QStringLiteral("anPhoneTabBar"));
-    setFixedHeight(_phoneBarHeight);
-    auto* strip = new PhoneStrip;
+    setFixedHeight(_anBarsPhoneHeight);
+    auto* strip = new AnBarsPhoneStrip;
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < labels.size(); ++i) {
-        auto* tab = new PhoneTab(labels.at(i), i == index);
+        auto* tab = new AnBarsPhoneTab(labels.at(i), i == index);
         connect(tab, &QAbstractButton::clicked, this, [onChanged, i] {
             if (onChanged) onChanged(i);
         });
@@ -130,7 +130,7 @@ AnPhoneTabBar::AnPhoneTabBar(QStringList labels, int index, std::function<void(i
         _tabs << tab;
     }
     row->addStretch(1);
-    auto* scroll = new HScroll(strip, this);
+    auto* scroll = new AnHScroll(strip, this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(scroll);
@@ -139,7 +139,7 @@ AnPhoneTabBar::AnPhoneTabBar(QStringList labels, int index, std::function<void(i
 void AnPhoneTabBar::setIndex(int index) {
     _index = index;
     for (int i = 0; i < _tabs.size(); ++i)
-        static_cast<PhoneTab*>(_tabs.at(i))->setSelected(i == index);
+        static_cast<AnBarsPhoneTab*>(_tabs.at(i))->setSelected(i == index);
 }
 
 // ---- desktop tab row ----
@@ -161,7 +161,7 @@ AnTabRow::AnTabRow(QStringList labels, int index, std::function<void(int)> onCha
     line->addStretch(1);
     _chips->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     _chips->setMinimumWidth(_chips->sizeHint().width());
-    auto* scroll = new HScroll(holder);
+    auto* scroll = new AnHScroll(holder);
     scroll->setObjectName(QStringLiteral("anTabScroll"));
     _row->addWidget(scroll, 1, Qt::AlignVCenter);
     _row->addSpacing(16);

@@ -23,9 +23,9 @@ class AnTab;
 class ChipTabs;
 
 // A horizontal strip that a vertical wheel scrolls too.
-class HScroll : public QScrollArea {
+class AnHScroll : public QScrollArea {
 public:
-    explicit HScroll(QWidget* content, QWidget* parent = nullptr);
+    explicit AnHScroll(QWidget* content, QWidget* parent = nullptr);
 
 protected:
     void wheelEvent(QWheelEvent* e) override;

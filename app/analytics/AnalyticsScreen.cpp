@@ -26,7 +26,7 @@ namespace kestrova {
 namespace {
 
 // The data tabs in tab order.
-AnTab* _make(int index) {
+AnTab* _anScreenMakeTab(int index) {
     switch (index) {
     case 0:
         return new AnalyticsOverviewTab;
@@ -47,7 +47,7 @@ AnTab* _make(int index) {
     }
 }
 
-QStringList _labels(bool desktop) {
+QStringList _anScreenLabels(bool desktop) {
     QStringList out;
     for (const QString& key : AnalyticsScreen::keys())
         out << kestrova::tr(desktop && key == QStringLiteral("ai") ? QStringLiteral("v4_tab_ai")
@@ -55,7 +55,7 @@ QStringList _labels(bool desktop) {
     return out;
 }
 
-const SectionPage _page("analytics",
+const SectionPage _anScreenSectionPage("analytics",
                         [](std::function<void(QString)>) -> QWidget* { return new AnalyticsScreen; });
 
 } // namespace
@@ -112,7 +112,7 @@ void AnalyticsScreen::_show(int index) {
     if (index == aiIndex) {
         if (!_aiPage) _buildAi();
     } else if (!_tabs[index]) {
-        AnTab* t = _make(index);
+        AnTab* t = _anScreenMakeTab(index);
         _tabs[index] = t;
         _holders[index]->layout()->addWidget(t);
         if (_tabRow) _tabRow->listen(t);
@@ -142,13 +142,13 @@ void AnalyticsScreen::_buildBar() {
         bar->setFixedHeight(64);
         auto* box = new QVBoxLayout(bar);
         box->setContentsMargins(16, 16, 16, 0);
-        _tabRow = new AnTabRow(_labels(true), _index, choose, [this](int i) { return _period(i); });
+        _tabRow = new AnTabRow(_anScreenLabels(true), _index, choose, [this](int i) { return _period(i); });
         for (const QPointer<AnTab>& t : _tabs)
             _tabRow->listen(t);
         box->addWidget(_tabRow);
         _bar = bar;
     } else {
-        _phoneBar = new AnPhoneTabBar(_labels(false), _index, choose);
+        _phoneBar = new AnPhoneTabBar(_anScreenLabels(false), _index, choose);
         _bar = _phoneBar;
     }
     _column->insertWidget(0, _bar);

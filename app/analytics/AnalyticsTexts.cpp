@@ -7,7 +7,7 @@ namespace kestrova {
 namespace {
 
 // clang-format off
-constexpr i18n::TextEntry _rows[] = {
+constexpr i18n::TextEntry _anTextRows[] = {
     {u"an_tab_overview", u"Обзор", u"Umumiy", u"Overview"},
     {u"an_tab_products", u"Товары", u"Mahsulotlar", u"Products"},
     {u"an_tab_planning", u"Планирование", u"Rejalashtirish", u"Planning"},
@@ -53,7 +53,7 @@ constexpr i18n::TextEntry _rows[] = {
 };
 // clang-format on
 
-const i18n::SectionTexts _reg("analytics", _rows);
+const i18n::SectionTexts _anTextsRegistration("analytics", _anTextRows);
 
 } // namespace
 

@@ -6,7 +6,7 @@
 namespace kestrova {
 
 namespace {
-const DetailPage _page("product", [](const QString& id) -> QWidget* { return new ProductEditScreen(id); });
+const DetailPage _productDetailPage("product", [](const QString& id) -> QWidget* { return new ProductEditScreen(id); });
 } // namespace
 
 } // namespace kestrova

@@ -15,13 +15,13 @@ namespace kestrova::dev::analytics {
 
 namespace {
 
-constexpr int _historyDays = 730;
-constexpr int _poolSize = 240; // regular customers of the demo besides the shop's own records
+constexpr int _demoHistoryDays = 730;
+constexpr int _demoPoolSize = 240; // regular customers of the demo besides the shop's own records
 
 // A small, fast generator; seeded per shop, location and day.
-struct Rng {
+struct DemoRng {
     quint64 state;
-    explicit Rng(quint64 seed) : state(seed) {}
+    explicit DemoRng(quint64 seed) : state(seed) {}
     quint64 next() {
         quint64 z = (state += 0x9E3779B97F4A7C15ULL);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -32,7 +32,7 @@ struct Rng {
     int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
 };
 
-quint64 _hash(const QString& text) {
+quint64 _demoHash(const QString& text) {
     const QByteArray h = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
     quint64 v = 0;
     for (int i = 0; i < 8; ++i)
@@ -40,17 +40,17 @@ quint64 _hash(const QString& text) {
     return v;
 }
 
-double _num(const QJsonValue& v) {
+double _demoNum(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) return v.toString().toDouble();
     return 0;
 }
 
 // Weekday rhythm, Monday first.
-constexpr double _weekday[] = {0.85, 0.9, 0.95, 1.0, 1.15, 1.35, 1.1};
+constexpr double _demoWeekday[] = {0.85, 0.9, 0.95, 1.0, 1.15, 1.35, 1.1};
 
 // How much busier a day is than usual: the holidays the shop's customers buy for.
-double _holiday(const QDate& d, bool flowers) {
+double _demoHoliday(const QDate& d, bool flowers) {
     const int m = d.month(), day = d.day();
     if (flowers) {
         if (m == 3 && day == 8) return 6.0;
@@ -73,13 +73,13 @@ double _holiday(const QDate& d, bool flowers) {
 }
 
 // A year-on-year growth of about 18 %.
-double _trend(const QDate& d) {
+double _demoTrend(const QDate& d) {
     const double years = QDate(2023, 1, 1).daysTo(d) / 365.0;
     return std::max(0.5, 1.0 + 0.18 * years);
 }
 
 // The hour of a sale: quiet mornings, a lunch peak and an evening peak.
-int _hour(Rng& rng) {
+int _demoHour(DemoRng& rng) {
     static const double weights[] = {0,   0,   0,   0,   0,   0,   0,   0,   0.3, 0.8, 1.2, 1.5,
                                      1.9, 1.7, 1.2, 1.1, 1.3, 1.8, 2.1, 1.7, 1.0, 0.5, 0.2, 0};
     static const double total = [] {
@@ -96,22 +96,22 @@ int _hour(Rng& rng) {
     return 18;
 }
 
-struct Built {
+struct DemoBuilt {
     std::shared_ptr<const Demo> demo;
     QString key;
 };
 
-QMutex& _cacheLock() {
+QMutex& _demoCacheLock() {
     static QMutex m;
     return m;
 }
 
-QList<Built>& _cache() {
-    static QList<Built> list;
+QList<DemoBuilt>& _demoCache() {
+    static QList<DemoBuilt> list;
     return list;
 }
 
-std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime& nowUtc) {
+std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDateTime& nowUtc) {
     auto d = std::make_shared<Demo>();
     const QJsonObject org = organization(s, orgId);
     const QByteArray tz = org.value("timezone").toString().toUtf8();
@@ -119,7 +119,7 @@ std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime
     if (!d->zone.isValid()) d->zone = QTimeZone::utc();
     d->now = nowUtc.toTimeZone(d->zone);
     d->today = d->now.date();
-    d->first = d->today.addDays(-_historyDays);
+    d->first = d->today.addDays(-_demoHistoryDays);
     const bool flowers = org.value("storeType").toString() == QStringLiteral("flowers");
 
     for (const QJsonValue& v : s.collection(orgId, "locations"))
@@ -143,16 +143,16 @@ std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime
             x.name = p.value("name").toString();
             x.variantName = hasVariants ? v.value("name").toString() : QString();
             x.category = category;
-            x.price = _num(v.value("price"));
-            x.cost = v.contains("costPrice") ? _num(v.value("costPrice")) : std::round(x.price * 0.55);
+            x.price = _demoNum(v.value("price"));
+            x.cost = v.contains("costPrice") ? _demoNum(v.value("costPrice")) : std::round(x.price * 0.55);
             x.service = p.value("isService").toBool();
             // About one in eight goods never sells: the demo's dead stock.
-            const quint64 h = _hash(orgId + "/" + x.variantId);
+            const quint64 h = _demoHash(orgId + "/" + x.variantId);
             x.weight = !x.service && h % 8 == 3 ? 0.0 : 0.2 + double(h % 1000) / 1000.0 * 2.8;
             if (x.service) x.weight *= 0.4;
             for (const QJsonValue& iv : v.value("inventory").toArray()) {
                 const QJsonObject i = iv.toObject();
-                x.stock.insert(i.value("locationId").toVariant().toString(), _num(i.value("quantity")));
+                x.stock.insert(i.value("locationId").toVariant().toString(), _demoNum(i.value("quantity")));
             }
             if (x.price > 0) d->variants.push_back(x);
         }
@@ -164,7 +164,7 @@ std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime
         d->customerIds << c.value("id").toVariant().toString();
         d->customerNames << c.value("name").toString();
     }
-    for (int i = 1; i <= _poolSize; ++i) {
+    for (int i = 1; i <= _demoPoolSize; ++i) {
         d->customerIds << QStringLiteral("dc%1").arg(i);
         d->customerNames << QStringLiteral("Customer %1").arg(i);
     }
@@ -175,22 +175,22 @@ std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime
     for (const Variant& v : d->variants)
         totalWeight += v.weight;
     const double base = flowers ? 26.0 : 8.0;
-    const quint64 shopSeed = _hash(orgId);
+    const quint64 shopSeed = _demoHash(orgId);
     const qint64 nowMs = d->now.toMSecsSinceEpoch();
-    d->sales.reserve(std::size_t(_historyDays * d->locations.size() * base * 1.3));
+    d->sales.reserve(std::size_t(_demoHistoryDays * d->locations.size() * base * 1.3));
 
-    for (int day = 0; day <= _historyDays; ++day) {
+    for (int day = 0; day <= _demoHistoryDays; ++day) {
         const QDate date = d->first.addDays(day);
         const qint64 midnight = date.startOfDay(d->zone).toMSecsSinceEpoch();
         for (int loc = 0; loc < d->locations.size(); ++loc) {
-            Rng rng(shopSeed ^ (quint64(date.toJulianDay()) * 1000003ULL) ^ (quint64(loc + 1) << 48));
-            const double expected = base * (loc == 0 ? 1.0 : 0.6) * _weekday[date.dayOfWeek() - 1] *
-                                    _trend(date) * _holiday(date, flowers);
+            DemoRng rng(shopSeed ^ (quint64(date.toJulianDay()) * 1000003ULL) ^ (quint64(loc + 1) << 48));
+            const double expected = base * (loc == 0 ? 1.0 : 0.6) * _demoWeekday[date.dayOfWeek() - 1] *
+                                    _demoTrend(date) * _demoHoliday(date, flowers);
             const int count = totalWeight > 0 ? int(std::round(expected * (0.8 + 0.4 * rng.unit()))) : 0;
             std::vector<Sale> daySales;
             for (int k = 0; k < count; ++k) {
                 Sale sale;
-                sale.hour = _hour(rng);
+                sale.hour = _demoHour(rng);
                 const int minute = rng.below(60);
                 sale.at = midnight + (qint64(sale.hour) * 60 + minute) * 60'000 + rng.below(60) * 1000;
                 sale.day = day;
@@ -248,7 +248,7 @@ std::shared_ptr<Demo> _build(DevServer& s, const QString& orgId, const QDateTime
 }
 
 // What a shop's history depends on besides the day: its catalog, locations and methods.
-QString _signature(DevServer& s, const QString& orgId) {
+QString _demoSignature(DevServer& s, const QString& orgId) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const char* name : {"products", "locations", "payment-methods", "customers"})
         for (const QJsonValue& v : s.collection(orgId, name))
@@ -271,17 +271,17 @@ std::shared_ptr<const Demo> demoOf(DevServer& s, const QString& orgId) {
     const QDateTime now = serverNow(s);
     // A new hour brings today's next sales.
     const QString key = orgId + QLatin1Char('|') + now.toString(QStringLiteral("yyyy-MM-ddTHH")) +
-                        QLatin1Char('|') + _signature(s, orgId);
+                        QLatin1Char('|') + _demoSignature(s, orgId);
     {
-        QMutexLocker lock(&_cacheLock());
-        for (const Built& b : std::as_const(_cache()))
+        QMutexLocker lock(&_demoCacheLock());
+        for (const DemoBuilt& b : std::as_const(_demoCache()))
             if (b.key == key) return b.demo;
     }
-    std::shared_ptr<const Demo> demo = _build(s, orgId, now);
-    QMutexLocker lock(&_cacheLock());
-    _cache().prepend(Built{demo, key});
-    while (_cache().size() > 6)
-        _cache().removeLast();
+    std::shared_ptr<const Demo> demo = _demoBuild(s, orgId, now);
+    QMutexLocker lock(&_demoCacheLock());
+    _demoCache().prepend(DemoBuilt{demo, key});
+    while (_demoCache().size() > 6)
+        _demoCache().removeLast();
     return demo;
 }
 

@@ -20,33 +20,31 @@
 #include <map>
 #include <optional>
 
-namespace kestrova::dev {
+namespace kestrova::dev::analytics {
 
 namespace {
 
-using namespace analytics;
+constexpr int _anRoutesIdleDays = 60; // stock unsold this long is dead
 
-constexpr int _idleDays = 60; // stock unsold this long is dead
+using AnRoutesAnswer = std::function<QJsonValue(const Demo&, const Window&, const Request&)>;
 
-using Answer = std::function<QJsonValue(const Demo&, const Window&, const Request&)>;
-
-Window _lastDays(const Demo& d, int days) {
+Window _anRoutesLastDays(const Demo& d, int days) {
     const QDate first = d.today.addDays(-days);
     return {first.startOfDay(d.zone).toMSecsSinceEpoch(), d.today.endOfDay(d.zone).toMSecsSinceEpoch()};
 }
 
 // A read over a window: the window checked, the shop's history found, the answer built.
-Handler _windowed(Answer answer) {
+Handler _anRoutesWindowed(AnRoutesAnswer answer) {
     return [answer](DevServer& s, const Request& r, const Context& c) {
         const WindowRead read = readWindow(r);
         if (!read.error.isEmpty()) return Response::error(400, read.error);
         const std::shared_ptr<const Demo> d = demoOf(s, c.orgId);
-        return Response::json(answer(*d, read.window.value_or(_lastDays(*d, 30)), r));
+        return Response::json(answer(*d, read.window.value_or(_anRoutesLastDays(*d, 30)), r));
     };
 }
 
 // A read whose answer does not depend on the window (it is still checked when sent).
-Handler _fixed(QJsonValue shape) {
+Handler _anRoutesFixed(QJsonValue shape) {
     return [shape](DevServer&, const Request& r, const Context&) {
         const WindowRead read = readWindow(r);
         if (!read.error.isEmpty()) return Response::error(400, read.error);
@@ -54,18 +52,18 @@ Handler _fixed(QJsonValue shape) {
     };
 }
 
-QString _location(const Request& r) {
+QString _anRoutesLocation(const Request& r) {
     return r.query.value("locationId");
 }
 
-QString _title(const Variant& v) {
+QString _anRoutesTitle(const Variant& v) {
     if (v.variantName.trimmed().isEmpty() ||
         v.variantName.trimmed().compare(v.name.trimmed(), Qt::CaseInsensitive) == 0)
         return v.name;
     return v.name + QStringLiteral(" · ") + v.variantName;
 }
 
-struct Totals {
+struct AnRoutesTotals {
     double revenue = 0;
     int orders = 0;
     double units = 0;
@@ -73,8 +71,8 @@ struct Totals {
     int newCustomers = 0;
 };
 
-Totals _totals(const Demo& d, const Window& w, const QString& location) {
-    Totals t;
+AnRoutesTotals _anRoutesTotals(const Demo& d, const Window& w, const QString& location) {
+    AnRoutesTotals t;
     const int firstDay = int(d.first.daysTo(QDateTime::fromMSecsSinceEpoch(w.from, d.zone).date()));
     const int lastDay = int(d.first.daysTo(QDateTime::fromMSecsSinceEpoch(w.to, d.zone).date()));
     for (const Sale* s : salesIn(d, w, location)) {
@@ -91,16 +89,16 @@ Totals _totals(const Demo& d, const Window& w, const QString& location) {
     return t;
 }
 
-QJsonValue _change(double current, double previous) {
+QJsonValue _anRoutesChange(double current, double previous) {
     if (previous <= 0) return QJsonValue::Null;
     return std::round((current - previous) / previous * 1000.0) / 10.0;
 }
 
-QJsonValue _overview(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesOverview(const Demo& d, const Window& w, const Request& r) {
     const Window prev{w.from - (w.to - w.from) - 1, w.from - 1};
-    const Totals now = _totals(d, w, _location(r));
-    const Totals before = _totals(d, prev, _location(r));
-    const auto aov = [](const Totals& t) { return t.orders > 0 ? std::round(t.revenue / t.orders) : 0.0; };
+    const AnRoutesTotals now = _anRoutesTotals(d, w, _anRoutesLocation(r));
+    const AnRoutesTotals before = _anRoutesTotals(d, prev, _anRoutesLocation(r));
+    const auto aov = [](const AnRoutesTotals& t) { return t.orders > 0 ? std::round(t.revenue / t.orders) : 0.0; };
     return QJsonObject{
         {"revenue", now.revenue},
         {"orderCount", now.orders},
@@ -108,22 +106,22 @@ QJsonValue _overview(const Demo& d, const Window& w, const Request& r) {
         {"newCustomers", now.newCustomers},
         {"aov", aov(now)},
         {"returnCount", now.returns},
-        {"changes", QJsonObject{{"revenue", _change(now.revenue, before.revenue)},
-                                {"orderCount", _change(now.orders, before.orders)},
-                                {"unitsSold", _change(now.units, before.units)},
-                                {"newCustomers", _change(now.newCustomers, before.newCustomers)},
-                                {"aov", _change(aov(now), aov(before))}}},
+        {"changes", QJsonObject{{"revenue", _anRoutesChange(now.revenue, before.revenue)},
+                                {"orderCount", _anRoutesChange(now.orders, before.orders)},
+                                {"unitsSold", _anRoutesChange(now.units, before.units)},
+                                {"newCustomers", _anRoutesChange(now.newCustomers, before.newCustomers)},
+                                {"aov", _anRoutesChange(aov(now), aov(before))}}},
     };
 }
 
-QJsonValue _chart(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesChart(const Demo& d, const Window& w, const Request& r) {
     QDate from = QDateTime::fromMSecsSinceEpoch(w.from, d.zone).date();
     QDate to = QDateTime::fromMSecsSinceEpoch(w.to, d.zone).date();
     if (to > d.today) to = d.today;
     std::map<QDate, std::pair<double, int>> days;
     for (QDate day = from; day <= to; day = day.addDays(1))
         days[day] = {0, 0};
-    for (const Sale* s : salesIn(d, w, _location(r))) {
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
         if (s->returned) continue;
         auto& day = days[d.first.addDays(s->day)];
         day.first += s->total;
@@ -136,9 +134,9 @@ QJsonValue _chart(const Demo& d, const Window& w, const Request& r) {
     return out;
 }
 
-QJsonValue _products(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesProducts(const Demo& d, const Window& w, const Request& r) {
     QMap<int, std::pair<double, double>> byVariant; // quantity, revenue
-    for (const Sale* s : salesIn(d, w, _location(r))) {
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
         if (s->returned) continue;
         for (int i = 0; i < s->lineCount; ++i) {
             const Line& l = d.lines[std::size_t(s->firstLine + i)];
@@ -165,7 +163,7 @@ QJsonValue _products(const Demo& d, const Window& w, const Request& r) {
 }
 
 // Rows of {key: label, valueKey: amount}, largest first.
-QJsonArray _ranked(const QMap<QString, double>& sums, const char* key, const char* valueKey) {
+QJsonArray _anRoutesRanked(const QMap<QString, double>& sums, const char* key, const char* valueKey) {
     QList<QString> names = sums.keys();
     std::stable_sort(names.begin(), names.end(),
                      [&](const QString& a, const QString& b) { return sums.value(a) > sums.value(b); });
@@ -175,21 +173,21 @@ QJsonArray _ranked(const QMap<QString, double>& sums, const char* key, const cha
     return out;
 }
 
-QJsonValue _categories(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesCategories(const Demo& d, const Window& w, const Request& r) {
     QMap<QString, double> sums;
-    for (const Sale* s : salesIn(d, w, _location(r))) {
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
         if (s->returned) continue;
         for (int i = 0; i < s->lineCount; ++i) {
             const Line& l = d.lines[std::size_t(s->firstLine + i)];
             sums[d.variants[std::size_t(l.variant)].category] += l.revenue;
         }
     }
-    return _ranked(sums, "name", "revenue");
+    return _anRoutesRanked(sums, "name", "revenue");
 }
 
-QJsonValue _payments(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesPayments(const Demo& d, const Window& w, const Request& r) {
     QList<double> sums(d.methods.size(), 0);
-    for (const Sale* s : salesIn(d, w, _location(r)))
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r)))
         if (!s->returned) sums[s->method] += s->total;
     QList<int> order;
     for (int i = 0; i < sums.size(); ++i)
@@ -203,10 +201,10 @@ QJsonValue _payments(const Demo& d, const Window& w, const Request& r) {
     return out;
 }
 
-QJsonValue _hourly(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesHourly(const Demo& d, const Window& w, const Request& r) {
     double revenue[24] = {};
     int count[24] = {};
-    for (const Sale* s : salesIn(d, w, _location(r))) {
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
         if (s->returned) continue;
         revenue[s->hour] += s->total;
         ++count[s->hour];
@@ -221,9 +219,9 @@ QJsonValue _hourly(const Demo& d, const Window& w, const Request& r) {
     return out;
 }
 
-QJsonValue _funnel(const Demo& d, const Window& w, const Request& r) {
+QJsonValue _anRoutesFunnel(const Demo& d, const Window& w, const Request& r) {
     QSet<int> active;
-    for (const Sale* s : salesIn(d, w, _location(r)))
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r)))
         if (s->customer >= 0) active.insert(s->customer);
     int repeat = 0, loyal = 0, known = 0;
     for (int orders : d.customerOrders) {
@@ -235,7 +233,7 @@ QJsonValue _funnel(const Demo& d, const Window& w, const Request& r) {
         {"total", known}, {"activePeriod", int(active.size())}, {"repeatAll", repeat}, {"loyal", loyal}};
 }
 
-double _stockOf(const Variant& v, const QString& location) {
+double _anRoutesStockOf(const Variant& v, const QString& location) {
     if (!location.isEmpty()) return v.stock.value(location);
     double total = 0;
     for (double q : v.stock)
@@ -243,7 +241,7 @@ double _stockOf(const Variant& v, const QString& location) {
     return total;
 }
 
-QJsonValue _deadStock(const Demo& d) {
+QJsonValue _anRoutesDeadStock(const Demo& d) {
     std::vector<int> lastDay(d.variants.size(), -1);
     for (const Sale& s : d.sales)
         for (int i = 0; i < s.lineCount; ++i)
@@ -257,14 +255,14 @@ QJsonValue _deadStock(const Demo& d) {
     double total = 0;
     for (std::size_t i = 0; i < d.variants.size(); ++i) {
         const Variant& v = d.variants[i];
-        const double qty = _stockOf(v, {});
+        const double qty = _anRoutesStockOf(v, {});
         if (v.service || qty <= 0) continue;
         const int idle = lastDay[i] < 0 ? today + 1 : today - lastDay[i];
-        if (idle < _idleDays) continue;
+        if (idle < _anRoutesIdleDays) continue;
         const double frozen = qty * v.cost;
         total += frozen;
         rows.append({QJsonObject{{"productId", v.productId},
-                                 {"name", _title(v)},
+                                 {"name", _anRoutesTitle(v)},
                                  {"qty", qty},
                                  {"frozenSum", frozen},
                                  {"daysIdle", idle}},
@@ -278,14 +276,14 @@ QJsonValue _deadStock(const Demo& d) {
     return QJsonObject{{"items", items}, {"totalFrozen", total}};
 }
 
-QJsonValue _planning(const Demo& d, const Request& r) {
+QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
     const int lookback = std::max(1, r.query.value("lookbackDays", "30").toInt());
     const int safety = std::max(0, r.query.value("safetyDays", "0").toInt());
     const bool manual = r.query.contains("leadTimeDays") && r.query.value("leadTimeDays").toInt() > 0;
     const int lead = manual ? r.query.value("leadTimeDays").toInt() : 7;
-    const QString location = _location(r);
+    const QString location = _anRoutesLocation(r);
     std::vector<double> sold(d.variants.size(), 0);
-    for (const Sale* s : salesIn(d, _lastDays(d, lookback), location)) {
+    for (const Sale* s : salesIn(d, _anRoutesLastDays(d, lookback), location)) {
         if (s->returned) continue;
         for (int i = 0; i < s->lineCount; ++i) {
             const Line& l = d.lines[std::size_t(s->firstLine + i)];
@@ -301,7 +299,7 @@ QJsonValue _planning(const Demo& d, const Request& r) {
     for (std::size_t i = 0; i < d.variants.size(); ++i) {
         const Variant& v = d.variants[i];
         if (v.service) continue;
-        const double stock = _stockOf(v, location);
+        const double stock = _anRoutesStockOf(v, location);
         const double avg = std::round(sold[i] / lookback * 100.0) / 100.0;
         std::optional<double> days;
         if (avg > 0) days = std::round(std::max(0.0, stock) / avg * 10.0) / 10.0;
@@ -343,73 +341,73 @@ QJsonValue _planning(const Demo& d, const Request& r) {
     };
 }
 
-void _register(DevServer& s) {
+void _anRoutesRegister(DevServer& s) {
     // Computed from the history.
-    s.route("GET", "/analytics/overview", _windowed(_overview));
-    s.route("GET", "/analytics/chart", _windowed(_chart));
-    s.route("GET", "/analytics/products", _windowed(_products));
-    s.route("GET", "/analytics/categories", _windowed(_categories));
-    s.route("GET", "/analytics/payment-methods", _windowed(_payments));
-    s.route("GET", "/analytics/hourly", _windowed(_hourly));
-    s.route("GET", "/analytics/funnel", _windowed(_funnel));
+    s.route("GET", "/analytics/overview", _anRoutesWindowed(_anRoutesOverview));
+    s.route("GET", "/analytics/chart", _anRoutesWindowed(_anRoutesChart));
+    s.route("GET", "/analytics/products", _anRoutesWindowed(_anRoutesProducts));
+    s.route("GET", "/analytics/categories", _anRoutesWindowed(_anRoutesCategories));
+    s.route("GET", "/analytics/payment-methods", _anRoutesWindowed(_anRoutesPayments));
+    s.route("GET", "/analytics/hourly", _anRoutesWindowed(_anRoutesHourly));
+    s.route("GET", "/analytics/funnel", _anRoutesWindowed(_anRoutesFunnel));
     s.route("GET", "/analytics/dead-stock", [](DevServer& s, const Request&, const Context& c) {
-        return Response::json(_deadStock(*demoOf(s, c.orgId)));
+        return Response::json(_anRoutesDeadStock(*demoOf(s, c.orgId)));
     });
     s.route("GET", "/analytics/inventory-planning", [](DevServer& s, const Request& r, const Context& c) {
-        return Response::json(_planning(*demoOf(s, c.orgId), r));
+        return Response::json(_anRoutesPlanning(*demoOf(s, c.orgId), r));
     });
 
     // The smallest valid shapes.
     const QJsonObject zeroClasses{{"count", 0}, {"revenueShare", 0}};
     s.route("GET", "/analytics/profit",
-            _fixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0}, {"grossProfit", 0}, {"margin", 0}}},
+            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0}, {"grossProfit", 0}, {"margin", 0}}},
                                {"topByProfit", QJsonArray()},
                                {"topByMargin", QJsonArray()},
                                {"lowMargin", QJsonArray()},
                                {"byCategory", QJsonArray()}}));
     s.route("GET", "/analytics/abc",
-            _fixed(QJsonObject{{"a", 0}, {"b", 0}, {"c", 0}, {"topA", QJsonArray()}}));
+            _anRoutesFixed(QJsonObject{{"a", 0}, {"b", 0}, {"c", 0}, {"topA", QJsonArray()}}));
     s.route("GET", "/analytics/abc-full",
-            _fixed(QJsonObject{
+            _anRoutesFixed(QJsonObject{
                 {"total", 0},
                 {"totalSkus", 0},
                 {"classes", QJsonObject{{"A", zeroClasses}, {"B", zeroClasses}, {"C", zeroClasses}}},
                 {"items", QJsonArray()}}));
     s.route("GET", "/analytics/turnover",
-            _fixed(QJsonObject{
+            _anRoutesFixed(QJsonObject{
                 {"summary",
                  QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
                 {"items", QJsonArray()}}));
     for (const char* path :
          {"/analytics/channels", "/analytics/basket", "/analytics/geo", "/analytics/employees"})
-        s.route("GET", path, _fixed(QJsonArray()));
-    s.route("GET", "/analytics/concentration", _fixed(QJsonObject{{"topShare", 0}, {"top", QJsonArray()}}));
+        s.route("GET", path, _anRoutesFixed(QJsonArray()));
+    s.route("GET", "/analytics/concentration", _anRoutesFixed(QJsonObject{{"topShare", 0}, {"top", QJsonArray()}}));
     s.route("GET", "/analytics/inquiries",
-            _fixed(QJsonObject{{"total", 0}, {"resolved", 0}, {"sold", 0}, {"conversionRate", 0}}));
+            _anRoutesFixed(QJsonObject{{"total", 0}, {"resolved", 0}, {"sold", 0}, {"conversionRate", 0}}));
     QJsonObject rfm{
         {"counts",
          QJsonObject{
              {"champions", 0}, {"loyal", 0}, {"atRisk", 0}, {"newCustomers", 0}, {"hibernating", 0}}}};
     for (const char* segment : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"})
         rfm.insert(segment, QJsonArray());
-    s.route("GET", "/analytics/rfm", _fixed(rfm));
+    s.route("GET", "/analytics/rfm", _anRoutesFixed(rfm));
     s.route("GET", "/analytics/store-insights",
-            _fixed(QJsonObject{{"kind", "low_stock"}, {"items", QJsonArray()}}));
-    s.route("GET", "/analytics/uz-calendar", _fixed(QJsonArray()));
+            _anRoutesFixed(QJsonObject{{"kind", "low_stock"}, {"items", QJsonArray()}}));
+    s.route("GET", "/analytics/uz-calendar", _anRoutesFixed(QJsonArray()));
     s.route(
         "GET", "/analytics/forecast",
-        _fixed(QJsonObject{{"enoughData", false}, {"history", QJsonArray()}, {"forecast", QJsonArray()}}));
+        _anRoutesFixed(QJsonObject{{"enoughData", false}, {"history", QJsonArray()}, {"forecast", QJsonArray()}}));
     s.route(
         "GET", "/analytics/ltv",
-        _fixed(QJsonObject{
+        _anRoutesFixed(QJsonObject{
             {"avgLtv", 0}, {"newLtv", 0}, {"repeatLtv", 0}, {"repeatShare", 0}, {"cohorts", QJsonArray()}}));
     s.route(
         "GET", "/analytics/churn",
-        _fixed(QJsonObject{
+        _anRoutesFixed(QJsonObject{
             {"churnedCount", 0}, {"valueAtRisk", 0}, {"avgPerCustomer", 0}, {"customers", QJsonArray()}}));
-    s.route("GET", "/analytics/operations", _fixed(QJsonObject{}));
+    s.route("GET", "/analytics/operations", _anRoutesFixed(QJsonObject{}));
     s.route("GET", "/analytics/pnl",
-            _fixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
+            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
                                                       {"cogs", 0},
                                                       {"grossProfit", 0},
                                                       {"opex", 0},
@@ -426,8 +424,8 @@ void _register(DevServer& s) {
             [](DevServer&, const Request& r, const Context&) { return paged(r, QJsonArray()); });
 }
 
-ModuleRegistration _reg("analytics", _register);
+ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);
 
 } // namespace
 
-} // namespace kestrova::dev
+} // namespace kestrova::dev::analytics

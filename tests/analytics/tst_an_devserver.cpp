@@ -15,7 +15,7 @@
 
 #include <ctime>
 
-using namespace kestrova;
+namespace kestrova {
 using kestrova::testing::await;
 
 namespace {
@@ -187,5 +187,7 @@ private:
     std::unique_ptr<testing::AppFixture> _app;
 };
 
-QTEST_MAIN(TestAnDevServer)
+} // namespace kestrova
+
+QTEST_MAIN(kestrova::TestAnDevServer)
 #include "tst_an_devserver.moc"

@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QtTest>
 
-using namespace kestrova;
+namespace kestrova {
 
 class TestAnHelpers : public QObject {
     Q_OBJECT
@@ -157,5 +157,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnHelpers)
+} // namespace kestrova
+
+QTEST_MAIN(kestrova::TestAnHelpers)
 #include "tst_an_helpers.moc"

@@ -9,7 +9,7 @@
 
 #include <ctime>
 
-using namespace kestrova;
+namespace kestrova {
 
 namespace {
 
@@ -39,7 +39,6 @@ void _zone(const char* tz) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(AnWindow)
 
 class TestAnRequests : public QObject {
     Q_OBJECT
@@ -252,5 +251,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnRequests)
+} // namespace kestrova
+
+QTEST_GUILESS_MAIN(kestrova::TestAnRequests)
 #include "tst_an_requests.moc"

@@ -38,7 +38,7 @@
 
 #include <ctime>
 
-using namespace kestrova;
+namespace kestrova {
 using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
@@ -446,5 +446,7 @@ private:
     QPointer<AnalyticsScreen> _screen;
 };
 
-QTEST_MAIN(TestAnScreen)
+} // namespace kestrova
+
+QTEST_MAIN(kestrova::TestAnScreen)
 #include "tst_an_screen.moc"

@@ -17,7 +17,7 @@
 #include <QBoxLayout>
 #include <QtTest>
 
-using namespace kestrova;
+namespace kestrova {
 namespace t = kestrova::ui::testing;
 
 namespace {
@@ -255,5 +255,7 @@ private:
     std::unique_ptr<t::TestWindow> _win;
 };
 
-QTEST_MAIN(TestAnViews)
+} // namespace kestrova
+
+QTEST_MAIN(kestrova::TestAnViews)
 #include "tst_an_views.moc"

@@ -16,11 +16,11 @@ namespace kestrova {
 
 namespace {
 
-TextStyle _style(int size, qreal line, int weight, const QColor& color) {
+TextStyle _anCardsStyle(int size, qreal line, int weight, const QColor& color) {
     return TextStyle{size, line, weight, color, {}};
 }
 
-QWidget* _column(QWidget* parent, QVBoxLayout** out) {
+QWidget* _anCardsColumn(QWidget* parent, QVBoxLayout** out) {
     auto* box = new QWidget(parent);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -29,9 +29,9 @@ QWidget* _column(QWidget* parent, QVBoxLayout** out) {
     return box;
 }
 
-class IconBox : public QWidget {
+class AnCardsIconBox : public QWidget {
 public:
-    explicit IconBox(char16_t icon) : _icon(icon) {
+    explicit AnCardsIconBox(char16_t icon) : _icon(icon) {
         setObjectName(QStringLiteral("anIconBox"));
         setFixedSize(52, 52);
     }
@@ -60,12 +60,12 @@ AnCard::AnCard(const QString& title, QWidget* trailing, QWidget* child, int padd
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     QVBoxLayout* col = nullptr;
-    QWidget* content = _column(nullptr, &col);
+    QWidget* content = _anCardsColumn(nullptr, &col);
     if (!title.isEmpty() || trailing) {
         auto* head = new QHBoxLayout;
         head->setContentsMargins(0, 0, 0, 0);
         head->setSpacing(8);
-        auto* label = new ui::Label(title, _style(16, 22, 600, analyticsColors().ink));
+        auto* label = new ui::Label(title, _anCardsStyle(16, 22, 600, analyticsColors().ink));
         label->setObjectName(QStringLiteral("anCardTitle"));
         head->addWidget(label, 1);
         if (trailing) head->addWidget(trailing, 0, Qt::AlignVCenter);
@@ -100,25 +100,25 @@ Kpi::Kpi(const QString& label, const QString& value, const QJsonValue& change, b
     setObjectName(QStringLiteral("anKpi"));
     const AnalyticsColors& c = analyticsColors();
     QVBoxLayout* col = nullptr;
-    QWidget* content = _column(nullptr, &col);
+    QWidget* content = _anCardsColumn(nullptr, &col);
     col->addStretch(1);
-    auto* title = new ui::Label(label, _style(14, 20, 400, c.grey));
+    auto* title = new ui::Label(label, _anCardsStyle(14, 20, 400, c.grey));
     title->setObjectName(QStringLiteral("anKpiLabel"));
     title->setMaxLines(2);
     col->addWidget(title);
     col->addSpacing(4);
-    auto* figure = new ui::FitLabel(value, _style(20, 26, 700, valueColor.isValid() ? valueColor : c.ink));
+    auto* figure = new ui::FitLabel(value, _anCardsStyle(20, 26, 700, valueColor.isValid() ? valueColor : c.ink));
     figure->setObjectName(QStringLiteral("anKpiValue"));
     col->addWidget(figure);
     if (showChange) {
         const QColor tint = !isJsonNumber(change) ? c.grey : change.toDouble() >= 0 ? c.good : c.bad;
-        _change = new ui::Label(kpiChangeText(change), _style(14, 20, 400, tint));
+        _change = new ui::Label(kpiChangeText(change), _anCardsStyle(14, 20, 400, tint));
         _change->setObjectName(QStringLiteral("anKpiChange"));
         _change->setWordWrap(false);
         col->addWidget(_change);
     }
     if (!sub.isEmpty()) {
-        auto* line = new ui::ElidedLabel(sub, _style(14, 20, 400, c.grey));
+        auto* line = new ui::ElidedLabel(sub, _anCardsStyle(14, 20, 400, c.grey));
         line->setObjectName(QStringLiteral("anKpiSub"));
         col->addWidget(line);
     }
@@ -138,7 +138,7 @@ QColor Kpi::changeColor() const {
 // ---- KpiCard ----
 
 QWidget* kpiIconBox(char16_t icon) {
-    return new IconBox(icon);
+    return new AnCardsIconBox(icon);
 }
 
 KpiCard::KpiCard(char16_t icon, const QString& label, const QString& value, const QJsonValue& change,
@@ -152,7 +152,7 @@ KpiCard::KpiCard(char16_t icon, const QString& label, const QString& value, cons
     row->setSpacing(16);
     row->addWidget(kpiIconBox(icon), 0, Qt::AlignTop);
     QVBoxLayout* col = nullptr;
-    QWidget* column = _column(nullptr, &col);
+    QWidget* column = _anCardsColumn(nullptr, &col);
     auto* title = new ui::Label(label, theme().text.bodyMedium);
     title->setObjectName(QStringLiteral("anKpiCardLabel"));
     col->addWidget(title);
@@ -171,11 +171,11 @@ KpiCard::KpiCard(char16_t icon, const QString& label, const QString& value, cons
         trend->setObjectName(QStringLiteral("anKpiCardTrend"));
         line->addWidget(trend, 0, Qt::AlignVCenter);
         line->addSpacing(4);
-        _change = new ui::Label(*text, _style(14, 20, 600, _rising ? c.upText : c.downText));
+        _change = new ui::Label(*text, _anCardsStyle(14, 20, 600, _rising ? c.upText : c.downText));
         _change->setObjectName(QStringLiteral("anKpiCardChange"));
         _change->setWordWrap(false);
         line->addWidget(_change, 0, Qt::AlignVCenter);
-        auto* vs = new ui::ElidedLabel(kestrova::tr("v4_vs_prev"), _style(14, 20, 400, c.grey));
+        auto* vs = new ui::ElidedLabel(kestrova::tr("v4_vs_prev"), _anCardsStyle(14, 20, 400, c.grey));
         vs->setObjectName(QStringLiteral("anKpiCardVs"));
         line->addWidget(vs, 1, Qt::AlignVCenter);
         col->addLayout(line);
@@ -205,13 +205,13 @@ KpiTile::KpiTile(char16_t icon, const QString& label, const QString& value, QWid
     row->setSpacing(16);
     row->addWidget(kpiIconBox(icon), 0, Qt::AlignVCenter);
     QVBoxLayout* col = nullptr;
-    QWidget* column = _column(nullptr, &col);
+    QWidget* column = _anCardsColumn(nullptr, &col);
     auto* title = new ui::Label(label, theme().text.bodyMedium.withColor(c.ink));
     title->setObjectName(QStringLiteral("anKpiTileLabel"));
     col->addWidget(title);
     col->addSpacing(2);
     // Tabular figures are asked for; the toolkit's Qt cannot switch them on (see TextStyle).
-    auto* figure = new ui::FitLabel(value, _style(28, 34, 800, c.ink));
+    auto* figure = new ui::FitLabel(value, _anCardsStyle(28, 34, 800, c.ink));
     figure->setObjectName(QStringLiteral("anKpiTileValue"));
     col->addWidget(figure);
     row->addWidget(column, 1, Qt::AlignVCenter);

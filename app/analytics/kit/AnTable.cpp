@@ -17,13 +17,13 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _padX = 4;
-constexpr int _padY = 10;
-constexpr int _headPadY = 6;
-constexpr int _flowX = 14;
-constexpr int _flowY = 4;
+constexpr int _anTablePadX = 4;
+constexpr int _anTablePadY = 10;
+constexpr int _anTableHeadPadY = 6;
+constexpr int _anTableFlowX = 14;
+constexpr int _anTableFlowY = 4;
 
-const TextStyle& _font(int which) {
+const TextStyle& _anTableStyle(int which) {
     static const TextStyle body = theme().text.bodyMedium.withColor(analyticsColors().ink);
     static const TextStyle bold = body.withWeight(600);
     static const TextStyle small{14, 20, 400, analyticsColors().ink, {}};
@@ -43,37 +43,37 @@ const TextStyle& _font(int which) {
     }
 }
 
-const QFont& _qfont(int which) {
-    static const QFont fonts[] = {_font(0).font(), _font(1).font(), _font(2).font(), _font(3).font(),
-                                  _font(4).font()};
+const QFont& _anTableFont(int which) {
+    static const QFont fonts[] = {_anTableStyle(0).font(), _anTableStyle(1).font(), _anTableStyle(2).font(), _anTableStyle(3).font(),
+                                  _anTableStyle(4).font()};
     return fonts[which];
 }
 
-const QFontMetrics& _metrics(int which) {
-    static const QFontMetrics m[] = {QFontMetrics(_qfont(0)), QFontMetrics(_qfont(1)),
-                                     QFontMetrics(_qfont(2)), QFontMetrics(_qfont(3)),
-                                     QFontMetrics(_qfont(4))};
+const QFontMetrics& _anTableMetrics(int which) {
+    static const QFontMetrics m[] = {QFontMetrics(_anTableFont(0)), QFontMetrics(_anTableFont(1)),
+                                     QFontMetrics(_anTableFont(2)), QFontMetrics(_anTableFont(3)),
+                                     QFontMetrics(_anTableFont(4))};
     return m[which];
 }
 
-int _lineHeight(int which) {
-    return int(std::ceil(_font(which).lineHeight));
+int _anTableLineHeight(int which) {
+    return int(std::ceil(_anTableStyle(which).lineHeight));
 }
 
 // The height of a text wrapped into `width`: one line when it fits, which most cells do.
-int _textHeight(const QString& text, int which, int width) {
-    const QFontMetrics& fm = _metrics(which);
-    if (text.isEmpty() || fm.horizontalAdvance(text) <= width) return _lineHeight(which);
+int _anTableTextHeight(const QString& text, int which, int width) {
+    const QFontMetrics& fm = _anTableMetrics(which);
+    if (text.isEmpty() || fm.horizontalAdvance(text) <= width) return _anTableLineHeight(which);
     const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
-    return std::max(_lineHeight(which), r.height());
+    return std::max(_anTableLineHeight(which), r.height());
 }
 
 // The width a one-line text takes, rounded up, with a pixel to spare for the shaping's fractions.
-int _advance(const QString& text, int which) {
-    return int(std::ceil(QFontMetricsF(_qfont(which)).horizontalAdvance(text))) + 1;
+int _anTableAdvance(const QString& text, int which) {
+    return int(std::ceil(QFontMetricsF(_anTableFont(which)).horizontalAdvance(text))) + 1;
 }
 
-int _viewHeight(QWidget* view, int width) {
+int _anTableViewHeight(QWidget* view, int width) {
     if (view->hasHeightForWidth()) return view->heightForWidth(width);
     return view->sizeHint().height();
 }
@@ -148,54 +148,54 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
         return out;
     };
     if (wide) {
-        const int inner = std::max(0, width - 2 * _padX);
-        const auto cols = boxes(int(_columns.size()), _padX, inner, _flex);
+        const int inner = std::max(0, width - 2 * _anTablePadX);
+        const auto cols = boxes(int(_columns.size()), _anTablePadX, inner, _flex);
         int h = 0;
         for (int i = 0; i < _columns.size(); ++i)
-            h = std::max(h, _textHeight(_columns.at(i), 4, cols.at(i).second));
+            h = std::max(h, _anTableTextHeight(_columns.at(i), 4, cols.at(i).second));
         for (int i = 0; i < _columns.size(); ++i)
-            g.header.append({mirror(QRect(cols.at(i).first, _headPadY, cols.at(i).second, h)), _columns.at(i),
+            g.header.append({mirror(QRect(cols.at(i).first, _anTableHeadPadY, cols.at(i).second, h)), _columns.at(i),
                              4, i == 0 ? Qt::AlignLeading : Qt::AlignTrailing, nullptr});
-        y = _headPadY + h + _headPadY;
+        y = _anTableHeadPadY + h + _anTableHeadPadY;
     }
     for (const AnRow& row : _rows) {
         RowBox box;
         box.divider = y;
         y += 1;
         const int top = y;
-        int inner = std::max(0, width - 2 * _padX);
+        int inner = std::max(0, width - 2 * _anTablePadX);
         if (wide) {
-            const auto cols = boxes(int(row.cells.size()), _padX, inner, _flex);
+            const auto cols = boxes(int(row.cells.size()), _anTablePadX, inner, _flex);
             int h = 0;
             for (int i = 0; i < row.cells.size(); ++i) {
                 const AnCell& c = row.cells.at(i);
-                h = std::max(h, c.view ? _viewHeight(c.view, cols.at(i).second)
-                                       : _textHeight(c.text, 0, cols.at(i).second));
+                h = std::max(h, c.view ? _anTableViewHeight(c.view, cols.at(i).second)
+                                       : _anTableTextHeight(c.text, 0, cols.at(i).second));
             }
             for (int i = 0; i < row.cells.size(); ++i) {
                 const AnCell& c = row.cells.at(i);
                 const Qt::Alignment align = i == 0 ? Qt::AlignLeading : Qt::AlignTrailing;
-                QRect r(cols.at(i).first, top + _padY, cols.at(i).second, h);
+                QRect r(cols.at(i).first, top + _anTablePadY, cols.at(i).second, h);
                 if (!c.view) {
                     // Cells are centred across the row's height, as a wrapped neighbour makes it.
-                    const int th = _textHeight(c.text, 0, r.width());
+                    const int th = _anTableTextHeight(c.text, 0, r.width());
                     r = QRect(r.left(), r.top() + (h - th) / 2, r.width(), th);
                 }
                 if (c.view) {
                     // A view keeps its own width up to the box's, at the box's start or end.
                     const int vw = std::min(r.width(), std::max(c.view->sizeHint().width(), 0));
-                    const int vh = _viewHeight(c.view, r.width());
+                    const int vh = _anTableViewHeight(c.view, r.width());
                     r = QRect(i == 0 ? r.left() : r.right() + 1 - vw, r.top() + (h - vh) / 2, vw, vh);
                 }
                 box.pieces.append({mirror(r), c.view ? QString() : c.text, 0, align, c.view});
             }
-            y = top + _padY + h + _padY;
+            y = top + _anTablePadY + h + _anTablePadY;
         } else {
-            int cy = top + _padY;
+            int cy = top + _anTablePadY;
             if (!row.cells.isEmpty()) {
                 const AnCell& first = row.cells.first();
-                const int h = first.view ? _viewHeight(first.view, inner) : _textHeight(first.text, 1, inner);
-                QRect r(_padX, cy, first.view ? std::min(inner, first.view->sizeHint().width()) : inner, h);
+                const int h = first.view ? _anTableViewHeight(first.view, inner) : _anTableTextHeight(first.text, 1, inner);
+                QRect r(_anTablePadX, cy, first.view ? std::min(inner, first.view->sizeHint().width()) : inner, h);
                 box.pieces.append(
                     {mirror(r), first.view ? QString() : first.text, 1, Qt::AlignLeading, first.view});
                 cy += h;
@@ -209,28 +209,28 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
                 for (int j = 1; j < shown; ++j) {
                     const AnCell& c = row.cells.at(j);
                     const QString title = _columns.at(j) + QLatin1Char(' ');
-                    const int tw = _advance(title, 3);
-                    int cw = c.view ? c.view->sizeHint().width() : _advance(c.text, 2);
+                    const int tw = _anTableAdvance(title, 3);
+                    int cw = c.view ? c.view->sizeHint().width() : _anTableAdvance(c.text, 2);
                     int itemW = std::min(inner, tw + cw);
                     cw = std::max(0, itemW - tw);
-                    const int ch = c.view ? _viewHeight(c.view, cw) : _lineHeight(2);
-                    const int itemH = std::max(_lineHeight(3), ch);
+                    const int ch = c.view ? _anTableViewHeight(c.view, cw) : _anTableLineHeight(2);
+                    const int itemH = std::max(_anTableLineHeight(3), ch);
                     if (x > 0 && x + itemW > inner) {
-                        lineY += lineH + _flowY;
+                        lineY += lineH + _anTableFlowY;
                         x = 0;
                         lineH = 0;
                     }
-                    box.pieces.append({mirror(QRect(_padX + x, lineY + (itemH - _lineHeight(3)) / 2,
-                                                    std::min(tw, itemW), _lineHeight(3))),
+                    box.pieces.append({mirror(QRect(_anTablePadX + x, lineY + (itemH - _anTableLineHeight(3)) / 2,
+                                                    std::min(tw, itemW), _anTableLineHeight(3))),
                                        title, 3, Qt::AlignLeading, nullptr});
-                    box.pieces.append({mirror(QRect(_padX + x + tw, lineY + (itemH - ch) / 2, cw, ch)),
+                    box.pieces.append({mirror(QRect(_anTablePadX + x + tw, lineY + (itemH - ch) / 2, cw, ch)),
                                        c.view ? QString() : c.text, 2, Qt::AlignLeading, c.view});
-                    x += itemW + _flowX;
+                    x += itemW + _anTableFlowX;
                     lineH = std::max(lineH, itemH);
                 }
                 cy = lineY + lineH;
             }
-            y = cy + _padY;
+            y = cy + _anTablePadY;
         }
         box.rect = QRect(0, top, width, y - top);
         g.rows.append(box);
@@ -353,8 +353,8 @@ void AnTable::paintEvent(QPaintEvent* e) {
     const QRect clip = e->rect();
     const auto text = [&](const Piece& piece) {
         if (piece.view || piece.text.isEmpty()) return;
-        const TextStyle& s = _font(piece.font);
-        p.setFont(_qfont(piece.font));
+        const TextStyle& s = _anTableStyle(piece.font);
+        p.setFont(_anTableFont(piece.font));
         p.setPen(s.color);
         const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), piece.align);
         // The stacked rows' titled cells stay on one line; the others wrap in their boxes.

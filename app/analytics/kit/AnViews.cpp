@@ -24,20 +24,20 @@ namespace kestrova {
 
 namespace {
 
-TextStyle _text14(int weight, const QColor& color) {
+TextStyle _anViewsText14(int weight, const QColor& color) {
     return TextStyle{14, 20, weight, color, {}};
 }
 
 // The badge: a rounded tint of its colour behind the text.
-class BadgeView : public QWidget {
+class AnViewsBadge : public QWidget {
 public:
-    BadgeView(const QString& text, const QColor& color) : _text(text), _color(color) {
+    AnViewsBadge(const QString& text, const QColor& color) : _text(text), _color(color) {
         setObjectName(QStringLiteral("anBadge"));
         setAccessibleName(text);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        const QFontMetricsF fm(_text14(600, _color).font());
+        const QFontMetricsF fm(_anViewsText14(600, _color).font());
         return QSize(int(std::ceil(fm.horizontalAdvance(_text))) + 12, 20 + 4);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -52,7 +52,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ground);
         p.drawRoundedRect(QRectF(rect()), 6, 6);
-        p.setFont(_text14(600, _color).font());
+        p.setFont(_anViewsText14(600, _color).font());
         p.setPen(_color);
         p.drawText(rect(), Qt::AlignCenter, _text);
     }
@@ -130,7 +130,7 @@ QWidget* emptyLine(const QString& text, const QColor& color) {
 }
 
 QWidget* badge(const QString& text, const QColor& color) {
-    return new BadgeView(text, color);
+    return new AnViewsBadge(text, color);
 }
 
 QWidget* sectionTitle(const QString& title, const QString& help) {
@@ -142,7 +142,7 @@ QWidget* sectionTitle(const QString& title, const QString& help) {
     auto* head = new ui::Label(title, TextStyle{18, 24, 700, analyticsColors().ink, {}});
     head->setObjectName(QStringLiteral("anSectionTitleText"));
     col->addWidget(head);
-    if (!help.isEmpty()) col->addWidget(new ui::Label(help, _text14(400, analyticsColors().grey)));
+    if (!help.isEmpty()) col->addWidget(new ui::Label(help, _anViewsText14(400, analyticsColors().grey)));
     return box;
 }
 
@@ -154,7 +154,7 @@ QWidget* legendKey(QWidget* marker, const QString& label) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(marker, 0, Qt::AlignVCenter);
-    auto* text = new ui::Label(label, _text14(400, analyticsColors().ink));
+    auto* text = new ui::Label(label, _anViewsText14(400, analyticsColors().ink));
     text->setWordWrap(false);
     row->addWidget(text, 0, Qt::AlignVCenter);
     return box;

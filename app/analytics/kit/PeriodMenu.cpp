@@ -21,15 +21,15 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _height = 44;
-constexpr int _padX = 12;
+constexpr int _periodMenuHeight = 44;
+constexpr int _periodMenuPadX = 12;
 
-TextStyle _labelStyle() {
+TextStyle _periodMenuLabelStyle() {
     return TextStyle{14, 20, 500, analyticsColors().ink, {}};
 }
 
 // The white outlined face shared by the menu button and the arrows.
-void _paintFace(QPainter& p, const QAbstractButton* b, bool interactive) {
+void _periodMenuPaintFace(QPainter& p, const QAbstractButton* b, bool interactive) {
     const QRectF r(b->rect());
     const qreal radius = theme().metrics.controlRadius;
     QPainterPath shape;
@@ -46,9 +46,9 @@ void _paintFace(QPainter& p, const QAbstractButton* b, bool interactive) {
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
 }
 
-class MenuButton : public QAbstractButton {
+class PeriodMenuButton : public QAbstractButton {
 public:
-    explicit MenuButton(const QString& label) {
+    explicit PeriodMenuButton(const QString& label) {
         setText(label);
         setAccessibleName(label);
         setObjectName(QStringLiteral("periodMenuButton"));
@@ -58,9 +58,9 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        const QFontMetricsF fm(_labelStyle().font());
-        return QSize(_padX + 18 + 8 + int(std::ceil(fm.horizontalAdvance(text()))) + 12 + 20 + _padX,
-                     _height);
+        const QFontMetricsF fm(_periodMenuLabelStyle().font());
+        return QSize(_periodMenuPadX + 18 + 8 + int(std::ceil(fm.horizontalAdvance(text()))) + 12 + 20 + _periodMenuPadX,
+                     _periodMenuHeight);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -69,15 +69,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        _paintFace(p, this, true);
+        _periodMenuPaintFace(p, this, true);
         const Qt::LayoutDirection dir = layoutDirection();
         const auto visual = [&](int x, int w, int h) {
             return QRectF(QStyle::visualRect(dir, rect(), QRect(x, (height() - h) / 2, w, h)));
         };
-        ui::paintIcon(p, visual(_padX, 18, 18), ui::icons::calendarToday, 18, analyticsColors().ink);
-        const int textX = _padX + 18 + 8;
-        const int arrowX = width() - _padX - 20;
-        p.setFont(_labelStyle().font());
+        ui::paintIcon(p, visual(_periodMenuPadX, 18, 18), ui::icons::calendarToday, 18, analyticsColors().ink);
+        const int textX = _periodMenuPadX + 18 + 8;
+        const int arrowX = width() - _periodMenuPadX - 20;
+        p.setFont(_periodMenuLabelStyle().font());
         p.setPen(analyticsColors().ink);
         p.drawText(visual(textX, std::max(0, arrowX - 12 - textX), height()),
                    Qt::AlignVCenter | Qt::AlignLeading, text());
@@ -85,11 +85,11 @@ protected:
     }
 };
 
-class ArrowButton : public QAbstractButton {
+class PeriodArrowButton : public QAbstractButton {
 public:
-    ArrowButton(char16_t glyph, bool active) : _glyph(glyph), _active(active) {
+    PeriodArrowButton(char16_t glyph, bool active) : _glyph(glyph), _active(active) {
         setAttribute(Qt::WA_Hover);
-        setFixedSize(_height, _height);
+        setFixedSize(_periodMenuHeight, _periodMenuHeight);
         setCursor(active ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
     }
@@ -99,7 +99,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        _paintFace(p, this, _active);
+        _periodMenuPaintFace(p, this, _active);
         ui::paintIcon(p, QRectF(rect()), _glyph, 18,
                       _active ? analyticsColors().ink : analyticsColors().divider,
                       layoutDirection() == Qt::RightToLeft);
@@ -122,12 +122,12 @@ PeriodMenu::PeriodMenu(QList<AnOption> options, const QVariant& value, const QSt
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    _button = new MenuButton(label);
+    _button = new PeriodMenuButton(label);
     connect(_button, &QAbstractButton::clicked, this, [this] { open(); });
     row->addWidget(_button);
     if (onPrev || onNext) {
         const auto arrow = [this, row](char16_t glyph, std::function<void()> action, const char* name) {
-            auto* b = new ArrowButton(glyph, bool(action));
+            auto* b = new PeriodArrowButton(glyph, bool(action));
             b->setObjectName(QString::fromUtf8(name));
             if (action) connect(b, &QAbstractButton::clicked, this, [action] { action(); });
             row->addWidget(b);

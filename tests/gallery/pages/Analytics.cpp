@@ -34,18 +34,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-using namespace kestrova;
-using namespace kestrova::gallery;
-namespace icons = kestrova::ui::icons;
-namespace t = kestrova::ui::testing;
+namespace kestrova::gallery {
 
 namespace {
 
-QString _sum(qint64 v) {
+namespace icons = kestrova::ui::icons;
+namespace ant = kestrova::ui::testing;
+
+QString _anGallerySum(qint64 v) {
     return formatMoney(v, QStringLiteral("UZS"));
 }
 
-void _run(QCoro::Task<> task) {
+void _anGalleryRun(QCoro::Task<> task) {
     QEventLoop loop;
     bool done = false;
     spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
@@ -61,7 +61,7 @@ void _run(QCoro::Task<> task) {
 
 // A signed-in flower shop with two points of sale, its operations and finance answers in the
 // cache; the service's address is a closed local port.
-void _prepareShop() {
+void _anGalleryPrepareShop() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -78,17 +78,17 @@ void _prepareShop() {
                                            {"storeType", "flowers"},
                                            {"currency", "UZS"}}},
                        {"location", QJsonObject{{"id", "loc1"}}}};
-    _run(Session::instance().signIn(answer));
-    _run(Store::instance().start());
+    _anGalleryRun(Session::instance().signIn(answer));
+    _anGalleryRun(Store::instance().start());
     Store::instance().stop();
     const QDateTime now = Clock::now();
     AnRequests cached = operationsRequests(90, {}, false, now) + operationsRequests(90, {}, true, now);
     cached += financeRequests(180, {}, false, now) + financeRequests(180, {}, true, now);
     for (const AnRequest& r : cached)
-        _run(Offline::instance().remember(Api::instance().url(r.path, r.query), QJsonObject{}));
+        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, r.query), QJsonObject{}));
 }
 
-QWidget* _column(QList<QWidget*> views) {
+QWidget* _anGalleryColumn(QList<QWidget*> views) {
     auto* scroll = new ui::ScrollColumn;
     scroll->setContentMargins(16, 16, 16, 32);
     for (QWidget* v : views)
@@ -96,22 +96,22 @@ QWidget* _column(QList<QWidget*> views) {
     return new ui::Navigator(new ui::AppRoute([scroll] { return scroll; }));
 }
 
-QWidget* _kpi(const QString& label, const QString& value, QJsonValue change) {
+QWidget* _anGalleryKpi(const QString& label, const QString& value, QJsonValue change) {
     return new Kpi(label, value, change, true);
 }
 
-QList<AnRow> _rows() {
+QList<AnRow> _anGalleryRows() {
     return {
-        AnRow{{"Роза Red Naomi · 50 см", 128, _sum(1920000), badge("A", analyticsColors().good)}, [] {}, {}},
-        AnRow{{"Тюльпан Strong Gold", 64, _sum(512000), badge("B", analyticsColors().warn)}, [] {}, {}},
-        AnRow{{"Ваза керамическая большая с очень длинным названием", 2, _sum(190000),
+        AnRow{{"Роза Red Naomi · 50 см", 128, _anGallerySum(1920000), badge("A", analyticsColors().good)}, [] {}, {}},
+        AnRow{{"Тюльпан Strong Gold", 64, _anGallerySum(512000), badge("B", analyticsColors().warn)}, [] {}, {}},
+        AnRow{{"Ваза керамическая большая с очень длинным названием", 2, _anGallerySum(190000),
                badge("C", analyticsColors().bad)},
               {},
               analyticsColors().bad},
-        AnRow{{"Гипсофила", 31, _sum(217000), badge("B", analyticsColors().warn)}, {}, {}}};
+        AnRow{{"Гипсофила", 31, _anGallerySum(217000), badge("B", analyticsColors().warn)}, {}, {}}};
 }
 
-const Registration _cards(Board{
+const Registration _anGalleryCards(Board{
     "analytics-cards",
     {
         Section{"AnCard",
@@ -132,22 +132,22 @@ const Registration _cards(Board{
                       }}},
                 true},
         Section{"Kpi (phone tile, 112 high in grids)",
-                {Cell{"rise", [] { return _kpi("Выручка", _sum(12450000), 12.345); }},
-                 Cell{"fall", [] { return _kpi("Средний чек", _sum(86500), -4); }},
-                 Cell{"zero", [] { return _kpi("Заказы", "144", 0); }},
-                 Cell{"no number", [] { return _kpi("Новые клиенты", "12", QJsonValue()); }},
+                {Cell{"rise", [] { return _anGalleryKpi("Выручка", _anGallerySum(12450000), 12.345); }},
+                 Cell{"fall", [] { return _anGalleryKpi("Средний чек", _anGallerySum(86500), -4); }},
+                 Cell{"zero", [] { return _anGalleryKpi("Заказы", "144", 0); }},
+                 Cell{"no number", [] { return _anGalleryKpi("Новые клиенты", "12", QJsonValue()); }},
                  Cell{"no change, colour, sub",
                       [] {
-                          return new Kpi("Заморожено в остатках", _sum(3400000), {}, false,
+                          return new Kpi("Заморожено в остатках", _anGallerySum(3400000), {}, false,
                                          analyticsColors().warn, "18 товаров");
                       }}},
                 true},
         Section{
             "KpiCard (desktop overview)",
-            {Cell{"up", [] { return new KpiCard(icons::payments, "Выручка", _sum(12450000), 4.05); }},
+            {Cell{"up", [] { return new KpiCard(icons::payments, "Выручка", _anGallerySum(12450000), 4.05); }},
              Cell{"down", [] { return new KpiCard(icons::receipt, "Заказы", "144", -4.26); }},
              Cell{"no change",
-                  [] { return new KpiCard(icons::people, "Средний чек", _sum(86500), QJsonValue("5")); }}},
+                  [] { return new KpiCard(icons::people, "Средний чек", _anGallerySum(86500), QJsonValue("5")); }}},
             true},
         Section{"KpiTile (desktop products), legend",
                 {Cell{"with trailing",
@@ -168,18 +168,18 @@ const Registration _cards(Board{
                 true},
     }});
 
-const Registration _layouts(Screen{
+const Registration _anGalleryLayouts(Screen{
     "analytics-kit-layouts",
     [] {
-        QList<QWidget*> tiles{_kpi("Выручка", _sum(12450000), 12.3), _kpi("Заказы", "144", -3.1),
-                              _kpi("Продано", "1 284", 0), _kpi("Средний чек", _sum(86500), QJsonValue()),
-                              _kpi("Новые клиенты", "12", 25)};
-        return _column(
+        QList<QWidget*> tiles{_anGalleryKpi("Выручка", _anGallerySum(12450000), 12.3), _anGalleryKpi("Заказы", "144", -3.1),
+                              _anGalleryKpi("Продано", "1 284", 0), _anGalleryKpi("Средний чек", _anGallerySum(86500), QJsonValue()),
+                              _anGalleryKpi("Новые клиенты", "12", 25)};
+        return _anGalleryColumn(
             {sectionTitle("Ключевые показатели", "Сетка: 5 колонок от 1100, 3 от 700, 2 ниже"),
              kpiGrid(tiles, 5),
              pair(new AnCard("Левая карточка", nullptr, emptyLine("Рядом от 900 пикселей")),
                   new AnCard("Правая карточка", nullptr, emptyLine("Иначе одна под другой"))),
-             new AnCard("Товары", nullptr, new AnTable({"Товар", "Кол-во", "Выручка", "ABC"}, _rows(), {4})),
+             new AnCard("Товары", nullptr, new AnTable({"Товар", "Кол-во", "Выручка", "ABC"}, _anGalleryRows(), {4})),
              chipRow({{30, "30 дней"}, {90, "90 дней"}, {365, "Год"}}, 90, {}),
              new PeriodMenu({{QString("30d"), "30 дней"}}, QString("30d"), "Период: 30 дней", {}, [] {},
                             {})});
@@ -187,8 +187,8 @@ const Registration _layouts(Screen{
     {},
     1100});
 
-QWidget* _screen(int tab) {
-    _prepareShop();
+QWidget* _anGalleryScreen(int tab) {
+    _anGalleryPrepareShop();
     return new ui::Navigator(new ui::AppRoute([tab] {
         auto* s = new AnalyticsScreen;
         s->setIndex(tab);
@@ -196,18 +196,20 @@ QWidget* _screen(int tab) {
     }));
 }
 
-void _loaded(QWidget* window) {
-    t::waitUntil(
+void _anGalleryLoaded(QWidget* window) {
+    ant::waitUntil(
         [window] {
             auto* s = dynamic_cast<AnalyticsScreen*>(window->findChild<QWidget*>("analyticsScreen"));
             AnTab* tab = s ? s->tab(s->index()) : nullptr;
             return tab && !tab->loading();
         },
         8000);
-    t::settle(5);
+    ant::settle(5);
 }
 
-const Registration _operations(Screen{"analytics-operations", [] { return _screen(5); }, _loaded, 720});
-const Registration _offline(Screen{"analytics-overview-offline", [] { return _screen(0); }, _loaded, 600});
+const Registration _anGalleryOperations(Screen{"analytics-operations", [] { return _anGalleryScreen(5); }, _anGalleryLoaded, 720});
+const Registration _anGalleryOffline(Screen{"analytics-overview-offline", [] { return _anGalleryScreen(0); }, _anGalleryLoaded, 600});
 
 } // namespace
+
+} // namespace kestrova::gallery
