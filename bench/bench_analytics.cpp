@@ -1,5 +1,6 @@
 // The analytics views as the tabs build them. A 200-row table: built and laid out in a desktop
-// window (budget 25 ms), and laid out again when the window crosses 700 pixels (budget 25 ms).
+// window (budget 25 ms), and laid out again the first time its window crosses below 700 pixels,
+// into the stacked rows (budget 25 ms).
 #include "analytics/kit/AnTable.h"
 #include "core/Theme.h"
 #include "ui/controls/Style.h"
@@ -58,18 +59,26 @@ void BM_TableBuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_TableBuilt)->Unit(benchmark::kMillisecond);
 
+// Each crossing is the table's first at that width: nothing it measured before helps.
 void BM_TableAcross700(benchmark::State& state) {
-    AnBenchHost host(1200);
-    auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, _anBenchRows(), {4}, &host.window);
-    table->show();
-    _anBenchLayout(host.window, table);
+    const QList<AnRow> rows = _anBenchRows();
+    AnBenchHost host(700);
     bool narrow = false;
     for (auto _ : state) {
-        narrow = !narrow;
-        host.window.resize(narrow ? 699 : 700, 900); // the table follows its window's width
+        state.PauseTiming();
+        host.window.resize(700, 900);
+        auto* table = new AnTable({"Product", "Qty", "Revenue", "Share"}, rows, {4}, &host.window);
+        table->show();
+        _anBenchLayout(host.window, table);
+        state.ResumeTiming();
+        host.window.resize(699, 900); // the table follows its window's width
         _anBenchLayout(host.window, table);
         benchmark::DoNotOptimize(table->rowRect(199));
-        if (table->wide() == narrow) state.SkipWithError("the layout did not switch");
+        narrow = !table->wide();
+        state.PauseTiming();
+        delete table;
+        state.ResumeTiming();
+        if (!narrow) state.SkipWithError("the layout did not switch");
     }
     state.SetLabel("budget 25 ms");
 }

@@ -114,9 +114,21 @@ private slots:
         _app.reset();
     }
 
-    void registeredForTheShell() {
-        std::unique_ptr<QWidget> page(HomeShell::buildPage("analytics", [](QString) {}));
-        QVERIFY(dynamic_cast<AnalyticsScreen*>(page.get()));
+    // The side menu's "analytics" opens the screen on the overview, filled from the demo history.
+    void openedFromTheMenu() {
+        _win = std::make_unique<t::TestWindow>(1200, 800);
+        _win->setContent(new ui::Navigator(new ui::AppRoute([] { return new HomeShell(); })));
+        QVERIFY(t::waitUntil([] { return HomeShell::live() && HomeShell::live()->page(); }));
+        QVERIFY(t::click(t::findByName(HomeShell::live(), "menuItem_analytics")));
+        AnalyticsScreen* screen = nullptr;
+        QVERIFY(t::waitUntil([&] {
+            screen = dynamic_cast<AnalyticsScreen*>(HomeShell::live()->page());
+            if (!screen) screen = HomeShell::live()->page()->findChild<AnalyticsScreen*>();
+            return screen && screen->isVisible() && screen->tab(0) && !screen->tab(0)->loading();
+        }));
+        QCOMPARE(screen->index(), 0);
+        QVERIFY(screen->tabRow());
+        QVERIFY(screen->tab(0)->data().value("overview").toObject().value("revenue").toDouble() > 0);
     }
 
     // A narrow overview asks its 16 calls at once; widening reloads once with the desktop's 19;
@@ -298,7 +310,24 @@ private slots:
 
     // The warm-up after a sync asks the default overview's calls with the same queries, so the
     // overview opens from the cache without the service on the same day.
+    void defaultOverviewFromTheWarmUp_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("at"); // local time in that zone
+        QTest::newRow("Tashkent") << QByteArray("Asia/Tashkent") << _now;
+        // 30 × 24 hours back from just after a spring-forward night lands a calendar day earlier.
+        QTest::newRow("the night after clocks change")
+            << QByteArray("Europe/Berlin") << QDateTime(QDate(2024, 4, 1), QTime(0, 30));
+    }
     void defaultOverviewFromTheWarmUp() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, at);
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([] {
+            qputenv("TZ", "Asia/Tashkent");
+            tzset();
+        });
+        Clock::setForTests(QDateTime(at.date(), at.time()));
         Offline::instance().setLastWarmUp(std::nullopt);
         await(Offline::instance().warmUp(true, "loc1"));
         QVERIFY(Offline::instance().lastWarmUp()); // it ran to its end

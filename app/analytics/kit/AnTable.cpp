@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -49,28 +50,8 @@ const QFont& _anTableFont(int which) {
     return fonts[which];
 }
 
-const QFontMetrics& _anTableMetrics(int which) {
-    static const QFontMetrics m[] = {QFontMetrics(_anTableFont(0)), QFontMetrics(_anTableFont(1)),
-                                     QFontMetrics(_anTableFont(2)), QFontMetrics(_anTableFont(3)),
-                                     QFontMetrics(_anTableFont(4))};
-    return m[which];
-}
-
 int _anTableLineHeight(int which) {
     return int(std::ceil(_anTableStyle(which).lineHeight));
-}
-
-// The height of a text wrapped into `width`: one line when it fits, which most cells do.
-int _anTableTextHeight(const QString& text, int which, int width) {
-    const QFontMetrics& fm = _anTableMetrics(which);
-    if (text.isEmpty() || fm.horizontalAdvance(text) <= width) return _anTableLineHeight(which);
-    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
-    return std::max(_anTableLineHeight(which), r.height());
-}
-
-// The width a one-line text takes, rounded up, with a pixel to spare for the shaping's fractions.
-int _anTableAdvance(const QString& text, int which) {
-    return int(std::ceil(QFontMetricsF(_anTableFont(which)).horizontalAdvance(text))) + 1;
 }
 
 int _anTableViewHeight(QWidget* view, int width) {
@@ -91,8 +72,54 @@ AnCell::AnCell(const QJsonValue& value) {
 
 AnCell::AnCell(double value) : text(QString::number(value, 'g', 15)) {}
 
+struct AnTable::Measures {
+    QHash<QString, int> widths[5];
+    struct Wrapped {
+        int font = 0;
+        int width = 0;
+        QHash<QString, int> heights;
+    };
+    QList<Wrapped> wrapped; // the most recent last
+};
+
+// The width a one-line text takes, rounded up, as the painter lays it out.
+int AnTable::_textWidth(const QString& text, int font) const {
+    QHash<QString, int>& known = _measures->widths[font];
+    const auto it = known.constFind(text);
+    if (it != known.cend()) return *it;
+    const int w = int(std::ceil(QFontMetricsF(_anTableFont(font)).horizontalAdvance(text)));
+    known.insert(text, w);
+    return w;
+}
+
+// The height of a text wrapped into `width`: one line when it fits, which most cells do.
+int AnTable::_textHeight(const QString& text, int font, int width) const {
+    const int line = _anTableLineHeight(font);
+    if (text.isEmpty() || _textWidth(text, font) <= width) return line;
+    QList<Measures::Wrapped>& cache = _measures->wrapped;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < cache.size(); ++i)
+        if (cache.at(i).font == font && cache.at(i).width == width) at = i;
+    if (at < 0) {
+        if (cache.size() >= 8) cache.removeFirst();
+        cache.append({font, width, {}});
+        at = cache.size() - 1;
+    }
+    QHash<QString, int>& heights = cache[at].heights;
+    const auto it = heights.constFind(text);
+    if (it != heights.cend()) return *it;
+    const QRect r = QFontMetrics(_anTableFont(font))
+                        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
+    const int h = std::max(line, r.height());
+    heights.insert(text, h);
+    return h;
+}
+
+AnTable::~AnTable() = default;
+
 AnTable::AnTable(QStringList columns, QList<AnRow> rows, QList<int> flex, QWidget* parent)
-    : QWidget(parent), _columns(std::move(columns)), _rows(std::move(rows)), _flex(std::move(flex)) {
+    : QWidget(parent), _columns(std::move(columns)), _rows(std::move(rows)), _flex(std::move(flex)),
+      _measures(std::make_unique<Measures>()) {
     setObjectName(QStringLiteral("anTable"));
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -100,7 +127,10 @@ AnTable::AnTable(QStringList columns, QList<AnRow> rows, QList<int> flex, QWidge
     setSizePolicy(policy);
     for (const AnRow& r : std::as_const(_rows))
         for (const AnCell& c : r.cells)
-            if (c.view) c.view->setParent(this);
+            if (c.view) {
+                c.view->setParent(this);
+                _hasViews = true;
+            }
     _watch = new WindowBuckets(this, {anWidths::table}, [this](int) {
         _cache.width = -1;
         _place();
@@ -152,7 +182,7 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
         const auto cols = boxes(int(_columns.size()), _anTablePadX, inner, _flex);
         int h = 0;
         for (int i = 0; i < _columns.size(); ++i)
-            h = std::max(h, _anTableTextHeight(_columns.at(i), 4, cols.at(i).second));
+            h = std::max(h, _textHeight(_columns.at(i), 4, cols.at(i).second));
         for (int i = 0; i < _columns.size(); ++i)
             g.header.append({mirror(QRect(cols.at(i).first, _anTableHeadPadY, cols.at(i).second, h)), _columns.at(i),
                              4, i == 0 ? Qt::AlignLeading : Qt::AlignTrailing, nullptr});
@@ -170,7 +200,7 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
             for (int i = 0; i < row.cells.size(); ++i) {
                 const AnCell& c = row.cells.at(i);
                 h = std::max(h, c.view ? _anTableViewHeight(c.view, cols.at(i).second)
-                                       : _anTableTextHeight(c.text, 0, cols.at(i).second));
+                                       : _textHeight(c.text, 0, cols.at(i).second));
             }
             for (int i = 0; i < row.cells.size(); ++i) {
                 const AnCell& c = row.cells.at(i);
@@ -178,7 +208,7 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
                 QRect r(cols.at(i).first, top + _anTablePadY, cols.at(i).second, h);
                 if (!c.view) {
                     // Cells are centred across the row's height, as a wrapped neighbour makes it.
-                    const int th = _anTableTextHeight(c.text, 0, r.width());
+                    const int th = _textHeight(c.text, 0, r.width());
                     r = QRect(r.left(), r.top() + (h - th) / 2, r.width(), th);
                 }
                 if (c.view) {
@@ -194,7 +224,7 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
             int cy = top + _anTablePadY;
             if (!row.cells.isEmpty()) {
                 const AnCell& first = row.cells.first();
-                const int h = first.view ? _anTableViewHeight(first.view, inner) : _anTableTextHeight(first.text, 1, inner);
+                const int h = first.view ? _anTableViewHeight(first.view, inner) : _textHeight(first.text, 1, inner);
                 QRect r(_anTablePadX, cy, first.view ? std::min(inner, first.view->sizeHint().width()) : inner, h);
                 box.pieces.append(
                     {mirror(r), first.view ? QString() : first.text, 1, Qt::AlignLeading, first.view});
@@ -209,8 +239,8 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
                 for (int j = 1; j < shown; ++j) {
                     const AnCell& c = row.cells.at(j);
                     const QString title = _columns.at(j) + QLatin1Char(' ');
-                    const int tw = _anTableAdvance(title, 3);
-                    int cw = c.view ? c.view->sizeHint().width() : _anTableAdvance(c.text, 2);
+                    const int tw = _textWidth(title, 3) + 1;
+                    int cw = c.view ? c.view->sizeHint().width() : _textWidth(c.text, 2) + 1;
                     int itemW = std::min(inner, tw + cw);
                     cw = std::max(0, itemW - tw);
                     const int ch = c.view ? _anTableViewHeight(c.view, cw) : _anTableLineHeight(2);
@@ -280,6 +310,7 @@ QStringList AnTable::shownTexts(int i) const {
 }
 
 void AnTable::_place() {
+    if (!_hasViews) return; // text cells are painted where the geometry puts them
     const Geometry& g = _geometry(width());
     for (const RowBox& r : g.rows)
         for (const Piece& p : r.pieces)

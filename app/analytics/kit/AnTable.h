@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kestrova {
 
@@ -56,6 +57,7 @@ struct AnRow {
 class AnTable : public QWidget {
 public:
     AnTable(QStringList columns, QList<AnRow> rows, QList<int> flex = {}, QWidget* parent = nullptr);
+    ~AnTable() override;
 
     // The weight of column `i`: entry i of `flex`, else 3 for the first and 2 for the others.
     static int weightOf(int i, const QList<int>& flex);
@@ -104,6 +106,13 @@ private:
         QList<RowBox> rows;
     };
 
+    // What the texts measure, kept across layouts: shaping a text costs more than laying out the
+    // whole table, so each text is measured once per font, and wrapped once per box width for the
+    // last few widths.
+    struct Measures;
+    int _textWidth(const QString& text, int font) const;
+    int _textHeight(const QString& text, int font, int width) const;
+
     const Geometry& _geometry(int width) const;
     Geometry _build(int width, bool wide) const;
     void _place();
@@ -113,7 +122,9 @@ private:
     QList<AnRow> _rows;
     QList<int> _flex;
     WindowBuckets* _watch;
+    bool _hasViews = false;
     mutable Geometry _cache;
+    std::unique_ptr<Measures> _measures;
     int _hover = -1;
     int _pressed = -1;
 };
