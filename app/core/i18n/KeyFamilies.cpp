@@ -32,9 +32,9 @@ constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
 
 // Analytics: "an_mon_" + a month number, "an_dow_" + a weekday as the service numbers it (1 Monday),
 // "an_tab_" + a tab of the analytics screen.
-constexpr QStringView _months[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
-constexpr QStringView _weekdays[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"};
-constexpr QStringView _analyticsTabs[] = {u"overview",  u"products",   u"planning", u"forecast",
+constexpr QStringView _anMonthKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
+constexpr QStringView _anWeekdayKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"};
+constexpr QStringView _anTabKeys[] = {u"overview",  u"products",   u"planning", u"forecast",
                                           u"customers", u"operations", u"finance",  u"ai"};
 
 constexpr KeyFamily _families[] = {
@@ -42,9 +42,9 @@ constexpr KeyFamily _families[] = {
     {u"role_", _roles},
     {u"st_", _storeTypes},
     {u"cu_role_perm_", _inviteRoles},
-    {u"an_mon_", _months},
-    {u"an_dow_", _weekdays},
-    {u"an_tab_", _analyticsTabs},
+    {u"an_mon_", _anMonthKeys},
+    {u"an_dow_", _anWeekdayKeys},
+    {u"an_tab_", _anTabKeys},
 };
 
 } // namespace
