@@ -316,8 +316,11 @@ QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
             ++_stale;
             notify();
         }
-    } catch (...) {
+    } catch (const ApiException&) {
         // A background re-check has nobody to tell; reachability was reported by the send.
+    } catch (const DiskError& e) {
+        // The answer was good; only keeping it failed, and the next read asks again.
+        qWarning().noquote() << "cache: could not keep" << url.path() << ":" << e.what();
     }
 }
 

@@ -9,10 +9,14 @@
 
 namespace kestrova {
 
-// A write or delete of a document failed (full disk, missing rights, a refused name).
+// A write or delete of a document failed (full disk, missing rights, a refused name). Its text is
+// for the people at the counter: the reason in the user's language ("disk_full",
+// "disk_read_only", "disk_io"); the system's own wording goes to the log where it is thrown.
 class DiskError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // The error for a failed system call, from its errno.
+    static DiskError fromErrno(int code);
 };
 
 // The application's only store of local files: small JSON documents, one file "<name>.json" per

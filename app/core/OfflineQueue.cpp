@@ -54,11 +54,6 @@ std::optional<QByteArray> _uploadBytes(const QJsonValue& content) {
     return decoded.decoded;
 }
 
-bool _refusedForGood(const ApiException& e) {
-    const int s = e.status();
-    return s >= 400 && s <= 499 && s != 401 && s != 408 && s != 429 && !e.inProgress();
-}
-
 bool _hasWrite(const QList<QJsonObject>& writes, const QString& id) {
     for (const QJsonObject& w : writes)
         if (w.value(u"id"_s).toString() == id) return true;
@@ -165,7 +160,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
             if (refusal) {
                 // No answer, an expired session, a busy or failing service, or a key still being
                 // worked on: the head waits, and so does everything behind it.
-                if (!_refusedForGood(*refusal)) {
+                if (!refusal->refusedForGood()) {
                     if (const auto wait = refusal->retryAfterMs())
                         _replayNotBefore = Clock::msSinceEpoch() + *wait;
                     break;

@@ -160,8 +160,11 @@ QCoro::Task<> Session::refreshMe() {
         _hasUser = true;
         co_await _save();
         notify();
-    } catch (...) {
+    } catch (const ApiException&) {
         // A role refresh never disturbs the user: no answer or an error changes nothing.
+    } catch (const DiskError& e) {
+        // The new role holds for this run; the file keeps the old one until the next refresh.
+        qWarning().noquote() << "session: could not save the refreshed role:" << e.what();
     }
 }
 

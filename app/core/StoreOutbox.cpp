@@ -321,7 +321,7 @@ QCoro::Task<> Store::_flush() {
                 if (current) _authExpired = true;
                 break;
             }
-            if (!failure->rejected()) {
+            if (!failure->refusedForGood()) {
                 if (failure->status() == 0 && current) _online = false;
                 _noteRetryAfter(*failure);
                 // No answer, a server error, 408, 429 or the same write still in progress: the
@@ -448,7 +448,7 @@ QCoro::Task<> Store::_flushCustomers() {
                 if (sameSession) _authExpired = true;
                 break;
             }
-            if (!failure->rejected()) {
+            if (!failure->refusedForGood()) {
                 if (failure->status() == 0 && sameSession) _online = false;
                 _noteRetryAfter(*failure);
                 break;

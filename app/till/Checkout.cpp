@@ -66,6 +66,12 @@ OrderFormFactory registerOrderForm(OrderFormFactory factory) {
 
 bool hasOrderForm() { return bool(_orderForm()); }
 
+QVariant queuedOrderResult() { return QVariantMap{{QStringLiteral("queued"), true}}; }
+
+bool isQueuedOrderResult(const QVariant& result) {
+    return result.typeId() == QMetaType::QVariantMap && result.toMap().value(QStringLiteral("queued")).toBool();
+}
+
 Checkout::Checkout(QWidget* till) : _till(till) {}
 
 void Checkout::_setPaying(bool on) {
@@ -239,13 +245,18 @@ QCoro::Task<> Checkout::_order() {
     const OrderFormFactory form = _orderForm();
     ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
+    const tillshop::Key shop = tillshop::current();
     auto pushed = nav->push(new ui::AppRoute(build, width));
     const QVariant result = co_await std::move(pushed);
-    const QString number = result.toString();
-    if (!guard || !result.isValid() || number.isEmpty()) co_return;
+    // The shop being left has emptied its cart already; nothing of its order lands on the next.
+    if (!tillshop::live(shop)) co_return;
+    // A queued order has no number yet, but it is taken: the cart is done with all the same.
+    const bool queued = isQueuedOrderResult(result);
+    const QString number = queued ? QString() : result.toString();
+    if (!guard || (!queued && number.isEmpty())) co_return;
     tillCart().clear();
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
-    toast(till, kestrova::tr("order_created") + " №" + number);
+    toast(till, queued ? kestrova::tr("order_created") : kestrova::tr("order_created") + " №" + number);
 }
 
 ReceiptData Checkout::_receiptFor(const QJsonArray& payments) { return _receiptFor(tillCart(), payments); }

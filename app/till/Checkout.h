@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -24,8 +25,12 @@
 namespace kestrova {
 
 // The orders section's order form for a cart: a page that may read and edit the cart and closes
-// its route with the created order's number (text), or with nothing when no order was made.
+// its route with the created order's number (text), with queuedOrderResult() when the order was
+// taken without a number to show (a creation waiting in the offline queue), or with nothing when
+// no order was made.
 using OrderFormFactory = std::function<QWidget*(Cart& cart)>;
+QVariant queuedOrderResult();
+bool isQueuedOrderResult(const QVariant& result);
 
 // Registers the order form (the orders section does this once, from its own file); the previous
 // one is returned. Until one is registered the till offers no order button.

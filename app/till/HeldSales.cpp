@@ -419,7 +419,7 @@ QCoro::Task<> HeldSales::_flush() {
         if (failure) {
             // An expired session is no refusal: the receipt waits for the next sign-in, as the
             // sales outbox and the write queue keep theirs.
-            const bool refused = failure->rejected() && failure->status() != 401;
+            const bool refused = failure->refusedForGood();
             if (!refused) {
                 _uploadingId.reset();
                 co_return;

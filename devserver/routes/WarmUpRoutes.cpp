@@ -16,10 +16,6 @@ namespace {
 // Statuses of an order that can still change ("openOnly").
 const QSet<QString> _openStatuses{"pending", "confirmed", "in_delivery"};
 
-bool _isTrue(const Request& r, const QString& name) {
-    return r.query.value(name) == QStringLiteral("true");
-}
-
 // The shop's rows whose fields equal the request's values of `filters` (those it gives).
 QJsonArray _matching(DevServer& s, const Request& r, const Context& c, const QString& collection,
                      const QStringList& filters) {
@@ -43,13 +39,6 @@ Handler _list(QString collection, QStringList filters = {}) {
     };
 }
 
-Handler _row(QString collection) {
-    return [collection](DevServer& s, const Request&, const Context& c) {
-        const auto row = s.get(c.orgId, collection, c.params.value(0));
-        return row ? Response::json(*row) : Response::error(404, "Not found");
-    };
-}
-
 double _num(const QJsonValue& v) {
     return v.isString() ? v.toString().toDouble() : v.toDouble();
 }
@@ -69,25 +58,9 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // The badge counts and the first pages of sales, shifts and customers are served by their own modules.
+    // The badge counts, the orders and the first pages of sales, shifts and customers are served by
+    // their own modules.
     // First pages of the sections.
-    s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
-        QJsonArray rows;
-        for (const QJsonValue& v : _matching(s, r, c, "orders", {"status", "locationId"})) {
-            const QJsonObject row = v.toObject();
-            if (_isTrue(r, "openOnly") && !_openStatuses.contains(row.value("status").toString())) continue;
-            if (_isTrue(r, "noDate") && !row.value("deliveryDate").toString().isEmpty()) continue;
-            rows.append(row);
-        }
-        // "limit" without "page" still cuts the list, as the service does.
-        if (!r.query.contains("page") && r.query.contains("limit")) {
-            const int limit = r.query.value("limit").toInt();
-            while (limit > 0 && rows.size() > limit)
-                rows.removeLast();
-        }
-        return paged(r, rows);
-    });
-    s.route("GET", "/orders/:id", _row("orders"));
     s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
     s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));

@@ -441,7 +441,10 @@ private slots:
     }
 
     void orderFormTakesTheCart() {
-        QVERIFY(!_f->find("tillOrder")); // no order form yet: no button
+        // Without an order form the till offers no order button.
+        const OrderFormFactory registered = registerOrderForm({});
+        tillCart().add(CheckoutFixture::item("v1001"));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("tillOrder"); }));
         QVariant answer;
         registerOrderForm([&answer](Cart&) -> QWidget* {
             auto* page = new QWidget;
@@ -449,7 +452,6 @@ private slots:
             QTimer::singleShot(0, page, [page, &answer] { ui::Route::of(page)->close(answer); });
             return page;
         });
-        tillCart().add(CheckoutFixture::item("v1001"));
         tillCart().add(CheckoutFixture::item("v1017"));
         QVERIFY(ut::waitUntil([&] { return _f->find("tillOrder"); }));
 
@@ -462,7 +464,7 @@ private slots:
         QVERIFY(ut::click(_f->find("tillOrder")));
         QVERIFY(ut::waitUntil([&] { return tillCart().isEmpty(); }));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("order_created") + " №A-17");
-        registerOrderForm({});
+        registerOrderForm(registered);
     }
 
     void receiptOfTheCart() {
