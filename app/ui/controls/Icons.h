@@ -112,6 +112,8 @@ inline constexpr char16_t category = 0xe574;            // category
 inline constexpr char16_t localMall = 0xe54c;           // local_mall
 inline constexpr char16_t analytics = 0xef3e;           // analytics
 inline constexpr char16_t insights = 0xf092;            // insights
+inline constexpr char16_t trendingUp = 0xe8e5;          // trending_up
+inline constexpr char16_t trendingDown = 0xe8e3;        // trending_down
 } // namespace icons
 
 // The icon font at `px` pixels.
