@@ -30,11 +30,15 @@ constexpr QStringView _storeTypes[] = {
 // "cu_role_perm_" + a role that an invitation can give.
 constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
 
+// "pmt_" + a payment method's "type": the types the settings editor offers.
+constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u"loyalty", u"mixed"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
     {u"st_", _storeTypes},
     {u"cu_role_perm_", _inviteRoles},
+    {u"pmt_", _paymentTypes},
 };
 
 } // namespace
