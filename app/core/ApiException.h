@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace kestrova {
 
@@ -23,6 +24,11 @@ public:
     // The service refused the write for good (401 included); 408 and 429 are worth retrying.
     bool rejected() const;
 
+    // How long the service asked to wait before the next attempt, in ms: the "Retry-After" of a
+    // 429 or a 503, as seconds or as a date; none when it gave none.
+    std::optional<qint64> retryAfterMs() const { return _retryAfterMs; }
+    void setRetryAfterMs(std::optional<qint64> ms) { _retryAfterMs = ms; }
+
     const char* what() const noexcept override { return _what.constData(); }
 
     // The message of an answer outside 2xx: the body's "message" (a list joined with ", "), else
@@ -33,6 +39,7 @@ private:
     int _status = 0;
     QString _message;
     QJsonValue _body;
+    std::optional<qint64> _retryAfterMs;
     QByteArray _what;
 };
 

@@ -27,6 +27,11 @@ DirState& _state() {
     return s;
 }
 
+std::function<void(const QString&)>& _writeFault() {
+    static std::function<void(const QString&)> fault;
+    return fault;
+}
+
 bool _underTestRunner() { return qEnvironmentVariableIsSet("KESTROVA_TEST"); }
 
 QString _errno(const char* what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
@@ -94,6 +99,11 @@ QString Disk::_dir() {
 void Disk::setDirForTests(const QString& dir) {
     _state().remembered = dir;
     _state().testOverride = !dir.isEmpty();
+    _writeFault() = nullptr;
+}
+
+void Disk::setWriteFaultForTests(std::function<void(const QString& name)> fault) {
+    _writeFault() = std::move(fault);
 }
 
 QJsonValue Disk::readNow(const QString& name) {
@@ -122,15 +132,25 @@ void Disk::writeNow(const QString& name, const QJsonValue& value) {
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw DiskError(_errno("open").toStdString());
     try {
-        _writeAll(fd, bytes);
-        // Flushed to the device before the rename publishes it.
-        if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+        try {
+            _writeAll(fd, bytes);
+            // Flushed to the device before the rename publishes it.
+            if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
+        if (_writeFault()) _writeFault()(name);
+        if (::rename(temp.constData(), target.constData()) != 0)
+            throw DiskError(_errno("rename").toStdString());
     } catch (...) {
-        ::close(fd);
+        // A temporary file that is never renamed would only fill the disk that just failed.
+        const int saved = errno;
+        ::unlink(temp.constData());
+        errno = saved;
         throw;
     }
-    if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
-    if (::rename(temp.constData(), target.constData()) != 0) throw DiskError(_errno("rename").toStdString());
     _syncDir(dir);
 }
 
@@ -139,7 +159,13 @@ void Disk::removeNow(const QString& name) {
     const QString dir = _dir();
     if (dir.isEmpty()) return;
     const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
-    if (::unlink(target.constData()) != 0 && errno != ENOENT) throw DiskError(_errno("unlink").toStdString());
+    if (::unlink(target.constData()) != 0) {
+        if (errno == ENOENT) return;
+        throw DiskError(_errno("unlink").toStdString());
+    }
+    // The removal itself reaches the device, like a rename: a document taken out of a list file
+    // before it was deleted must not come back after a power loss.
+    _syncDir(dir);
 }
 
 QCoro::Task<QJsonValue> Disk::read(QString name) { co_return readNow(name); }

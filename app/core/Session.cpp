@@ -149,7 +149,9 @@ QCoro::Task<> Session::refreshMe() {
         if (!me.contains("role") || me.value("role").isNull()) co_return;
         const bool sameRole = _text(me.value("role")) == role();
         const bool samePermissions = _permissionsOf(me) == permissions();
-        const bool sameName = me.value("roleName") == _user.value("roleName");
+        // A missing "roleName" and a null one are the same: the saved user holds null for it.
+        auto orNull = [](const QJsonValue& v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; };
+        const bool sameName = orNull(me.value("roleName")) == orNull(_user.value("roleName"));
         if (sameRole && samePermissions && sameName) co_return;
         QJsonObject user = _user;
         for (const char* k : {"role", "permissions", "roleName", "customRoleId"})

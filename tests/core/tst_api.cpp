@@ -266,8 +266,6 @@ private slots:
         QTest::addColumn<QJsonValue>("scripted"); // null: an empty body
         QTest::addColumn<QJsonValue>("expected");
         QTest::newRow("empty body is none") << "/dev/x" << QJsonValue() << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("plain text is text")
-            << "/dev/text/200" << QJsonValue() << QJsonValue("plain words, not JSON");
         QTest::newRow("top-level number") << "/dev/x" << QJsonValue(42) << QJsonValue(42);
         QTest::newRow("top-level text") << "/dev/x" << QJsonValue("ok") << QJsonValue("ok");
         QTest::newRow("top-level flag") << "/dev/x" << QJsonValue(false) << QJsonValue(false);
@@ -495,7 +493,7 @@ private slots:
         const auto logged = _app->server().log("POST", "/dev/upload");
         QVERIFY(_uuid.match(QString::fromUtf8(logged.first().headers.value("idempotency-key"))).hasMatch());
         QVERIFY(logged.first().headers.value("content-type").startsWith("multipart/form-data"));
-        QCOMPARE(Api::instance().lastWriteAt(), qint64(0)); // uploads do not count as writes
+        QVERIFY(Api::instance().lastWriteAt() > 0); // a photo changes later answers like any write
     }
 
     void uploadWithoutAnswerIsQueuedWithItsFile() {

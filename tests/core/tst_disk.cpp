@@ -74,6 +74,17 @@ private slots:
         QCOMPARE(await(Disk::read("catalog")), QJsonValue(QJsonObject{{"v", 1}}));
     }
 
+    // A write that fails once its temporary file is complete (a full disk at the rename, say)
+    // keeps the old document and leaves no temporary file behind.
+    void failedWriteLeavesNoTemporaryFile() {
+        await(Disk::write("catalog", QJsonObject{{"v", 1}}));
+        Disk::setWriteFaultForTests([](const QString&) { throw DiskError("injected failure"); });
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(Disk::write("catalog", QJsonObject{{"v", 2}})));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(await(Disk::read("catalog")), QJsonValue(QJsonObject{{"v", 1}}));
+        QVERIFY(!QFile::exists(_dir->filePath("catalog.json.tmp")));
+    }
+
     void namesThatLeaveTheFolderAreRefused_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("slash") << "../outside";

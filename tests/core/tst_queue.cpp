@@ -458,6 +458,32 @@ private slots:
         QVERIFY(Offline::instance().queue().isEmpty());
     }
 
+    // A refused write is written to the rejected list before it leaves the queue; when the
+    // second write fails (or the process ends between the two), the next start finds it in the
+    // rejected list only and never sends it again.
+    void aFailureBetweenTheTwoWritesLeavesOneCopy() {
+        auto& server = _app->server();
+        Offline& off = Offline::instance();
+        server.script("PATCH", "/dev/things/a", _answer(422, QJsonObject{{"message", "Name taken"}}));
+        _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}});
+        const QString id = off.queue().first().value("id").toString();
+        Disk::setWriteFaultForTests([](const QString& name) {
+            if (name == "mutations") throw DiskError("disk full");
+        });
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(off.flush()));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(Disk::readNow("mutations_rejected").toArray().size(), 1);
+
+        Offline::resetForTests(); // the next start
+        await(off.load());
+        QVERIFY(off.queue().isEmpty());
+        QCOMPARE(_ids(off.rejected()), QStringList{id});
+        await(off.flush());
+        QCOMPARE(server.log("PATCH", "/dev/things/a").size(), 1);
+        QCOMPARE(_names(*_app, "org1"), QStringList({"one"}));
+        QCOMPARE(Disk::readNow("mutations").toArray(), QJsonArray());
+    }
+
 private:
     void _enter(const QString& org) {
         const QJsonObject answer = _app->signIn("demo@kestrova.app", org);

@@ -216,6 +216,9 @@ constexpr TextEntry _primary[] = {
     // Start-up
     {u"startup_failed", u"Не удалось запустить Kestrova", u"Kestrovani ishga tushirib boʻlmadi", u"Kestrova could not start"},
     {u"retry", u"Повторить", u"Qayta urinish", u"Try again"},
+    {u"keyring_unavailable", u"Связка ключей недоступна: вход не будет сохранён на этом компьютере",
+     u"Kalitlar ombori mavjud emas: kirish bu kompyuterda saqlanmaydi",
+     u"The keyring is not available: your sign-in will not be remembered on this computer"},
 
     // Application update
     {u"update_ready_hint", u"Новая версия загружена. Нажмите: Kestrova перезапустится через несколько секунд", u"Yangi versiya yuklab olindi. Bosing: Kestrova bir necha soniyada qayta ishga tushadi", u"New version downloaded. Tap: Kestrova restarts in a few seconds"},
