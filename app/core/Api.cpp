@@ -447,8 +447,8 @@ QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body) {
     co_return co_await _write(u"PUT"_s, path, body, defaultTimeoutMs, true);
 }
 
-QCoro::Task<QJsonValue> Api::deleteResource(QString path) {
-    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, true);
+QCoro::Task<QJsonValue> Api::deleteResource(QString path, bool queue) {
+    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, queue);
 }
 
 QCoro::Task<QJsonValue> Api::deleteWithBody(QString path, QJsonObject body) {

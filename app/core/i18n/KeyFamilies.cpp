@@ -40,6 +40,8 @@ constexpr QStringView _anTabKeys[] = {u"overview",  u"products",   u"planning", 
 // "order_status_" + an order's "status": the five of the board and the two others the service sends.
 constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_delivery", u"delivered",
                                           u"cancelled", u"draft",     u"returned"};
+// "pmt_" + a payment method's "type": the types the settings editor offers.
+constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u"loyalty", u"mixed"};
 
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
@@ -50,6 +52,7 @@ constexpr KeyFamily _families[] = {
     {u"an_dow_", _anWeekdayKeys},
     {u"an_tab_", _anTabKeys},
     {u"order_status_", _orderStatuses},
+    {u"pmt_", _paymentTypes},
 };
 
 } // namespace
