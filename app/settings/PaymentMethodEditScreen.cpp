@@ -198,7 +198,7 @@ QCoro::Task<> PaymentMethodEditScreen::_save() {
             answer = co_await std::move(request);
         } else {
             auto request =
-                Api::instance().patch("/payment-methods/" + pathSegment(idOf(method->value("id"))), body);
+                Api::instance().patch("/payment-methods/" + pathSegment(settingIdOf(method->value("id"))), body);
             answer = co_await std::move(request);
         }
         expectRecord(answer);
@@ -234,7 +234,7 @@ QCoro::Task<> PaymentMethodEditScreen::_menu(QWidget* anchor) {
 
 QCoro::Task<> PaymentMethodEditScreen::_delete() {
     if (!_method) co_return;
-    const QString id = idOf(_method->value("id"));
+    const QString id = settingIdOf(_method->value("id"));
     ui::Guard guard(this);
     auto ask = ui::showDialog(this, []() -> QWidget* {
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));

@@ -55,7 +55,7 @@ public:
         const ThemeColors& c = theme().colors;
         const bool active = method.value("isActive") != QJsonValue(false);
         const QString type = method.value("type").toVariant().toString();
-        setObjectName("paymentMethodRow_" + idOf(method.value("id")));
+        setObjectName("paymentMethodRow_" + settingIdOf(method.value("id")));
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 16, 12);
@@ -186,7 +186,7 @@ PaymentMethodEditScreen* PaymentMethodsTab::pane() const {
 
 std::optional<QJsonObject> PaymentMethodsTab::_methodById(const QString& id) const {
     for (const QJsonObject& m : _methods)
-        if (idOf(m.value("id")) == id) return m;
+        if (settingIdOf(m.value("id")) == id) return m;
     return std::nullopt;
 }
 
@@ -206,7 +206,7 @@ QCoro::Task<> PaymentMethodsTab::_load() {
             if (_methods.isEmpty())
                 _selectedId.reset();
             else
-                _selectedId = idOf(_methods.first().value("id"));
+                _selectedId = settingIdOf(_methods.first().value("id"));
         }
     } catch (const ApiException& e) {
         if (!guard) co_return;
@@ -218,7 +218,7 @@ QCoro::Task<> PaymentMethodsTab::_load() {
 
 void PaymentMethodsTab::refresh() {
     const bool wide = width() >= wideFrom;
-    if (wide && !_selectedId && !_methods.isEmpty()) _selectedId = idOf(_methods.first().value("id"));
+    if (wide && !_selectedId && !_methods.isEmpty()) _selectedId = settingIdOf(_methods.first().value("id"));
     const Layout layout = !wide ? Layout::Narrow : (_selectedId ? Layout::WideWithPane : Layout::Wide);
     if (layout != _layout) _arrange(layout);
     _fillRows(wide);
@@ -291,7 +291,7 @@ void PaymentMethodsTab::_fillRows(bool wide) {
     }
     QPointer<PaymentMethodsTab> self = this;
     for (const QJsonObject& m : _methods) {
-        const QString id = idOf(m.value("id"));
+        const QString id = settingIdOf(m.value("id"));
         const bool selected = wide && _selectedId == id;
         _rows->addWidget(new PmMethodRow(
             m, selected,
@@ -306,7 +306,7 @@ void PaymentMethodsTab::_fillRows(bool wide) {
 
 void PaymentMethodsTab::_tap(const QJsonObject& method) {
     if (isWide()) {
-        _selectedId = idOf(method.value("id"));
+        _selectedId = settingIdOf(method.value("id"));
         scheduleRefresh();
         return;
     }
@@ -327,7 +327,7 @@ QCoro::Task<> PaymentMethodsTab::_toggle(QString id, bool value) {
     const ShopStamp shop = ShopStamp::now();
     auto setActive = [this, &id](bool on) {
         for (QJsonObject& m : _methods)
-            if (idOf(m.value("id")) == id) m.insert("isActive", on);
+            if (settingIdOf(m.value("id")) == id) m.insert("isActive", on);
         scheduleRefresh();
     };
     setActive(value);

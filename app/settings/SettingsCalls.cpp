@@ -24,7 +24,7 @@ void expectDeleted(const QJsonValue& answer) {
     if (answer.isString()) throw ApiException(0, QStringLiteral("The answer was not JSON"));
 }
 
-QString idOf(const QJsonValue& value) {
+QString settingIdOf(const QJsonValue& value) {
     if (value.isDouble()) return QString::number(value.toDouble(), 'f', 0);
     return value.toString();
 }

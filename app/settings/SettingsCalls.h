@@ -27,6 +27,6 @@ QJsonObject expectRecord(const QJsonValue& answer);
 void expectDeleted(const QJsonValue& answer);
 
 // The text of an id that the service may send as a text or a number.
-QString idOf(const QJsonValue& value);
+QString settingIdOf(const QJsonValue& value);
 
 } // namespace kestrova
