@@ -25,6 +25,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Whether `path` or `body` names the "local-" id of a creation still waiting in the queue of the
+// shop signed in now.
+bool _namesQueuedCreation(const Offline& offline, const QString& path, const QJsonValue& body) {
+    QString bodyText;
+    bool bodyRead = false;
+    for (const QJsonObject& write : offline.queue()) {
+        const QString localId = write.value(QStringLiteral("localId")).toString();
+        if (localId.isEmpty() || !Offline::ofCurrentShop(write)) continue;
+        if (path.contains(localId)) return true;
+        if (!bodyRead) {
+            bodyRead = true;
+            if (body.isObject())
+                bodyText = QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+            else if (body.isArray())
+                bodyText = QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+        }
+        if (!bodyText.isEmpty() && bodyText.contains(localId)) return true;
+    }
+    return false;
+}
+
 int& _timeoutCap() {
     static int cap = 0;
     return cap;
@@ -385,6 +406,20 @@ QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue bod
 QCoro::Task<QJsonValue> Api::_write(QString method, QString path, QJsonValue body, int timeoutMs,
                                     bool queue) {
     const QString key = newClientId();
+    if (queue && Offline::queueable(path)) {
+        Offline& offline = Offline::instance();
+        co_await offline.load();
+        // A write about a row that exists only in the queue so far (an order made offline, then
+        // confirmed) would reach the service before the row does: it waits behind its creation,
+        // which gives it the service's id when it is replayed.
+        if (_namesQueuedCreation(offline, path, body)) {
+            try {
+                co_return co_await offline.enqueue(method, path, body, key);
+            } catch (const DiskError&) {
+                throw ApiException(0, QStringLiteral("The write could not be kept for later"));
+            }
+        }
+    }
     std::optional<ApiException> failure;
     try {
         co_return co_await replay(method, path, body, key, timeoutMs);
@@ -412,8 +447,8 @@ QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body) {
     co_return co_await _write(u"PUT"_s, path, body, defaultTimeoutMs, true);
 }
 
-QCoro::Task<QJsonValue> Api::deleteResource(QString path) {
-    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, true);
+QCoro::Task<QJsonValue> Api::deleteResource(QString path, bool queue) {
+    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, queue);
 }
 
 QCoro::Task<QJsonValue> Api::deleteWithBody(QString path, QJsonObject body) {

@@ -78,7 +78,9 @@ public:
                                  int timeoutMs = defaultTimeoutMs);
     QCoro::Task<QJsonValue> patch(QString path, QJsonObject body, bool queue = true);
     QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
-    QCoro::Task<QJsonValue> deleteResource(QString path);
+    // `queue` false: without an answer the delete fails with status 0 and nothing is queued (a
+    // deletion that must be decided by the service, such as the shop's own).
+    QCoro::Task<QJsonValue> deleteResource(QString path, bool queue = true);
     QCoro::Task<QJsonValue> deleteWithBody(QString path, QJsonObject body);
     // One write with the given key (the queue's replays); never queues. A 2xx moves lastWriteAt.
     // `status`, when given, receives the status of an answer that did not raise.

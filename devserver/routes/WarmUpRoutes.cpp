@@ -1,5 +1,5 @@
 // Reads of the cache warm-up that no family of its own answers yet: the sections' first pages,
-// counters, whole lists and analytics, answered from the caller's shop data (empty unless a
+// counters and whole lists, answered from the caller's shop data (empty unless a
 // demo file or a test fills the collection), lists paged as the service pages them.
 //
 // A section's own module that registers the same path wins as long as it is registered first;
@@ -41,17 +41,6 @@ Handler _list(QString collection, QStringList filters = {}) {
 
 double _num(const QJsonValue& v) {
     return v.isString() ? v.toString().toDouble() : v.toDouble();
-}
-
-// An analytics answer over the requested range; the demo shop has no history to analyse.
-Handler _analytics(QJsonObject figures = {}) {
-    return [figures](DevServer&, const Request& r, const Context&) {
-        QJsonObject out = figures;
-        if (r.query.contains("from")) out.insert("from", r.query.value("from"));
-        if (r.query.contains("to")) out.insert("to", r.query.value("to"));
-        if (!out.contains("data")) out.insert("data", QJsonArray());
-        return Response::json(out);
-    };
 }
 
 void _register(DevServer& s) {
@@ -99,17 +88,6 @@ void _register(DevServer& s) {
     });
     s.route("GET", "/couriers", _list("couriers"));
     s.route("GET", "/composites", _list("composites", {"status"}));
-
-    // Analytics: figures over a range, and the two without one.
-    s.route("GET", "/analytics/overview",
-            _analytics({{"revenue", 0}, {"orders", 0}, {"averageCheck", 0}, {"profit", 0}}));
-    s.route("GET", "/analytics/profit", _analytics({{"revenue", 0}, {"cost", 0}, {"profit", 0}}));
-    s.route("GET", "/analytics/funnel", _analytics({{"inquiries", 0}, {"orders", 0}, {"sales", 0}}));
-    for (const char* path :
-         {"/analytics/chart", "/analytics/products", "/analytics/categories", "/analytics/payment-methods",
-          "/analytics/hourly", "/analytics/abc", "/analytics/channels", "/analytics/basket", "/analytics/geo",
-          "/analytics/concentration", "/analytics/inquiries", "/analytics/rfm", "/analytics/dead-stock"})
-        s.route("GET", path, _analytics());
 
     // Whole lists, read page by page.
     s.route("GET", "/suppliers", _list("suppliers"));

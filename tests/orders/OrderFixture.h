@@ -39,6 +39,11 @@ struct OrderFixture {
     bool start(int width = 1280, int height = 900) {
         app = std::make_unique<AppFixture>();
         if (!app->ok()) return false;
+        // The form's cases count the orders they make: the shop starts without the demo's.
+        app->server().withData([](dev::DevServer& s) {
+            s.collection("org1", "orders") = QJsonArray{};
+            s.collection("org1", "order_events") = QJsonArray{};
+        });
         reset();
         plugins = std::make_unique<PluginDoubles>();
         plugins->install();

@@ -1,5 +1,6 @@
 // The development server's orders: creation with its number, total, payments, payment status,
-// event and reservations; the refusals; the list's filters; the order sources.
+// event and reservations; the refusals; the list's filters; the order sources; changes of one
+// order and its history.
 #include "AppFixture.h"
 #include "TestSupport.h"
 
@@ -26,6 +27,10 @@ QJsonArray _rows(const QJsonObject& query) {
     return await(Api::instance().get("/orders", query, false)).toObject().value("data").toArray();
 }
 
+QJsonObject _patch(const QString& id, const QJsonObject& body) {
+    return await(Api::instance().patch("/orders/" + id, body, false)).toObject();
+}
+
 QStringList _numbers(const QJsonArray& rows) {
     QStringList out;
     for (const QJsonValue& v : rows)
@@ -45,6 +50,11 @@ private slots:
         _app = std::make_unique<AppFixture>();
         QVERIFY(_app->ok());
         QVERIFY(!_app->signIn().value("token").toString().isEmpty());
+        // These cases count and number the orders they make: the shop starts without the demo's.
+        _app->server().withData([](dev::DevServer& s) {
+            s.collection("org1", "orders") = QJsonArray{};
+            s.collection("org1", "order_events") = QJsonArray{};
+        });
     }
     void cleanup() { _app.reset(); }
 
@@ -182,6 +192,111 @@ private slots:
             return s.put("org1", "orders", row);
         });
         QCOMPARE(_numbers(_rows(query)), numbers);
+    }
+
+    // An order of 24 000 with 5 000 paid in advance and courier cr1, changed by one PATCH.
+    void change_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("expected"); // fields of the stored order after the change
+        QTest::newRow("status")
+            << QByteArray(R"({"status": "confirmed"})") << QByteArray(R"({"status": "confirmed"})");
+        QTest::newRow("completed with the rest paid")
+            << QByteArray(R"({"status": "delivered", "payments": [{"paymentMethodId": "pm2", "amount": 19000}]})")
+            << QByteArray(R"({"status": "delivered", "paymentStatus": "paid"})");
+        QTest::newRow("a failed payment pays nothing")
+            << QByteArray(
+                   R"({"payments": [{"paymentMethodId": "pm2", "amount": 19000, "status": "failed"}]})")
+            << QByteArray(R"({"paymentStatus": "partial"})");
+        QTest::newRow("another courier")
+            << QByteArray(R"({"courierId": "cr2"})")
+            << QByteArray(R"({"courierId": "cr2", "courierRef": {"id": "cr2", "name": "Дилноза Юсупова",
+                                                              "phone": "+998 93 765 43 21"}})");
+        QTest::newRow("no courier") << QByteArray(R"({"courierId": null})")
+                                    << QByteArray(R"({"courierId": null, "courierRef": null})");
+        QTest::newRow("the courier does not collect")
+            << QByteArray(R"({"courierCollectsPayment": false})")
+            << QByteArray(R"({"courierCollectsPayment": false})");
+        QTest::newRow("edited fields and lines")
+            << QByteArray(R"({"recipientName": "Мадина", "cardText": null, "deliveryAddress": "",
+                             "items": [{"productId": "p101", "variantId": "v1002", "productName": "Роза",
+                                        "unitPrice": 15000, "quantity": 3}]})")
+            << QByteArray(R"({"recipientName": "Мадина", "cardText": null, "deliveryAddress": "",
+                             "total": 45000, "paymentStatus": "partial"})");
+    }
+    void change() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, expected);
+        const QJsonObject made = _post(QJsonObject{{"locationId", "loc1"},
+                                                   {"courierId", "cr1"},
+                                                   {"cardText", "С любовью"},
+                                                   {"payments", QJsonArray{QJsonObject{{"paymentMethodId", "pm1"},
+                                                                                       {"amount", 5000}}}},
+                                                   {"items", QJsonArray{_json(_roses)}}});
+        const QString id = made.value("id").toString();
+        const QJsonObject answer = _patch(id, _json(body));
+        const QJsonObject stored = await(Api::instance().get("/orders/" + id, {}, false)).toObject();
+        QCOMPARE(answer, stored);
+        const QJsonObject want = _json(expected);
+        for (auto it = want.begin(); it != want.end(); ++it)
+            QCOMPARE(stored.value(it.key()).isUndefined() ? QJsonValue(QJsonValue::Null) : stored.value(it.key()),
+                     it.value());
+        const QJsonObject sent = _json(body);
+        const int paymentsAdded = int(sent.value("payments").toArray().size());
+        QCOMPARE(stored.value("payments").toArray().size(), 1 + paymentsAdded);
+        if (sent.contains("items")) {
+            const QJsonObject line = stored.value("items").toArray().first().toObject();
+            QCOMPARE(line.value("total").toDouble(), 45000.0);
+            QCOMPARE(line.value("product").toObject().value("id").toString(), QStringLiteral("p101"));
+        }
+    }
+
+    // A status change leaves a history event with the note; the list comes back oldest first.
+    void statusChangeIsInTheHistory() {
+        const QJsonObject made = _post(QJsonObject{{"items", QJsonArray{_json(_roses)}}});
+        const QString id = made.value("id").toString();
+        _patch(id, QJsonObject{{"status", "cancelled"}, {"eventNote", " Клиент передумал "}});
+        _patch(id, QJsonObject{{"courierCollectsPayment", true}}); // no event
+        const QJsonArray events = await(Api::instance().get("/orders/" + id + "/events", {}, false)).toArray();
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(0).toObject().value("eventType").toString(), QStringLiteral("created"));
+        const QJsonObject changed = events.at(1).toObject();
+        QCOMPARE(changed.value("eventType").toString(), QStringLiteral("status_changed"));
+        QCOMPARE(changed.value("fromStatus").toString(), QStringLiteral("pending"));
+        QCOMPARE(changed.value("toStatus").toString(), QStringLiteral("cancelled"));
+        QCOMPARE(changed.value("note").toString(), QStringLiteral("Клиент передумал"));
+        // A cancelled order holds no stock.
+        const QJsonObject before =
+            await(Api::instance().get("/inventory/reserved", {{"locationId", "loc1"}}, false)).toObject();
+        const QJsonObject kept = _post(QJsonObject{{"locationId", "loc1"}, {"items", QJsonArray{_json(_roses)}}});
+        _patch(kept.value("id").toString(), QJsonObject{{"status", "cancelled"}});
+        const QJsonObject after =
+            await(Api::instance().get("/inventory/reserved", {{"locationId", "loc1"}}, false)).toObject();
+        QCOMPARE(after.value("v1001").toDouble(), before.value("v1001").toDouble());
+    }
+
+    void changeRefusals_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("an unknown order") << "ord-none" << QByteArray(R"({"status": "confirmed"})") << 404;
+        QTest::newRow("a status outside the five") << "" << QByteArray(R"({"status": "lost"})") << 422;
+        QTest::newRow("an unknown courier") << "" << QByteArray(R"({"courierId": "cr-none"})") << 422;
+    }
+    void changeRefusals() {
+        QFETCH(QString, id);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        const QJsonObject made = _post(QJsonObject{{"items", QJsonArray{_json(_roses)}}});
+        try {
+            _patch(id.isEmpty() ? made.value("id").toString() : id, _json(body));
+            QFAIL("accepted");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.status(), status);
+            QVERIFY(!e.message().isEmpty());
+        }
+        const QJsonObject stored =
+            await(Api::instance().get("/orders/" + made.value("id").toString(), {}, false)).toObject();
+        QCOMPARE(stored, made);
     }
 
     void orderSourcesAreABareList() {

@@ -462,6 +462,10 @@ private slots:
     void menuSelectionFadesAndTheMarkIsTheLogo() {
         signIn();
         show(1200);
+        // The first sync brings the shop's settings, which may add the shifts tab and so a new menu.
+        QVERIFY(ui::testing::waitUntil(
+            [] { return Store::instance().syncedAt().has_value() && !Store::instance().syncing(); }));
+        ui::testing::settle();
         auto* menu = ui::testing::findByName<SideMenu>(shell(), "sideMenu");
         QVERIFY(dynamic_cast<AppLogo*>(ui::testing::findByName(menu, "menuMark")));
         QCOMPARE(menu->itemFill("menuItem_till"), theme().colors.accent);
