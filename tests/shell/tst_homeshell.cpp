@@ -339,6 +339,7 @@ private slots:
         signIn();
         _app->server().withData([](dev::DevServer& s) {
             auto& orders = s.collection("org1", "orders");
+            orders = QJsonArray(); // the demo shop's own orders are not this count's
             orders.append(QJsonObject{{"id", "o1"}, {"status", "pending"}});
             orders.append(QJsonObject{{"id", "o2"}, {"status", "confirmed"}});
             orders.append(QJsonObject{{"id", "o3"}, {"status", "delivered"}});
