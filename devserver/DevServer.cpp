@@ -372,12 +372,22 @@ void DevServer::Impl::finish(QTcpSocket* socket, const Request& request, int log
         QMutexLocker lock(&owner->_mutex);
         const QString key = QString::fromUtf8(request.header("idempotency-key"));
         const bool keyed = _isWrite(request.method) && !key.isEmpty();
-        if (script && script->action == Script::Action::Answer) {
-            response = Response::json(script->body, script->status);
-            if (script->body.isUndefined() || script->body.isNull()) {
-                response.body.clear();
-                response.contentType.clear();
+        const auto scripted = [script] {
+            Response r;
+            if (script->rawBody) {
+                r = Response::raw(*script->rawBody, script->contentType, script->status);
+            } else {
+                r = Response::json(script->body, script->status);
+                if (script->body.isUndefined() || script->body.isNull()) {
+                    r.body.clear();
+                    r.contentType.clear();
+                }
             }
+            r.headers = script->headers;
+            return r;
+        };
+        if (script && script->action == Script::Action::Answer) {
+            response = scripted();
         } else if (script && script->action == Script::Action::Drop) {
             drop = true;
         } else if (keyed && idempotency.value(key).done) {
@@ -389,10 +399,15 @@ void DevServer::Impl::finish(QTcpSocket* socket, const Request& request, int log
         } else {
             if (keyed) idempotency[key] = IdempotencyEntry{false, serial, {}};
             response = dispatch(request);
+            if (script && script->action == Script::Action::HandleThenReshape && script->reshape &&
+                response.status >= 200 && response.status < 300)
+                response = Response::json(script->reshape(response.parsed()), response.status);
             if (keyed) {
                 if (response.status >= 200 && response.status < 300) idempotency[key] = IdempotencyEntry{true, serial, response};
                 else idempotency.remove(key);  // refusals are not stored
             }
+            // The route's answer is what a repeated key gets; this request sees the scripted one.
+            if (script && script->action == Script::Action::HandleThenAnswer) response = scripted();
         }
         if (logIndex >= 0 && logIndex < log.size()) {
             log[logIndex].status = drop ? 0 : response.status;
@@ -454,6 +469,8 @@ void DevServer::Impl::write(QTcpSocket* socket, const Response& response, bool k
             out += "; charset=utf-8";
         out += "\r\n";
     }
+    for (auto it = response.headers.cbegin(); it != response.headers.cend(); ++it)
+        out += it.key() + ": " + it.value() + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";

@@ -38,6 +38,7 @@ struct Response {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QMap<QByteArray, QByteArray> headers;  // further headers of the answer ("Retry-After")
 
     static Response json(const QJsonValue& value, int status = 200);
     static Response error(int status, const QString& message);
@@ -64,12 +65,22 @@ struct Script {
         Drop,            // close the connection without answering; the route does not run
         HandleThenDrop,  // run the route (its effects stay), then close without answering
         Delay,           // wait `delayMs`, then let the route answer
+        HandleThenAnswer,  // run the route (its effects stay), then answer `status` and `body` instead
+        // Run the route (its effects stay), then answer what `reshape` makes of its JSON.
+        HandleThenReshape,
     };
     Action action = Action::Answer;
     int status = 200;
     QJsonValue body;
     int delayMs = 0;     // also applies before Answer, Drop and HandleThenDrop
     int times = -1;      // how many requests it applies to; -1 = until cleared
+    // HandleThenReshape: the answer's body from the route's (a 2xx only; refusals go out as they are).
+    std::function<QJsonValue(const QJsonValue& routeAnswer)> reshape{};
+    // Answer and HandleThenAnswer: bytes sent as they are in place of `body` (a portal's HTML
+    // page, a document cut off halfway), under `contentType`.
+    std::optional<QByteArray> rawBody;
+    QByteArray contentType = "application/json";
+    QMap<QByteArray, QByteArray> headers;  // further headers of a scripted answer ("Retry-After")
 };
 
 struct LoggedRequest {

@@ -413,10 +413,17 @@ QCoro::Task<> CategoryEditScreen::_save() {
     _saving = true;
     busyLabel(_saveButton, true, kestrova::tr("save"));
     _saveButton->setEnabled(false);
+    // Everything the sequence needs is taken here: the editor may be gone after any await, and
+    // the writes it started (the photo's upload too) still go out.
     const QString desc = _desc->text().trimmed();
+    const bool creating = isNew() && _createdId.isEmpty();
+    const bool uploads = isNew();
+    const QString knownId = isNew() ? _createdId : _editedId(*_category);
+    const QList<std::pair<QByteArray, QString>> photos = _pending;
     std::exception_ptr other;
     try {
-        if (isNew() && _createdId.isEmpty()) {
+        QString id = knownId;
+        if (creating) {
             QJsonObject body;
             body.insert("name", name);
             body.insert("slug", nameToSlug(name));
@@ -426,14 +433,11 @@ QCoro::Task<> CategoryEditScreen::_save() {
             if (_parent) body.insert("parentId", *_parent);
             auto post = Api::instance().post(QStringLiteral("/categories"), body);
             const QJsonValue answer = co_await std::move(post);
-            const QString id = idText(answer.toObject().value(QStringLiteral("id")));
+            id = idText(answer.toObject().value(QStringLiteral("id")));
             // Kept before the upload: should it fail, a further save changes this category and
             // uploads again instead of creating a second one.
             if (guard) _createdId = id;
-            auto upload = _uploadPending(id);
-            co_await std::move(upload);
         } else {
-            const QString id = isNew() ? _createdId : _editedId(*_category);
             QJsonObject body;
             body.insert("name", name);
             body.insert("slug", nameToSlug(name));
@@ -443,11 +447,17 @@ QCoro::Task<> CategoryEditScreen::_save() {
             body.insert("color", _orNull(_color));
             auto patch = Api::instance().patch(QStringLiteral("/categories/") + pathSegment(id), body);
             co_await std::move(patch);
-            if (isNew()) {
-                auto upload = _uploadPending(id);
-                co_await std::move(upload);
-            }
         }
+        if (uploads)
+            for (const auto& [bytes, fileName] : photos) {
+                auto upload = Api::instance().upload(QStringLiteral("/categories/") + pathSegment(id) +
+                                                         QStringLiteral("/image"),
+                                                     bytes, fileName);
+                co_await std::move(upload);
+                // Uploaded: a retry after a later failure does not send it again (a photo picked
+                // meanwhile stays).
+                if (guard && !_pending.isEmpty() && _pending.first().first == bytes) _pending.removeFirst();
+            }
         if (!guard) co_return;
         _finishSave();
         co_return;
@@ -470,18 +480,6 @@ QCoro::Task<> CategoryEditScreen::_save() {
             busyLabel(_saveButton, false, kestrova::tr("save"));
         }
         std::rethrow_exception(other);
-    }
-}
-
-QCoro::Task<> CategoryEditScreen::_uploadPending(QString id) {
-    ui::Guard guard(this);
-    while (guard && !_pending.isEmpty()) {
-        const auto [bytes, fileName] = _pending.first();
-        auto upload = Api::instance().upload(QStringLiteral("/categories/") + pathSegment(id) + QStringLiteral("/image"),
-                                             bytes, fileName);
-        co_await std::move(upload);
-        // Uploaded: a retry after a later failure does not send it again.
-        if (guard && !_pending.isEmpty()) _pending.removeFirst();
     }
 }
 

@@ -61,7 +61,6 @@ private:
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     QCoro::Task<> _photo(QByteArray bytes, QString fileName);
-    QCoro::Task<> _uploadPending(QString id);
     void _finishSave();
 
     std::optional<QJsonObject> _category;

@@ -41,6 +41,16 @@ bool _editQueued(const QJsonValue& answer) {
     return answer.toObject().value(QStringLiteral("_editQueued")).toBool(false);
 }
 
+// The id of the first variant that a product's creation made, read back from the service (never
+// the cache): the answer to the creation named the product only.
+QCoro::Task<QString> _createdVariantId(QString productId, QStringList taken) {
+    auto read = Api::instance().get(QStringLiteral("/products/") + pathSegment(productId), {}, false);
+    const QJsonValue answer = co_await std::move(read);
+    if (!answer.toObject().value(QStringLiteral("variants")).isArray())
+        throw ApiException(0, QStringLiteral("no variants in the product read back"));
+    co_return createdVariantId(answer.toObject(), taken);
+}
+
 } // namespace
 
 ProductEditScreen::ProductEditScreen(QString productId, QWidget* parent)
@@ -144,7 +154,8 @@ QCoro::Task<> ProductEditScreen::_save() {
     struct VariantStep {
         quint64 key;
         QString id;
-        QJsonObject body;
+        QJsonObject createBody;
+        QJsonObject changeBody;
     };
     const bool creating = _s.isNew();
     QString productId = _s.productId;
@@ -154,10 +165,14 @@ QCoro::Task<> ProductEditScreen::_save() {
     QList<VariantStep> steps;
     for (qsizetype i = creating ? 1 : 0; i < _s.variants.size(); ++i) {
         const EditVariant& v = _s.variants.at(i);
-        steps.append({v.key, v.id, _s.variantBody(v, v.id.isEmpty())});
+        steps.append({v.key, v.id, _s.variantBody(v, true), _s.variantBody(v)});
     }
+    QStringList taken = _s.removedVariantIds;
+    for (const EditVariant& v : _s.variants)
+        if (!v.id.isEmpty()) taken.append(v.id);
     const QList<PendingPhoto> photos = _s.pendingPhotos;
-    const QStringList removed = _s.removedVariantIds;
+    QStringList removed = _s.removedVariantIds;
+    quint64 learnKey = creating ? 0 : _s.firstKeyToLearn;
 
     Api& api = Api::instance();
     try {
@@ -165,17 +180,49 @@ QCoro::Task<> ProductEditScreen::_save() {
             QJsonObject body = productBody;
             body.insert(QStringLiteral("variant"), firstBody);
             auto post = api.post(QStringLiteral("/products"), body);
-            const QJsonObject answer = (co_await std::move(post)).toObject();
-            productId = idText(answer.value(QStringLiteral("id")));
+            const QJsonValue answer = co_await std::move(post);
+            const QJsonObject created = answer.toObject();
+            productId = idText(created.value(QStringLiteral("id")));
+            if (productId.isEmpty()) throw ApiException(0, QStringLiteral("no product id in the answer"));
+            const QString firstId = idText(created.value(QStringLiteral("variants"))
+                                               .toArray()
+                                               .at(0)
+                                               .toObject()
+                                               .value(QStringLiteral("id")));
+            // Without the first variant's id in the answer it is read back before anything else.
+            if (firstId.isEmpty() && !_queued(answer)) learnKey = firstKey;
             // Kept at once, so that a retry after a later failure changes this product instead
             // of creating it again.
             if (guard) {
                 _s.productId = productId;
-                const QString firstId =
-                    idText(answer.value(QStringLiteral("variants")).toArray().at(0).toObject().value(QStringLiteral("id")));
                 if (EditVariant* v = _byKey(_s, firstKey); v && !firstId.isEmpty()) v->id = firstId;
+                if (learnKey != 0) _s.firstKeyToLearn = learnKey;
             }
-        } else {
+        }
+        // Read before any further write: should it fail, the retry reads it again. A creation whose
+        // page has closed needs it no more (no later step names that variant).
+        if (learnKey != 0 && (guard || !creating)) {
+            auto read = _createdVariantId(productId, taken);
+            const QString learned = co_await std::move(read);
+            bool stepped = false;
+            for (VariantStep& step : steps)
+                if (step.key == learnKey && !learned.isEmpty()) {
+                    step.id = learned; // changed, not created again
+                    stepped = true;
+                }
+            // The row was removed from the form before this save: its variant goes too.
+            if (!creating && !learned.isEmpty() && !stepped) removed.append(learned);
+            if (guard) {
+                if (_s.firstKeyToLearn == learnKey) _s.firstKeyToLearn = 0;
+                if (!learned.isEmpty()) {
+                    if (EditVariant* v = _byKey(_s, learnKey))
+                        v->id = learned;
+                    else if (!_s.removedVariantIds.contains(learned))
+                        _s.removedVariantIds.append(learned);
+                }
+            }
+        }
+        if (!creating) {
             auto patch = api.patch(QStringLiteral("/products/") + pathSegment(productId), productBody);
             co_await std::move(patch);
         }
@@ -191,13 +238,14 @@ QCoro::Task<> ProductEditScreen::_save() {
         }
         for (const VariantStep& step : steps) {
             if (step.id.isEmpty()) {
-                auto post = api.post(base + QStringLiteral("/variants"), step.body);
+                auto post = api.post(base + QStringLiteral("/variants"), step.createBody);
                 const QJsonValue answer = co_await std::move(post);
                 const QString id = idText(answer.toObject().value(QStringLiteral("id")));
                 if (guard && !id.isEmpty())
                     if (EditVariant* v = _byKey(_s, step.key)) v->id = id;
             } else {
-                auto patch = api.patch(base + QStringLiteral("/variants/") + pathSegment(step.id), step.body);
+                auto patch =
+                    api.patch(base + QStringLiteral("/variants/") + pathSegment(step.id), step.changeBody);
                 co_await std::move(patch);
             }
         }

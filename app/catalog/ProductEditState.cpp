@@ -200,6 +200,17 @@ QString ProductEditState::inBouquetsHint() const {
     return QStringLiteral("st_in_bouquets_photo");
 }
 
+QString createdVariantId(const QJsonObject& product, const QStringList& taken) {
+    for (const QJsonValue& v : product.value(QStringLiteral("variants")).toArray()) {
+        const QJsonObject row = v.toObject();
+        const QString id = idText(row.value(QStringLiteral("id")));
+        if (id.isEmpty() || row.value(QStringLiteral("isActive")) == QJsonValue(false) || taken.contains(id))
+            continue;
+        return id;
+    }
+    return {};
+}
+
 QStringList imagesOf(const QJsonValue& answer) {
     QStringList out;
     for (const QJsonValue& v : answer.toObject().value(QStringLiteral("images")).toArray())

@@ -77,6 +77,10 @@ struct ProductEditState {
     QJsonObject attributes;
     QStringList images;
     QList<PendingPhoto> pendingPhotos;
+    // The row that travelled inside this product's creation while the service has not named its
+    // id (the answer carried the product's id only): the next save reads it back before anything
+    // else, so that the row is changed, never created a second time. 0: none.
+    quint64 firstKeyToLearn = 0;
 
     bool isNew() const { return productId.isEmpty(); }
 
@@ -100,6 +104,11 @@ struct ProductEditState {
     // The subtitle key of the bouquet switch.
     QString inBouquetsHint() const;
 };
+
+// The id of the variant that the product's creation made, from the product read back: its first
+// active variant whose id is not in `taken` (the ids the form holds or removes). Empty when none
+// is left.
+QString createdVariantId(const QJsonObject& product, const QStringList& taken);
 
 // The photo addresses of an answer's "images", each as text; empty when absent.
 QStringList imagesOf(const QJsonValue& answer);

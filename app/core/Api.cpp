@@ -11,6 +11,7 @@
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,6 +24,27 @@ namespace kestrova {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Whether `path` or `body` names the "local-" id of a creation still waiting in the queue of the
+// shop signed in now.
+bool _namesQueuedCreation(const Offline& offline, const QString& path, const QJsonValue& body) {
+    QString bodyText;
+    bool bodyRead = false;
+    for (const QJsonObject& write : offline.queue()) {
+        const QString localId = write.value(QStringLiteral("localId")).toString();
+        if (localId.isEmpty() || !Offline::ofCurrentShop(write)) continue;
+        if (path.contains(localId)) return true;
+        if (!bodyRead) {
+            bodyRead = true;
+            if (body.isObject())
+                bodyText = QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
+            else if (body.isArray())
+                bodyText = QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+        }
+        if (!bodyText.isEmpty() && bodyText.contains(localId)) return true;
+    }
+    return false;
+}
 
 int& _timeoutCap() {
     static int cap = 0;
@@ -72,25 +94,39 @@ QByteArray _quotedFileName(const QString& name) {
     return out;
 }
 
+enum class Decoded { Json, Text, NotUtf8 };
+
 // The decoded body: none when empty, JSON when it parses (a scalar alone too), else its text.
-// False when the bytes are not UTF-8.
-bool _decode(const QByteArray& bytes, QJsonValue* out) {
+Decoded _decode(const QByteArray& bytes, QJsonValue* out) {
     if (bytes.isEmpty()) {
         *out = QJsonValue::Undefined;
-        return true;
+        return Decoded::Json;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return false;
+    if (decoder.hasError()) return Decoded::NotUtf8;
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &err);
     if (err.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1) {
         const QJsonValue v = doc.array().at(0);
         *out = v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
-    } else {
-        *out = text;
+        return Decoded::Json;
     }
-    return true;
+    *out = text;
+    return Decoded::Text;
+}
+
+// "Retry-After" as a wait in ms: a number of seconds, or an HTTP date; none when it is neither.
+std::optional<qint64> _retryAfterMs(const QByteArray& header) {
+    const QByteArray value = header.trimmed();
+    if (value.isEmpty()) return std::nullopt;
+    bool isNumber = false;
+    const qint64 seconds = value.toLongLong(&isNumber);
+    if (isNumber) return seconds >= 0 ? std::optional<qint64>(seconds * 1000) : std::nullopt;
+    QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(value), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
+    if (!at.isValid()) return std::nullopt;
+    at.setTimeSpec(Qt::UTC);
+    return qMax<qint64>(0, at.toMSecsSinceEpoch() - Clock::msSinceEpoch());
 }
 
 int _capped(int ms) {
@@ -213,10 +249,10 @@ QCoro::Task<Api::Answer> Api::_transfer(Outgoing out) {
     // Connection and proxy failures (codes below 200) mean the answer did not arrive whole.
     if (!status.isValid() || (error != QNetworkReply::NoError && int(error) < 200))
         throw ApiException(0, reply->errorString());
-    co_return Answer{status.toInt(), reply->readAll()};
+    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("Retry-After")};
 }
 
-QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite) {
+QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite, int* status) {
     const quint64 epoch = _epoch;
     Offline& offline = Offline::instance();
     Answer answer;
@@ -226,17 +262,30 @@ QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite) {
         if (epoch == _epoch) offline.markReachable(false);
         throw;
     }
-    if (epoch == _epoch) offline.markReachable(true);
     const bool ok = answer.status >= 200 && answer.status <= 299;
+    // A write may have taken effect even when its answer turns out unreadable below.
     if (ok && isWrite && epoch == _epoch) _lastWriteAt = Clock::msSinceEpoch();
 
     QJsonValue body;
-    if (!_decode(answer.body, &body)) {
+    const Decoded decoded = _decode(answer.body, &body);
+    if (ok && decoded == Decoded::Text) {
+        // Not the service speaking (a hotspot's sign-in page, a document cut off on the way):
+        // nothing is taken as done, and what was asked is kept for later as without network.
+        if (epoch == _epoch) offline.markReachable(false);
+        throw ApiException(0, u"The answer could not be read (HTTP %1)"_s.arg(answer.status));
+    }
+    if (epoch == _epoch) offline.markReachable(true);
+    if (decoded == Decoded::NotUtf8) {
         // The service answered, but with bytes that are no text: not a result, and no body to
         // show; the status tells the caller what kind of answer it was.
         throw ApiException(answer.status, u"HTTP %1 (invalid UTF-8)"_s.arg(answer.status));
     }
-    if (!ok) throw ApiException(answer.status, ApiException::messageOf(answer.status, body), body);
+    if (!ok) {
+        ApiException e(answer.status, ApiException::messageOf(answer.status, body), body);
+        if (answer.status == 429 || answer.status == 503) e.setRetryAfterMs(_retryAfterMs(answer.retryAfter));
+        throw e;
+    }
+    if (status) *status = answer.status;
     co_return body;
 }
 
@@ -256,11 +305,13 @@ QCoro::Task<QJsonValue> Api::get(QString path, QJsonObject query, bool cache) {
         }
     }
 
-    const quint64 generation = offline.cacheGeneration();
+    // Noted before the request goes out: the answer is cached under the time it was asked, and
+    // only for the shop and session it was asked in.
+    const Offline::Stamp stamp = offline.stamp();
     std::optional<ApiException> failure;
     try {
         const QJsonValue answer = co_await _send(_read(u), false);
-        if (useCache) spawn(offline.remember(u, answer, generation), u"cache of "_s + path);
+        if (useCache) spawn(offline.remember(u, answer, stamp), u"cache of "_s + path);
         co_return offline.overlay(path, answer);
     } catch (const ApiException& e) {
         if (e.status() != 0 || !useCache) throw;
@@ -275,19 +326,22 @@ QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
     const QDateTime startedAt = Clock::now();
     const quint64 epoch = _epoch;
     Offline& offline = Offline::instance();
-    const quint64 generation = offline.cacheGeneration();
+    const Offline::Stamp stamp = offline.stamp();
     try {
         const QJsonValue fresh = co_await _send(_read(url), false);
-        co_await offline.remember(url, fresh, generation);
+        co_await offline.remember(url, fresh, stamp);
         // After a reset or a change of shop the comparison means nothing to the screens.
-        if (epoch != _epoch || generation != offline.cacheGeneration()) co_return;
+        if (epoch != _epoch || !offline.current(stamp)) co_return;
         if (_jsonText(fresh) != _jsonText(cached)) {
             _staleAt = startedAt;
             ++_stale;
             notify();
         }
-    } catch (...) {
+    } catch (const ApiException&) {
         // A background re-check has nobody to tell; reachability was reported by the send.
+    } catch (const DiskError& e) {
+        // The answer was good; only keeping it failed, and the next read asks again.
+        qWarning().noquote() << "cache: could not keep" << url.path() << ":" << e.what();
     }
 }
 
@@ -297,6 +351,9 @@ QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
         // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
         const QJsonObject query{{u"page"_s, page}, {u"limit"_s, 200}};
         const QJsonValue answer = co_await get(path, query, cache);
+        // An empty answer is not a page: taking it as one would empty the caller's list.
+        if (!answer.isArray() && !answer.isObject())
+            throw ApiException(0, u"A page of %1 could not be read"_s.arg(path));
         if (answer.isArray()) {
             for (const QJsonValue& row : answer.toArray())
                 rows.append(row.toObject());
@@ -313,11 +370,11 @@ QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
 QCoro::Task<bool> Api::fetchFresh(QString path, QJsonObject query) {
     const QUrl u = url(path, query);
     Offline& offline = Offline::instance();
-    const quint64 generation = offline.cacheGeneration();
     const std::optional<Offline::Cached> cached = co_await offline.peek(u);
+    const Offline::Stamp stamp = offline.stamp();
     const QJsonValue answer = co_await _send(_read(u), false);
     try {
-        co_await offline.remember(u, answer, generation);
+        co_await offline.remember(u, answer, stamp);
     } catch (const std::exception& e) {
         // The answer stands; only its copy on disk failed, and the API raises nothing else.
         qWarning().noquote() << "cache write of" << path << "failed:" << e.what();
@@ -335,20 +392,34 @@ QCoro::Task<QByteArray> Api::download(QString path, QJsonObject query) {
 
 // ---------- writes ----------
 
-QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue body, QString key,
-                                    int timeoutMs) {
+QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue body, QString key, int timeoutMs,
+                                    int* status) {
     Outgoing o;
     o.method = method.toLatin1();
     o.url = url(path);
     o.key = key.toUtf8();
     if (!body.isUndefined() && !body.isNull()) o.json = _jsonText(body);
     o.timeoutMs = timeoutMs;
-    co_return co_await _send(std::move(o), true);
+    co_return co_await _send(std::move(o), true, status);
 }
 
 QCoro::Task<QJsonValue> Api::_write(QString method, QString path, QJsonValue body, int timeoutMs,
                                     bool queue) {
     const QString key = newClientId();
+    if (queue && Offline::queueable(path)) {
+        Offline& offline = Offline::instance();
+        co_await offline.load();
+        // A write about a row that exists only in the queue so far (an order made offline, then
+        // confirmed) would reach the service before the row does: it waits behind its creation,
+        // which gives it the service's id when it is replayed.
+        if (_namesQueuedCreation(offline, path, body)) {
+            try {
+                co_return co_await offline.enqueue(method, path, body, key);
+            } catch (const DiskError&) {
+                throw ApiException(0, QStringLiteral("The write could not be kept for later"));
+            }
+        }
+    }
     std::optional<ApiException> failure;
     try {
         co_return co_await replay(method, path, body, key, timeoutMs);
@@ -376,8 +447,8 @@ QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body) {
     co_return co_await _write(u"PUT"_s, path, body, defaultTimeoutMs, true);
 }
 
-QCoro::Task<QJsonValue> Api::deleteResource(QString path) {
-    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, true);
+QCoro::Task<QJsonValue> Api::deleteResource(QString path, bool queue) {
+    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, queue);
 }
 
 QCoro::Task<QJsonValue> Api::deleteWithBody(QString path, QJsonObject body) {
@@ -400,7 +471,8 @@ QCoro::Task<QJsonValue> Api::upload(QString path, QByteArray bytes, QString file
     }
 }
 
-QCoro::Task<QJsonValue> Api::replayUpload(QString path, QByteArray bytes, QString filename, QString key) {
+QCoro::Task<QJsonValue> Api::replayUpload(QString path, QByteArray bytes, QString filename, QString key,
+                                          int* status) {
     Outgoing o;
     o.method = "POST";
     o.url = url(path);
@@ -409,7 +481,8 @@ QCoro::Task<QJsonValue> Api::replayUpload(QString path, QByteArray bytes, QStrin
     o.fileBytes = std::move(bytes);
     o.filename = std::move(filename);
     o.timeoutMs = longTimeoutMs;
-    co_return co_await _send(std::move(o), false);
+    // A photo or a file changes what later reads answer, like any other write.
+    co_return co_await _send(std::move(o), true, status);
 }
 
 } // namespace kestrova

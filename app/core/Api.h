@@ -29,9 +29,11 @@ namespace kestrova {
 // Paths are relative to the base URL ("/orders", "/products/" + pathSegment(id)) and carry no
 // query text; a path with a "." or ".." segment is refused (status 400) before anything is sent.
 // Query values that are null are dropped; the rest go out as their text. A result of none (an
-// empty body, or a body that is JSON null) is QJsonValue::Undefined; a body that is not JSON comes
-// back as its text; one that is not UTF-8 raises ApiException with the answer's status and the
-// message "HTTP <status> (invalid UTF-8)".
+// empty body, or a body that is JSON null) is QJsonValue::Undefined. A 2xx whose body is not JSON
+// (a hotspot's sign-in page, a document cut off on the way) is no answer of the service: it
+// raises ApiException with status 0, so that reads fall back to the cache and writes are kept
+// for later, as without network. A body that is not UTF-8 raises ApiException with the answer's
+// status and the message "HTTP <status> (invalid UTF-8)". Uploads count as writes.
 //
 // Notifies (changed) each time `stale` is raised: a background re-check found that a cached
 // answer that was served had changed.
@@ -65,7 +67,8 @@ public:
 
     // Reads. `get` overlays the queued writes on every answer, cached, fresh or recalled.
     QCoro::Task<QJsonValue> get(QString path, QJsonObject query = {}, bool cache = true);
-    // Every row of a paged list, 200 a page; rows are objects.
+    // Every row of a paged list, 200 a page; rows are objects. A page that is neither a list nor
+    // an object (an empty answer) raises ApiException 0: no page is not an empty page.
     QCoro::Task<QJsonArray> all(QString path, bool cache = true);
 
     // Writes, each with a fresh idempotency key. Without an answer, on a queueable path and with
@@ -75,15 +78,19 @@ public:
                                  int timeoutMs = defaultTimeoutMs);
     QCoro::Task<QJsonValue> patch(QString path, QJsonObject body, bool queue = true);
     QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
-    QCoro::Task<QJsonValue> deleteResource(QString path);
+    // `queue` false: without an answer the delete fails with status 0 and nothing is queued (a
+    // deletion that must be decided by the service, such as the shop's own).
+    QCoro::Task<QJsonValue> deleteResource(QString path, bool queue = true);
     QCoro::Task<QJsonValue> deleteWithBody(QString path, QJsonObject body);
     // One write with the given key (the queue's replays); never queues. A 2xx moves lastWriteAt.
+    // `status`, when given, receives the status of an answer that did not raise.
     QCoro::Task<QJsonValue> replay(QString method, QString path, QJsonValue body, QString key,
-                                   int timeoutMs = defaultTimeoutMs);
+                                   int timeoutMs = defaultTimeoutMs, int* status = nullptr);
 
     // A multipart POST of one file part "file"; queued as an upload without an answer.
     QCoro::Task<QJsonValue> upload(QString path, QByteArray bytes, QString filename);
-    QCoro::Task<QJsonValue> replayUpload(QString path, QByteArray bytes, QString filename, QString key);
+    QCoro::Task<QJsonValue> replayUpload(QString path, QByteArray bytes, QString filename, QString key,
+                                         int* status = nullptr);
 
     // The bytes of a 200 answer (spreadsheets); no cache, no queue, no reachability report.
     QCoro::Task<QByteArray> download(QString path, QJsonObject query = {});
@@ -108,12 +115,13 @@ private:
     struct Answer {
         int status = 0;
         QByteArray body;
+        QByteArray retryAfter; // the "Retry-After" header
     };
 
     // The exchange itself: an answer of any status, or ApiException 0 without one.
     QCoro::Task<Answer> _transfer(Outgoing out);
     // The common sending: reachability, the answer's decoding and its status.
-    QCoro::Task<QJsonValue> _send(Outgoing out, bool isWrite);
+    QCoro::Task<QJsonValue> _send(Outgoing out, bool isWrite, int* status = nullptr);
     QCoro::Task<QJsonValue> _write(QString method, QString path, QJsonValue body, int timeoutMs, bool queue);
     QCoro::Task<> _revalidate(QUrl url, QJsonValue cached);
     Outgoing _read(const QUrl& url, int timeoutMs = defaultTimeoutMs) const;

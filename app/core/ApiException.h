@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace kestrova {
 
@@ -22,6 +23,16 @@ public:
     bool inProgress() const;
     // The service refused the write for good (401 included); 408 and 429 are worth retrying.
     bool rejected() const;
+    // The one rule for a write waiting on this device (the write queue, the sales and customer
+    // outboxes, the held receipts): true when it is to be set aside for good; false when it is
+    // kept for a later attempt: no answer, 401 (sent again after the next sign-in), 408, 429, a
+    // server error, the same write still in progress.
+    bool refusedForGood() const { return rejected() && _status != 401; }
+
+    // How long the service asked to wait before the next attempt, in ms: the "Retry-After" of a
+    // 429 or a 503, as seconds or as a date; none when it gave none.
+    std::optional<qint64> retryAfterMs() const { return _retryAfterMs; }
+    void setRetryAfterMs(std::optional<qint64> ms) { _retryAfterMs = ms; }
 
     const char* what() const noexcept override { return _what.constData(); }
 
@@ -33,6 +44,7 @@ private:
     int _status = 0;
     QString _message;
     QJsonValue _body;
+    std::optional<qint64> _retryAfterMs;
     QByteArray _what;
 };
 

@@ -73,6 +73,16 @@ void CurrencyRates::resetForTests() {
     ++r._epoch;
 }
 
+void CurrencyRates::setForTests(QJsonArray rates, QJsonObject currencies, QJsonObject colors) {
+    resetForTests();
+    CurrencyRates& r = instance();
+    r._rates = std::move(rates);
+    r._currencies = std::move(currencies);
+    r._colors = std::move(colors);
+    r._loadedAt = Clock::now();
+    r.notify();
+}
+
 bool CurrencyRates::_fresh() const {
     if (!_loadedAt) return false;
     const qint64 elapsed = Clock::msSinceEpoch() - _loadedAt->toMSecsSinceEpoch();

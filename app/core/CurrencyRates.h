@@ -50,6 +50,8 @@ public:
     static CurrencyRates& instance();
     // Empty again, never loaded; a load still running no longer stores anything.
     static void resetForTests();
+    // Tests and the gallery: these contents, as if a load had just succeeded (and notifies).
+    static void setForTests(QJsonArray rates, QJsonObject currencies, QJsonObject colors);
 
     // The rate objects of the last "/exchange-rates/latest" answer, in the service's order:
     // {"code", "rateToUzs"} (how many sum one unit is worth, a number or a text holding one).

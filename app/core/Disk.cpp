@@ -1,5 +1,8 @@
 #include "core/Disk.h"
 
+#include "core/Tr.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +30,20 @@ DirState& _state() {
     return s;
 }
 
+std::function<void(const QString&)>& _writeFault() {
+    static std::function<void(const QString&)> fault;
+    return fault;
+}
+
 bool _underTestRunner() { return qEnvironmentVariableIsSet("KESTROVA_TEST"); }
 
-QString _errno(const char* what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
+// Logs what the system said, then raises the reason a shop understands. errno is read once, first.
+[[noreturn]] void _fail(const char* what, const QByteArray& path) {
+    const int code = errno;
+    qWarning().noquote() << "disk:" << what << QFile::decodeName(path) << "failed:"
+                         << QString::fromLocal8Bit(std::strerror(code));
+    throw DiskError::fromErrno(code);
+}
 
 QByteArray _encode(const QJsonValue& value) {
     if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -47,13 +61,13 @@ QJsonValue _diskDecode(const QByteArray& bytes) {
     return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
-void _writeAll(int fd, const QByteArray& bytes) {
+void _writeAll(int fd, const QByteArray& bytes, const QByteArray& path) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw DiskError(_errno("write").toStdString());
+            _fail("write", path);
         }
         done += n;
     }
@@ -67,6 +81,26 @@ void _syncDir(const QString& dir) {
 }
 
 } // namespace
+
+DiskError DiskError::fromErrno(int code) {
+    const char* key = "disk_io";
+    switch (code) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        key = "disk_full";
+        break;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        key = "disk_read_only";
+        break;
+    default:
+        break;
+    }
+    return DiskError(kestrova::tr(key).toStdString());
+}
 
 bool Disk::validName(const QString& name) {
     if (name.isEmpty() || name.size() > 200 || name.startsWith('.')) return false;
@@ -94,6 +128,11 @@ QString Disk::_dir() {
 void Disk::setDirForTests(const QString& dir) {
     _state().remembered = dir;
     _state().testOverride = !dir.isEmpty();
+    _writeFault() = nullptr;
+}
+
+void Disk::setWriteFaultForTests(std::function<void(const QString& name)> fault) {
+    _writeFault() = std::move(fault);
 }
 
 QJsonValue Disk::readNow(const QString& name) {
@@ -120,17 +159,27 @@ void Disk::writeNow(const QString& name, const QJsonValue& value) {
     const QByteArray bytes = _encode(value);
 
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw DiskError(_errno("open").toStdString());
+    if (fd < 0) _fail("open", temp);
     try {
-        _writeAll(fd, bytes);
-        // Flushed to the device before the rename publishes it.
-        if (::fsync(fd) != 0) throw DiskError(_errno("fsync").toStdString());
+        try {
+            _writeAll(fd, bytes, temp);
+            // Flushed to the device before the rename publishes it.
+            if (::fsync(fd) != 0) _fail("fsync", temp);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) _fail("close", temp);
+        if (_writeFault()) _writeFault()(name);
+        if (::rename(temp.constData(), target.constData()) != 0)
+            _fail("rename", target);
     } catch (...) {
-        ::close(fd);
+        // A temporary file that is never renamed would only fill the disk that just failed.
+        const int saved = errno;
+        ::unlink(temp.constData());
+        errno = saved;
         throw;
     }
-    if (::close(fd) != 0) throw DiskError(_errno("close").toStdString());
-    if (::rename(temp.constData(), target.constData()) != 0) throw DiskError(_errno("rename").toStdString());
     _syncDir(dir);
 }
 
@@ -139,7 +188,13 @@ void Disk::removeNow(const QString& name) {
     const QString dir = _dir();
     if (dir.isEmpty()) return;
     const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
-    if (::unlink(target.constData()) != 0 && errno != ENOENT) throw DiskError(_errno("unlink").toStdString());
+    if (::unlink(target.constData()) != 0) {
+        if (errno == ENOENT) return;
+        _fail("unlink", target);
+    }
+    // The removal itself reaches the device, like a rename: a document taken out of a list file
+    // before it was deleted must not come back after a power loss.
+    _syncDir(dir);
 }
 
 QCoro::Task<QJsonValue> Disk::read(QString name) { co_return readNow(name); }

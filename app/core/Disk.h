@@ -4,21 +4,27 @@
 #include <QString>
 #include <QCoroTask>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kestrova {
 
-// A write or delete of a document failed (full disk, missing rights, a refused name).
+// A write or delete of a document failed (full disk, missing rights, a refused name). Its text is
+// for the people at the counter: the reason in the user's language ("disk_full",
+// "disk_read_only", "disk_io"); the system's own wording goes to the log where it is thrown.
 class DiskError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // The error for a failed system call, from its errno.
+    static DiskError fromErrno(int code);
 };
 
 // The application's only store of local files: small JSON documents, one file "<name>.json" per
 // name in the folder "kestrova" under the application-support folder. A document is replaced
 // only whole (temporary file, fsync, rename, fsync of the folder), so after a crash or a power
-// loss it holds its old or its new content, never a torn one. Reads never fail: a missing,
-// unreadable or non-JSON document (and a JSON null) reads as undefined.
+// loss it holds its old or its new content, never a torn one; a write that fails takes its
+// temporary file away, and a removal is synced to the folder as well. Reads never fail: a
+// missing, unreadable or non-JSON document (and a JSON null) reads as undefined.
 class Disk {
 public:
     static QCoro::Task<QJsonValue> read(QString name);
@@ -41,6 +47,10 @@ public:
 
     // Tests point Disk at a fresh folder (empty: back to "no folder" under the test runner).
     static void setDirForTests(const QString& dir);
+    // Tests: called with the document's name once its temporary file is complete, just before
+    // the rename; what it throws fails the write there, as a full disk or a crash would (empty:
+    // no fault). Reset by setDirForTests.
+    static void setWriteFaultForTests(std::function<void(const QString& name)> fault);
 };
 
 } // namespace kestrova

@@ -7,7 +7,9 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 
+#include <QSet>
 #include <QTimer>
+#include <QtDebug>
 
 namespace kestrova {
 
@@ -85,6 +87,7 @@ void Offline::resetForTests() {
     o._cancelRetry();
     // A replay still running belongs to the old epoch and stops at its next step.
     o._pendingFlush.reset();
+    o._replayNotBefore = 0;
     o._warming = false;
     _retryOverride() = 0;
 }
@@ -137,8 +140,29 @@ QCoro::Task<> Offline::_load(Completer<void> done, quint64 epoch) {
         const QJsonValue rejected = co_await Disk::read(_mutationsRejected);
         const QJsonValue index = co_await Disk::read(_cacheIndex);
         if (epoch == _epoch) {
-            _queue = _maps(queue);
             _rejected = _maps(rejected);
+            // A write in both lists was refused and set aside, and the run ended before the queue
+            // without it was written (or a retry ended before the rejected list was): it stays
+            // set aside, neither sent a second time nor lost.
+            QSet<QString> setAside;
+            for (const QJsonObject& w : std::as_const(_rejected))
+                setAside.insert(w.value(u"id"_s).toString());
+            _queue.clear();
+            bool both = false;
+            for (const QJsonObject& w : _maps(queue)) {
+                if (setAside.contains(w.value(u"id"_s).toString()))
+                    both = true;
+                else
+                    _queue << w;
+            }
+            if (both) {
+                try {
+                    Disk::writeNow(_mutations, _array(_queue));
+                } catch (const DiskError& e) {
+                    // Held in memory all the same; the next change writes the file.
+                    qWarning().noquote() << "offline load: the queue file stays as it was:" << e.what();
+                }
+            }
             _readIndex(index);
             if (!_queue.isEmpty()) _scheduleRetry();
             notify();

@@ -66,6 +66,20 @@ public:
     quint64 cacheGeneration() const { return _generation; }
     QCoro::Task<> remember(QUrl url, QJsonValue answer, std::optional<quint64> generation = std::nullopt);
 
+    // What a read notes just before it goes out: the cache's and the session's generation and
+    // the time it started. Its answer is cached only while both generations hold (not for the
+    // next shop, not after a sign-out), and under that start time, so that a read sent before a
+    // write and answered after it does not count as newer than the write; an answer older than
+    // the copy already cached does not replace it.
+    struct Stamp {
+        quint64 cache = 0;
+        quint64 session = 0;
+        qint64 startedAt = 0;
+    };
+    Stamp stamp() const;
+    bool current(const Stamp& stamp) const;
+    QCoro::Task<> remember(QUrl url, QJsonValue answer, Stamp stamp);
+
     // The best answer without network: the exact cached answer, a row of a queued creation, an
     // answer rebuilt from cached sibling queries, or a row of a cached parent list; else none.
     QCoro::Task<QJsonValue> recall(QUrl url);
@@ -99,10 +113,17 @@ public:
     // Keeps the file's bytes in "upl_<key>" and queues the upload; returns {"_queued": true}.
     QCoro::Task<QJsonValue> enqueueUpload(QString path, QByteArray bytes, QString filename, QString key);
 
-    // Replays the queue head first (single-flight; a call during a replay joins it). Only the
-    // writes made in the shop now signed in (and those that name no shop) are sent; the others
-    // wait for their shop. Delivered writes leave the queue, writes refused for good move to the
-    // rejected list, and the first write that cannot be delivered now stops the replay.
+    // Replays the queue head first (single-flight; a call during a replay of the same session
+    // joins it, while one begun before a sign-in, sign-out or change of shop ends after its
+    // current write). Only the writes made in the shop now signed in (and those that name no
+    // shop) are sent; the others wait for their shop. Delivered writes leave the queue, writes
+    // refused for good move to the rejected list, and the first write that cannot be delivered
+    // now stops the replay: no answer, an answer that is not the service's (an empty body other
+    // than "no content" to anything but a deletion), 401, 408, 429, 5xx. After a 429 or 503
+    // with "Retry-After", nothing is sent before that time.
+    //
+    // A write found both in the queue and in the rejected list when the files are read (the run
+    // ended between the two writes of a refusal, or of a retry) stays rejected only.
     QCoro::Task<> flush();
 
     // Whether the last request got an answer; notifies on a change. Regaining it resets the
@@ -134,7 +155,8 @@ public:
     // days) into the cache, one request at a time. Returns at once unless warmUpDue(). Ends
     // early, with lastWarmUp unchanged, when no answer comes or the shop is left meanwhile.
     QCoro::Task<> warmUp(bool flowerShop, QString locationId);
-    // The gate: no warm-up running, a token set, and none completed in the last 300 s.
+    // The gate: no warm-up of this shop running, a token set, and none completed in the last
+    // 300 s. A warm-up of a shop that has been left does not hold the next shop's back.
     bool warmUpDue() const;
     bool warming() const { return _warming; }
     static constexpr qint64 warmUpGapMs = 300000;
@@ -146,7 +168,7 @@ private:
     static QList<std::pair<QString, QJsonObject>> _warmUpList(bool flowerShop, const QString& locationId,
                                                               const QDateTime& now);
 
-    QCoro::Task<> _replay(Completer<void> done, quint64 epoch);
+    QCoro::Task<> _replay(Completer<void> done, quint64 epoch, quint64 run);
     QCoro::Task<> _flush(quint64 epoch);
     void _remap(const QString& localId, const QString& serverId);
     void _scheduleRetry();
@@ -179,9 +201,13 @@ private:
     bool _reachable = true;
     QTimer* _retryTimer = nullptr;
     std::optional<Completer<void>> _pendingFlush; // the replay running, joined by every flush
+    quint64 _pendingFlushSession = 0;             // the session generation it was begun in
+    quint64 _flushRun = 0;
+    qint64 _replayNotBefore = 0; // epoch ms: the service asked to wait until then (Retry-After)
 
     // warm-up
     bool _warming = false;
+    quint64 _warmRun = 0; // the warm-up that clears `warming` at its end
 
     // load, once; a reset starts another epoch whose first operation loads again
     std::optional<Completer<void>> _loading;

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Disk.h"
+#include "core/Session.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -194,21 +195,38 @@ QCoro::Task<> Offline::_trim() {
 
 // ---------- storing and looking up ----------
 
+Offline::Stamp Offline::stamp() const {
+    return Stamp{_generation, Session::instance().generation(), Clock::msSinceEpoch()};
+}
+
+bool Offline::current(const Stamp& stamp) const {
+    return stamp.cache == _generation && stamp.session == Session::instance().generation();
+}
+
 QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, std::optional<quint64> generation) {
-    const quint64 gen = generation.value_or(_generation);
+    Stamp s = stamp();
+    if (generation) s.cache = *generation;
+    co_await remember(std::move(url), std::move(answer), s);
+}
+
+QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
     if (answer.isUndefined() || answer.isNull()) co_return;
     co_await load();
-    if (gen != _generation) co_return;
+    if (!current(stamp)) co_return;
     const QString key = keyOf(url);
+    // A read asked later has been answered first: its copy stays.
+    const auto line = _index.constFind(key);
+    if (line != _index.cend() && line->savedAt.isDouble() && line->savedAt.toInteger() > stamp.startedAt)
+        co_return;
     co_await Disk::write(key, answer);
-    if (gen != _generation) {
+    if (!current(stamp)) {
         // The cache was cleared while the file was written: that answer belongs to the shop left
         // behind, and it may have replaced a newer one of the same request.
         _index.remove(key);
         co_await Disk::remove(key);
         co_return;
     }
-    _setLine(key, Clock::msSinceEpoch(), url.toString(QUrl::FullyEncoded));
+    _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
     if (_index.size() > _indexMax) co_await _trim();
     const qint64 now = Clock::msSinceEpoch();
     if (now - _indexWrittenAt > _indexWriteGapMs) {
@@ -231,6 +249,10 @@ QCoro::Task<std::optional<Offline::Cached>> Offline::peek(QUrl url) {
 
 QCoro::Task<> Offline::clearCache() {
     ++_generation;
+    // A warm-up still filling the cache of the shop left stops at its next step; it does not
+    // hold the next shop's back.
+    _warming = false;
+    ++_warmRun;
     co_await load();
     QStringList keys = _index.keys();
     // Files whose index line never reached the index file (the process ended within the

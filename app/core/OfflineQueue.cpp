@@ -4,8 +4,10 @@
 
 #include "core/Api.h"
 #include "core/ApiException.h"
+#include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Session.h"
 
 #include <QJsonDocument>
 #include <QtDebug>
@@ -52,9 +54,10 @@ std::optional<QByteArray> _uploadBytes(const QJsonValue& content) {
     return decoded.decoded;
 }
 
-bool _refusedForGood(const ApiException& e) {
-    const int s = e.status();
-    return s >= 400 && s <= 499 && s != 401 && s != 408 && s != 429 && !e.inProgress();
+bool _hasWrite(const QList<QJsonObject>& writes, const QString& id) {
+    for (const QJsonObject& w : writes)
+        if (w.value(u"id"_s).toString() == id) return true;
+    return false;
 }
 
 QList<QJsonObject> _without(const QList<QJsonObject>& writes, const QString& id) {
@@ -73,23 +76,27 @@ QCoro::Task<> Offline::_writeRejected() {
 QCoro::Task<> Offline::flush() {
     // The replay is joined through a copy taken before it starts: one that ends without waiting
     // for anything (nothing to send, only lost upload files) has forgotten itself by then.
+    // A replay begun for another session (the shop left, a sign-out) is not joined: it ends
+    // after the write it is sending, and this session's writes get a replay of their own.
+    const quint64 session = Session::instance().generation();
     std::optional<Completer<void>> joined = _pendingFlush;
-    if (!joined) {
+    if (!joined || _pendingFlushSession != session) {
         joined = Completer<void>();
         _pendingFlush = joined;
-        spawn(_replay(*joined, _epoch), u"offline replay"_s);
+        _pendingFlushSession = session;
+        spawn(_replay(*joined, _epoch, ++_flushRun), u"offline replay"_s);
     }
     co_await joined->wait();
 }
 
-QCoro::Task<> Offline::_replay(Completer<void> done, quint64 epoch) {
+QCoro::Task<> Offline::_replay(Completer<void> done, quint64 epoch, quint64 run) {
     std::exception_ptr failure;
     try {
         co_await _flush(epoch);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (epoch == _epoch) _pendingFlush.reset();
+    if (epoch == _epoch && run == _flushRun) _pendingFlush.reset();
     if (failure)
         done.fail(failure);
     else
@@ -107,10 +114,14 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
         return -1;
     };
     if (!api.hasToken() || headAt() < 0) co_return;
+    // The service asked to be left alone until then; the retry timer comes back later.
+    if (Clock::msSinceEpoch() < _replayNotBefore) co_return;
+    const quint64 session = Session::instance().generation();
+    const auto sameSession = [session] { return Session::instance().generation() == session; };
 
     std::exception_ptr failure;
     try {
-        while (api.hasToken()) {
+        while (api.hasToken() && sameSession()) {
             const qsizetype at = headAt();
             if (at < 0) break;
             const QJsonObject head = _queue.at(at);
@@ -122,6 +133,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
             QJsonValue answer;
             QString uploadFile;
             std::optional<ApiException> refusal;
+            int status = 0;
             try {
                 if (method == u"UPLOAD"_s) {
                     const QJsonObject ref = body.toObject();
@@ -130,10 +142,16 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                     if (Disk::validName(uploadFile)) content = co_await Disk::read(uploadFile);
                     const std::optional<QByteArray> bytes = _uploadBytes(content);
                     if (!bytes) throw ApiException(400, u"photo file lost"_s);
-                    answer = co_await api.replayUpload(path, *bytes, ref.value(u"filename"_s).toString(), id);
+                    answer = co_await api.replayUpload(path, *bytes, ref.value(u"filename"_s).toString(), id,
+                                                       &status);
                 } else {
-                    answer = co_await api.replay(method, path, body, id);
+                    answer = co_await api.replay(method, path, body, id, Api::defaultTimeoutMs, &status);
                 }
+                // The service says "no content" with 204, or answers a deletion; an empty 200 to
+                // anything else may come from something between the client and the service, so
+                // the write is sent again later under the same key.
+                if (answer.isUndefined() && status != 204 && method != u"DELETE"_s)
+                    throw ApiException(0, u"The write was answered without a body (HTTP %1)"_s.arg(status));
             } catch (const ApiException& e) {
                 refusal = e;
             }
@@ -142,14 +160,22 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
             if (refusal) {
                 // No answer, an expired session, a busy or failing service, or a key still being
                 // worked on: the head waits, and so does everything behind it.
-                if (!_refusedForGood(*refusal)) break;
-                QJsonObject rejected = head;
-                rejected.insert(u"_error"_s, refusal->message());
-                QList<QJsonObject> next = _rejected;
-                next.append(rejected);
-                _rejected = next;
-                co_await _writeRejected();
-                if (epoch != _epoch) co_return;
+                if (!refusal->refusedForGood()) {
+                    if (const auto wait = refusal->retryAfterMs())
+                        _replayNotBefore = Clock::msSinceEpoch() + *wait;
+                    break;
+                }
+                // Written to the rejected list first: should the queue's write below not happen,
+                // the next load finds the write in both lists and keeps it set aside only.
+                if (!_hasWrite(_rejected, id)) {
+                    QJsonObject rejected = head;
+                    rejected.insert(u"_error"_s, refusal->message());
+                    QList<QJsonObject> next = _rejected;
+                    next.append(rejected);
+                    _rejected = next;
+                    co_await _writeRejected();
+                    if (epoch != _epoch) co_return;
+                }
             } else {
                 if (!uploadFile.isEmpty()) {
                     try {

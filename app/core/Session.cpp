@@ -149,7 +149,9 @@ QCoro::Task<> Session::refreshMe() {
         if (!me.contains("role") || me.value("role").isNull()) co_return;
         const bool sameRole = _sessionText(me.value("role")) == role();
         const bool samePermissions = _permissionsOf(me) == permissions();
-        const bool sameName = me.value("roleName") == _user.value("roleName");
+        // A missing "roleName" and a null one are the same: the saved user holds null for it.
+        auto orNull = [](const QJsonValue& v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; };
+        const bool sameName = orNull(me.value("roleName")) == orNull(_user.value("roleName"));
         if (sameRole && samePermissions && sameName) co_return;
         QJsonObject user = _user;
         for (const char* k : {"role", "permissions", "roleName", "customRoleId"})
@@ -158,8 +160,11 @@ QCoro::Task<> Session::refreshMe() {
         _hasUser = true;
         co_await _save();
         notify();
-    } catch (...) {
+    } catch (const ApiException&) {
         // A role refresh never disturbs the user: no answer or an error changes nothing.
+    } catch (const DiskError& e) {
+        // The new role holds for this run; the file keeps the old one until the next refresh.
+        qWarning().noquote() << "session: could not save the refreshed role:" << e.what();
     }
 }
 

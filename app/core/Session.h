@@ -56,9 +56,13 @@ public:
     QStringList tabs() const;
     QString orgId() const { return _org.value("id").toVariant().toString(); }
 
-    // Increases at every sign-in and sign-out, so an answer that arrives afterwards can tell it
-    // belongs to a session that is gone.
+    // Increases at every sign-in and sign-out and when the shop is left (nextGeneration), so an
+    // answer that arrives afterwards can tell it belongs to a session that is gone. Requests note
+    // it before they go out; caches, files and models take their answers only while it holds.
     quint64 generation() const { return _generation; }
+    // Moves the generation on without changing the session: answers to requests made until now
+    // no longer count. Leaving a shop calls it first, before anything of the shop is cleared.
+    void nextGeneration() { ++_generation; }
 
     // Whether the token could be kept in the platform's secure store; without one it lives in
     // memory for this run only and the user signs in again at the next start.

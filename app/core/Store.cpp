@@ -10,6 +10,8 @@
 #include "core/Offline.h"
 #include "core/Session.h"
 
+#include <QSet>
+#include <QtDebug>
 
 #include <algorithm>
 #include <vector>
@@ -53,6 +55,7 @@ void Store::resetForTests() {
     ++s._syncRun;
     s._syncFlight.reset();
     s._flushFlight.reset();
+    s._sendNotBefore = 0;
     s._products.clear();
     s._items.clear();
     s._itemOfVariant.clear();
@@ -205,8 +208,30 @@ QCoro::Task<> Store::_load() {
             _shift.reset();
         _syncedAt = parseDate(doc.value("syncedAt"));
     }
-    _outbox = _maps(co_await Disk::read(u"outbox"_s));
+    const QList<QJsonObject> outbox = _maps(co_await Disk::read(u"outbox"_s));
     _rejected = _maps(co_await Disk::read(u"rejected"_s));
+    // A sale in both was refused and set aside, and the run ended before "outbox" was written
+    // without it (or a retry ended before "rejected" was): it stays set aside, neither sent a
+    // second time nor lost.
+    QSet<QString> setAside;
+    for (const QJsonObject& r : std::as_const(_rejected))
+        setAside.insert(r.value("clientId").toString());
+    _outbox.clear();
+    bool both = false;
+    for (const QJsonObject& e : outbox) {
+        if (!e.contains("_kind") && setAside.contains(e.value("clientId").toString()))
+            both = true;
+        else
+            _outbox << e;
+    }
+    if (both) {
+        try {
+            co_await _writeOutbox();
+        } catch (const DiskError& e) {
+            // Held in memory all the same; the next change writes the file.
+            qWarning().noquote() << "store load: the outbox file stays as it was:" << e.what();
+        }
+    }
     _customerOutbox = _maps(co_await Disk::read(u"customer_outbox"_s));
     if (haveCatalog) _rebuildItems();
     notify();
@@ -297,6 +322,8 @@ QCoro::Task<> Store::_sync() {
             _endSync(run);
             co_return;
         }
+        // No record of the shop is no answer; its empty settings would replace the real ones.
+        if (!org.isObject()) throw ApiException(0, u"The shop's record could not be read"_s);
         const QJsonValue settings = org.toObject().value("settings");
         _orgSettings = settings.isObject() ? settings.toObject() : QJsonObject();
 
@@ -389,6 +416,9 @@ QCoro::Task<> Store::reloadShift() {
 }
 
 QCoro::Task<> Store::clearCatalog() {
+    // From here on, answers to what was asked for this shop are not applied anywhere: the till's
+    // hooks below clear its data, and a request still running must not fill it again.
+    Session::instance().nextGeneration();
     // A copy: a hook may register another one.
     const QList<ClearHook> hooks = _clearHooks;
     for (const ClearHook& hook : hooks)

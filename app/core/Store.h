@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Item.h"
 #include "core/Notifier.h"
@@ -36,8 +37,13 @@ namespace kestrova {
 // made in ("_orgId") and is sent only while that shop is signed in; the entries stay when the
 // user leaves the shop.
 //
-// Leaving a shop moves the shop generation on: a sync or a shift request still running for the
-// shop just left writes nothing back into Store or into "catalog".
+// Leaving a shop moves the shop generation on, and the session generation with it before the
+// till's clear hooks run: a sync or a shift request still running for the shop just left writes
+// nothing back into Store or into "catalog", and a flush begun for it is not joined by the next
+// shop.
+//
+// A refused sale is written to "rejected" before it leaves "outbox"; a sale found in both at the
+// load (the run ended between the two writes, or between those of a retry) stays rejected only.
 //
 // Notifies after every load, sync, outbox change and change of its flags.
 class Store : public Notifier {
@@ -123,8 +129,10 @@ public:
     // Closes the current shift (std::logic_error without one). Returns the service's record or
     // {"_queued": true}.
     QCoro::Task<QJsonObject> closeShift(double countedCash);
-    // Single flight: the customer outbox, then the write queue's replay (not awaited), then the
-    // outbox head first.
+    // Single flight per session: the customer outbox, then the write queue's replay (not
+    // awaited), then the outbox head first. A sale leaves the outbox only with an answer that
+    // carries its record; after a 429 or 503 with "Retry-After" nothing is sent before that time.
+    // A customer refused for good is dropped, and the sales naming it go without "customerId".
     QCoro::Task<> flush();
     QCoro::Task<> retryRejected(QString clientId);
     QCoro::Task<> dismissRejected(QString clientId);
@@ -164,13 +172,14 @@ private:
     // outboxes
     QCoro::Task<> _flush();
     QCoro::Task<> _flushCustomers();
-    QCoro::Task<> _sendShift(QJsonObject entry);
+    QCoro::Task<> _sendShift(QJsonObject entry, quint64 session);
     QCoro::Task<> _queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore);
     QCoro::Task<> _writeOutbox();
     QCoro::Task<> _writeRejected();
     QCoro::Task<> _writeCustomerOutbox();
     bool _hasOwnOutbox() const;
     bool _customerPending(const QString& clientId) const;
+    void _noteRetryAfter(const ApiException& e);
 
     QList<QJsonObject> _products;
     QList<Item> _items;
@@ -199,6 +208,8 @@ private:
     std::unique_ptr<SingleFlight<void>> _syncFlight;
     ShopKey _syncFlightKey;
     std::unique_ptr<SingleFlight<void>> _flushFlight;
+    quint64 _flushFlightSession = 0;
+    qint64 _sendNotBefore = 0; // epoch ms: the service asked to wait until then (Retry-After)
 };
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include "core/Api.h"
 #include "core/ApiException.h"
+#include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/Ids.h"
@@ -46,6 +47,24 @@ QJsonValue _textOrNull(const QString& s) {
 void _stampShop(QJsonObject& entry) {
     const QString org = Session::instance().orgId();
     if (!org.isEmpty()) entry.insert(_orgKey, org);
+}
+
+bool _hasEntry(const QList<QJsonObject>& list, const QString& clientId) {
+    for (const QJsonObject& e : list)
+        if (_idOf(e) == clientId) return true;
+    return false;
+}
+
+// Takes "customerId" out of every entry that names that customer; true when one changed.
+bool _withoutCustomer(QList<QJsonObject>& list, const QString& clientId) {
+    bool changed = false;
+    for (QJsonObject& e : list) {
+        if (e.contains("customerId") && idText(e.value("customerId")) == clientId) {
+            e.remove(u"customerId"_s);
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 } // namespace
@@ -223,8 +242,18 @@ QCoro::Task<> Store::_queueShift(QJsonObject operation, std::optional<QJsonObjec
 
 // ---------- sending ----------
 
+void Store::_noteRetryAfter(const ApiException& e) {
+    if (const auto wait = e.retryAfterMs()) _sendNotBefore = Clock::msSinceEpoch() + *wait;
+}
+
 QCoro::Task<> Store::flush() {
-    if (!_flushFlight) _flushFlight = std::make_unique<SingleFlight<void>>();
+    // A flush begun before the shop was left (or the user signed out) is not joined: it ends
+    // after the entry it is sending, and this session sends its own entries, customers first.
+    const quint64 session = Session::instance().generation();
+    if (!_flushFlight || _flushFlightSession != session) {
+        _flushFlight = std::make_unique<SingleFlight<void>>();
+        _flushFlightSession = session;
+    }
     auto run = _flushFlight->run([this] { return _flush(); });
     co_await std::move(run);
 }
@@ -233,15 +262,20 @@ QCoro::Task<> Store::_flush() {
     Api& api = Api::instance();
     if (!api.hasToken()) co_return;
     const quint64 epoch = _epoch;
+    const quint64 session = Session::instance().generation();
+    const auto sameSession = [session] { return session == Session::instance().generation(); };
     const bool onlineBefore = _online;
     const bool expiredBefore = _authExpired;
+    // The service asked to be left alone until then: the next flush after it sends.
+    const bool waiting = Clock::msSinceEpoch() < _sendNotBefore;
 
-    co_await _flushCustomers();
+    if (!waiting) co_await _flushCustomers();
     if (epoch != _epoch) co_return;
     spawn(Offline::instance().flush(), u"offline replay"_s);
+    if (waiting) co_return;
 
     bool sentAny = false;
-    while (epoch == _epoch && api.hasToken()) {
+    while (epoch == _epoch && api.hasToken() && sameSession()) {
         // The head of the signed-in shop's entries; those of other shops wait for their shop.
         std::optional<QJsonObject> head;
         for (const QJsonObject& e : _outbox) {
@@ -258,16 +292,20 @@ QCoro::Task<> Store::_flush() {
         // customer, so it waits until the customer outbox has been sent.
         if (isSale && _customerPending(idText(entry.value("customerId")))) break;
         sentAny = true;
-        const quint64 session = Session::instance().generation();
         std::optional<ApiException> failure;
         try {
             if (isSale) {
                 QJsonObject body = entry;
                 body.remove(u"_meta"_s);
                 body.remove(_orgKey);
-                co_await api.post(u"/sales"_s, body, false, saleTimeoutMs);
+                const QJsonValue answer = co_await api.post(u"/sales"_s, body, false, saleTimeoutMs);
+                // Only the sale's record says that the service has it; anything else (an empty
+                // answer from something between the till and the service) keeps it for later, and
+                // the next attempt with the same client id cannot record it twice.
+                if (!answer.isObject() || idText(answer.toObject().value("id")).isEmpty())
+                    throw ApiException(0, u"The sale was answered without its record"_s);
             } else {
-                co_await _sendShift(entry);
+                co_await _sendShift(entry, session);
             }
         } catch (const ApiException& e) {
             failure = e;
@@ -278,24 +316,29 @@ QCoro::Task<> Store::_flush() {
         if (epoch != _epoch) co_return;
         if (failure) {
             // The flags describe the session that is signed in now, not one that has ended.
-            const bool sameSession = session == Session::instance().generation();
+            const bool current = sameSession();
             if (failure->status() == 401) {
-                if (sameSession) _authExpired = true;
+                if (current) _authExpired = true;
                 break;
             }
-            if (!failure->rejected()) {
-                if (failure->status() == 0 && sameSession) _online = false;
+            if (!failure->refusedForGood()) {
+                if (failure->status() == 0 && current) _online = false;
+                _noteRetryAfter(*failure);
                 // No answer, a server error, 408, 429 or the same write still in progress: the
                 // entry stays first and a later flush sends it again.
                 break;
             }
             if (isSale) {
-                QJsonObject refused = entry;
-                refused.insert(u"_error"_s, failure->message());
-                _rejected.append(refused);
-                co_await _writeRejected();
-                // Its quantities go back to the local stock.
-                if (entry.value("items").isArray()) {
+                // Written to "rejected" first: should "outbox" not be written below, the next
+                // load finds the sale in both and keeps it set aside only.
+                if (!_hasEntry(_rejected, id)) {
+                    QJsonObject refused = entry;
+                    refused.insert(u"_error"_s, failure->message());
+                    _rejected.append(refused);
+                    co_await _writeRejected();
+                }
+                // Its quantities go back to the local stock, when that stock is its shop's.
+                if (entry.value("items").isArray() && ofSignedInShop(entry)) {
                     QJsonArray lines;
                     for (const QJsonValue& lv : entry.value("items").toArray()) {
                         QJsonObject line = lv.toObject();
@@ -313,7 +356,7 @@ QCoro::Task<> Store::_flush() {
             continue;
         }
         if (epoch != _epoch) co_return;
-        _online = true;
+        if (sameSession()) _online = true;
         _removeEntry(_outbox, id);
         co_await _writeOutbox();
         notify();
@@ -321,7 +364,7 @@ QCoro::Task<> Store::_flush() {
     if (sentAny || _online != onlineBefore || _authExpired != expiredBefore) notify();
 }
 
-QCoro::Task<> Store::_sendShift(QJsonObject entry) {
+QCoro::Task<> Store::_sendShift(QJsonObject entry, quint64 session) {
     Api& api = Api::instance();
     const QString kind = entry.value("_kind").toString();
     if (kind == u"shift_open"_s) {
@@ -356,7 +399,8 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry) {
         const QString serviceId = idText(opened.toObject().value("id"));
         for (QJsonObject& e : _outbox)
             if (idText(e.value("shiftId")) == localId) e.insert(u"shiftId"_s, serviceId);
-        if (_shift && idText(_shift->value("id")) == localId) {
+        // The current shift and the catalog file are those of the shop signed in now.
+        if (session == Session::instance().generation() && _shift && idText(_shift->value("id")) == localId) {
             _shift = opened.toObject();
             co_await _saveShift();
         }
@@ -376,7 +420,8 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry) {
 QCoro::Task<> Store::_flushCustomers() {
     Api& api = Api::instance();
     const quint64 epoch = _epoch;
-    while (epoch == _epoch && api.hasToken()) {
+    const quint64 session = Session::instance().generation();
+    while (epoch == _epoch && api.hasToken() && session == Session::instance().generation()) {
         std::optional<QJsonObject> head;
         for (const QJsonObject& c : _customerOutbox) {
             if (ofSignedInShop(c)) {
@@ -387,7 +432,6 @@ QCoro::Task<> Store::_flushCustomers() {
         if (!head) break;
         const QJsonObject entry = *head;
         const QString clientId = _idOf(entry);
-        const quint64 session = Session::instance().generation();
         QJsonValue answer;
         std::optional<ApiException> failure;
         try {
@@ -404,17 +448,30 @@ QCoro::Task<> Store::_flushCustomers() {
                 if (sameSession) _authExpired = true;
                 break;
             }
-            if (!failure->rejected()) {
+            if (!failure->refusedForGood()) {
                 if (failure->status() == 0 && sameSession) _online = false;
+                _noteRetryAfter(*failure);
                 break;
             }
-            // Refused for good: dropped; its local row stays until the next sync.
+            // Refused for good: the sales made for it go without a customer rather than be
+            // refused for one the service does not know, then it is dropped (the sales first, so
+            // that an end of the run between the two only sends the customer once more). Its
+            // local row stays until the next sync.
+            if (_withoutCustomer(_outbox, clientId)) co_await _writeOutbox();
+            if (_withoutCustomer(_rejected, clientId)) co_await _writeRejected();
             _removeEntry(_customerOutbox, clientId);
             co_await _writeCustomerOutbox();
             continue;
         }
         if (epoch != _epoch) co_return;
-        if (answer.isObject()) {
+        // Only the customer's record says that the service has it. An empty answer from something
+        // between the till and the service keeps the entry for later: the service knows the client
+        // id, so the next delivery answers the customer already made instead of a second one.
+        if (!answer.isObject() || idText(answer.toObject().value("id")).isEmpty()) {
+            if (session == Session::instance().generation()) _online = false;
+            break;
+        }
+        {
             const QJsonObject created = answer.toObject();
             const QString serviceId = idText(created.value("id"));
             if (!serviceId.isEmpty() && serviceId != clientId) {
@@ -443,8 +500,6 @@ QCoro::Task<> Store::_flushCustomers() {
                 }
             }
         }
-        // Taken by the service; an answer without a record still means it was created, and a
-        // second post (with a new key) would create it twice.
         _removeEntry(_customerOutbox, clientId);
         co_await _writeCustomerOutbox();
     }

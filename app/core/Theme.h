@@ -145,4 +145,23 @@ TextStyle moneyStyle(int size, MoneyStyleOptions options = {});
 // seed's own chroma). Exposed for the tests and for components that need a tone of the accent.
 QColor tonalColor(const QColor& seed, qreal tone, qreal chroma = -1, qreal hueShift = 0);
 
+// The colours that carry a meaning in the analytics views (figures, changes, cards and tables).
+struct AnalyticsColors {
+    QColor accent;       // #2563EB: main series, links, highlighted figures, icons of figure cards
+    QColor iconBox;      // #EAF0FF: the square behind the icon of a figure card
+    QColor ink;          // #101828: labels of figure tiles
+    QColor grey;         // #667085: secondary texts, table headings, a change that is not a number
+    QColor divider;      // #E4E7EC: lines between table rows, inert period arrows
+    QColor good;         // #388E3C: rises, profit, fast turnover, the first ABC class
+    QColor bad;          // #D32F2F: falls, losses, dead stock, strong concentration
+    QColor warn;         // #FF6F00: warnings, costs, slow turnover, frozen money
+    QColor upIcon;       // #12B76A: the rising trend icon of a desktop figure card
+    QColor upText;       // #027A48: the rise of a desktop figure card
+    QColor downIcon;     // #F04438: the falling trend icon of a desktop figure card
+    QColor downText;     // #B42318: the fall of a desktop figure card
+    bool operator==(const AnalyticsColors&) const = default;
+};
+
+const AnalyticsColors& analyticsColors();
+
 } // namespace kestrova

@@ -8,6 +8,7 @@
 #include "core/Config.h"
 #include "core/Format.h"
 #include "core/Ids.h"
+#include "core/Session.h"
 
 #include <QSet>
 #include <QUrlQuery>
@@ -109,15 +110,16 @@ bool Offline::warmUpDue() const {
 QCoro::Task<> Offline::warmUp(bool flowerShop, QString locationId) {
     if (!warmUpDue()) co_return;
     _warming = true;
+    const quint64 run = ++_warmRun;
     const quint64 epoch = _epoch;
     const quint64 generation = _generation;
     try {
         co_await _warmUp(flowerShop, locationId, epoch, generation);
     } catch (...) {
-        if (epoch == _epoch) _warming = false;
+        if (epoch == _epoch && run == _warmRun) _warming = false;
         throw;
     }
-    if (epoch == _epoch) _warming = false;
+    if (epoch == _epoch && run == _warmRun) _warming = false;
 }
 
 // One request of the warm-up: false when no answer came (the run ends); a refusal or a failing
@@ -136,7 +138,10 @@ QCoro::Task<> Offline::_warmUp(bool flowerShop, QString locationId, quint64 epoc
     Api& api = Api::instance();
     // Leaving the shop clears the cache: the rest of this run would fill the next shop's cache
     // with the old shop's location, and its end would hold the next shop's warm-up back.
-    const auto left = [this, epoch, generation] { return epoch != _epoch || generation != _generation; };
+    const quint64 session = Session::instance().generation();
+    const auto left = [this, epoch, generation, session] {
+        return epoch != _epoch || generation != _generation || session != Session::instance().generation();
+    };
 
     // The fixed list.
     const QList<std::pair<QString, QJsonObject>> list = _warmUpList(flowerShop, locationId, Clock::now());

@@ -1,5 +1,6 @@
 #include "settings/PrinterSettingsScreen.h"
 
+#include "settings/SettingsGroups.h"
 #include "shell/SectionPages.h"
 
 #include "core/Async.h"
@@ -251,5 +252,8 @@ QCoro::Task<> PrinterSettingsScreen::_test() {
 static const SectionPage _page("printer_settings", [](std::function<void(QString)>) -> QWidget* {
     return new PrinterSettingsScreen(false);
 });
+
+// The printer group of the settings hub shows the screen's content alone.
+static const SettingsTabContent _printerSettingsTab("v3_sg_printer", [] { return new PrinterSettingsScreen(true); });
 
 } // namespace kestrova

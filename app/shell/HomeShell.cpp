@@ -225,7 +225,6 @@ QWidget* HomeShell::buildPage(const QString& key, std::function<void(QString)> o
         Q_UNUSED(openTab);
         return new SectionPlaceholder("home");
     }
-    if (key == "settings") return new SectionPlaceholder("nav_settings");
     for (const ShellTab& row : table())
         if (row.key == key && key != "more") return new SectionPlaceholder(key);
     return new MoreScreen();
@@ -318,10 +317,14 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
 }
 
 void HomeShell::_rebuild() {
+    const QString selected = selectedKey();
     _tabs = tabList();
     _keys.clear();
     for (const ShellTab& t : _tabs) _keys << t.key;
-    _index = _keys.isEmpty() ? 0 : std::clamp(_index, 0, int(_keys.size()) - 1);
+    // A tab that comes or goes beside the selected one (a shop setting switched in the settings
+    // tab) leaves the selection on the same tab.
+    const int kept = selected.isEmpty() ? -1 : int(_keys.indexOf(selected));
+    _index = kept >= 0 ? kept : _keys.isEmpty() ? 0 : std::clamp(_index, 0, int(_keys.size()) - 1);
     const int w = window() ? window()->width() : width();
     const bool wide = w >= wideFrom;
     if (!_built || wide != _wide) {
@@ -587,7 +590,14 @@ void HomeShell::_staleCheck() {
 
 void HomeShell::_onStore() {
     Store& store = Store::instance();
-    if (!store.authExpired() || ui::isDiscarded(this)) return;
+    if (ui::isDiscarded(this)) return;
+    if (!store.authExpired()) {
+        // The shop settings that decide tabs ("shiftsEnabled") arrive with the store's sync.
+        QStringList keys;
+        for (const ShellTab& t : tabList()) keys << t.key;
+        if (_built && keys != _keys) _rebuild();
+        return;
+    }
     toast(this, kestrova::tr("session_expired"), true);
     store.clearAuthExpired();
     store.stop();

@@ -126,7 +126,7 @@ QCoro::Task<> InvitationsBanner::_load() {
     try {
         auto request = Api::instance().get(QStringLiteral("/invitations/mine"));
         answer = co_await std::move(request);
-    } catch (...) {
+    } catch (const ApiException&) {
         co_return;
     }
     Mine& mine = _byUser()[user];
@@ -180,8 +180,8 @@ void InvitationsBanner::_rebuild() {
         accept->setBusy(!_running.isEmpty() && _running == token);
         auto* decline = new StripButton(kestrova::tr("home_decline"), false, strip);
         decline->setObjectName("invitationDecline");
-        accept->setEnabled(_running.isEmpty());
-        decline->setEnabled(_running.isEmpty());
+        accept->setEnabled(!_deciding());
+        decline->setEnabled(!_deciding());
         connect(accept, &QAbstractButton::clicked, this, [this, inv] { spawn(_accept(inv), "invitation-accept"); });
         connect(decline, &QAbstractButton::clicked, this, [this, inv] { spawn(_reject(inv), "invitation-reject"); });
         row->addWidget(accept);
@@ -195,7 +195,7 @@ void InvitationsBanner::_rebuild() {
 }
 
 QCoro::Task<> InvitationsBanner::_accept(QJsonObject invitation) {
-    if (!_running.isEmpty()) co_return;
+    if (_deciding()) co_return;
     ui::Guard guard(this);
     const QString token = _text(invitation.value("token"));
     _running = token;
@@ -224,13 +224,21 @@ QCoro::Task<> InvitationsBanner::_accept(QJsonObject invitation) {
                                kestrova::tr("home_open_shop"));
     const bool open = co_await std::move(ask);
     if (!open || target.isEmpty()) co_return;
+    // Another decision started during the switch would act for a shop that is being left.
+    if (guard) {
+        _switching = true;
+        _rebuild();
+    }
     auto switching = switchShop(target);
     const QString error = co_await std::move(switching);
     if (!error.isEmpty()) toast(guard ? this : nullptr, error, true);
+    if (!guard) co_return;
+    _switching = false;
+    _rebuild();
 }
 
 QCoro::Task<> InvitationsBanner::_reject(QJsonObject invitation) {
-    if (!_running.isEmpty()) co_return;
+    if (_deciding()) co_return;
     ui::Guard guard(this);
     const QString token = _text(invitation.value("token"));
     _running = token;

@@ -26,6 +26,8 @@ public:
     static void setCachedForTests(QList<QJsonObject> invitations);
 
     QString runningToken() const { return _running; }
+    // A decision or the shop switch after an acceptance is running: every button is disabled.
+    bool deciding() const { return _deciding(); }
 
 private:
     QCoro::Task<> _load();
@@ -33,8 +35,10 @@ private:
     QCoro::Task<> _reject(QJsonObject invitation);
     static void _drop(const QString& token);
     void _rebuild();
+    bool _deciding() const { return !_running.isEmpty() || _switching; }
 
     QString _running;
+    bool _switching = false;
     QWidget* _strips = nullptr;
 };
 

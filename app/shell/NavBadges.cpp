@@ -79,12 +79,18 @@ QCoro::Task<> NavBadges::refresh(bool force) {
     _inFlight = done;
     const quint64 epoch = _epoch;
     spawn([](NavBadges* self, Completer<void> done, quint64 epoch) -> QCoro::Task<> {
+        // A failed count keeps its badge; anything else is a fault, reported once the callers
+        // waiting on this load have been let go.
+        std::exception_ptr fault;
         try {
             co_await self->_load();
+        } catch (const ApiException&) {
         } catch (...) {
+            fault = std::current_exception();
         }
         if (epoch == self->_epoch) self->_inFlight.reset();
         done.complete();
+        if (fault) std::rethrow_exception(fault);
     }(this, done, epoch), "badges");
     co_await done.wait();
 }
@@ -96,7 +102,7 @@ QCoro::Task<std::optional<int>> NavBadges::_count(QString path, std::function<in
         if (!answer.isObject()) co_return std::nullopt;
         const int value = reader(answer.toObject());
         co_return value;
-    } catch (...) {
+    } catch (const ApiException&) {
         co_return std::nullopt;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "shell/DetailPages.h"
 #include "shell/HomeShell.h"
 #include "shell/NotificationsFeed.h"
 #include "shell/ShellColors.h"
@@ -326,10 +327,20 @@ void NotificationsScreen::_open(const QJsonObject& record) {
     spawn(NotificationsFeed::instance().markRead(notificationText(record.value("id"))), "mark-read");
     const NotificationTarget target = notificationTarget(notificationText(record.value("type")), record.value("orderId"));
     if (ui::isDiscarded(this)) return;
-    // The order's detail and the analytics screen belong to their sections; until those offer
-    // them, the section's tab opens.
+    // The order's detail belongs to the orders section, which offers it through the shell's
+    // detail pages; without one (and for analytics) the section's tab opens.
     switch (target.kind) {
-    case NotificationTarget::Kind::Order: HomeShell::openTab(this, "orders"); break;
+    case NotificationTarget::Kind::Order:
+        if (const DetailPageFactory page = detailPage("order")) {
+            const QString id = target.orderId;
+            const auto build = page.build;
+            spawn(HomeShell::pushPage(this, [build, id] { return build(id); }, page.titleKey,
+                                      [build, id] { return build(id); }),
+                  "order detail");
+        } else {
+            HomeShell::openTab(this, "orders");
+        }
+        break;
     case NotificationTarget::Kind::Analytics: HomeShell::openTab(this, "analytics"); break;
     case NotificationTarget::Kind::None: break;
     }

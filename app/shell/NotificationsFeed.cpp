@@ -174,7 +174,7 @@ QCoro::Task<> NotificationsFeed::load() {
         QCoro::Task<QJsonValue> b = Api::instance().get(QStringLiteral("/notifications/unread-count"));
         list = co_await std::move(a);
         count = co_await std::move(b);
-    } catch (...) {
+    } catch (const ApiException&) {
         co_return;
     }
     if (epoch != _epoch) co_return;
@@ -210,7 +210,7 @@ QCoro::Task<> NotificationsFeed::loadEvents() {
     try {
         auto request = Api::instance().get(QStringLiteral("/customers/events/upcoming"));
         answer = co_await std::move(request);
-    } catch (...) {
+    } catch (const ApiException&) {
         co_return;
     }
     if (epoch != _epoch) co_return;
@@ -229,7 +229,7 @@ QCoro::Task<> NotificationsFeed::markRead(QString id) {
     try {
         auto post = Api::instance().post(QStringLiteral("/notifications/") + pathSegment(id) + "/read", QJsonObject());
         co_await std::move(post);
-    } catch (...) {
+    } catch (const ApiException&) {
     }
     spawn(load(), "notifications");
 }
@@ -241,7 +241,7 @@ QCoro::Task<> NotificationsFeed::readAll() {
     try {
         auto post = Api::instance().post(QStringLiteral("/notifications/read-all"), QJsonObject());
         co_await std::move(post);
-    } catch (...) {
+    } catch (const ApiException&) {
     }
     spawn(load(), "notifications");
 }

@@ -199,6 +199,7 @@ void Cart::_resetKnobs() {
 }
 
 void Cart::add(const Item& item, double quantity) {
+    if (refuseIfLocked()) return;
     _change([&] {
         for (const CartLinePtr& l : _lines) {
             // An edited unit price does not keep the item from merging.
@@ -217,6 +218,7 @@ void Cart::add(const Item& item, double quantity) {
 }
 
 void Cart::setQty(CartLinePtr line, double quantity) {
+    if (refuseIfLocked()) return;
     if (!_owns(line)) return;
     _change([&] {
         if (quantity <= 0)
@@ -227,17 +229,20 @@ void Cart::setQty(CartLinePtr line, double quantity) {
 }
 
 void Cart::setUnitPrice(CartLinePtr line, double price) {
+    if (refuseIfLocked()) return;
     if (!_owns(line)) return;
     _change([&] { line->unitPrice = std::max(price, 0.0); });
 }
 
 void Cart::insertLine(qsizetype index, CartLinePtr line) {
+    if (refuseIfLocked()) return;
     // A line is in a cart at most once: the same object twice would make removal ambiguous.
     if (!line || _lines.contains(line)) return;
     _change([&] { _lines.insert(std::clamp<qsizetype>(index, 0, _lines.size()), line); });
 }
 
 void Cart::addBouquet(const QJsonObject& listing) {
+    if (refuseIfLocked()) return;
     const QString id = jsonText(listing.value(QStringLiteral("id")));
     for (const CartLinePtr& l : _lines)
         if (l->listingId == id) return; // a listing is in a cart at most once
@@ -272,6 +277,7 @@ void Cart::addBouquet(const QJsonObject& listing) {
 }
 
 void Cart::addPart(CartLinePtr line, const Item& item) {
+    if (refuseIfLocked()) return;
     if (!_owns(line) || !line->isBouquet()) return;
     _change([&] {
         if (!line->parts) line->parts.emplace();
@@ -295,6 +301,7 @@ void Cart::addPart(CartLinePtr line, const Item& item) {
 }
 
 void Cart::setPartQty(CartLinePtr line, qsizetype partIndex, double quantity) {
+    if (refuseIfLocked()) return;
     if (!_owns(line) || !line->parts || partIndex < 0 || partIndex >= line->parts->size()) return;
     _change([&] {
         // A stem at 0 stays listed, so the cashier can bring it back and the sale records it.
@@ -304,6 +311,7 @@ void Cart::setPartQty(CartLinePtr line, qsizetype partIndex, double quantity) {
 }
 
 void Cart::setPartPrice(CartLinePtr line, qsizetype partIndex, double price) {
+    if (refuseIfLocked()) return;
     if (!_owns(line) || !line->parts || partIndex < 0 || partIndex >= line->parts->size()) return;
     _change([&] {
         (*line->parts)[partIndex].unitPrice = std::max(price, 0.0);
@@ -312,6 +320,7 @@ void Cart::setPartPrice(CartLinePtr line, qsizetype partIndex, double price) {
 }
 
 void Cart::moveLine(CartLinePtr line, QString label) {
+    if (refuseIfLocked()) return;
     if (!_owns(line) || line->group == label) return;
     _change([&] {
         if (!line->isBouquet()) {
@@ -329,6 +338,7 @@ void Cart::moveLine(CartLinePtr line, QString label) {
 }
 
 void Cart::addGroup(QString word) {
+    if (refuseIfLocked()) return;
     _change([&] {
         const bool anyGrouped = std::any_of(_lines.cbegin(), _lines.cend(),
                                             [](const CartLinePtr& l) { return l->group.has_value(); });
@@ -341,6 +351,7 @@ void Cart::addGroup(QString word) {
 }
 
 void Cart::deleteGroup(QString label) {
+    if (refuseIfLocked()) return;
     QStringList remaining = groups();
     remaining.removeAll(label);
     _change([&] {
@@ -356,6 +367,7 @@ void Cart::deleteGroup(QString label) {
 }
 
 void Cart::clear() {
+    if (refuseIfLocked()) return;
     _lines.clear();
     _resetKnobs();
     _customer.reset();
@@ -364,11 +376,13 @@ void Cart::clear() {
 }
 
 void Cart::setCustomer(const std::optional<QJsonObject>& customer) {
+    if (refuseIfLocked()) return;
     _customer = customer;
     notify();
 }
 
 void Cart::setDiscount(double value, bool isPercent) {
+    if (refuseIfLocked()) return;
     _discountIsPercent = isPercent;
     _discountInput = value < 0 ? 0 : value;
     _finalTotal.reset();
@@ -376,6 +390,7 @@ void Cart::setDiscount(double value, bool isPercent) {
 }
 
 void Cart::setCustomTotal(std::optional<double> value) {
+    if (refuseIfLocked()) return;
     // A price base equal to what the lines give is no override.
     if (!value || *value == subtotal())
         _customTotal.reset();
@@ -386,6 +401,7 @@ void Cart::setCustomTotal(std::optional<double> value) {
 }
 
 void Cart::setFinalTotal(std::optional<double> value) {
+    if (refuseIfLocked()) return;
     if (!value || *value == computedTotal())
         _finalTotal.reset();
     else
@@ -399,6 +415,7 @@ void Cart::setActiveGroup(const std::optional<QString>& label) {
 }
 
 void Cart::renameGroup(QString oldLabel, QString newLabel) {
+    if (refuseIfLocked()) return;
     const QString name = newLabel.trimmed();
     if (name.isEmpty() || name == oldLabel) return;
     for (const CartLinePtr& l : _lines)
@@ -409,6 +426,7 @@ void Cart::renameGroup(QString oldLabel, QString newLabel) {
 }
 
 void Cart::moveLineToNewGroup(CartLinePtr line, QString word) {
+    if (refuseIfLocked()) return;
     const QString label = word + QStringLiteral(" ") + QString::number(groups().size() + 1);
     moveLine(line, label);
     _activeGroup = label;
@@ -416,6 +434,7 @@ void Cart::moveLineToNewGroup(CartLinePtr line, QString word) {
 }
 
 void Cart::setGroupPrice(QString label, std::optional<double> price) {
+    if (refuseIfLocked()) return;
     if (!price)
         _groupPrices.take(label);
     else
@@ -424,6 +443,7 @@ void Cart::setGroupPrice(QString label, std::optional<double> price) {
 }
 
 void Cart::duplicateGroup(QString label, QString copyWord) {
+    if (refuseIfLocked()) return;
     QList<CartLinePtr> source;
     for (const CartLinePtr& l : _lines)
         if (l->group == label) source << l;
@@ -445,7 +465,40 @@ void Cart::duplicateGroup(QString label, QString copyWord) {
     notify();
 }
 
+void Cart::assign(const Cart& other) {
+    if (&other == this) return;
+    _lines.clear();
+    // CartLine holds values only, so a copied line shares nothing with its source.
+    for (const CartLinePtr& line : other._lines)
+        _lines.append(std::make_shared<CartLine>(*line));
+    _discountIsPercent = other._discountIsPercent;
+    _discountInput = other._discountInput;
+    _customer = other._customer;
+    _activeGroup = other._activeGroup;
+    _groupPrices = other._groupPrices;
+    _customTotal = other._customTotal;
+    _finalTotal = other._finalTotal;
+    _notes = other._notes;
+    notify();
+}
+
+quint64 Cart::lock() {
+    _lock = ++_lastLock;
+    return _lock;
+}
+
+void Cart::unlock(quint64 ticket) {
+    if (ticket != 0 && ticket == _lock) _lock = 0;
+}
+
+bool Cart::refuseIfLocked() {
+    if (!locked()) return false;
+    emit refused();
+    return true;
+}
+
 void Cart::restorePins(const GroupAmounts& pins) {
+    if (refuseIfLocked()) return;
     for (const auto& [label, price] : pins.entries())
         _groupPrices.insert(label, price);
     notify();

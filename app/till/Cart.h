@@ -136,6 +136,23 @@ public:
     void duplicateGroup(QString label, QString copyWord);
     void restorePins(const GroupAmounts& pins);
 
+    // ---- copies and the checkout's lock ----
+    // Becomes a copy of `other` with lines and stems of its own, so that a change of either leaves
+    // the other alone; notifies once. The copy is not locked.
+    void assign(const Cart& other);
+    // While a checkout stores the sale of this cart, every change of its lines, customer, discount,
+    // totals, pins and notes is refused and told through refused(): a change then would be missing
+    // from the stored sale, or lost when the sale empties the cart. Returns the ticket that ends
+    // this lock; a ticket of an earlier lock ends nothing.
+    quint64 lock();
+    void unlock(quint64 ticket);
+    // Ends whatever lock holds the cart: leaving the shop ends its checkout.
+    void release() { _lock = 0; }
+    bool locked() const { return _lock != 0; }
+    // True, and refused() told, while the cart is locked: for operations that read the cart
+    // before they change it (parking it, taking a parked one back, making an order of it).
+    bool refuseIfLocked();
+
     // ---- JSON forms ----
     // The body of a finished sale. `listingVariants` maps each bouquet line's listing id to the
     // variant of the ready bouquet assembled for it; a missing one throws PayloadError.
@@ -144,13 +161,16 @@ public:
     // The whole editable state, for the till's cart file and parked sales.
     QJsonObject toHeld() const;
     // Replaces the cart's content with a snapshot and notifies once. Plain lines the lookup does
-    // not know are dropped and counted; a malformed snapshot leaves the cart as it was.
+    // not know are dropped and counted; a malformed snapshot, or a locked cart, leaves the cart as
+    // it was.
     RestoreResult restore(const QJsonValue& snapshot, const ItemLookup& lookup);
 
 signals:
     // After the notification of a line change that dropped pinned group prices: label -> the
     // price that was pinned, so that the till can offer to put them back (restorePins).
     void pinsDropped(const kestrova::GroupAmounts& dropped);
+    // A change was refused because the cart is locked.
+    void refused();
 
 private:
     template <typename Mutation> void _change(Mutation&& mutation);
@@ -166,6 +186,8 @@ private:
     std::optional<double> _customTotal;
     std::optional<double> _finalTotal;
     QString _notes;
+    quint64 _lock = 0;     // the ticket of the lock that holds the cart; 0: none
+    quint64 _lastLock = 0; // the last ticket handed out
 };
 
 } // namespace kestrova

@@ -10,9 +10,11 @@
 #include "till/PaymentSheet.h"
 #include "till/ReceiptPrinter.h"
 #include "till/SaleDone.h"
+#include "till/SalePayload.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
+#include "till/TillShop.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 
@@ -64,6 +66,12 @@ OrderFormFactory registerOrderForm(OrderFormFactory factory) {
 
 bool hasOrderForm() { return bool(_orderForm()); }
 
+QVariant queuedOrderResult() { return QVariantMap{{QStringLiteral("queued"), true}}; }
+
+bool isQueuedOrderResult(const QVariant& result) {
+    return result.typeId() == QMetaType::QVariantMap && result.toMap().value(QStringLiteral("queued")).toBool();
+}
+
 Checkout::Checkout(QWidget* till) : _till(till) {}
 
 void Checkout::_setPaying(bool on) {
@@ -79,11 +87,13 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
     // Past an await, `this` lives only while the till does: the till owns its checkout.
     ui::Guard guard(_till);
     QPointer<QWidget> till = _till;
+    const tillshop::Key shop = tillshop::current();
 
     std::optional<QJsonArray> payments;
     double due = 0;
     for (;;) {
-        if (cart.isEmpty() || _paying) co_return;
+        // A locked cart is being sold by a checkout already.
+        if (cart.isEmpty() || _paying || cart.locked()) co_return;
         const QSet<QString> dead = TillData::instance().deadVariants();
         if (_hasDead(cart, dead)) {
             actionToast(till, kestrova::tr("fl_dead_in_cart"), kestrova::tr("fl_remove_dead"), [dead] {
@@ -112,42 +122,70 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
         auto sheet = showPaymentSheet(till, due, options);
         payments = co_await std::move(sheet);
         if (!payments || !guard) co_return;
+        if (!tillshop::live(shop)) {
+            toast(till, kestrova::tr("sale_shop_changed"), true);
+            co_return;
+        }
         // The total moved while the sheet was open (a customer's full record arrived, say): these
         // payments are for another amount, so the sheet asks again.
         if (cart.isEmpty() || _due(cart) == due) break;
     }
-    if (cart.isEmpty()) co_return;
+    if (cart.isEmpty() || _paying || cart.locked()) co_return;
 
-    _setPaying(true);
-    const QString locationId = session.locationId();
+    // What the cashier accepted is what is stored: the lines, totals, customer and shop as they
+    // stand now. The till's cart takes no change until the sale is stored or given up.
+    Cart sale;
+    sale.assign(cart);
+    const double accepted = cart.total();
     // A total with a fraction is charged as its whole-number rounding, so that the payments add up
-    // to the sale's total; the override goes again when the sale does not go through.
-    const std::optional<double> finalBefore = cart.finalTotal();
-    if (cart.total() != due) cart.setFinalTotal(due);
-    auto undoRounding = [&cart, finalBefore, due] {
-        if (cart.finalTotal() == std::optional<double>(due)) cart.setFinalTotal(finalBefore);
+    // to the sale's total.
+    if (sale.total() != due) sale.setFinalTotal(due);
+    const QString locationId = session.locationId();
+    const QString token = Api::instance().token();
+    const ReceiptData receipt = _receiptFor(sale, *payments);
+    const QJsonObject meta = saleMeta(sale);
+    const quint64 ticket = cart.lock();
+    _setPaying(true);
+
+    // Why the sale can no longer be stored as accepted, checked after every wait: another shop or
+    // nobody signed in (the cart is the next shop's), or a cart that is not the one paid for.
+    const auto interruption = [&cart, shop, accepted]() -> std::optional<QString> {
+        if (!tillshop::live(shop)) return kestrova::tr("sale_shop_changed");
+        if (cart.total() != accepted) return kestrova::tr("sale_cart_changed");
+        return std::nullopt;
+    };
+    // The end of a checkout that stored nothing: the cart is the cashier's again.
+    const auto giveUp = [this, &cart, ticket, &guard, till](const QString& message) {
+        cart.unlock(ticket);
+        if (!guard) return;
+        _setPaying(false);
+        toast(till, message, true);
     };
 
     Assembly assembly;
     QString note;
-    if (cart.hasBouquets()) {
+    if (sale.hasBouquets()) {
         std::optional<ApiException> failure;
         try {
-            auto assembling = _assemble(_bouquetPairs(cart), locationId);
+            auto assembling = _assemble(_bouquetPairs(sale), locationId);
             assembly = co_await std::move(assembling);
         } catch (const ApiException& e) {
             failure = e;
         }
+        if (const std::optional<QString> why = interruption()) {
+            // The ready bouquets go back to stems only with the token they were made with; once the
+            // shop is left they stay assembled, which a later sale can still sell.
+            giveUp(*why);
+            auto undo = _disassemble(assembly.products, token);
+            co_await std::move(undo);
+            co_return;
+        }
         if (failure) {
-            undoRounding();
-            if (guard) {
-                _setPaying(false);
-                toast(till, _bouquetError(*failure, cart), true);
-            }
+            giveUp(_bouquetError(*failure, sale));
             co_return;
         }
         QStringList notes;
-        for (const CartLinePtr& line : cart.lines()) {
+        for (const CartLinePtr& line : sale.lines()) {
             if (!line->isBouquet()) continue;
             notes << kestrova::tr("fl_assembled_note")
                          .replace(QStringLiteral("{name}"), line->item.name)
@@ -156,20 +194,16 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
         note = notes.join('\n');
     }
 
-    QJsonArray metaLines;
-    for (const CartLinePtr& line : cart.lines())
-        metaLines.append(line->item.title() + " × " + formatQty(line->quantity));
-    const QJsonObject meta{{QStringLiteral("total"), cart.total()}, {QStringLiteral("lines"), metaLines}};
-    const ReceiptData receipt = _receiptFor(*payments);
-
     std::optional<QString> failure;
     QJsonObject payload;
     try {
-        payload = cart.toPayload(locationId, *payments, note, assembly.variants);
+        payload = sale.toPayload(locationId, *payments, note, assembly.variants);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     if (!failure) {
+        // Nothing has waited since the shop was last found current: the outbox entry is stamped
+        // with the shop the sale was accepted in.
         try {
             auto storing = Store::instance().addSale(payload, meta);
             co_await std::move(storing);
@@ -180,17 +214,16 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
     if (failure) {
         // Nothing was stored: the ready bouquets made for this sale go back to stems, and the cart
         // stays as it was so that the cashier can try again.
-        undoRounding();
-        if (guard) {
-            _setPaying(false);
-            toast(till, kestrova::tr("sale_save_failed") + ": " + *failure, true);
-        }
-        auto undo = _disassemble(assembly.products);
+        giveUp(kestrova::tr("sale_save_failed") + ": " + *failure);
+        auto undo = _disassemble(assembly.products, token);
         co_await std::move(undo);
         co_return;
     }
 
-    cart.clear();
+    // Stored. The cart is emptied only while it is still this shop's: after a switch it may hold
+    // the next sale already.
+    cart.unlock(ticket);
+    if (tillshop::live(shop)) cart.clear();
     if (guard) _setPaying(false);
     spawn(_autoPrint(receipt, till), QStringLiteral("automatic receipt print"));
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
@@ -203,6 +236,8 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
 QCoro::Task<> Checkout::_order() {
     Cart& cart = tillCart();
     if (cart.isEmpty() || !_till || !hasOrderForm()) co_return;
+    // A cart being sold cannot become an order as well.
+    if (cart.refuseIfLocked()) co_return;
     ui::Guard guard(_till);
     QPointer<QWidget> till = _till;
     ui::Navigator* nav = ui::Navigator::of(till);
@@ -210,18 +245,24 @@ QCoro::Task<> Checkout::_order() {
     const OrderFormFactory form = _orderForm();
     ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
+    const tillshop::Key shop = tillshop::current();
     auto pushed = nav->push(new ui::AppRoute(build, width));
     const QVariant result = co_await std::move(pushed);
-    const QString number = result.toString();
-    if (!guard || !result.isValid() || number.isEmpty()) co_return;
+    // The shop being left has emptied its cart already; nothing of its order lands on the next.
+    if (!tillshop::live(shop)) co_return;
+    // A queued order has no number yet, but it is taken: the cart is done with all the same.
+    const bool queued = isQueuedOrderResult(result);
+    const QString number = queued ? QString() : result.toString();
+    if (!guard || (!queued && number.isEmpty())) co_return;
     tillCart().clear();
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
-    toast(till, kestrova::tr("order_created") + " №" + number);
+    toast(till, queued ? kestrova::tr("order_created") : kestrova::tr("order_created") + " №" + number);
 }
 
-ReceiptData Checkout::_receiptFor(const QJsonArray& payments) {
+ReceiptData Checkout::_receiptFor(const QJsonArray& payments) { return _receiptFor(tillCart(), payments); }
+
+ReceiptData Checkout::_receiptFor(const Cart& cart, const QJsonArray& payments) {
     const Session& session = Session::instance();
-    const Cart& cart = tillCart();
     ReceiptData r;
     const QString shop = session.org().value("name").toString();
     r.shopName = shop.isEmpty() ? QStringLiteral("Kestrova") : shop;
@@ -301,10 +342,14 @@ QList<Store::BouquetPair> Checkout::_bouquetPairs(const Cart& cart) {
 
 QCoro::Task<Checkout::Assembly> Checkout::_assemble(QList<Store::BouquetPair> pairs, QString locationId) {
     Api& api = Api::instance();
+    const tillshop::Key shop = tillshop::current();
+    const QString token = api.token();
     Assembly made;
     std::optional<ApiException> failure;
     try {
         for (const Store::BouquetPair& pair : pairs) {
+            // Nothing more is made for a shop that has been left: the caller stops the sale.
+            if (!tillshop::live(shop)) break;
             const QJsonObject body{{QStringLiteral("locationId"), _textOrNull(locationId)},
                                    {QStringLiteral("quantity"), 1}};
             const QString path = "/bouquet-listings/" + pathSegment(pair.first) + "/ensure-assembled";
@@ -317,7 +362,7 @@ QCoro::Task<Checkout::Assembly> Checkout::_assemble(QList<Store::BouquetPair> pa
             const QString productId = idText(ready.value("productId"));
             if (!productId.isEmpty()) made.products << productId;
             made.variants.insert(pair.first, idText(ready.value("variantId")));
-            if (pair.second > 1) {
+            if (pair.second > 1 && tillshop::live(shop)) {
                 const QJsonObject restock{{QStringLiteral("copies"), pair.second - 1},
                                           {QStringLiteral("locationId"), _textOrNull(locationId)}};
                 auto restocking = api.post("/composites/" + pathSegment(productId) + "/restock", restock, false);
@@ -328,15 +373,17 @@ QCoro::Task<Checkout::Assembly> Checkout::_assemble(QList<Store::BouquetPair> pa
         failure = e;
     }
     if (failure) {
-        auto undo = _disassemble(made.products);
+        auto undo = _disassemble(made.products, token);
         co_await std::move(undo);
         throw *failure;
     }
     co_return made;
 }
 
-QCoro::Task<> Checkout::_disassemble(QStringList products) {
+QCoro::Task<> Checkout::_disassemble(QStringList products, QString token) {
     for (const QString& id : products) {
+        // With another token the request would go to another shop, or to nobody.
+        if (Api::instance().token() != token) co_return;
         try {
             auto posting = Api::instance().post("/composites/" + pathSegment(id) + "/disassemble", QJsonObject(), false);
             co_await std::move(posting);

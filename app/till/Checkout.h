@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -24,8 +25,12 @@
 namespace kestrova {
 
 // The orders section's order form for a cart: a page that may read and edit the cart and closes
-// its route with the created order's number (text), or with nothing when no order was made.
+// its route with the created order's number (text), with queuedOrderResult() when the order was
+// taken without a number to show (a creation waiting in the offline queue), or with nothing when
+// no order was made.
 using OrderFormFactory = std::function<QWidget*(Cart& cart)>;
+QVariant queuedOrderResult();
+bool isQueuedOrderResult(const QVariant& result);
 
 // Registers the order form (the orders section does this once, from its own file); the previous
 // one is returned. Until one is registered the till offers no order button.
@@ -38,7 +43,9 @@ class Checkout {
 public:
     explicit Checkout(QWidget* till);
 
-    // A checkout is between the payment sheet's answer and the stored sale (or its failure).
+    // A checkout is between the payment sheet's answer and the stored sale (or its failure). The
+    // sale stored is the cart as it was when the sheet was accepted; meanwhile the till's cart is
+    // locked, and a change of session or shop, or of the cart's total, stops the sale unstored.
     bool paying() const { return _paying; }
     // Told whenever `paying` changes, so the till can show its pay button busy.
     std::function<void()> onPayingChanged;
@@ -51,8 +58,9 @@ public:
     // An order from the cart through the order form; completes when the form has closed.
     QCoro::Task<> _order();
 
-    // The receipt of the till's cart as it stands, paid with these payment entries.
+    // The receipt of the till's cart (or of `cart`) as it stands, paid with these payment entries.
     static ReceiptData _receiptFor(const QJsonArray& payments);
+    static ReceiptData _receiptFor(const Cart& cart, const QJsonArray& payments);
     // The text of a failed bouquet assembly for the lines of `cart`.
     static QString _bouquetError(const ApiException& error, const Cart& cart);
     // Prints the receipt when automatic printing is on and a printer is set; a printer failure
@@ -68,10 +76,12 @@ public:
     // The bouquet lines' listings with their quantities summed, in order of first occurrence.
     static QList<Store::BouquetPair> _bouquetPairs(const Cart& cart);
     // Assembles the ready bouquets on the service (never queued); on a failure what was made is
-    // taken apart again and the failure raised.
+    // taken apart again and the failure raised. Once the session or shop changes nothing more is
+    // made, and what was made is returned for the caller to judge.
     static QCoro::Task<Assembly> _assemble(QList<Store::BouquetPair> pairs, QString locationId);
-    // Takes ready bouquets apart (their stems go back to stock); failures are ignored.
-    static QCoro::Task<> _disassemble(QStringList products);
+    // Takes ready bouquets apart (their stems go back to stock) while `token`, the one they were
+    // made with, is still the signed-in one; failures are ignored.
+    static QCoro::Task<> _disassemble(QStringList products, QString token);
 
 private:
     void _setPaying(bool on);

@@ -10,6 +10,7 @@
 #include "core/Store.h"
 #include "till/Cart.h"
 #include "till/SalePayload.h"
+#include "till/TillShop.h"
 
 #include <QJsonArray>
 
@@ -295,7 +296,10 @@ QCoro::Task<> HeldSales::_load() {
     _entries = _maps(local);
     _serverCopy = _maps(server);
     // Receipts parked on this device stay when the shop is left: they carry their shop's id.
-    Store::instance().addClearHook([]() -> QCoro::Task<> { co_await instance().clearServer(); });
+    Store::instance().addClearHook([]() -> QCoro::Task<> {
+        tillshop::leave();
+        co_await instance().clearServer();
+    });
     notify();
 }
 
@@ -335,6 +339,13 @@ QCoro::Task<> HeldSales::_hold(QJsonObject snapshot, QString label, QString note
 }
 
 QCoro::Task<> HeldSales::flush() {
+    // A pass still running for a session that is gone is not joined: the shop signed in now gets
+    // a pass of its own.
+    const tillshop::Key key = tillshop::current();
+    if (!(_flightKey == key)) {
+        _flight = std::make_unique<SingleFlight<void>>();
+        _flightKey = key;
+    }
     SingleFlight<void>* flight = _flight.get();
     QCoro::Task<> run = flight->run([this]() { return _flush(); });
     co_await std::move(run);
@@ -362,11 +373,13 @@ std::optional<QString> HeldSales::_serverCustomerId(const QJsonValue& customer) 
 QCoro::Task<> HeldSales::_flush() {
     co_await load();
     Api& api = Api::instance();
-    if (!api.hasToken()) co_return;
+    if (!api.hasToken() || tillshop::leaving()) co_return;
     const quint64 epoch = _epoch;
+    // Every request of the pass goes out with this session's token, for this shop's receipts.
+    const tillshop::Key shop = tillshop::current();
     const QList<QJsonObject> snapshot = _entries;
     for (const QJsonObject& entry : snapshot) {
-        if (epoch != _epoch || !api.hasToken()) co_return;
+        if (epoch != _epoch || !api.hasToken() || !tillshop::live(shop)) co_return;
         const QString id = jsonText(entry.value("id"));
         // Taken back or discarded since the pass began: sending it now would bring back a receipt
         // that is already in a cart, at every till of the location.
@@ -399,11 +412,14 @@ QCoro::Task<> HeldSales::_flush() {
             throw;
         }
         if (epoch != _epoch) co_return;
+        // The answer is about this entry, which the device keeps for every shop; the server copy
+        // and the service's other receipts belong to the session that sent it.
+        const bool live = tillshop::live(shop);
 
         if (failure) {
-            const int status = failure->status();
-            const bool refused =
-                status >= 400 && status <= 499 && status != 408 && status != 429 && !failure->inProgress();
+            // An expired session is no refusal: the receipt waits for the next sign-in, as the
+            // sales outbox and the write queue keep theirs.
+            const bool refused = failure->refusedForGood();
             if (!refused) {
                 _uploadingId.reset();
                 co_return;
@@ -418,7 +434,9 @@ QCoro::Task<> HeldSales::_flush() {
             if (answer.isObject()) row = heldFromServer(answer.toObject());
             if (_removedWhileUploading.contains(id)) {
                 _removedWhileUploading.remove(id);
-                if (row) {
+                // Deleted with the token it was made with, or not at all: another shop's token
+                // would aim the deletion at that shop.
+                if (row && live) {
                     const QString path = QStringLiteral("/held-sales/") + pathSegment(_heldText(row->value("id")));
                     spawn([](QString p) -> QCoro::Task<> {
                         try {
@@ -427,7 +445,7 @@ QCoro::Task<> HeldSales::_flush() {
                         }
                     }(path), QStringLiteral("held sale deletion"));
                 }
-            } else if (row) {
+            } else if (row && live) {
                 const QString rowId = _heldText(row->value("id"));
                 QList<QJsonObject> copy{*row};
                 for (const QJsonObject& e : _serverCopy)
@@ -444,18 +462,24 @@ QCoro::Task<> HeldSales::_flush() {
         co_await _saveLocal();
         if (epoch != _epoch) co_return;
         notify();
+        if (!live) co_return;
     }
 }
 
 QCoro::Task<> HeldSales::refresh() {
     co_await load();
-    if (!Api::instance().hasToken()) co_return;
+    if (!Api::instance().hasToken() || tillshop::leaving()) co_return;
+    const tillshop::Key shop = tillshop::current();
     co_await flush();
+    if (!tillshop::live(shop)) co_return;
     co_await _refresh();
 }
 
 QCoro::Task<> HeldSales::_refresh() {
     const quint64 epoch = _epoch;
+    // The list read is the shop's of this session: read after a switch or a sign-out it would
+    // fill the next shop's list and file.
+    const tillshop::Key shop = tillshop::current();
     const QString locationId = Session::instance().locationId();
     QJsonObject query;
     query.insert("locationId", locationId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(locationId));
@@ -466,7 +490,7 @@ QCoro::Task<> HeldSales::_refresh() {
     } catch (const ApiException&) {
         co_return; // offline or refused: the copy kept from the last read stays
     }
-    if (epoch != _epoch) co_return;
+    if (epoch != _epoch || !tillshop::live(shop)) co_return;
     QJsonArray rows;
     if (answer.isArray()) rows = answer.toArray();
     else if (answer.isObject() && answer.toObject().value("data").isArray())

@@ -3,6 +3,7 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Notifier.h"
+#include "till/TillShop.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -47,7 +48,9 @@ public:
     // Parks a snapshot of the cart (taken now; the cart is not changed) and starts an upload pass
     // without waiting for it. Blank label and notes count as none; blank notes keep the cart's.
     QCoro::Task<> hold(const Cart& cart, QString label = {}, QString notes = {});
-    // Single flight: the upload pass running, or a new one.
+    // Single flight per session and shop: the upload pass of this shop running, or a new one. A
+    // refusal marks the entry "error"; no answer, 401, 408, 429, 5xx or "in progress" keep it for a
+    // later pass.
     QCoro::Task<> flush();
     // An upload pass, then the service's list of the working location into the server copy.
     QCoro::Task<> refresh();
@@ -77,6 +80,7 @@ private:
     QList<QJsonObject> _serverCopy;
     std::optional<Completer<void>> _loading;
     std::unique_ptr<SingleFlight<void>> _flight;
+    tillshop::Key _flightKey; // the session and shop the running pass was started for
     std::optional<QString> _uploadingId;
     QSet<QString> _removedWhileUploading;
     // Service receipts removed on this device: a list read before the deletion reached the service

@@ -70,7 +70,8 @@ QString localState(const QJsonObject& entry) {
 
 QCoro::Task<std::optional<int>> takeBack(QPointer<Cart> cart, QJsonObject snapshot, QJsonObject entry) {
     std::optional<int> none;
-    if (!cart) co_return none;
+    // A cart being sold takes nothing in and is parked by nobody.
+    if (!cart || cart->refuseIfLocked()) co_return none;
     // An unusable snapshot would leave the cart as it is: find out before parking anything, or the
     // cart's lines would be both parked and still in the cart.
     {
@@ -434,6 +435,8 @@ QCoro::Task<> HeldList::takeBack(QJsonObject entry) {
 } // namespace
 
 QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
+    // A cart being sold cannot be parked as well.
+    if (cart.refuseIfLocked()) co_return;
     ui::Guard guard(context);
     QPointer<Cart> target = &cart;
     QPointer<QWidget> caller = context;
@@ -461,7 +464,8 @@ QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
         return dialog;
     });
     const QVariant answer = co_await std::move(asking);
-    if (!answer.isValid() || answer.typeId() != QMetaType::QVariantMap || !target) co_return;
+    if (!answer.isValid() || answer.typeId() != QMetaType::QVariantMap || !target || target->refuseIfLocked())
+        co_return;
     const QVariantMap fields = answer.toMap();
     auto parking = HeldSales::instance().hold(*target, fields.value(QStringLiteral("label")).toString(),
                                               fields.value(QStringLiteral("notes")).toString());

@@ -212,6 +212,11 @@ std::optional<double> _optionalNum(const QJsonValue& v) {
 
 RestoreResult Cart::restore(const QJsonValue& snapshot, const ItemLookup& lookup) {
     RestoreResult result;
+    if (refuseIfLocked()) {
+        result.malformed = true;
+        result.reason = QStringLiteral("the cart is locked by a checkout");
+        return result;
+    }
     // A damaged file or parked sale must not empty the cart: refuse it whole before any change.
     if (const QString error = _shapeError(snapshot); !error.isEmpty()) {
         result.malformed = true;

@@ -3,6 +3,7 @@
 #include "core/Async.h"
 #include "core/Disk.h"
 #include "core/Store.h"
+#include "till/TillShop.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
@@ -75,8 +76,12 @@ void _wireCart() {
     s.wired = true;
 
     Store::instance().addClearHook([]() -> QCoro::Task<> {
+        tillshop::leave();
         _State& st = _state();
         ++st.generation;
+        // A checkout still storing this cart's sale stops when it sees the shop is gone; the cart
+        // is the next shop's from now on.
+        tillCart().release();
         // Not restored first, so that emptying the cart below starts no new autosave.
         st.restored = false;
         _timer().stop();
@@ -110,9 +115,10 @@ QCoro::Task<> _restoreCart() {
     if (store.items().isEmpty() && !store.syncedAt()) co_return;
     s.restored = true;
     const quint64 generation = s.generation;
+    const tillshop::Key shop = tillshop::current();
 
     const QJsonValue saved = co_await Disk::read(_document);
-    if (_state().generation != generation) co_return;
+    if (_state().generation != generation || !tillshop::live(shop)) co_return;
     if (!saved.isObject() || !tillCart().isEmpty()) co_return;
 
     // The lookup hands out a pointer, Store gives a copy: keep the copy until the cart took it.

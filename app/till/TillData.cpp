@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "till/TillShop.h"
 
 #include <QJsonArray>
 
@@ -102,6 +103,7 @@ QCoro::Task<> TillData::_load() {
     // Leaving the shop forgets its figures without telling anyone; the document is not read
     // again in this process.
     Store::instance().addClearHook([]() -> QCoro::Task<> {
+        tillshop::leave();
         instance()._clear();
         co_await Disk::remove(_file);
     });
@@ -118,6 +120,13 @@ QCoro::Task<> TillData::_load() {
 }
 
 QCoro::Task<> TillData::refresh() {
+    // A refresh still running for a session that is gone is not joined: it lands nothing, and the
+    // shop signed in now gets a refresh of its own.
+    const tillshop::Key key = tillshop::current();
+    if (!(_flightKey == key)) {
+        _flight = std::make_unique<SingleFlight<void>>();
+        _flightKey = key;
+    }
     SingleFlight<void>* flight = _flight.get();
     QCoro::Task<> run = flight->run([this]() { return _refresh(); });
     co_await std::move(run);
@@ -126,9 +135,11 @@ QCoro::Task<> TillData::refresh() {
 QCoro::Task<> TillData::_refresh() {
     co_await load();
     Api& api = Api::instance();
-    if (!api.hasToken()) co_return;
+    if (!api.hasToken() || tillshop::leaving()) co_return;
     const Session& session = Session::instance();
     const quint64 generation = _generation;
+    const tillshop::Key shop = tillshop::current();
+    const auto gone = [this, generation, shop] { return generation != _generation || !tillshop::live(shop); };
 
     bool got = false;
     const QString locationId = session.locationId();
@@ -137,19 +148,19 @@ QCoro::Task<> TillData::_refresh() {
             const QJsonObject query{{"locationId", locationId}};
             QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/inventory/reserved"), query);
             const QJsonValue answer = co_await std::move(read);
-            if (generation != _generation) co_return;
+            if (gone()) co_return;
             _reserved = figures(answer);
             got = true;
         } catch (const ApiException&) {
         }
     }
-    if (generation != _generation) co_return;
+    if (gone()) co_return;
 
     if (session.isFlowerShop()) {
         try {
             QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/composites/flower-usage"));
             const QJsonValue answer = co_await std::move(read);
-            if (generation != _generation) co_return;
+            if (gone()) co_return;
             if (answer.isObject()) {
                 const QJsonObject usage = answer.toObject();
                 _byProduct = figures(usage.value("byProduct"));
@@ -159,17 +170,17 @@ QCoro::Task<> TillData::_refresh() {
         } catch (const ApiException&) {
         }
     }
-    if (generation != _generation) co_return;
+    if (gone()) co_return;
 
     try {
         QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/loyalty/program"));
         const QJsonValue answer = co_await std::move(read);
-        if (generation != _generation) co_return;
+        if (gone()) co_return;
         _loyalty = answer.isObject() ? std::optional<QJsonObject>(answer.toObject()) : std::nullopt;
     } catch (const ApiException&) {
         if (!got) co_return;
     }
-    if (generation != _generation) co_return;
+    if (gone()) co_return;
 
     QCoro::Task<> write = Disk::write(_file, _document());
     co_await std::move(write);
@@ -185,6 +196,7 @@ QCoro::Task<> TillData::validate(QStringList variantIds) {
         ids.append(id);
     }
     Api& api = Api::instance();
+    if (tillshop::leaving()) co_return;
     if (ids.isEmpty() || !api.hasToken()) {
         if (!_deadVariants.isEmpty()) {
             _deadVariants.clear();
@@ -193,6 +205,7 @@ QCoro::Task<> TillData::validate(QStringList variantIds) {
         co_return;
     }
     const quint64 generation = _generation;
+    const tillshop::Key shop = tillshop::current();
     QJsonValue answer;
     try {
         const QJsonObject body{{"variantIds", QJsonArray::fromStringList(ids)}};
@@ -201,7 +214,7 @@ QCoro::Task<> TillData::validate(QStringList variantIds) {
     } catch (const ApiException&) {
         co_return; // offline, timed out or refused: what was known stays
     }
-    if (generation != _generation) co_return;
+    if (generation != _generation || !tillshop::live(shop)) co_return;
     QSet<QString> dead;
     for (const QJsonValue& v : answer.toObject().value("dead").toArray()) {
         const QString id = idText(v);

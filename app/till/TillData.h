@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Notifier.h"
+#include "till/TillShop.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -52,7 +53,8 @@ public:
     // Reads "till_data" and registers the clear hook, on the first call only; later calls wait
     // for that first reading.
     QCoro::Task<> load();
-    // Single flight: a call while a refresh runs joins it. Service errors never reach the caller;
+    // Single flight per session and shop: a call while a refresh of the same shop runs joins it.
+    // Service errors never reach the caller;
     // when every read fails nothing is written and nobody is notified.
     QCoro::Task<> refresh();
     // Asks the service which of these variants are gone; notifies only when that set changes.
@@ -83,6 +85,7 @@ private:
     bool _loaded = false;
     std::optional<Completer<void>> _loading;
     std::unique_ptr<SingleFlight<void>> _flight;
+    tillshop::Key _flightKey; // the session and shop the running flight was started for
     QTimer _timer;
     // Moved on by the clear hook and the test reset: answers of a shop left meanwhile are dropped.
     quint64 _generation = 1;

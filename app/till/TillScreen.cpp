@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/SectionPages.h"
 #include "till/BouquetPicker.h"
@@ -225,6 +226,11 @@ void TillScreen::_start() {
         _refreshBar();
     });
     connect(&tillCart(), &Cart::pinsDropped, this, [this](const GroupAmounts& dropped) { _onPinsDropped(dropped); });
+    // A scan, a tap or a record that reaches the cart while its sale is being stored is refused
+    // there; the cashier hears of it and adds it once the sale is done.
+    connect(&tillCart(), &Cart::refused, this, [this] {
+        if (isVisible()) toast(this, kestrova::tr("till_wait_paying"));
+    });
     connect(&TillData::instance(), &Notifier::changed, this, [this] { _refreshCatalog(); });
     _refreshData();
     _scheduleValidation();

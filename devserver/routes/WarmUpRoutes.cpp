@@ -1,5 +1,5 @@
 // Reads of the cache warm-up that no family of its own answers yet: the sections' first pages,
-// counters, whole lists and analytics, answered from the caller's shop data (empty unless a
+// counters and whole lists, answered from the caller's shop data (empty unless a
 // demo file or a test fills the collection), lists paged as the service pages them.
 //
 // A section's own module that registers the same path wins as long as it is registered first;
@@ -15,10 +15,6 @@ namespace {
 
 // Statuses of an order that can still change ("openOnly").
 const QSet<QString> _openStatuses{"pending", "confirmed", "in_delivery"};
-
-bool _isTrue(const Request& r, const QString& name) {
-    return r.query.value(name) == QStringLiteral("true");
-}
 
 // The shop's rows whose fields equal the request's values of `filters` (those it gives).
 QJsonArray _matching(DevServer& s, const Request& r, const Context& c, const QString& collection,
@@ -43,26 +39,8 @@ Handler _list(QString collection, QStringList filters = {}) {
     };
 }
 
-Handler _row(QString collection) {
-    return [collection](DevServer& s, const Request&, const Context& c) {
-        const auto row = s.get(c.orgId, collection, c.params.value(0));
-        return row ? Response::json(*row) : Response::error(404, "Not found");
-    };
-}
-
 double _num(const QJsonValue& v) {
     return v.isString() ? v.toString().toDouble() : v.toDouble();
-}
-
-// An analytics answer over the requested range; the demo shop has no history to analyse.
-Handler _analytics(QJsonObject figures = {}) {
-    return [figures](DevServer&, const Request& r, const Context&) {
-        QJsonObject out = figures;
-        if (r.query.contains("from")) out.insert("from", r.query.value("from"));
-        if (r.query.contains("to")) out.insert("to", r.query.value("to"));
-        if (!out.contains("data")) out.insert("data", QJsonArray());
-        return Response::json(out);
-    };
 }
 
 void _register(DevServer& s) {
@@ -80,25 +58,9 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // The badge counts and the first pages of sales, shifts and customers are served by their own modules.
+    // The badge counts, the orders and the first pages of sales, shifts and customers are served by
+    // their own modules.
     // First pages of the sections.
-    s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
-        QJsonArray rows;
-        for (const QJsonValue& v : _matching(s, r, c, "orders", {"status", "locationId"})) {
-            const QJsonObject row = v.toObject();
-            if (_isTrue(r, "openOnly") && !_openStatuses.contains(row.value("status").toString())) continue;
-            if (_isTrue(r, "noDate") && !row.value("deliveryDate").toString().isEmpty()) continue;
-            rows.append(row);
-        }
-        // "limit" without "page" still cuts the list, as the service does.
-        if (!r.query.contains("page") && r.query.contains("limit")) {
-            const int limit = r.query.value("limit").toInt();
-            while (limit > 0 && rows.size() > limit)
-                rows.removeLast();
-        }
-        return paged(r, rows);
-    });
-    s.route("GET", "/orders/:id", _row("orders"));
     s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
     s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));
@@ -126,17 +88,6 @@ void _register(DevServer& s) {
     });
     s.route("GET", "/couriers", _list("couriers"));
     s.route("GET", "/composites", _list("composites", {"status"}));
-
-    // Analytics: figures over a range, and the two without one.
-    s.route("GET", "/analytics/overview",
-            _analytics({{"revenue", 0}, {"orders", 0}, {"averageCheck", 0}, {"profit", 0}}));
-    s.route("GET", "/analytics/profit", _analytics({{"revenue", 0}, {"cost", 0}, {"profit", 0}}));
-    s.route("GET", "/analytics/funnel", _analytics({{"inquiries", 0}, {"orders", 0}, {"sales", 0}}));
-    for (const char* path :
-         {"/analytics/chart", "/analytics/products", "/analytics/categories", "/analytics/payment-methods",
-          "/analytics/hourly", "/analytics/abc", "/analytics/channels", "/analytics/basket", "/analytics/geo",
-          "/analytics/concentration", "/analytics/inquiries", "/analytics/rfm", "/analytics/dead-stock"})
-        s.route("GET", path, _analytics());
 
     // Whole lists, read page by page.
     s.route("GET", "/suppliers", _list("suppliers"));

@@ -1,23 +1,25 @@
 // Categories: the slug and tree rules as tables, product counts, and the tab driven as a user
 // would against the development server: the tree with its side editor, folding and search, the
-// narrow page editor, and a creation whose photo upload fails and is retried without a second
-// category.
+// narrow page editor and leaving it while its save waits, and a creation whose photo upload fails
+// and is retried without a second category.
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 
 #include "catalog/Categories.h"
 #include "catalog/CategoriesEditor.h"
+#include "core/Api.h"
+#include "core/Ids.h"
 #include "core/Item.h"
 #include "core/Store.h"
 #include "core/Tr.h"
+#include "shell/kit/Table.h"
+#include "shell/kit/Toolbar.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
 #include "ui/controls/TextField.h"
-#include "shell/kit/Table.h"
-#include "shell/kit/Toolbar.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -372,6 +374,58 @@ private slots:
         QCOMPARE(_app->server().log("PATCH", "/categories/c2").first().object().value("color").toString(),
                  QString("#22c55e"));
         QVERIFY(t::waitUntil([&] { return t::findByText(_row("c2"), "Тюльпаны голландские") != nullptr; }));
+    }
+
+    // The page is left while its save waits for the service: the sequence goes on without it
+    // (a new category's photo is still uploaded) and nothing touches the editor any more.
+    void leavingThePageDuringASave_data() {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("new category with a photo") << true;
+        QTest::newRow("existing category") << false;
+    }
+    void leavingThePageDuringASave() {
+        QFETCH(bool, creating);
+        _open(700);
+        const QString id =
+            creating ? QString("cat%1").arg(_app->server().nextId("").toInt() + 1) : QString("c2");
+        const QString write = creating ? "/categories" : "/categories/c2";
+        _app->server().script(creating ? "POST" : "PATCH", write,
+                              dev::Script{dev::Script::Action::Delay, 0, {}, 300, 1});
+        QVERIFY(t::click(creating ? t::findByName(_tab, "categoryAdd") : _row("c2")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QPointer<QWidget> page = _nav->top()->content();
+        _typeName(page, "Сухоцветы");
+        if (creating) {
+            _plugins->nextPickedImage = QVariantMap{{"bytes", _png()}, {"name", "dry.png"}};
+            QVERIFY(t::click(t::findByName(page, "photoAdd")));
+            QVERIFY(t::waitUntil(
+                [&] { return t::findByName(_nav->top()->content(), "photoSourceGallery") != nullptr; }));
+            QVERIFY(t::click(t::findByName(_nav->top()->content(), "photoSourceGallery")));
+            QVERIFY(t::waitUntil([&] { return _nav->depth() == 2 && t::findByName(page, "photoPending"); }));
+        }
+        QVERIFY(t::click(t::findByName(page, "categorySave")));
+        QVERIFY(
+            t::waitUntil([&] { return !_app->server().log(creating ? "POST" : "PATCH", write).isEmpty(); }));
+        _nav->pop();
+        QVERIFY(t::waitUntil([&] { return page.isNull(); }));
+
+        if (creating)
+            QVERIFY(t::waitUntil(
+                [&] { return !_app->server().log("POST", "/categories/" + id + "/image").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] {
+            const auto sent = _app->server().log(creating ? "POST" : "PATCH", write);
+            return !sent.isEmpty() && sent.first().status != 0 && Api::inFlightForTests() == 0;
+        }));
+        t::settle();
+        QCOMPARE(_nav->depth(), 1);
+        int named = 0;
+        for (const QJsonObject& r : _serverRows())
+            if (r.value("name").toString() == "Сухоцветы") {
+                ++named;
+                QCOMPARE(idText(r.value("id")), id);
+                if (creating) QVERIFY(r.value("imageUrl").toString().startsWith("/uploads/categories/" + id));
+            }
+        QCOMPARE(named, 1);
     }
 
     void failedLoadShowsItsTextOnlyWhenEmpty() {

@@ -1,6 +1,7 @@
 // The product editor driven as a user would, against the development server: the create and
-// change sequences with their bodies, a save that fails half-way and is retried, saving without
-// network, the photo menu and its reorder, the quick category, and the desktop layout.
+// change sequences with their bodies, a save that fails half-way and is retried (also when the
+// creation's answer names the product only), saving without network, the photo menu and its
+// reorder, the quick category, and the desktop layout.
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
@@ -158,7 +159,14 @@ private slots:
         QCOMPARE(toastText(), QStringLiteral("Порядок — целое число от 1"));
     }
 
+    void halfFailedSaveIsRetriedWithoutDuplicates_data() {
+        QTest::addColumn<bool>("onlyId");
+        QTest::newRow("the whole product answered") << false;
+        QTest::newRow("only its id answered") << true;
+    }
     void halfFailedSaveIsRetriedWithoutDuplicates() {
+        QFETCH(bool, onlyId);
+        if (onlyId) answerOnlyTheId();
         open({}, 600);
         setText("peName", "Пион");
         toggle("peHasVariants");
@@ -188,6 +196,34 @@ private slots:
             if (p.toObject().value("name").toString() == QStringLiteral("Пион")) ++named;
         QCOMPARE(named, 1);
         QCOMPARE(serverProduct(id).value("variants").toArray().size(), 2);
+    }
+
+    void aFailedReadBackSendsNothingMoreAndIsReadAgain() {
+        answerOnlyTheId();
+        open({}, 600);
+        const QString id = QStringLiteral("p%1").arg(_app->server().nextId("").toInt() + 1);
+        _app->server().script(
+            "GET", "/products/" + id,
+            {dev::Script::Action::Answer, 500, QJsonObject{{"message", "Try later"}}, 0, 1});
+        setText("peName", "Ирис");
+        setText("pePrice", "7000", 0);
+        pick("iris.jpg");
+        save(false);
+        QCOMPARE(toastText(), QStringLiteral("Try later"));
+        QCOMPARE(writes().size(), 1); // the creation only: no photo before the variant is known
+        QCOMPARE(_editor->state().productId, id);
+
+        _app->server().clearLog();
+        save();
+        QCOMPARE(_app->server().log("GET", "/products/" + id).size(), 1);
+        const QString variant =
+            serverProduct(id).value("variants").toArray().at(0).toObject().value("id").toString();
+        QStringList order;
+        for (const Write& x : writes())
+            order.append(x.method + " " + x.route);
+        QCOMPARE(order, (QStringList{"PATCH /products/" + id, "POST /products/" + id + "/image",
+                                     "PATCH /products/" + id + "/variants/" + variant}));
+        QCOMPARE(serverProduct(id).value("variants").toArray().size(), 1);
     }
 
     void withoutNetworkTheSaveIsQueuedAndClosesTheEditor() {
@@ -398,6 +434,15 @@ private:
         for (const dev::LoggedRequest& r : _app->server().log())
             if (r.method != "GET") out.append({r.method, r.route, r.json()});
         return out;
+    }
+
+    // The next product creation is made in full but answered with the new product's id alone.
+    void answerOnlyTheId() {
+        dev::Script script{dev::Script::Action::HandleThenReshape, 0, {}, 0, 1};
+        script.reshape = [](const QJsonValue& made) {
+            return QJsonValue(QJsonObject{{"id", made.toObject().value("id")}});
+        };
+        _app->server().script("POST", "/products", script);
     }
 
     // The product the last creation made.

@@ -237,28 +237,33 @@ private slots:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<bool>("inProgress");
         QTest::addColumn<bool>("rejected");
+        // What a queued write does with it: set aside for good, or kept for a later attempt.
+        QTest::addColumn<bool>("refusedForGood");
         QTest::newRow("409 in progress")
-            << 409 << QJsonValue(QJsonObject{{"code", "IDEMPOTENCY_IN_PROGRESS"}}) << true << false;
+            << 409 << QJsonValue(QJsonObject{{"code", "IDEMPOTENCY_IN_PROGRESS"}}) << true << false << false;
         QTest::newRow("409 other code")
-            << 409 << QJsonValue(QJsonObject{{"code", "CONFLICT"}}) << false << true;
+            << 409 << QJsonValue(QJsonObject{{"code", "CONFLICT"}}) << false << true << true;
         QTest::newRow("409 code as text body")
-            << 409 << QJsonValue("IDEMPOTENCY_IN_PROGRESS") << false << true;
-        QTest::newRow("400") << 400 << QJsonValue() << false << true;
-        QTest::newRow("401") << 401 << QJsonValue() << false << true;
-        QTest::newRow("408") << 408 << QJsonValue() << false << false;
-        QTest::newRow("429") << 429 << QJsonValue() << false << false;
-        QTest::newRow("499") << 499 << QJsonValue() << false << true;
-        QTest::newRow("500") << 500 << QJsonValue() << false << false;
-        QTest::newRow("no answer") << 0 << QJsonValue() << false << false;
+            << 409 << QJsonValue("IDEMPOTENCY_IN_PROGRESS") << false << true << true;
+        QTest::newRow("400") << 400 << QJsonValue() << false << true << true;
+        QTest::newRow("401") << 401 << QJsonValue() << false << true << false;
+        QTest::newRow("408") << 408 << QJsonValue() << false << false << false;
+        QTest::newRow("429") << 429 << QJsonValue() << false << false << false;
+        QTest::newRow("499") << 499 << QJsonValue() << false << true << true;
+        QTest::newRow("500") << 500 << QJsonValue() << false << false << false;
+        QTest::newRow("503") << 503 << QJsonValue() << false << false << false;
+        QTest::newRow("no answer") << 0 << QJsonValue() << false << false << false;
     }
     void classification() {
         QFETCH(int, status);
         QFETCH(QJsonValue, body);
         QFETCH(bool, inProgress);
         QFETCH(bool, rejected);
+        QFETCH(bool, refusedForGood);
         const ApiException e(status, "x", body);
         QCOMPARE(e.inProgress(), inProgress);
         QCOMPARE(e.rejected(), rejected);
+        QCOMPARE(e.refusedForGood(), refusedForGood);
     }
 
     void successBodies_data() {
@@ -266,8 +271,6 @@ private slots:
         QTest::addColumn<QJsonValue>("scripted"); // null: an empty body
         QTest::addColumn<QJsonValue>("expected");
         QTest::newRow("empty body is none") << "/dev/x" << QJsonValue() << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("plain text is text")
-            << "/dev/text/200" << QJsonValue() << QJsonValue("plain words, not JSON");
         QTest::newRow("top-level number") << "/dev/x" << QJsonValue(42) << QJsonValue(42);
         QTest::newRow("top-level text") << "/dev/x" << QJsonValue("ok") << QJsonValue("ok");
         QTest::newRow("top-level flag") << "/dev/x" << QJsonValue(false) << QJsonValue(false);
@@ -495,7 +498,7 @@ private slots:
         const auto logged = _app->server().log("POST", "/dev/upload");
         QVERIFY(_uuid.match(QString::fromUtf8(logged.first().headers.value("idempotency-key"))).hasMatch());
         QVERIFY(logged.first().headers.value("content-type").startsWith("multipart/form-data"));
-        QCOMPARE(Api::instance().lastWriteAt(), qint64(0)); // uploads do not count as writes
+        QVERIFY(Api::instance().lastWriteAt() > 0); // a photo changes later answers like any write
     }
 
     void uploadWithoutAnswerIsQueuedWithItsFile() {

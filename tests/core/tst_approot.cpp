@@ -7,8 +7,10 @@
 #include "core/startup/KestrovaApp.h"
 #include "shell/HomeShell.h"
 #include "shell/LoginScreen.h"
+#include "core/Tr.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
+#include "ui/ToastArea.h"
 #include "ui/Testing.h"
 
 #include <QLabel>
@@ -47,6 +49,26 @@ private slots:
         await(Session::instance().signIn(QJsonObject{{"token", "t"}, {"user", QJsonObject{{"id", "u1"}}}}));
         QCOMPARE(_root->screenKey(), QString("login"));
         QVERIFY(_root->findChild<QWidget*>("loginScreen"));
+    }
+
+    // Without a keyring the sign-in is not kept: the user hears it once, not at every screen change.
+    void missingKeyringIsToldOnce() {
+        _root.reset();
+        auto store = std::make_shared<MemorySecureStore>();
+        store->failing = true;
+        SecureStore::setInstanceForTests(store);
+        await(Session::instance().load());
+        _root = std::make_unique<KestrovaApp>();
+        _root->resize(1000, 700);
+        _root->show();
+        auto* area = ui::ToastArea::of(_root.get());
+        QVERIFY(ui::testing::waitUntil([&] { return area->isShowing(); }));
+        QCOMPARE(area->text(), kestrova::tr("keyring_unavailable"));
+        area->dismiss();
+        await(Session::instance().signIn(_app->signIn()));
+        QVERIFY(ui::testing::waitUntil([&] { return shell() != nullptr; }));
+        ui::testing::settle();
+        QVERIFY(!area->isShowing());
     }
 
     void shopSwitchBuildsANewShellLanguageKeepsIt() {

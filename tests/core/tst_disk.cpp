@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/Disk.h"
+#include "core/Language.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,17 @@ private slots:
         QCOMPARE(await(Disk::read("catalog")), QJsonValue(QJsonObject{{"v", 1}}));
     }
 
+    // A write that fails once its temporary file is complete (a full disk at the rename, say)
+    // keeps the old document and leaves no temporary file behind.
+    void failedWriteLeavesNoTemporaryFile() {
+        await(Disk::write("catalog", QJsonObject{{"v", 1}}));
+        Disk::setWriteFaultForTests([](const QString&) { throw DiskError("injected failure"); });
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(Disk::write("catalog", QJsonObject{{"v", 2}})));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(await(Disk::read("catalog")), QJsonValue(QJsonObject{{"v", 1}}));
+        QVERIFY(!QFile::exists(_dir->filePath("catalog.json.tmp")));
+    }
+
     void namesThatLeaveTheFolderAreRefused_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("slash") << "../outside";
@@ -87,6 +99,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DiskError, Disk::writeNow(name, QJsonObject{}));
         QVERIFY_THROWS_EXCEPTION(DiskError, Disk::removeNow(name));
         QVERIFY(Disk::readNow(name).isUndefined());
+    }
+
+    // What the counter sees of a failed write is the reason in its own language, never the
+    // system's English wording.
+    void aFailureNamesItsReasonInTheUsersLanguage_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("full, ru") << "ru" << ENOSPC << QString::fromUtf8("На диске нет места: данные не сохранены. Освободите место и повторите");
+        QTest::newRow("full, uz") << "uz" << ENOSPC << QString::fromUtf8("Diskda joy qolmadi: maʼlumotlar saqlanmadi. Joy boʻshating va qayta urinib koʻring");
+        QTest::newRow("quota, en") << "en" << EDQUOT << "The disk is full: nothing was saved. Free some space and try again";
+        QTest::newRow("read-only, ru") << "ru" << EROFS << QString::fromUtf8("Диск доступен только для чтения: данные не сохранены");
+        QTest::newRow("no rights, uz") << "uz" << EACCES << QString::fromUtf8("Disk faqat oʻqish uchun: maʼlumotlar saqlanmadi");
+        QTest::newRow("i/o, en") << "en" << EIO << "The disk could not be read or written: nothing was saved";
+    }
+    void aFailureNamesItsReasonInTheUsersLanguage() {
+        QFETCH(QString, lang);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const QString before = language();
+        setLanguage(lang);
+        const QString got = QString::fromUtf8(DiskError::fromErrno(code).what());
+        setLanguage(before);
+        QCOMPARE(got, text);
+    }
+
+    // A real failure of the system call: the temporary file's place is taken by a folder.
+    void aRealFailureReachesTheCallerTranslated() {
+        QVERIFY(QDir(_dir->path()).mkdir("outbox.json.tmp"));
+        const QString before = language();
+        setLanguage("ru");
+        QString got;
+        try {
+            Disk::writeNow("outbox", QJsonObject{{"x", 1}});
+        } catch (const DiskError& e) {
+            got = QString::fromUtf8(e.what());
+        }
+        setLanguage(before);
+        QCOMPARE(got, QString::fromUtf8("Ошибка чтения или записи диска: данные не сохранены"));
     }
 
     void removedFolderIsCreatedAgain() {

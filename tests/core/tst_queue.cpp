@@ -259,6 +259,55 @@ private slots:
         QVERIFY(!row.value("id").toString().startsWith("local-"));
     }
 
+    // A write about a row that so far exists only as a queued creation waits behind it, without
+    // trying the network, and reaches the service with the service's id.
+    void writeNamingAQueuedCreationWaitsBehindIt_data() {
+        QTest::addColumn<bool>("inPath");
+        QTest::newRow("its path names the row") << true;
+        QTest::newRow("its body names the row") << false;
+    }
+    void writeNamingAQueuedCreationWaitsBehindIt() {
+        QFETCH(bool, inPath);
+        dev::DevServer& server = _app->server();
+        server.script("POST", "/dev/things", _drop());
+        const QJsonObject made = await(Api::instance().post("/dev/things", QJsonObject{{"name", "parent"}})).toObject();
+        const QString local = made.value("id").toString();
+        QVERIFY(local.startsWith("local-"));
+        const int sentBefore = int(server.log().size());
+
+        const QJsonObject answer =
+            inPath ? await(Api::instance().patch("/dev/things/" + local, QJsonObject{{"name", "renamed"}})).toObject()
+                   : await(Api::instance().post("/dev/things", QJsonObject{{"name", "child"}, {"parentId", local}}))
+                         .toObject();
+        QCOMPARE(answer.value("_queued"), QJsonValue(true));
+        QCOMPARE(server.log().size(), sentBefore); // nothing was tried
+        QCOMPARE(Offline::instance().queue().size(), 2);
+
+        await(Offline::instance().flush());
+        QVERIFY(Offline::instance().queue().isEmpty());
+        QVERIFY(Offline::instance().rejected().isEmpty());
+        QString created;
+        server.withData([&](dev::DevServer& s) {
+            for (const QJsonValue& v : s.collection("org1", "dev_things"))
+                if (v.toObject().value("name") == (inPath ? "renamed" : "parent"))
+                    created = v.toObject().value("id").toString();
+        });
+        QVERIFY(!created.isEmpty());
+        QVERIFY(!created.startsWith("local-"));
+        QList<LoggedRequest> writes;
+        for (const LoggedRequest& r : server.log().mid(sentBefore))
+            if (r.method != "GET") writes << r;
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(writes.at(0).method, QStringLiteral("POST"));
+        QCOMPARE(writes.at(0).object().value("name").toString(), QStringLiteral("parent"));
+        if (inPath) {
+            QCOMPARE(writes.at(1).method, QStringLiteral("PATCH"));
+            QVERIFY(writes.at(1).route.endsWith("/dev/things/" + created));
+        } else {
+            QCOMPARE(writes.at(1).object().value("parentId").toString(), created);
+        }
+    }
+
     void queuedUploadIsSentAndItsFileRemoved() {
         Offline& off = Offline::instance();
         const QByteArray bytes("\x89PNG\r\n\x00\xff", 8);
@@ -456,6 +505,32 @@ private slots:
         await(Offline::instance().flush());
         QCOMPARE(_names(*_app, "org1"), QStringList({"one", "for org1"}));
         QVERIFY(Offline::instance().queue().isEmpty());
+    }
+
+    // A refused write is written to the rejected list before it leaves the queue; when the
+    // second write fails (or the process ends between the two), the next start finds it in the
+    // rejected list only and never sends it again.
+    void aFailureBetweenTheTwoWritesLeavesOneCopy() {
+        auto& server = _app->server();
+        Offline& off = Offline::instance();
+        server.script("PATCH", "/dev/things/a", _answer(422, QJsonObject{{"message", "Name taken"}}));
+        _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}});
+        const QString id = off.queue().first().value("id").toString();
+        Disk::setWriteFaultForTests([](const QString& name) {
+            if (name == "mutations") throw DiskError("disk full");
+        });
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(off.flush()));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(Disk::readNow("mutations_rejected").toArray().size(), 1);
+
+        Offline::resetForTests(); // the next start
+        await(off.load());
+        QVERIFY(off.queue().isEmpty());
+        QCOMPARE(_ids(off.rejected()), QStringList{id});
+        await(off.flush());
+        QCOMPARE(server.log("PATCH", "/dev/things/a").size(), 1);
+        QCOMPARE(_names(*_app, "org1"), QStringList({"one"}));
+        QCOMPARE(Disk::readNow("mutations").toArray(), QJsonArray());
     }
 
 private:

@@ -165,6 +165,31 @@ private slots:
         QVERIFY(Session::instance().user().value("roleName").isNull());
     }
 
+    // The service leaves "roleName" out for a built-in role; the saved user holds null for it. Two
+    // starts after such a change must not rewrite the session again.
+    void refreshMeWithoutRoleNameWritesOnce() {
+        await(Session::instance().signIn(_app->signIn()));
+        _app->server().withData([](dev::DevServer& s) {
+            QJsonArray& m = s.collection("", "memberships");
+            QJsonObject first = m.at(0).toObject();
+            first.insert("role", "manager");
+            first.remove("roleName");
+            m.replace(0, first);
+            return 0;
+        });
+        QSignalSpy changed(&Session::instance(), &Session::changed);
+        await(Session::instance().refreshMe());
+        QCOMPARE(changed.count(), 1);
+        for (int start = 0; start < 2; ++start) {
+            Session::resetForTests();
+            await(Session::instance().load());
+            QCOMPARE(Session::instance().role(), QString("manager"));
+            QSignalSpy again(&Session::instance(), &Session::changed);
+            await(Session::instance().refreshMe());
+            QCOMPARE(again.count(), 0);
+        }
+    }
+
     void refreshMeAfterSignOutIsDropped() {
         await(Session::instance().signIn(_app->signIn()));
         _app->server().script("GET", "/auth/me", dev::Script{dev::Script::Action::Delay, 0, {}, 300, 1});

@@ -374,6 +374,59 @@ private slots:
         QVERIFY(!store.customers().first().value("_local").toBool());
     }
 
+    // A customer the service refuses for good takes no sale with it: the sales naming it go
+    // without a customer, everything else as the till made them.
+    void aSaleOfARefusedCustomerGoesWithoutIt() {
+        Store& store = Store::instance();
+        _f->serverDown();
+        const QJsonObject customer = await(store.addCustomer("   ", ""));
+        const QJsonObject payload = salePayload("loc1", {{"v1002", 1}}, customer.value("id").toString());
+        const QString id = await(store.addSale(payload, saleMeta()));
+        StoreFixture::settle();
+        QVERIFY(_f->serverUp());
+        StoreFixture::settle();
+
+        QVERIFY(store.customerOutbox().isEmpty());
+        QVERIFY(store.outbox().isEmpty());
+        QVERIFY(store.rejected().isEmpty());
+        const auto posts = _f->server().log("POST", "/sales");
+        QCOMPARE(posts.size(), 1);
+        QJsonObject expected = payload;
+        expected.remove("customerId");
+        QJsonObject sent = posts.first().object();
+        QCOMPARE(sent.value("clientId").toString(), id);
+        for (const QString& key : QStringList{"clientId", "occurredAt"})
+            sent.remove(key);
+        QCOMPARE(sent, expected);
+        QCOMPARE(_serverRows(_f->server(), "sales").size(), 1);
+    }
+
+    // A refused sale is written to "rejected" before it leaves "outbox"; when the second write
+    // fails (or the process ends between the two), the next start finds it in the rejected
+    // sales only and never sends it again.
+    void aFailureBetweenTheTwoWritesLeavesOneCopy() {
+        Store& store = Store::instance();
+        _f->server().script("POST", "/sales", answer(422, QJsonObject{{"message", "Price changed"}}, 1));
+        int outboxWrites = 0;
+        Disk::setWriteFaultForTests([&outboxWrites](const QString& name) {
+            if (name == "outbox" && ++outboxWrites == 2) throw DiskError("disk full");
+        });
+        const QString id = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(store.flush()));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(_f->file("rejected").toArray().size(), 1);
+
+        Store::resetForTests(); // the next start
+        await(store.start());
+        StoreFixture::settle();
+        QVERIFY(store.outbox().isEmpty());
+        QCOMPARE(store.rejected().size(), 1);
+        QCOMPARE(store.rejected().first().value("clientId").toString(), id);
+        QCOMPARE(_f->file("outbox").toArray().size(), 0);
+        QCOMPARE(_f->server().log("POST", "/sales").size(), 1);
+        QVERIFY(_serverRows(_f->server(), "sales").isEmpty());
+    }
+
     // Entries made in one shop wait while another shop is signed in, and go when it is back.
     void entriesAreSentOnlyToTheirShop() {
         Store& store = Store::instance();

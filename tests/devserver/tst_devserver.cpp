@@ -169,6 +169,33 @@ private slots:
         QCOMPARE(counter(), 1);
     }
 
+    // A scripted answer of raw bytes with its own type and headers; HandleThenAnswer commits the
+    // route and answers something else, while a repeated key still gets the route's answer.
+    void rawAnswersAndHandleThenAnswer() {
+        Script page{Script::Action::Answer, 200, {}, 0, 1};
+        page.rawBody = "<html><body>Log in to the Wi-Fi</body></html>";
+        page.contentType = "text/html";
+        page.headers = {{"Retry-After", "30"}};
+        _server->script("GET", "/test/items/1", page);
+        QNetworkRequest req{QUrl(_server->baseUrl() + "/test/items/1")};
+        QNetworkReply* reply = _nam->get(req);
+        QVERIFY(QTest::qWaitFor([reply] { return reply->isFinished(); }));
+        QCOMPARE(reply->readAll(), *page.rawBody);
+        QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString("text/html; charset=utf-8"));
+        QCOMPARE(reply->rawHeader("Retry-After"), QByteArray("30"));
+        reply->deleteLater();
+
+        Script cut{Script::Action::HandleThenAnswer, 200, {}, 0, 1};
+        cut.rawBody = "{\"id\":";
+        _server->script("POST", "/test/counter", cut);
+        QCOMPARE(call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-cut"}}).body, QByteArray("{\"id\":"));
+        QCOMPARE(counter(), 1);
+        const Answer again = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-cut"}});
+        QCOMPARE(again.status, 201);
+        QCOMPARE(again.object().value("count").toInt(), 1);
+        QCOMPARE(counter(), 1);
+    }
+
     void requestLogRecordsWhatArrived() {
         _server->clearLog();
         call("POST", "/test/counter?x=1&name=a%2Bb", R"({"n":3})", {{"Idempotency-Key", "k-log"}, {"X-Lang", "uz"}});

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QSettings>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,6 +54,43 @@ private slots:
         QVERIFY(!await(prefs->invokeMethod("get", QVariantMap{{"key", "lang"}})).isValid());
         QVERIFY_THROWS_EXCEPTION(engine::ChannelError,
                                  await(prefs->invokeMethod("set", QVariantMap{{"key", "x"}, {"value", 1.5}})));
+    }
+
+    // The settings file is text: what one process wrote must come back with its type in the next.
+    void preferencesKeepTheirTypesAcrossProcesses() {
+        QProcess writer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KESTROVA_PREFS_WRITER", _settingsDir.path());
+        writer.setProcessEnvironment(env);
+        writer.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(writer.waitForFinished(30000));
+        QCOMPARE(writer.exitCode(), 0);
+
+        engine::PluginRegistry registry;
+        host::RegisterGeneratedPlugins(&registry);
+        auto* prefs = registry.channel(engine::channels::preferences);
+        QSettings().sync(); // the other process changed the file under this one's cache
+        const QVariant flag = await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.flag"}}));
+        QCOMPARE(flag.typeId(), int(QMetaType::Bool));
+        QCOMPARE(flag.toBool(), true);
+        const QVariant off = await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.off"}}));
+        QCOMPARE(off.typeId(), int(QMetaType::Bool));
+        QCOMPARE(off.toBool(), false);
+        const QVariant port = await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.port"}}));
+        QCOMPARE(port.typeId(), int(QMetaType::Int));
+        QCOMPARE(port.toInt(), 9100);
+        const QVariant text = await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.text"}}));
+        QCOMPARE(text.typeId(), int(QMetaType::QString));
+        QCOMPARE(text.toString(), QString("true"));
+        // A value written by an older build, without its type, is handed back as stored.
+        {
+            QSettings raw;
+            raw.setValue("cross.old", "uz");
+            raw.sync();
+        }
+        QCOMPARE(await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.old"}})).toString(), QString("uz"));
+        await(prefs->invokeMethod("remove", QVariantMap{{"key", "cross.flag"}}));
+        QVERIFY(!await(prefs->invokeMethod("get", QVariantMap{{"key", "cross.flag"}})).isValid());
     }
 
     void packageInfoAndScanner() {
@@ -114,5 +152,30 @@ private:
     QTemporaryDir _settingsDir;
 };
 
-QTEST_MAIN(TestHost)
+// Run with KESTROVA_PREFS_WRITER set, the suite's executable only writes a few preferences into
+// that folder and exits: the second process of the type test.
+static int writePreferences(const QString& dir) {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    QCoreApplication::setOrganizationName("KestrovaTest");
+    QCoreApplication::setApplicationName("tst_host");
+    engine::PluginRegistry registry;
+    host::RegisterGeneratedPlugins(&registry);
+    auto* prefs = registry.channel(engine::channels::preferences);
+    const QList<std::pair<QString, QVariant>> values = {
+        {"cross.flag", true}, {"cross.off", false}, {"cross.port", 9100}, {"cross.text", QString("true")}};
+    for (const auto& [key, value] : values)
+        if (!await(prefs->invokeMethod("set", QVariantMap{{"key", key}, {"value", value}})).toBool()) return 1;
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString writer = qEnvironmentVariable("KESTROVA_PREFS_WRITER");
+    if (!writer.isEmpty()) return writePreferences(writer);
+    TestHost test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_host.moc"

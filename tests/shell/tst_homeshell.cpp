@@ -339,6 +339,7 @@ private slots:
         signIn();
         _app->server().withData([](dev::DevServer& s) {
             auto& orders = s.collection("org1", "orders");
+            orders = QJsonArray(); // the demo shop's own orders are not this count's
             orders.append(QJsonObject{{"id", "o1"}, {"status", "pending"}});
             orders.append(QJsonObject{{"id", "o2"}, {"status", "confirmed"}});
             orders.append(QJsonObject{{"id", "o3"}, {"status", "delivered"}});
@@ -462,6 +463,10 @@ private slots:
     void menuSelectionFadesAndTheMarkIsTheLogo() {
         signIn();
         show(1200);
+        // The first sync brings the shop's settings, which may add the shifts tab and so a new menu.
+        QVERIFY(ui::testing::waitUntil(
+            [] { return Store::instance().syncedAt().has_value() && !Store::instance().syncing(); }));
+        ui::testing::settle();
         auto* menu = ui::testing::findByName<SideMenu>(shell(), "sideMenu");
         QVERIFY(dynamic_cast<AppLogo*>(ui::testing::findByName(menu, "menuMark")));
         QCOMPARE(menu->itemFill("menuItem_till"), theme().colors.accent);

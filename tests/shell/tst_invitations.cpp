@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QAbstractButton>
 #include <QtTest>
 
 using namespace kestrova;
@@ -209,6 +210,40 @@ private slots:
             QVERIFY(_app->server().log("POST", "/auth/me/active-org").isEmpty());
             QVERIFY(!ui::testing::findByName(banner, "invitationAccept"));
         }
+    }
+
+    // Through a slow switch after an acceptance, the other invitation's buttons stay disabled, so a
+    // second decision cannot start for the shop being left; they come back once it has finished.
+    void buttonsWaitForTheSwitch() {
+        signIn("cashier@kestrova.app");
+        _app->server().insert("", "invitations",
+                              QJsonObject{{"token", "tok-second"}, {"email", "cashier@kestrova.app"}, {"phone", QJsonValue::Null},
+                                          {"role", "cashier"}, {"orgId", "org1"}, {"orgName", "Gulzor Flowers"},
+                                          {"inviterName", "Dilnoza Karimova"}, {"expiresAt", "2099-06-30T12:00:00.000Z"},
+                                          {"status", "pending"}});
+        dev::Script slow;
+        slow.action = dev::Script::Action::Delay;
+        slow.delayMs = 600;
+        slow.times = 1;
+        _app->server().script("POST", "/auth/me/active-org", slow);
+        auto* banner = showBanner();
+        auto buttons = [&](const char* name) {
+            QList<QAbstractButton*> found;
+            for (auto* b : banner->findChildren<QAbstractButton*>(name)) found << b;
+            return found;
+        };
+        QVERIFY(ui::testing::waitUntil([&] { return buttons("invitationAccept").size() == 2; }));
+        QVERIFY(ui::testing::click(buttons("invitationAccept").first()));
+        QVERIFY(ui::testing::waitUntil([&] { return ui::testing::findByName(&*_win, "confirmOk"); }));
+        QVERIFY(ui::testing::click(ui::testing::findByName(&*_win, "confirmOk")));
+        QVERIFY(ui::testing::waitUntil([&] { return banner->deciding() && buttons("invitationAccept").size() == 1; }));
+        QVERIFY(Session::instance().orgId() != "org3");
+        QVERIFY(!buttons("invitationAccept").first()->isEnabled());
+        QVERIFY(!buttons("invitationDecline").first()->isEnabled());
+        QVERIFY(ui::testing::waitUntil([&] { return Session::instance().orgId() == "org3"; }));
+        QVERIFY(ui::testing::waitUntil([&] { return !banner->deciding(); }));
+        QVERIFY(buttons("invitationAccept").first()->isEnabled());
+        QVERIFY(buttons("invitationDecline").first()->isEnabled());
     }
 
     // Declining shows the ring on that invitation's accept button until the answer, then drops it;

@@ -12,11 +12,13 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Tr.h"
+#include "shell/DetailPages.h"
 #include "shell/NotificationViews.h"
 #include "shell/NotificationsFeed.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace kestrova;
@@ -255,6 +257,28 @@ private slots:
         QVERIFY(ui::testing::click(ui::testing::findByText(page, "New order #1042")));
         QVERIFY(ui::testing::waitUntil([&] { return !_app->server().log("POST", "/notifications/n1/read").isEmpty(); }));
         QCOMPARE(NotificationsFeed::instance().unread(), 1);
+    }
+
+    // An order's record opens the detail page that the orders section offers, for its order.
+    void recordOpensTheOfferedOrderDetail() {
+        const DetailPageFactory before = registerDetailPage("order", DetailPageFactory{"orders", [](const QString& id) {
+            auto* page = new QLabel("detail of " + id);
+            page->setObjectName("offeredOrderDetail");
+            return page;
+        }});
+        await(Session::instance().signIn(_app->signIn()));
+        _win = std::make_unique<ui::testing::TestWindow>(800, 700);
+        auto* page = new NotificationsScreen(false);
+        _win->setContent(new ui::Navigator(new ui::AppRoute([page] { return page; })));
+        _win->show();
+        QVERIFY(ui::testing::waitUntil([&] { return ui::testing::findByText(page, "New order #1042") != nullptr; }));
+        QVERIFY(ui::testing::click(ui::testing::findByText(page, "New order #1042")));
+        const bool opened = ui::testing::waitUntil([&] {
+            auto* detail = qobject_cast<QLabel*>(ui::testing::findByName(_win.get(), "offeredOrderDetail"));
+            return detail && detail->isVisible() && detail->text() == "detail of o1";
+        });
+        registerDetailPage("order", before);
+        QVERIFY(opened);
     }
 
 private:

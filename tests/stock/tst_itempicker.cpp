@@ -113,7 +113,14 @@ private slots:
         QCOMPARE(result->value()->variantId, QStringLiteral("v-rose-w"));
     }
 
+    void dismissedGivesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "close";
+        QTest::newRow("a tap outside") << "outside";
+        QTest::newRow("Escape") << "escape";
+    }
     void dismissedGivesNothing() {
+        QFETCH(QString, how);
         ui::testing::TestWindow win(1200, 800);
         auto* nav = new ui::Navigator(new ui::AppRoute([] { return new QWidget; }));
         win.setContent(nav);
@@ -123,7 +130,12 @@ private slots:
         spawn([](QCoro::Task<std::optional<Item>> t, auto r) -> QCoro::Task<> { *r = co_await std::move(t); }(
             pickItem(nav->top()->content()), result));
         QVERIFY(ui::testing::waitUntil([&] { return ui::testing::findByName(&win, "itemPicker") != nullptr; }));
-        QVERIFY(ui::testing::click(ui::testing::findByName(&win, "adaptiveClose")));
+        if (how == "close")
+            QVERIFY(ui::testing::click(ui::testing::findByName(&win, "adaptiveClose")));
+        else if (how == "outside")
+            QVERIFY(ui::testing::click(&win, QPoint(8, 8)));
+        else
+            ui::testing::key(ui::testing::findByName(&win, "itemPicker"), Qt::Key_Escape);
         QVERIFY(ui::testing::waitUntil([&] { return result->has_value(); }));
         QVERIFY(!result->value().has_value());
     }

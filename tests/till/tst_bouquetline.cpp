@@ -9,6 +9,7 @@
 #include "till/TillDialogs.h"
 
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -19,13 +20,25 @@ namespace {
 
 // A click, then the event loop's pass that shows the rows rebuilt by it.
 // Rows below the fold are scrolled into view first, as the cashier would.
+// A rebuild already due when the widget was found may replace it while events are let through:
+// the tap goes to the widget of the same name now on screen, as the cashier's would.
 bool _tap(QWidget* w, QPoint pos = {-1, -1}) {
+    if (!w) return false;
+    QPointer<QWidget> target = w;
+    QPointer<QWidget> window = w->window();
+    const QString name = w->objectName();
+    auto current = [&]() -> QWidget* {
+        if (!target && window && !name.isEmpty()) target = ut::findByName(window, name);
+        return target;
+    };
     ut::settle();
-    if (auto* area = w ? ui::ancestor<QScrollArea>(w->parentWidget()) : nullptr) {
-        area->ensureWidgetVisible(w, 0, 0);
+    if (!current()) return false;
+    if (auto* area = ui::ancestor<QScrollArea>(target->parentWidget())) {
+        area->ensureWidgetVisible(target, 0, 0);
         ut::settle();
     }
-    const bool ok = ut::click(w, pos);
+    if (!current()) return false;
+    const bool ok = ut::click(target, pos);
     ut::settle();
     return ok;
 }

@@ -3,12 +3,15 @@
 // later delivery, bouquet assembly with its undo, and automatic printing.
 #include "CheckoutFixture.h"
 
+#include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "till/Checkout.h"
 #include "till/ReceiptPrinter.h"
 #include "till/SaleDone.h"
+#include "shell/MoreScreen.h"
+#include "shell/ShopSwitcher.h"
 
 #include <QDir>
 #include <QTimer>
@@ -116,6 +119,10 @@ private slots:
         QVERIFY(tillCart().isEmpty());
         QVERIFY(ut::waitUntil([&] { return !Store::instance().outbox().isEmpty() && !_f->sales().isEmpty(); }));
         const QString clientId = Store::instance().outbox().first().value("clientId").toString();
+
+        // The pass that got no answer has ended (a flush now would join it and end the same way).
+        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        ut::settle();
 
         // The service answers again: the outbox delivers the sale, and the service keeps it once.
         server.clearScripts();
@@ -270,6 +277,83 @@ private slots:
                  (QJsonArray{QJsonObject{{"paymentMethodId", "pm2"}, {"amount", 108000}}}));
     }
 
+    void whatArrivesDuringTheAssemblyIsNotSold() {
+        dev::DevServer& server = _f->app->server();
+        server.script("POST", "/bouquet-listings/bl1/ensure-assembled",
+                      dev::Script{dev::Script::Action::Delay, 200, {}, 400, 1});
+        Cart& cart = tillCart();
+        cart.addBouquet(CheckoutFixture::listing("bl1"));
+        cart.add(CheckoutFixture::item("v1017"));
+        const double total = cart.total();
+        _f->press(Qt::Key_F2);
+        QVERIFY(_f->waitSheet());
+        QVERIFY(_f->accept());
+        QVERIFY(ut::waitUntil([&] { return _f->till()->paying() && !_f->sheetOpen(); }));
+
+        // While the bouquet is being made: a scan, and the customer's full record with a discount.
+        _f->search()->setFocus();
+        ut::type(_f->search(), "4780123000014");
+        ut::key(_f->search(), Qt::Key_Return);
+        //X
+        cart.setCustomer(QJsonObject{{"id", "c1"}, {"name", "Dilnoza"}, {"personalDiscount", 10}});
+
+        QVERIFY(ut::waitUntil([&] { return _f->saleDoneOpen(); }));
+        QVERIFY(cart.isEmpty());
+        QVERIFY(ut::waitUntil([&] { return _f->sales().size() == 1; }));
+        const QJsonObject sale = _f->sales().first().object();
+        QStringList variants;
+        for (const QJsonValue& v : sale.value("items").toArray()) variants << v.toObject().value("variantId").toString();
+        QCOMPARE(variants.size(), 2);
+        QVERIFY(variants.first().startsWith("cmv"));
+        QCOMPARE(variants.last(), QStringLiteral("v1017"));
+        QVERIFY(!sale.contains("customerId"));
+        QCOMPARE(sale.value("payments").toArray(),
+                 (QJsonArray{QJsonObject{{"paymentMethodId", "pm2"}, {"amount", total}}}));
+        QCOMPARE(static_cast<SaleDone*>(_f->find("saleDone"))->receipt().total, total);
+    }
+
+    void leavingTheShopDuringTheAssemblyStoresNothing_data() {
+        QTest::addColumn<bool>("signOut"); // else a switch to the user's other shop
+        QTest::newRow("sign-out") << true;
+        QTest::newRow("shop switch") << false;
+    }
+    void leavingTheShopDuringTheAssemblyStoresNothing() {
+        QFETCH(bool, signOut);
+        const Item extra = CheckoutFixture::item("v1017"); // the catalog goes with the shop
+        dev::DevServer& server = _f->app->server();
+        server.script("POST", "/bouquet-listings/bl2/ensure-assembled",
+                      dev::Script{dev::Script::Action::Delay, 200, {}, 400, 1});
+        Cart& cart = tillCart();
+        cart.addBouquet(CheckoutFixture::listing("bl1"));
+        cart.addBouquet(CheckoutFixture::listing("bl2"));
+        cart.add(extra);
+        _f->press(Qt::Key_F2);
+        QVERIFY(_f->waitSheet());
+        QVERIFY(_f->accept());
+        QVERIFY(ut::waitUntil([&] { return !server.log("POST", "/bouquet-listings/bl2/ensure-assembled").isEmpty(); }));
+        if (signOut)
+            await(signOutFlow(_f->till()));
+        else
+            QCOMPARE(await(switchShop("org2")), QString());
+
+        QVERIFY(ut::waitUntil([&] { return !_f->till()->paying(); }));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("sale_shop_changed"));
+        // Nothing queued, nothing sent with the next shop's token (a pass that sent it has ended).
+        await(Store::instance().flush());
+        QVERIFY(Store::instance().outbox().isEmpty());
+        QVERIFY(Store::instance().rejected().isEmpty());
+        QVERIFY(_f->sales().isEmpty());
+        QVERIFY(!_f->saleDoneOpen());
+        // The ready bouquet made for the shop left stays made: taking it apart now would go out
+        // with the next shop's token, or with none.
+        const auto log = server.log();
+        QVERIFY(std::none_of(log.cbegin(), log.cend(), [](const auto& r) { return r.route.endsWith("/disassemble"); }));
+        // The next shop's cart is its own: not locked, and nothing of the last sale comes back.
+        QVERIFY(cart.isEmpty() && !cart.locked());
+        cart.add(extra);
+        QCOMPARE(cart.lines().size(), 1);
+    }
+
     void automaticPrinting_data() {
         QTest::addColumn<bool>("listening");
         QTest::newRow("printer answers") << true;
@@ -357,7 +441,10 @@ private slots:
     }
 
     void orderFormTakesTheCart() {
-        QVERIFY(!_f->find("tillOrder")); // no order form yet: no button
+        // Without an order form the till offers no order button.
+        const OrderFormFactory registered = registerOrderForm({});
+        tillCart().add(CheckoutFixture::item("v1001"));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("tillOrder"); }));
         QVariant answer;
         registerOrderForm([&answer](Cart&) -> QWidget* {
             auto* page = new QWidget;
@@ -365,7 +452,6 @@ private slots:
             QTimer::singleShot(0, page, [page, &answer] { ui::Route::of(page)->close(answer); });
             return page;
         });
-        tillCart().add(CheckoutFixture::item("v1001"));
         tillCart().add(CheckoutFixture::item("v1017"));
         QVERIFY(ut::waitUntil([&] { return _f->find("tillOrder"); }));
 
@@ -378,7 +464,7 @@ private slots:
         QVERIFY(ut::click(_f->find("tillOrder")));
         QVERIFY(ut::waitUntil([&] { return tillCart().isEmpty(); }));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("order_created") + " №A-17");
-        registerOrderForm({});
+        registerOrderForm(registered);
     }
 
     void receiptOfTheCart() {

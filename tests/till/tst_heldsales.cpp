@@ -9,6 +9,7 @@
 #include "core/Store.h"
 #include "till/Cart.h"
 #include "till/HeldSales.h"
+#include "shell/ShopSwitcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -327,6 +328,49 @@ private slots:
         QVERIFY(HeldSales::instance().serverCopy().isEmpty());
         QVERIFY(!Disk::exists("held_server"));
         QCOMPARE(HeldSales::instance().entries(), local);
+    }
+
+    void aSwitchDuringAListReadLeavesTheNewShopAlone() {
+        _app->server().withData([](dev::DevServer& s) {
+            s.insert("org1", "held-sales", _parsed(R"({"id": "hs-old", "createdAt": "2020-01-01T10:00:00.000Z",
+                "locationId": "loc1", "label": "Old", "customer": null,
+                "items": [{"productId": "p101", "variantId": "v1001", "productName": "Роза", "quantity": 2,
+                           "unitPrice": 1000}], "meta": {}})"));
+            return 0;
+        });
+        _app->server().script("GET", "/held-sales", dev::Script{Action::Delay, 200, {}, 300, 1});
+        QCoro::Task<> refresh = HeldSales::instance().refresh();
+        QVERIFY(AppFixture::settle([this] { return !_app->server().log("GET", "/held-sales").isEmpty(); }));
+        QCOMPARE(await(switchShop("org2")), QString());
+        await(std::move(refresh));
+        QVERIFY(HeldSales::instance().serverCopy().isEmpty());
+        QVERIFY(HeldSales::instance().all().isEmpty());
+        QVERIFY(!Disk::exists("held_server"));
+    }
+
+    void nothingIsReadBackForAShopBeingLeft() {
+        await(HeldSales::instance().load());
+        // The clear hooks have run; signing in to the next shop or out comes next.
+        await(Store::instance().clearCatalog());
+        await(HeldSales::instance().refresh());
+        QVERIFY(_app->server().log("GET", "/held-sales").isEmpty());
+        QVERIFY(!Disk::exists("held_server"));
+    }
+
+    void anExpiredSessionKeepsTheReceiptForTheNextSignIn() {
+        _holdOffline(1);
+        _app->server().script("POST", "/held-sales",
+                              dev::Script{Action::Answer, 401, QJsonObject{{"message", "Unauthorized"}}, 0, 1});
+        await(HeldSales::instance().flush());
+        QCOMPARE(HeldSales::instance().entries().size(), 1);
+        QCOMPARE(HeldSales::instance().entries().first().value("state").toString(), QStringLiteral("pending"));
+        QVERIFY(!HeldSales::instance().entries().first().contains("error"));
+
+        await(Session::instance().signIn(_app->signIn()));
+        await(HeldSales::instance().flush());
+        QVERIFY(HeldSales::instance().entries().isEmpty());
+        QCOMPARE(_serverRows(), 1);
+        QCOMPARE(_app->server().log("POST", "/held-sales").size(), 2);
     }
 
     void whatIsListedAndSent() {

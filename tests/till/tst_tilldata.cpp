@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "till/TillData.h"
+#include "shell/ShopSwitcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,6 +140,21 @@ private slots:
         await(std::move(refresh));
         QVERIFY(TillData::instance().reserved().isEmpty());
         QVERIFY(!Disk::exists(_doc));
+    }
+
+    void theNextShopDoesNotJoinARefreshOfTheLastOne() {
+        _app->server().script("GET", "/inventory/reserved", dev::Script{dev::Script::Action::Delay, 200, {}, 300, 1});
+        await(TillData::instance().load());
+        QCoro::Task<> old = TillData::instance().refresh();
+        QVERIFY(AppFixture::settle([this] { return !_app->server().log("GET", "/inventory/reserved").isEmpty(); }));
+        QCOMPARE(await(switchShop("org2")), QString());
+        await(TillData::instance().refresh());
+        // A read of its own, with its own token, while the last shop's is still on its way.
+        const auto loyalty = _app->server().log("GET", "/loyalty/program");
+        QCOMPARE(loyalty.size(), 1);
+        QCOMPARE(loyalty.first().headers.value("authorization"), ("Bearer " + Api::instance().token()).toUtf8());
+        await(std::move(old));
+        QVERIFY(TillData::instance().reserved().isEmpty());
     }
 
     void withoutTokenNothingIsAsked() {

@@ -30,11 +30,29 @@ constexpr QStringView _storeTypes[] = {
 // "cu_role_perm_" + a role that an invitation can give.
 constexpr QStringView _inviteRoles[] = {u"cashier", u"manager", u"admin"};
 
+// Analytics: "an_mon_" + a month number, "an_dow_" + a weekday as the service numbers it (1 Monday),
+// "an_tab_" + a tab of the analytics screen.
+constexpr QStringView _anMonthKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10", u"11", u"12"};
+constexpr QStringView _anWeekdayKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"};
+constexpr QStringView _anTabKeys[] = {u"overview",  u"products",   u"planning", u"forecast",
+                                      u"customers", u"operations", u"finance",  u"ai"};
+
+// "order_status_" + an order's "status": the five of the board and the two others the service sends.
+constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_delivery", u"delivered",
+                                          u"cancelled", u"draft",     u"returned"};
+// "pmt_" + a payment method's "type": the types the settings editor offers.
+constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u"loyalty", u"mixed"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
     {u"st_", _storeTypes},
     {u"cu_role_perm_", _inviteRoles},
+    {u"an_mon_", _anMonthKeys},
+    {u"an_dow_", _anWeekdayKeys},
+    {u"an_tab_", _anTabKeys},
+    {u"order_status_", _orderStatuses},
+    {u"pmt_", _paymentTypes},
 };
 
 } // namespace

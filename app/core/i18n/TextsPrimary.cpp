@@ -216,6 +216,20 @@ constexpr TextEntry _primary[] = {
     // Start-up
     {u"startup_failed", u"Не удалось запустить Kestrova", u"Kestrovani ishga tushirib boʻlmadi", u"Kestrova could not start"},
     {u"retry", u"Повторить", u"Qayta urinish", u"Try again"},
+    {u"keyring_unavailable", u"Связка ключей недоступна: вход не будет сохранён на этом компьютере",
+     u"Kalitlar ombori mavjud emas: kirish bu kompyuterda saqlanmaydi",
+     u"The keyring is not available: your sign-in will not be remembered on this computer"},
+
+    // Local files
+    {u"disk_full", u"На диске нет места: данные не сохранены. Освободите место и повторите",
+     u"Diskda joy qolmadi: maʼlumotlar saqlanmadi. Joy boʻshating va qayta urinib koʻring",
+     u"The disk is full: nothing was saved. Free some space and try again"},
+    {u"disk_read_only", u"Диск доступен только для чтения: данные не сохранены",
+     u"Disk faqat oʻqish uchun: maʼlumotlar saqlanmadi",
+     u"The disk is read-only: nothing was saved"},
+    {u"disk_io", u"Ошибка чтения или записи диска: данные не сохранены",
+     u"Diskni oʻqish yoki yozishda xato: maʼlumotlar saqlanmadi",
+     u"The disk could not be read or written: nothing was saved"},
 
     // Application update
     {u"update_ready_hint", u"Новая версия загружена. Нажмите: Kestrova перезапустится через несколько секунд", u"Yangi versiya yuklab olindi. Bosing: Kestrova bir necha soniyada qayta ishga tushadi", u"New version downloaded. Tap: Kestrova restarts in a few seconds"},

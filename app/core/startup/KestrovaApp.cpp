@@ -2,6 +2,7 @@
 
 #include "core/Session.h"
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/HomeShell.h"
 #include "shell/LoginScreen.h"
@@ -14,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -67,6 +69,13 @@ void KestrovaApp::_rebuild() {
     _applyLanguage();
     const Session& s = Session::instance();
     const QString key = s.signedIn() ? "shell:" + s.orgId() : QStringLiteral("login");
+    // Without a keyring the token lives in memory only: say so once, so that signing in again at
+    // the next start comes as no surprise.
+    if (!s.tokenPersisted() && !_toldNoKeyring) {
+        _toldNoKeyring = true;
+        // After this turn of the loop: at start the app root is not in its window yet.
+        QTimer::singleShot(0, this, [this] { toast(this, kestrova::tr("keyring_unavailable"), true); });
+    }
     if (key == _key) return;
     _key = key;
     // replaceFirst closes everything above the old first screen (pages, dialogs, sheets), so

@@ -29,6 +29,7 @@ private:
     ui::Navigator* _root = nullptr;
     QString _key;
     QString _language;
+    bool _toldNoKeyring = false;
 };
 
 // What the window shows when start-up fails before the app root: the reason and a way to retry.

@@ -112,6 +112,13 @@ inline constexpr char16_t category = 0xe574;            // category
 inline constexpr char16_t localMall = 0xe54c;           // local_mall
 inline constexpr char16_t analytics = 0xef3e;           // analytics
 inline constexpr char16_t insights = 0xf092;            // insights
+inline constexpr char16_t trendingUp = 0xe8e5;          // trending_up
+inline constexpr char16_t trendingDown = 0xe8e3;        // trending_down
+inline constexpr char16_t star = 0xe838;                // star
+inline constexpr char16_t accountBalanceWallet = 0xe850; // account_balance_wallet
+inline constexpr char16_t gridView = 0xe9b0;            // grid_view
+inline constexpr char16_t storage = 0xe1db;             // storage
+inline constexpr char16_t autoAwesome = 0xe65f;         // auto_awesome
 } // namespace icons
 
 // The icon font at `px` pixels.

@@ -1,0 +1,145 @@
+#include "analytics/AnHelpers.h"
+
+#include "core/Format.h"
+#include "core/Session.h"
+#include "core/Tr.h"
+
+#include <QJsonArray>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace kestrova {
+
+std::optional<QJsonObject> asMap(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    return value.toObject();
+}
+
+QList<QJsonObject> asList(const QJsonValue& value) {
+    QList<QJsonObject> out;
+    if (!value.isArray()) return out;
+    const QJsonArray list = value.toArray();
+    out.reserve(list.size());
+    for (const QJsonValue& v : list)
+        if (v.isObject()) out.append(v.toObject());
+    return out;
+}
+
+bool isJsonNumber(const QJsonValue& value) {
+    return value.isDouble();
+}
+
+bool isTrue(const QJsonValue& value) {
+    return value.isBool() && value.toBool();
+}
+
+namespace {
+QString _anHelpText(const QJsonValue& v) {
+    if (v.isString()) return v.toString();
+    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
+    return {};
+}
+} // namespace
+
+QString productRowTitle(const QJsonObject& row) {
+    const QString name = _anHelpText(row.value("name"));
+    const QString variant = _anHelpText(row.value("variantName")).trimmed();
+    if (variant.isEmpty() || variant.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return name;
+    return name + QStringLiteral(" · ") + variant;
+}
+
+bool hasNoSales(const QJsonValue& daysUntilStockout) {
+    return daysUntilStockout.isNull() || daysUntilStockout.isUndefined();
+}
+
+QString money(const QJsonValue& value) {
+    return formatMoney(asNum(value), Session::instance().currency());
+}
+
+QString two(int n) {
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+QString dayMonth(const QDateTime& date) {
+    const QDate d = date.toLocalTime().date();
+    return two(d.day()) + QLatin1Char('.') + two(d.month());
+}
+
+QString fullDate(const QDateTime& date) {
+    const QDate d = date.toLocalTime().date();
+    return two(d.day()) + QLatin1Char('.') + two(d.month()) + QLatin1Char('.') + QString::number(d.year());
+}
+
+QString hourLabel(int hour) {
+    return two(hour) + QStringLiteral(":00");
+}
+
+QString dowLabel(int weekday) {
+    return kestrova::tr(QStringLiteral("an_dow_") + QString::number(weekday));
+}
+
+QString monthLabel(const QString& ym) {
+    const QStringList parts = ym.split(QLatin1Char('-'));
+    if (parts.size() < 2) return ym;
+    bool ok = false;
+    int month = parts.at(1).toInt(&ok);
+    if (!ok) month = 1;
+    QString year = parts.at(0);
+    if (year.size() == 4) year = year.right(2);
+    return kestrova::tr(QStringLiteral("an_mon_") + QString::number(month)) + QLatin1Char(' ') + year;
+}
+
+QString oneDecimal(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0.0");
+    const bool negative = std::signbit(value);
+    // The shortest text that reads back as this number: the decimal digits as it is written, so
+    // that 4.05 rounds up although the binary value lies just below it.
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    const std::string text(buf, res.ptr);
+    const std::size_t dot = text.find('.');
+    std::string digits = dot == std::string::npos ? text : text.substr(0, dot);
+    const std::string frac = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    digits.push_back(frac.empty() ? '0' : frac[0]);
+    if (frac.size() > 1 && frac[1] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                if (i == 0) digits.insert(digits.begin(), '1');
+                continue;
+            }
+            ++digits[i];
+            break;
+        }
+    }
+    std::string out = digits.substr(0, digits.size() - 1) + '.' + digits.back();
+    if (negative) out.insert(out.begin(), '-');
+    return QString::fromStdString(out);
+}
+
+namespace {
+QString _anHelpScaled(double value, double unit, const char* suffix) {
+    QString text = oneDecimal(value / unit);
+    if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
+    if (text == QStringLiteral("-0")) text = QStringLiteral("0");
+    return text + kestrova::tr(suffix);
+}
+} // namespace
+
+QString shortNum(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    const double a = std::fabs(value);
+    if (a >= 1'000'000) return _anHelpScaled(value, 1'000'000, "an_mln");
+    if (a >= 1'000) return _anHelpScaled(value, 1'000, "an_thd");
+    return QString::number(std::llround(value));
+}
+
+QString errorText(const ApiException& error) {
+    return error.status() != 0 ? error.message() : kestrova::tr("an_offline");
+}
+
+} // namespace kestrova

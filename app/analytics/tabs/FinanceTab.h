@@ -1,0 +1,36 @@
+#pragma once
+
+// The finance tab: profit and loss of the period (3 or 6 months or a year) at a point of sale, and
+// on desktops the payment methods of the same window. Desktop windows show the period in the
+// screen's tab row, narrow ones as chips above the tab.
+
+#include "analytics/AnTab.h"
+#include "analytics/kit/AnViews.h"
+
+namespace kestrova {
+
+class FinanceTab : public AnTab {
+public:
+    explicit FinanceTab(QWidget* parent = nullptr);
+
+    int days() const { return _days; }
+    const QString& locationId() const { return _locationId; }
+    void setDays(int days);
+    void setLocation(const QString& locationId);
+
+    AnRequests requests() const override;
+    QWidget* pcPeriod() override;
+
+protected:
+    void buildTab() override;
+    bool followsWide() const override { return true; }
+
+private:
+    // The period choices, built on each use.
+    static QList<AnOption> _periods();
+
+    int _days = 180;
+    QString _locationId;
+};
+
+} // namespace kestrova

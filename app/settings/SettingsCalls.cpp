@@ -1,0 +1,32 @@
+#include "settings/SettingsCalls.h"
+
+#include "core/ApiException.h"
+#include "core/Session.h"
+
+namespace kestrova {
+
+ShopStamp ShopStamp::now() {
+    const Session& s = Session::instance();
+    return {s.generation(), s.orgId()};
+}
+
+bool ShopStamp::current() const {
+    const Session& s = Session::instance();
+    return s.generation() == generation && s.orgId() == orgId;
+}
+
+QJsonObject expectRecord(const QJsonValue& answer) {
+    if (!answer.isObject()) throw ApiException(0, QStringLiteral("The answer was not a record"));
+    return answer.toObject();
+}
+
+void expectDeleted(const QJsonValue& answer) {
+    if (answer.isString()) throw ApiException(0, QStringLiteral("The answer was not JSON"));
+}
+
+QString settingIdOf(const QJsonValue& value) {
+    if (value.isDouble()) return QString::number(value.toDouble(), 'f', 0);
+    return value.toString();
+}
+
+} // namespace kestrova

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the settings tabs share around their service calls: whether an answer still belongs to the
+// shop it was asked for, and the test that a write was answered with what the tab expects.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace kestrova {
+
+// The signed-in session and shop at the moment a write starts; an answer that arrives after a
+// sign-out or a change of shop is not applied to the session or the till's data.
+struct ShopStamp {
+    quint64 generation = 0;
+    QString orgId;
+
+    static ShopStamp now();
+    bool current() const;
+};
+
+// The record a write was answered with. Anything but a JSON object (a portal's page, an empty
+// body) raises ApiException with status 0: the write is not known to have happened.
+QJsonObject expectRecord(const QJsonValue& answer);
+
+// A delete's answer: none, or JSON; a body of text raises ApiException with status 0.
+void expectDeleted(const QJsonValue& answer);
+
+// The text of an id that the service may send as a text or a number.
+QString settingIdOf(const QJsonValue& value);
+
+} // namespace kestrova

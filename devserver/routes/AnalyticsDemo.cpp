@@ -1,0 +1,323 @@
+#include "routes/AnalyticsDemo.h"
+
+#include "routes/Common.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova::dev::analytics {
+
+namespace {
+
+constexpr int _demoHistoryDays = 730;
+constexpr int _demoPoolSize = 240; // regular customers of the demo besides the shop's own records
+
+// A small, fast generator; seeded per shop, location and day.
+struct DemoRng {
+    quint64 state;
+    explicit DemoRng(quint64 seed) : state(seed) {}
+    quint64 next() {
+        quint64 z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+};
+
+quint64 _demoHash(const QString& text) {
+    const QByteArray h = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
+    quint64 v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | quint8(h.at(i));
+    return v;
+}
+
+double _demoNum(const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    if (v.isString()) return v.toString().toDouble();
+    return 0;
+}
+
+// Weekday rhythm, Monday first.
+constexpr double _demoWeekday[] = {0.85, 0.9, 0.95, 1.0, 1.15, 1.35, 1.1};
+
+// How much busier a day is than usual: the holidays the shop's customers buy for.
+double _demoHoliday(const QDate& d, bool flowers) {
+    const int m = d.month(), day = d.day();
+    if (flowers) {
+        if (m == 3 && day == 8) return 6.0;
+        if (m == 3 && day == 7) return 3.0;
+        if (m == 3 && day == 6) return 1.8;
+        if (m == 2 && day == 14) return 3.5;
+        if (m == 2 && day == 13) return 1.8;
+        if (m == 10 && day == 1) return 2.2; // teachers' day
+        if (m == 9 && day == 1) return 2.0;  // the first school day
+        if (m == 12 && day == 31) return 1.8;
+        if (m == 3 && day == 21) return 1.3; // Navruz
+        if (m == 7 || m == 8) return 0.85;   // the hot months
+        return 1.0;
+    }
+    if (m == 3 && day == 8) return 1.6;
+    if (m == 3 && day == 21) return 1.3;
+    if (m == 12 && day >= 25) return 1.5;
+    if (m == 9 && day <= 5) return 1.3;
+    return 1.0;
+}
+
+// A year-on-year growth of about 18 %.
+double _demoTrend(const QDate& d) {
+    const double years = QDate(2023, 1, 1).daysTo(d) / 365.0;
+    return std::max(0.5, 1.0 + 0.18 * years);
+}
+
+// The hour of a sale: quiet mornings, a lunch peak and an evening peak.
+int _demoHour(DemoRng& rng) {
+    static const double weights[] = {0,   0,   0,   0,   0,   0,   0,   0,   0.3, 0.8, 1.2, 1.5,
+                                     1.9, 1.7, 1.2, 1.1, 1.3, 1.8, 2.1, 1.7, 1.0, 0.5, 0.2, 0};
+    static const double total = [] {
+        double t = 0;
+        for (double w : weights)
+            t += w;
+        return t;
+    }();
+    double pick = rng.unit() * total;
+    for (int h = 0; h < 24; ++h) {
+        pick -= weights[h];
+        if (pick <= 0) return h;
+    }
+    return 18;
+}
+
+struct DemoBuilt {
+    std::shared_ptr<const Demo> demo;
+    QString key;
+};
+
+QMutex& _demoCacheLock() {
+    static QMutex m;
+    return m;
+}
+
+QList<DemoBuilt>& _demoCache() {
+    static QList<DemoBuilt> list;
+    return list;
+}
+
+std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDateTime& nowUtc) {
+    auto d = std::make_shared<Demo>();
+    const QJsonObject org = organization(s, orgId);
+    const QByteArray tz = org.value("timezone").toString().toUtf8();
+    d->zone = tz.isEmpty() ? QTimeZone::utc() : QTimeZone(tz);
+    if (!d->zone.isValid()) d->zone = QTimeZone::utc();
+    d->now = nowUtc.toTimeZone(d->zone);
+    d->today = d->now.date();
+    d->first = d->today.addDays(-_demoHistoryDays);
+    const bool flowers = org.value("storeType").toString() == QStringLiteral("flowers");
+
+    for (const QJsonValue& v : s.collection(orgId, "locations"))
+        d->locations << v.toObject().value("id").toVariant().toString();
+    if (d->locations.isEmpty()) d->locations << QString();
+    for (const QJsonValue& v : s.collection(orgId, "payment-methods")) {
+        const QJsonObject m = v.toObject();
+        d->methods << QJsonObject{{"type", m.value("type")}, {"name", m.value("name")}};
+    }
+    if (d->methods.isEmpty()) d->methods << QJsonObject{{"type", "cash"}, {"name", "Cash"}};
+
+    for (const QJsonValue& pv : s.collection(orgId, "products")) {
+        const QJsonObject p = pv.toObject();
+        const bool hasVariants = p.value("hasVariants").toBool();
+        const QString category = p.value("category").toObject().value("name").toString();
+        for (const QJsonValue& vv : p.value("variants").toArray()) {
+            const QJsonObject v = vv.toObject();
+            Variant x;
+            x.productId = p.value("id").toVariant().toString();
+            x.variantId = v.value("id").toVariant().toString();
+            x.name = p.value("name").toString();
+            x.variantName = hasVariants ? v.value("name").toString() : QString();
+            x.category = category;
+            x.price = _demoNum(v.value("price"));
+            x.cost = v.contains("costPrice") ? _demoNum(v.value("costPrice")) : std::round(x.price * 0.55);
+            x.service = p.value("isService").toBool();
+            // About one in eight goods never sells: the demo's dead stock.
+            const quint64 h = _demoHash(orgId + "/" + x.variantId);
+            x.weight = !x.service && h % 8 == 3 ? 0.0 : 0.2 + double(h % 1000) / 1000.0 * 2.8;
+            if (x.service) x.weight *= 0.4;
+            for (const QJsonValue& iv : v.value("inventory").toArray()) {
+                const QJsonObject i = iv.toObject();
+                x.stock.insert(i.value("locationId").toVariant().toString(), _demoNum(i.value("quantity")));
+            }
+            if (x.price > 0) d->variants.push_back(x);
+        }
+    }
+
+    // The customers: the shop's own records first, then the demo's regulars.
+    for (const QJsonValue& v : s.collection(orgId, "customers")) {
+        const QJsonObject c = v.toObject();
+        d->customerIds << c.value("id").toVariant().toString();
+        d->customerNames << c.value("name").toString();
+    }
+    for (int i = 1; i <= _demoPoolSize; ++i) {
+        d->customerIds << QStringLiteral("dc%1").arg(i);
+        d->customerNames << QStringLiteral("Customer %1").arg(i);
+    }
+    d->customerFirstDay.assign(d->customerIds.size(), -1);
+    d->customerOrders.assign(d->customerIds.size(), 0);
+
+    double totalWeight = 0;
+    for (const Variant& v : d->variants)
+        totalWeight += v.weight;
+    const double base = flowers ? 26.0 : 8.0;
+    const quint64 shopSeed = _demoHash(orgId);
+    const qint64 nowMs = d->now.toMSecsSinceEpoch();
+    d->sales.reserve(std::size_t(_demoHistoryDays * d->locations.size() * base * 1.3));
+
+    for (int day = 0; day <= _demoHistoryDays; ++day) {
+        const QDate date = d->first.addDays(day);
+        const qint64 midnight = date.startOfDay(d->zone).toMSecsSinceEpoch();
+        for (int loc = 0; loc < d->locations.size(); ++loc) {
+            DemoRng rng(shopSeed ^ (quint64(date.toJulianDay()) * 1000003ULL) ^ (quint64(loc + 1) << 48));
+            const double expected = base * (loc == 0 ? 1.0 : 0.6) * _demoWeekday[date.dayOfWeek() - 1] *
+                                    _demoTrend(date) * _demoHoliday(date, flowers);
+            const int count = totalWeight > 0 ? int(std::round(expected * (0.8 + 0.4 * rng.unit()))) : 0;
+            std::vector<Sale> daySales;
+            for (int k = 0; k < count; ++k) {
+                Sale sale;
+                sale.hour = _demoHour(rng);
+                const int minute = rng.below(60);
+                sale.at = midnight + (qint64(sale.hour) * 60 + minute) * 60'000 + rng.below(60) * 1000;
+                sale.day = day;
+                sale.location = loc;
+                const double m = rng.unit();
+                sale.method = d->methods.size() == 1 ? 0
+                              : m < 0.55             ? 0
+                              : m < 0.93             ? 1
+                                                     : int(d->methods.size()) - 1;
+                sale.method = std::min(sale.method, int(d->methods.size()) - 1);
+                sale.customer = rng.unit() < 0.45 ? rng.below(int(d->customerIds.size())) : -1;
+                sale.returned = rng.unit() < 0.015;
+                sale.firstLine = int(d->lines.size());
+                const int lines = 1 + (rng.unit() < 0.45 ? 1 : 0) + (rng.unit() < 0.15 ? 1 : 0);
+                for (int l = 0; l < lines; ++l) {
+                    // A variant that never sells is never picked, whatever the rounding.
+                    double pick = rng.unit() * totalWeight;
+                    int vi = -1;
+                    for (int i = 0; i < int(d->variants.size()); ++i) {
+                        if (d->variants[i].weight <= 0) continue;
+                        vi = i;
+                        pick -= d->variants[i].weight;
+                        if (pick <= 0) break;
+                    }
+                    const Variant& v = d->variants[vi];
+                    const int qty = v.service ? 1
+                                    : flowers ? 1 + rng.below(9)
+                                              : 1 + (rng.unit() < 0.2 ? 1 : 0);
+                    d->lines.push_back(Line{vi, qty, qty * v.price});
+                    sale.total += qty * v.price;
+                    sale.units += qty;
+                }
+                sale.lineCount = int(d->lines.size()) - sale.firstLine;
+                // Today has the sales up to now only.
+                if (sale.at > nowMs) {
+                    d->lines.resize(sale.firstLine);
+                    continue;
+                }
+                daySales.push_back(sale);
+            }
+            std::sort(daySales.begin(), daySales.end(),
+                      [](const Sale& a, const Sale& b) { return a.at < b.at; });
+            for (const Sale& sale : daySales)
+                d->sales.push_back(sale);
+        }
+    }
+    std::stable_sort(d->sales.begin(), d->sales.end(),
+                     [](const Sale& a, const Sale& b) { return a.at < b.at; });
+    for (const Sale& sale : d->sales) {
+        if (sale.customer < 0) continue;
+        if (d->customerFirstDay[sale.customer] < 0) d->customerFirstDay[sale.customer] = sale.day;
+        ++d->customerOrders[sale.customer];
+    }
+    return d;
+}
+
+// What a shop's history depends on besides the day: its catalog, locations and methods.
+QString _demoSignature(DevServer& s, const QString& orgId) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const char* name : {"products", "locations", "payment-methods", "customers"})
+        for (const QJsonValue& v : s.collection(orgId, name))
+            h.addData(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    h.addData(QJsonDocument(organization(s, orgId)).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+} // namespace
+
+QDateTime serverNow(DevServer& s) {
+    if (const auto row = s.get("", "dev_clock", QStringLiteral("now"))) {
+        const QDateTime at = QDateTime::fromString(row->value("at").toString(), Qt::ISODateWithMs);
+        if (at.isValid()) return at.toUTC();
+    }
+    return QDateTime::currentDateTimeUtc();
+}
+
+std::shared_ptr<const Demo> demoOf(DevServer& s, const QString& orgId) {
+    const QDateTime now = serverNow(s);
+    // A new hour brings today's next sales.
+    const QString key = orgId + QLatin1Char('|') + now.toString(QStringLiteral("yyyy-MM-ddTHH")) +
+                        QLatin1Char('|') + _demoSignature(s, orgId);
+    {
+        QMutexLocker lock(&_demoCacheLock());
+        for (const DemoBuilt& b : std::as_const(_demoCache()))
+            if (b.key == key) return b.demo;
+    }
+    std::shared_ptr<const Demo> demo = _demoBuild(s, orgId, now);
+    QMutexLocker lock(&_demoCacheLock());
+    _demoCache().prepend(DemoBuilt{demo, key});
+    while (_demoCache().size() > 6)
+        _demoCache().removeLast();
+    return demo;
+}
+
+WindowRead readWindow(const Request& r) {
+    const bool hasFrom = r.query.contains("from"), hasTo = r.query.contains("to");
+    if (!hasFrom && !hasTo) return {};
+    static const QRegularExpression instant(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,9})?)?(Z|[+-]\\d{2}:?\\d{2})?$"));
+    const auto parse = [](const QString& text) -> std::optional<qint64> {
+        if (!instant.match(text).hasMatch()) return std::nullopt;
+        QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!t.isValid()) return std::nullopt;
+        if (t.timeSpec() == Qt::LocalTime) t = QDateTime(t.date(), t.time(), QTimeZone::utc());
+        return t.toMSecsSinceEpoch();
+    };
+    const auto from = parse(r.query.value("from"));
+    const auto to = parse(r.query.value("to"));
+    if (!hasFrom || !from)
+        return {std::nullopt, QStringLiteral("\"from\" must be an ISO-8601 date and time")};
+    if (!hasTo || !to) return {std::nullopt, QStringLiteral("\"to\" must be an ISO-8601 date and time")};
+    if (*from > *to) return {std::nullopt, QStringLiteral("\"from\" must not be after \"to\"")};
+    return {Window{*from, *to}, {}};
+}
+
+std::vector<const Sale*> salesIn(const Demo& d, const Window& w, const QString& locationId) {
+    std::vector<const Sale*> out;
+    int loc = -1;
+    if (!locationId.isEmpty()) {
+        loc = int(d.locations.indexOf(locationId));
+        if (loc < 0) return out;
+    }
+    auto it = std::lower_bound(d.sales.begin(), d.sales.end(), w.from,
+                               [](const Sale& s, qint64 at) { return s.at < at; });
+    for (; it != d.sales.end() && it->at <= w.to; ++it)
+        if (loc < 0 || it->location == loc) out.push_back(&*it);
+    return out;
+}
+
+} // namespace kestrova::dev::analytics

@@ -1,0 +1,431 @@
+// The analytics family: every read of the analytics tabs, answered from the demo shop's generated
+// history (AnalyticsDemo) for any window the client asks. The overview, the daily chart, the sold
+// products, categories, payment methods, hours, the customer funnel, the dead stock and the
+// inventory plan are computed from it; the other reads answer in their smallest valid shape (the
+// keys their readers look for, empty lists and zeros).
+//
+// A dated read takes "from" and "to" as ISO-8601 instants and, where the client sends one,
+// "locationId"; a read without a window covers the last 30 days. A "from" or "to" that is no
+// instant, or a "from" after the "to", is refused with 400 {"message", "statusCode"}.
+#include "DevServer.h"
+#include "routes/AnalyticsDemo.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace kestrova::dev::analytics {
+
+namespace {
+
+constexpr int _anRoutesIdleDays = 60; // stock unsold this long is dead
+
+using AnRoutesAnswer = std::function<QJsonValue(const Demo&, const Window&, const Request&)>;
+
+Window _anRoutesLastDays(const Demo& d, int days) {
+    const QDate first = d.today.addDays(-days);
+    return {first.startOfDay(d.zone).toMSecsSinceEpoch(), d.today.endOfDay(d.zone).toMSecsSinceEpoch()};
+}
+
+// A read over a window: the window checked, the shop's history found, the answer built.
+Handler _anRoutesWindowed(AnRoutesAnswer answer) {
+    return [answer](DevServer& s, const Request& r, const Context& c) {
+        const WindowRead read = readWindow(r);
+        if (!read.error.isEmpty()) return Response::error(400, read.error);
+        const std::shared_ptr<const Demo> d = demoOf(s, c.orgId);
+        return Response::json(answer(*d, read.window.value_or(_anRoutesLastDays(*d, 30)), r));
+    };
+}
+
+// A read whose answer does not depend on the window (it is still checked when sent).
+Handler _anRoutesFixed(QJsonValue shape) {
+    return [shape](DevServer&, const Request& r, const Context&) {
+        const WindowRead read = readWindow(r);
+        if (!read.error.isEmpty()) return Response::error(400, read.error);
+        return Response::json(shape);
+    };
+}
+
+QString _anRoutesLocation(const Request& r) {
+    return r.query.value("locationId");
+}
+
+QString _anRoutesTitle(const Variant& v) {
+    if (v.variantName.trimmed().isEmpty() ||
+        v.variantName.trimmed().compare(v.name.trimmed(), Qt::CaseInsensitive) == 0)
+        return v.name;
+    return v.name + QStringLiteral(" · ") + v.variantName;
+}
+
+struct AnRoutesTotals {
+    double revenue = 0;
+    int orders = 0;
+    double units = 0;
+    int returns = 0;
+    int newCustomers = 0;
+};
+
+AnRoutesTotals _anRoutesTotals(const Demo& d, const Window& w, const QString& location) {
+    AnRoutesTotals t;
+    const int firstDay = int(d.first.daysTo(QDateTime::fromMSecsSinceEpoch(w.from, d.zone).date()));
+    const int lastDay = int(d.first.daysTo(QDateTime::fromMSecsSinceEpoch(w.to, d.zone).date()));
+    for (const Sale* s : salesIn(d, w, location)) {
+        ++t.orders;
+        if (s->returned) {
+            ++t.returns;
+            continue;
+        }
+        t.revenue += s->total;
+        t.units += s->units;
+    }
+    for (int first : d.customerFirstDay)
+        if (first >= 0 && first >= firstDay && first <= lastDay) ++t.newCustomers;
+    return t;
+}
+
+QJsonValue _anRoutesChange(double current, double previous) {
+    if (previous <= 0) return QJsonValue::Null;
+    return std::round((current - previous) / previous * 1000.0) / 10.0;
+}
+
+QJsonValue _anRoutesOverview(const Demo& d, const Window& w, const Request& r) {
+    const Window prev{w.from - (w.to - w.from) - 1, w.from - 1};
+    const AnRoutesTotals now = _anRoutesTotals(d, w, _anRoutesLocation(r));
+    const AnRoutesTotals before = _anRoutesTotals(d, prev, _anRoutesLocation(r));
+    const auto aov = [](const AnRoutesTotals& t) { return t.orders > 0 ? std::round(t.revenue / t.orders) : 0.0; };
+    return QJsonObject{
+        {"revenue", now.revenue},
+        {"orderCount", now.orders},
+        {"unitsSold", now.units},
+        {"newCustomers", now.newCustomers},
+        {"aov", aov(now)},
+        {"returnCount", now.returns},
+        {"changes", QJsonObject{{"revenue", _anRoutesChange(now.revenue, before.revenue)},
+                                {"orderCount", _anRoutesChange(now.orders, before.orders)},
+                                {"unitsSold", _anRoutesChange(now.units, before.units)},
+                                {"newCustomers", _anRoutesChange(now.newCustomers, before.newCustomers)},
+                                {"aov", _anRoutesChange(aov(now), aov(before))}}},
+    };
+}
+
+QJsonValue _anRoutesChart(const Demo& d, const Window& w, const Request& r) {
+    QDate from = QDateTime::fromMSecsSinceEpoch(w.from, d.zone).date();
+    QDate to = QDateTime::fromMSecsSinceEpoch(w.to, d.zone).date();
+    if (to > d.today) to = d.today;
+    std::map<QDate, std::pair<double, int>> days;
+    for (QDate day = from; day <= to; day = day.addDays(1))
+        days[day] = {0, 0};
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
+        if (s->returned) continue;
+        auto& day = days[d.first.addDays(s->day)];
+        day.first += s->total;
+        ++day.second;
+    }
+    QJsonArray out;
+    for (const auto& [day, figures] : days)
+        out.append(QJsonObject{
+            {"date", day.toString(Qt::ISODate)}, {"revenue", figures.first}, {"count", figures.second}});
+    return out;
+}
+
+QJsonValue _anRoutesProducts(const Demo& d, const Window& w, const Request& r) {
+    QMap<int, std::pair<double, double>> byVariant; // quantity, revenue
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            auto& v = byVariant[l.variant];
+            v.first += l.qty;
+            v.second += l.revenue;
+        }
+    }
+    QList<int> order = byVariant.keys();
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return byVariant.value(a).second > byVariant.value(b).second; });
+    QJsonArray out;
+    for (int vi : order) {
+        const Variant& v = d.variants[std::size_t(vi)];
+        out.append(
+            QJsonObject{{"productId", v.productId},
+                        {"variantId", v.variantId},
+                        {"name", v.name},
+                        {"variantName", v.variantName.isEmpty() ? QJsonValue() : QJsonValue(v.variantName)},
+                        {"quantity", byVariant.value(vi).first},
+                        {"revenue", byVariant.value(vi).second}});
+    }
+    return out;
+}
+
+// Rows of {key: label, valueKey: amount}, largest first.
+QJsonArray _anRoutesRanked(const QMap<QString, double>& sums, const char* key, const char* valueKey) {
+    QList<QString> names = sums.keys();
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const QString& a, const QString& b) { return sums.value(a) > sums.value(b); });
+    QJsonArray out;
+    for (const QString& n : names)
+        out.append(QJsonObject{{key, n}, {valueKey, sums.value(n)}});
+    return out;
+}
+
+QJsonValue _anRoutesCategories(const Demo& d, const Window& w, const Request& r) {
+    QMap<QString, double> sums;
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            sums[d.variants[std::size_t(l.variant)].category] += l.revenue;
+        }
+    }
+    return _anRoutesRanked(sums, "name", "revenue");
+}
+
+QJsonValue _anRoutesPayments(const Demo& d, const Window& w, const Request& r) {
+    QList<double> sums(d.methods.size(), 0);
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r)))
+        if (!s->returned) sums[s->method] += s->total;
+    QList<int> order;
+    for (int i = 0; i < sums.size(); ++i)
+        if (sums.at(i) > 0) order << i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sums.at(a) > sums.at(b); });
+    QJsonArray out;
+    for (int i : order)
+        out.append(QJsonObject{{"type", d.methods.at(i).value("type")},
+                               {"name", d.methods.at(i).value("name")},
+                               {"amount", sums.at(i)}});
+    return out;
+}
+
+QJsonValue _anRoutesHourly(const Demo& d, const Window& w, const Request& r) {
+    double revenue[24] = {};
+    int count[24] = {};
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r))) {
+        if (s->returned) continue;
+        revenue[s->hour] += s->total;
+        ++count[s->hour];
+    }
+    QJsonArray out;
+    for (int h = 0; h < 24; ++h)
+        if (count[h] > 0)
+            out.append(QJsonObject{{"hour", h},
+                                   {"label", QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'))},
+                                   {"revenue", revenue[h]},
+                                   {"count", count[h]}});
+    return out;
+}
+
+QJsonValue _anRoutesFunnel(const Demo& d, const Window& w, const Request& r) {
+    QSet<int> active;
+    for (const Sale* s : salesIn(d, w, _anRoutesLocation(r)))
+        if (s->customer >= 0) active.insert(s->customer);
+    int repeat = 0, loyal = 0, known = 0;
+    for (int orders : d.customerOrders) {
+        known += orders > 0 ? 1 : 0;
+        repeat += orders >= 2 ? 1 : 0;
+        loyal += orders >= 5 ? 1 : 0;
+    }
+    return QJsonObject{
+        {"total", known}, {"activePeriod", int(active.size())}, {"repeatAll", repeat}, {"loyal", loyal}};
+}
+
+double _anRoutesStockOf(const Variant& v, const QString& location) {
+    if (!location.isEmpty()) return v.stock.value(location);
+    double total = 0;
+    for (double q : v.stock)
+        total += q;
+    return total;
+}
+
+QJsonValue _anRoutesDeadStock(const Demo& d) {
+    std::vector<int> lastDay(d.variants.size(), -1);
+    for (const Sale& s : d.sales)
+        for (int i = 0; i < s.lineCount; ++i)
+            lastDay[std::size_t(d.lines[std::size_t(s.firstLine + i)].variant)] = s.day;
+    const int today = int(d.first.daysTo(d.today));
+    struct Row {
+        QJsonObject json;
+        double frozen;
+    };
+    QList<Row> rows;
+    double total = 0;
+    for (std::size_t i = 0; i < d.variants.size(); ++i) {
+        const Variant& v = d.variants[i];
+        const double qty = _anRoutesStockOf(v, {});
+        if (v.service || qty <= 0) continue;
+        const int idle = lastDay[i] < 0 ? today + 1 : today - lastDay[i];
+        if (idle < _anRoutesIdleDays) continue;
+        const double frozen = qty * v.cost;
+        total += frozen;
+        rows.append({QJsonObject{{"productId", v.productId},
+                                 {"name", _anRoutesTitle(v)},
+                                 {"qty", qty},
+                                 {"frozenSum", frozen},
+                                 {"daysIdle", idle}},
+                     frozen});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row& a, const Row& b) { return a.frozen > b.frozen; });
+    QJsonArray items;
+    for (const Row& r : rows)
+        items.append(r.json);
+    return QJsonObject{{"items", items}, {"totalFrozen", total}};
+}
+
+QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
+    const int lookback = std::max(1, r.query.value("lookbackDays", "30").toInt());
+    const int safety = std::max(0, r.query.value("safetyDays", "0").toInt());
+    const bool manual = r.query.contains("leadTimeDays") && r.query.value("leadTimeDays").toInt() > 0;
+    const int lead = manual ? r.query.value("leadTimeDays").toInt() : 7;
+    const QString location = _anRoutesLocation(r);
+    std::vector<double> sold(d.variants.size(), 0);
+    for (const Sale* s : salesIn(d, _anRoutesLastDays(d, lookback), location)) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            sold[std::size_t(l.variant)] += l.qty;
+        }
+    }
+    struct Row {
+        QJsonObject json;
+        std::optional<double> days;
+    };
+    QList<Row> rows;
+    int below = 0, critical = 0, out = 0;
+    for (std::size_t i = 0; i < d.variants.size(); ++i) {
+        const Variant& v = d.variants[i];
+        if (v.service) continue;
+        const double stock = _anRoutesStockOf(v, location);
+        const double avg = std::round(sold[i] / lookback * 100.0) / 100.0;
+        std::optional<double> days;
+        if (avg > 0) days = std::round(std::max(0.0, stock) / avg * 10.0) / 10.0;
+        const double reorder = std::ceil(avg * (lead + safety));
+        const bool isBelow = avg > 0 && stock < reorder;
+        const double suggested =
+            isBelow ? std::max(0.0, std::ceil(avg * (lead + safety + 14)) - std::max(0.0, stock)) : 0;
+        below += isBelow ? 1 : 0;
+        out += stock <= 0 ? 1 : 0;
+        critical += (avg > 0 && (stock <= 0 || (days && *days < lead))) ? 1 : 0;
+        rows.append(
+            {QJsonObject{{"productId", v.productId},
+                         {"variantId", v.variantId},
+                         {"name", v.name},
+                         {"variantName", v.variantName.isEmpty() ? QJsonValue() : QJsonValue(v.variantName)},
+                         {"stock", stock},
+                         {"avgDailySales", avg},
+                         {"daysUntilStockout", days ? QJsonValue(*days) : QJsonValue()},
+                         {"reorderPoint", reorder},
+                         {"suggestedQty", suggested},
+                         {"belowReorder", isBelow}},
+             days});
+    }
+    // The most urgent first; variants without sales last.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.days.has_value() != b.days.has_value()) return a.days.has_value();
+        return a.days && *a.days < *b.days;
+    });
+    QJsonArray items;
+    for (const Row& row : rows)
+        items.append(row.json);
+    return QJsonObject{
+        {"summary", QJsonObject{{"totalSkus", int(rows.size())},
+                                {"belowReorder", below},
+                                {"critical", critical},
+                                {"outOfStock", out}}},
+        {"params", QJsonObject{{"leadTimeDays", lead}, {"leadTimeSource", manual ? "manual" : "default"}}},
+        {"items", items},
+    };
+}
+
+void _anRoutesRegister(DevServer& s) {
+    // Computed from the history.
+    s.route("GET", "/analytics/overview", _anRoutesWindowed(_anRoutesOverview));
+    s.route("GET", "/analytics/chart", _anRoutesWindowed(_anRoutesChart));
+    s.route("GET", "/analytics/products", _anRoutesWindowed(_anRoutesProducts));
+    s.route("GET", "/analytics/categories", _anRoutesWindowed(_anRoutesCategories));
+    s.route("GET", "/analytics/payment-methods", _anRoutesWindowed(_anRoutesPayments));
+    s.route("GET", "/analytics/hourly", _anRoutesWindowed(_anRoutesHourly));
+    s.route("GET", "/analytics/funnel", _anRoutesWindowed(_anRoutesFunnel));
+    s.route("GET", "/analytics/dead-stock", [](DevServer& s, const Request&, const Context& c) {
+        return Response::json(_anRoutesDeadStock(*demoOf(s, c.orgId)));
+    });
+    s.route("GET", "/analytics/inventory-planning", [](DevServer& s, const Request& r, const Context& c) {
+        return Response::json(_anRoutesPlanning(*demoOf(s, c.orgId), r));
+    });
+
+    // The smallest valid shapes.
+    const QJsonObject zeroClasses{{"count", 0}, {"revenueShare", 0}};
+    s.route("GET", "/analytics/profit",
+            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0}, {"grossProfit", 0}, {"margin", 0}}},
+                               {"topByProfit", QJsonArray()},
+                               {"topByMargin", QJsonArray()},
+                               {"lowMargin", QJsonArray()},
+                               {"byCategory", QJsonArray()}}));
+    s.route("GET", "/analytics/abc",
+            _anRoutesFixed(QJsonObject{{"a", 0}, {"b", 0}, {"c", 0}, {"topA", QJsonArray()}}));
+    s.route("GET", "/analytics/abc-full",
+            _anRoutesFixed(QJsonObject{
+                {"total", 0},
+                {"totalSkus", 0},
+                {"classes", QJsonObject{{"A", zeroClasses}, {"B", zeroClasses}, {"C", zeroClasses}}},
+                {"items", QJsonArray()}}));
+    s.route("GET", "/analytics/turnover",
+            _anRoutesFixed(QJsonObject{
+                {"summary",
+                 QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
+                {"items", QJsonArray()}}));
+    for (const char* path :
+         {"/analytics/channels", "/analytics/basket", "/analytics/geo", "/analytics/employees"})
+        s.route("GET", path, _anRoutesFixed(QJsonArray()));
+    s.route("GET", "/analytics/concentration", _anRoutesFixed(QJsonObject{{"topShare", 0}, {"top", QJsonArray()}}));
+    s.route("GET", "/analytics/inquiries",
+            _anRoutesFixed(QJsonObject{{"total", 0}, {"resolved", 0}, {"sold", 0}, {"conversionRate", 0}}));
+    QJsonObject rfm{
+        {"counts",
+         QJsonObject{
+             {"champions", 0}, {"loyal", 0}, {"atRisk", 0}, {"newCustomers", 0}, {"hibernating", 0}}}};
+    for (const char* segment : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"})
+        rfm.insert(segment, QJsonArray());
+    s.route("GET", "/analytics/rfm", _anRoutesFixed(rfm));
+    s.route("GET", "/analytics/store-insights",
+            _anRoutesFixed(QJsonObject{{"kind", "low_stock"}, {"items", QJsonArray()}}));
+    s.route("GET", "/analytics/uz-calendar", _anRoutesFixed(QJsonArray()));
+    s.route(
+        "GET", "/analytics/forecast",
+        _anRoutesFixed(QJsonObject{{"enoughData", false}, {"history", QJsonArray()}, {"forecast", QJsonArray()}}));
+    s.route(
+        "GET", "/analytics/ltv",
+        _anRoutesFixed(QJsonObject{
+            {"avgLtv", 0}, {"newLtv", 0}, {"repeatLtv", 0}, {"repeatShare", 0}, {"cohorts", QJsonArray()}}));
+    s.route(
+        "GET", "/analytics/churn",
+        _anRoutesFixed(QJsonObject{
+            {"churnedCount", 0}, {"valueAtRisk", 0}, {"avgPerCustomer", 0}, {"customers", QJsonArray()}}));
+    s.route("GET", "/analytics/operations", _anRoutesFixed(QJsonObject{}));
+    s.route("GET", "/analytics/pnl",
+            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
+                                                      {"cogs", 0},
+                                                      {"grossProfit", 0},
+                                                      {"opex", 0},
+                                                      {"netProfit", 0},
+                                                      {"marginPct", 0}}},
+                               {"months", QJsonArray()},
+                               {"breakEven", QJsonObject{{"breakEvenMonthly", QJsonValue()},
+                                                         {"breakEvenDaily", QJsonValue()},
+                                                         {"avgMonthlyRevenue", 0},
+                                                         {"cmRatio", 0},
+                                                         {"aboveBreakEven", false}}}}));
+    // The AI reports, read page by page; the reports themselves come with the AI views.
+    s.route("GET", "/analytics/ai-report",
+            [](DevServer&, const Request& r, const Context&) { return paged(r, QJsonArray()); });
+}
+
+ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);
+
+} // namespace
+
+} // namespace kestrova::dev::analytics
