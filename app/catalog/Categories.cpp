@@ -31,7 +31,7 @@ namespace {
 
 constexpr int _indent = 32;
 
-QString _id(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
+QString _categoryId(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
 QString _rowName(const QJsonObject& row) { return row.value(QStringLiteral("name")).toString(); }
 
 // The parent key of a row: its "parentId" as text, empty for none (a root).
@@ -44,7 +44,7 @@ QString _parentOf(const QJsonObject& row) {
 // The first cell of a tree row: indentation, the fold toggle, the category's icon in its colour,
 // the name and the mark of a category hidden from the storefront.
 QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool folded, std::function<void()> onFold) {
-    const QString id = _id(row);
+    const QString id = _categoryId(row);
     auto* cell = new QWidget;
     auto* line = new QHBoxLayout(cell);
     line->setContentsMargins(depth * _indent, 0, 0, 0);
@@ -134,7 +134,7 @@ QColor categoryColor(const QJsonValue& color, const QColor& none) {
 QList<CategoryEntry> categoryTree(const QList<QJsonObject>& rows) {
     QSet<QString> ids;
     for (const QJsonObject& r : rows)
-        ids.insert(_id(r));
+        ids.insert(_categoryId(r));
     QHash<QString, QList<QJsonObject>> groups; // parent key → children in the given order
     for (const QJsonObject& r : rows) {
         const QString parent = _parentOf(r);
@@ -160,7 +160,7 @@ QList<CategoryEntry> categoryTree(const QList<QJsonObject>& rows) {
         }
         const QJsonObject row = f.group->at(f.next++);
         const int depth = f.depth;
-        const QString id = _id(row);
+        const QString id = _categoryId(row);
         out.append({row, depth});
         if (listed.contains(id)) continue;
         listed.insert(id);
@@ -196,7 +196,7 @@ QList<CategoryEntry> visibleCategories(const QList<CategoryEntry>& tree, const Q
             anchorDepth.reset();
             continue;
         }
-        const QString id = _id(e.row);
+        const QString id = _categoryId(e.row);
         if (parents.contains(id) && collapsed.contains(id) && search.isEmpty()) anchorDepth = e.depth;
         else anchorDepth.reset();
         out.append(e);
@@ -290,7 +290,7 @@ void CategoriesTab::_refresh() {
 void CategoriesTab::_selectFirst() {
     if (!_wide || _selectedId || _categories.isEmpty()) return;
     const QList<CategoryEntry> tree = categoryTree(_categories);
-    if (!tree.isEmpty()) _selectedId = _id(tree.first().row);
+    if (!tree.isEmpty()) _selectedId = _categoryId(tree.first().row);
 }
 
 void CategoriesTab::_fillRows() {
@@ -325,7 +325,7 @@ void CategoriesTab::_fillRows() {
         if (!p.isEmpty()) parents.insert(p);
     }
     for (const CategoryEntry& e : visibleCategories(tree, _categories, _query, _collapsed)) {
-        const QString id = _id(e.row);
+        const QString id = _categoryId(e.row);
         const bool folded = _collapsed.contains(id);
         QWidget* name = _nameCell(e.row, e.depth, parents.contains(id), folded, [this, id] {
             if (_collapsed.contains(id)) _collapsed.remove(id);
@@ -351,7 +351,7 @@ void CategoriesTab::_syncEditor() {
         std::optional<QJsonObject> row;
         if (!selected.isEmpty())
             for (const QJsonObject& r : _categories)
-                if (_id(r) == selected) row = r;
+                if (_categoryId(r) == selected) row = r;
         return new CategoryEditScreen(row, true, [this](bool deleted) { _onSaved(deleted); }, _categories);
     });
 }
@@ -365,7 +365,7 @@ void CategoriesTab::_onSaved(bool deleted) {
 
 void CategoriesTab::_tapRow(const QJsonObject& row) {
     if (_wide) {
-        _selectedId = _id(row);
+        _selectedId = _categoryId(row);
         _refresh();
     } else {
         spawn(_push(row), "category page");
@@ -406,10 +406,10 @@ QCoro::Task<> CategoriesTab::_load() {
         if (!(_selectedId && _selectedId->isEmpty())) {
             bool found = false;
             for (const QJsonObject& r : rows)
-                found = found || (_selectedId && _id(r) == *_selectedId);
+                found = found || (_selectedId && _categoryId(r) == *_selectedId);
             if (!found) {
                 if (rows.isEmpty()) _selectedId.reset();
-                else _selectedId = _id(rows.first());
+                else _selectedId = _categoryId(rows.first());
             }
         }
     } catch (const ApiException& e) {

@@ -32,7 +32,7 @@ namespace kestrova {
 
 namespace {
 
-QString _id(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
+QString _editedId(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
 
 std::optional<QString> _optText(const QJsonValue& v) {
     if (v.isNull() || v.isUndefined()) return std::nullopt;
@@ -224,7 +224,7 @@ QList<std::pair<QVariant, QString>> CategoryEditScreen::parentChoices(const QLis
     for (const QJsonObject& r : categories) {
         const QJsonValue p = r.value(QStringLiteral("parentId"));
         if (!(p.isNull() || p.isUndefined())) continue;
-        const QString id = _id(r);
+        const QString id = _editedId(r);
         if (!self.isEmpty() && id == self) continue;
         out.append({id, r.value(QStringLiteral("name")).toString()});
     }
@@ -234,7 +234,7 @@ QList<std::pair<QVariant, QString>> CategoryEditScreen::parentChoices(const QLis
 QWidget* CategoryEditScreen::_parentField(const QString& label) {
     auto* field = new ui::DropdownField(label);
     field->setObjectName("categoryParent");
-    const auto choices = parentChoices(_categories, _category ? _id(*_category) : QString());
+    const auto choices = parentChoices(_categories, _category ? _editedId(*_category) : QString());
     field->setItems(choices);
     QVariant shown = QString();
     for (const auto& [value, text] : choices)
@@ -418,7 +418,7 @@ QCoro::Task<> CategoryEditScreen::_save() {
     const QString desc = _desc->text().trimmed();
     const bool creating = isNew() && _createdId.isEmpty();
     const bool uploads = isNew();
-    const QString knownId = isNew() ? _createdId : _id(*_category);
+    const QString knownId = isNew() ? _createdId : _editedId(*_category);
     const QList<std::pair<QByteArray, QString>> photos = _pending;
     std::exception_ptr other;
     try {
@@ -503,7 +503,7 @@ QCoro::Task<> CategoryEditScreen::_delete() {
     const bool yes = co_await std::move(ask);
     if (!guard || !yes) co_return;
     try {
-        auto del = Api::instance().deleteResource(QStringLiteral("/categories/") + pathSegment(_id(*_category)));
+        auto del = Api::instance().deleteResource(QStringLiteral("/categories/") + pathSegment(_editedId(*_category)));
         co_await std::move(del);
         if (!guard) co_return;
         if (_embedded) {
@@ -527,7 +527,7 @@ QCoro::Task<> CategoryEditScreen::_photo(QByteArray bytes, QString fileName) {
     ui::Guard guard(this);
     try {
         auto upload = Api::instance().upload(
-            QStringLiteral("/categories/") + pathSegment(_id(*_category)) + QStringLiteral("/image"), bytes, fileName);
+            QStringLiteral("/categories/") + pathSegment(_editedId(*_category)) + QStringLiteral("/image"), bytes, fileName);
         const QJsonValue answer = co_await std::move(upload);
         if (!guard) co_return;
         const QJsonValue url = answer.toObject().value(QStringLiteral("imageUrl"));

@@ -35,7 +35,7 @@ namespace {
 
 constexpr int _pinLength = 4;
 
-QString _id(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
+QString _courierId(const QJsonObject& row) { return idText(row.value(QStringLiteral("id"))); }
 
 // The texts of the dialog's three fields as typed.
 struct CourierTexts {
@@ -188,7 +188,7 @@ void CouriersTab::_show() {
     for (const QJsonObject& c : _couriers) {
         const QJsonValue phone = c.value(QStringLiteral("phone"));
         auto* tile = catalogRow(c.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString(),
-                                QStringLiteral("courierRow_") + _id(c));
+                                QStringLiteral("courierRow_") + _courierId(c));
         tile->setLeadingIcon(ui::icons::localShipping, theme().colors.accent);
         connect(tile, &ui::ListTile::clicked, this, [this, c] { spawn(_edit(c), "courier"); });
         rows << tile;
@@ -240,11 +240,11 @@ QCoro::Task<> CouriersTab::_edit(std::optional<QJsonObject> row) {
     }
     try {
         if (answer == QStringLiteral("delete")) {
-            auto del = Api::instance().deleteResource(QStringLiteral("/couriers/") + pathSegment(_id(*row)));
+            auto del = Api::instance().deleteResource(QStringLiteral("/couriers/") + pathSegment(_courierId(*row)));
             co_await std::move(del);
         } else if (answer == QStringLiteral("link")) {
             auto renew = Api::instance().post(
-                QStringLiteral("/couriers/") + pathSegment(_id(*row)) + QStringLiteral("/regenerate-token"), QJsonObject());
+                QStringLiteral("/couriers/") + pathSegment(_courierId(*row)) + QStringLiteral("/regenerate-token"), QJsonObject());
             co_await std::move(renew);
         } else if (answer == QStringLiteral("save") && !name.isEmpty()) {
             if ((!row || !pin.isEmpty()) && !validCourierPin(pin)) {
@@ -256,7 +256,7 @@ QCoro::Task<> CouriersTab::_edit(std::optional<QJsonObject> row) {
             if (!phone.isEmpty()) body.insert("phone", phone);
             if (!pin.isEmpty()) body.insert("pin", pin);
             if (row) {
-                auto patch = Api::instance().patch(QStringLiteral("/couriers/") + pathSegment(_id(*row)), body);
+                auto patch = Api::instance().patch(QStringLiteral("/couriers/") + pathSegment(_courierId(*row)), body);
                 co_await std::move(patch);
             } else {
                 auto post = Api::instance().post(QStringLiteral("/couriers"), body);

@@ -55,7 +55,7 @@ QWidget* _box(const QString& label, QWidget* field) {
 }
 
 // Fields side by side by their weights, 16 pixels apart.
-QWidget* _row(const QList<std::pair<QWidget*, int>>& cells) {
+QWidget* _pcRow(const QList<std::pair<QWidget*, int>>& cells) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -237,19 +237,19 @@ QWidget* ProductEditScreen::_pcMainTab() {
             clearable, std::move(onAdd), name);
     };
     fieldCol->addWidget(
-        _row({{_box(kestrova::tr("sk_pe_product_name"), boundField(&_s.name, QString(), "peName", false, Qt::ImhNone)), 2},
+        _pcRow({{_box(kestrova::tr("sk_pe_product_name"), boundField(&_s.name, QString(), "peName", false, Qt::ImhNone)), 2},
               {_box(kestrova::tr("sku"), boundField(&first.sku, QString(), "peSku", false, Qt::ImhNone)), 1}}));
-    fieldCol->addWidget(_row(
+    fieldCol->addWidget(_pcRow(
         {{_box(kestrova::tr("barcode"), _barcodeField(0, true)), 2},
          {_box(kestrova::tr("category"),
                drop(_s.categoryId, _s.categories, &_s.categoryId, true,
                     [this] { spawn(_newCategory(), QStringLiteral("quick category")); }, "peCategory")),
           1}}));
-    fieldCol->addWidget(_row(
+    fieldCol->addWidget(_pcRow(
         {{_box(kestrova::tr("sk_unit_short"), drop(_s.unitId, _s.units, &_s.unitId, false, {}, "peUnit")), 1},
          {_box(kestrova::tr("sk_pe_sell_price"), boundField(&first.price, QString(), "pePrice", true, Qt::ImhDigitsOnly)), 1},
          {_box(kestrova::tr("sk_pe_buy_price"), boundField(&first.cost, QString(), "peCost", true, Qt::ImhDigitsOnly)), 1}}));
-    fieldCol->addWidget(_row(
+    fieldCol->addWidget(_pcRow(
         {{_box(kestrova::tr("fl_description"), _descriptionField(true)), 2},
          {_box(kestrova::tr("brand"), drop(_s.brandId, _s.brands, &_s.brandId, true,
                                            [this] { spawn(_newBrand(), QStringLiteral("quick brand")); }, "peBrand")),

@@ -37,8 +37,8 @@ EditVariant* _byKey(ProductEditState& s, quint64 key) {
     return nullptr;
 }
 
-bool _queued(const QJsonValue& answer) {
-    return answer.toObject().value(QStringLiteral("_queued")).toBool(false);
+bool _editQueued(const QJsonValue& answer) {
+    return answer.toObject().value(QStringLiteral("_editQueued")).toBool(false);
 }
 
 // The id of the first variant that a product's creation made, read back from the service (never
@@ -233,7 +233,7 @@ QCoro::Task<> ProductEditScreen::_save() {
             const QJsonValue answer = co_await std::move(upload);
             if (guard) {
                 if (!_s.pendingPhotos.isEmpty()) _s.pendingPhotos.removeFirst();
-                if (!_queued(answer)) _s.images = imagesOf(answer);
+                if (!_editQueued(answer)) _s.images = imagesOf(answer);
             }
         }
         for (const VariantStep& step : steps) {

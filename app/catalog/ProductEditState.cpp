@@ -35,7 +35,7 @@ QString _idOr(const QJsonObject& product, const char* key, const char* nested) {
     return idText(product.value(QLatin1String(nested)).toObject().value(QStringLiteral("id")));
 }
 
-QJsonValue _orNull(const QString& s) {
+QJsonValue _stateOrNull(const QString& s) {
     return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
 }
 
@@ -131,9 +131,9 @@ void ProductEditState::applyProduct(const QJsonObject& p) {
 QJsonObject ProductEditState::productBody(bool forCreate) const {
     QJsonObject body;
     body.insert(QStringLiteral("name"), name.trimmed());
-    body.insert(QStringLiteral("description"), _orNull(description.trimmed()));
-    body.insert(QStringLiteral("categoryId"), _orNull(categoryId));
-    body.insert(QStringLiteral("brandId"), _orNull(brandId));
+    body.insert(QStringLiteral("description"), _stateOrNull(description.trimmed()));
+    body.insert(QStringLiteral("categoryId"), _stateOrNull(categoryId));
+    body.insert(QStringLiteral("brandId"), _stateOrNull(brandId));
     if (!unitId.isEmpty()) body.insert(QStringLiteral("unitId"), unitId);
     body.insert(QStringLiteral("hasVariants"), hasVariants);
     body.insert(QStringLiteral("isActive"), isActive);
@@ -143,7 +143,7 @@ QJsonObject ProductEditState::productBody(bool forCreate) const {
     body.insert(QStringLiteral("showOnStorefront"), showOnStorefront);
     body.insert(QStringLiteral("useInBouquets"), useInBouquets);
     body.insert(QStringLiteral("useInBunch"), useInBunch);
-    body.insert(QStringLiteral("badge"), _orNull(productBadge));
+    body.insert(QStringLiteral("badge"), _stateOrNull(productBadge));
     const std::optional<int> order = _sortOrderValue(sortOrder.trimmed());
     body.insert(QStringLiteral("sortOrder"), order ? QJsonValue(*order) : QJsonValue(QJsonValue::Null));
     body.insert(QStringLiteral("locationIds"), QJsonArray::fromStringList(locationIds));

@@ -139,7 +139,7 @@ void _paintThumb(QPainter& p, const QRectF& box, const QString& imageUrl, const 
     p.restore();
 }
 
-void _text(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, Qt::Alignment align) {
+void _paintText(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, Qt::Alignment align) {
     p.setFont(style.font());
     p.setPen(style.color);
     const QFontMetricsF fm(p.font());
@@ -156,7 +156,7 @@ void _pill(QPainter& p, const QRectF& slot, const QString& text, Tone tone, bool
     p.setPen(Qt::NoPen);
     p.setBrush(c.background);
     p.drawRoundedRect(box, 12, 12);
-    _text(p, box, text, style, Qt::AlignHCenter);
+    _paintText(p, box, text, style, Qt::AlignHCenter);
 }
 
 // A check box painted in a cell, 18 square.
@@ -221,12 +221,12 @@ public:
         const qreal endWidth = std::max(QFontMetricsF(priceStyle.font()).horizontalAdvance(price),
                                         QFontMetricsF(stockStyle.font()).horizontalAdvance(stock));
         const QRectF end(rect.right() - endWidth, rect.top(), endWidth, rect.height());
-        _text(*p, QRectF(end.left(), rect.center().y() - 22, endWidth, 22), price, priceStyle, Qt::AlignRight);
-        if (r.stock) _text(*p, QRectF(end.left(), rect.center().y(), endWidth, 22), stock, stockStyle, Qt::AlignRight);
+        _paintText(*p, QRectF(end.left(), rect.center().y() - 22, endWidth, 22), price, priceStyle, Qt::AlignRight);
+        if (r.stock) _paintText(*p, QRectF(end.left(), rect.center().y(), endWidth, 22), stock, stockStyle, Qt::AlignRight);
         const QRectF mid(left, rect.top(), std::max<qreal>(0, end.left() - 12 - left), rect.height());
-        _text(*p, QRectF(mid.left(), rect.center().y() - 22, mid.width(), 22), r.item.title(),
+        _paintText(*p, QRectF(mid.left(), rect.center().y() - 22, mid.width(), 22), r.item.title(),
               theme().text.bodyLarge.withColor(c.text), Qt::AlignLeft);
-        _text(*p, QRectF(mid.left(), rect.center().y(), mid.width(), 22), productSubtitle(r),
+        _paintText(*p, QRectF(mid.left(), rect.center().y(), mid.width(), 22), productSubtitle(r),
               theme().text.bodySmall.withColor(c.textSecondary), Qt::AlignLeft);
         p->fillRect(QRectF(rect.left(), o.rect.bottom(), rect.width(), 1), c.border);
         p->restore();
@@ -287,17 +287,17 @@ public:
         const QRectF thumb(s[1].left(), s[1].center().y() - 18, 36, 36);
         _paintThumb(*p, thumb, r.item.imageUrl, r.item.name, 8, true);
         const TextStyle name = theme().text.bodyMedium.withWeight(700).withColor(r.active ? c.text : c.textSecondary);
-        _text(*p, QRectF(thumb.right() + 12, s[1].top(), s[1].right() - thumb.right() - 12, s[1].height()),
+        _paintText(*p, QRectF(thumb.right() + 12, s[1].top(), s[1].right() - thumb.right() - 12, s[1].height()),
               r.item.title(), name, Qt::AlignLeft);
         const TextStyle grey = theme().text.bodyMedium.withColor(c.textSecondary);
-        _text(*p, s[2], r.item.sku, grey, Qt::AlignLeft);
-        _text(*p, s[3], r.item.category, grey, Qt::AlignLeft);
-        _text(*p, s[4], formatMoney(r.item.price, Session::instance().currency()), moneyStyle(14), Qt::AlignRight);
+        _paintText(*p, s[2], r.item.sku, grey, Qt::AlignLeft);
+        _paintText(*p, s[3], r.item.category, grey, Qt::AlignLeft);
+        _paintText(*p, s[4], formatMoney(r.item.price, Session::instance().currency()), moneyStyle(14), Qt::AlignRight);
         if (!r.item.isService) {
             const double avail = _available(r);
             if (const auto tone = availabilityTone(avail)) _pill(*p, s[5], formatQty(avail), *tone, true);
-            else _text(*p, s[5], formatQty(avail), theme().text.bodyMedium.withWeight(500).withColor(c.text), Qt::AlignRight);
-            _text(*p, s[6], formatQty(r.reserved), theme().text.bodyMedium.withColor(c.text), Qt::AlignRight);
+            else _paintText(*p, s[5], formatQty(avail), theme().text.bodyMedium.withWeight(500).withColor(c.text), Qt::AlignRight);
+            _paintText(*p, s[6], formatQty(r.reserved), theme().text.bodyMedium.withColor(c.text), Qt::AlignRight);
         }
         if (_canEdit) _switch(*p, s[7], r.active);
         else if (r.active) _pill(*p, s[7], kestrova::tr("sk_active"), Tone::success, true);
@@ -329,14 +329,14 @@ public:
         _paintThumb(*p, QRectF(inner.left(), inner.top(), inner.width(), inner.height() - textHeight), r.item.imageUrl,
                     r.item.name, 8, true);
         qreal y = inner.bottom() - textHeight + 6;
-        _text(*p, QRectF(inner.left(), y, inner.width(), 20), r.item.title(),
+        _paintText(*p, QRectF(inner.left(), y, inner.width(), 20), r.item.title(),
               theme().text.bodyMedium.withWeight(600).withColor(r.active ? c.text : c.textSecondary), Qt::AlignLeft);
         y += 22;
-        _text(*p, QRectF(inner.left(), y, inner.width(), 20), formatMoney(r.item.price, Session::instance().currency()),
+        _paintText(*p, QRectF(inner.left(), y, inner.width(), 20), formatMoney(r.item.price, Session::instance().currency()),
               moneyStyle(16), Qt::AlignLeft);
         y += 22;
         if (!r.item.isService)
-            _text(*p, QRectF(inner.left(), y, inner.width(), 18),
+            _paintText(*p, QRectF(inner.left(), y, inner.width(), 18),
                   kestrova::tr("available") + ": " + formatQty(_available(r)),
                   theme().text.bodySmall.withColor(c.textSecondary), Qt::AlignLeft);
         p->restore();

@@ -24,7 +24,7 @@ CurrencyRates*& _instance() {
 }
 
 // The service's codes are texts; any other JSON value is taken by its text form.
-QString _text(const QJsonValue& v) {
+QString _codeText(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
@@ -112,7 +112,7 @@ QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
             currencies.emplace();
             for (const QJsonValue& v : list.toArray()) {
                 const QJsonObject currency = v.toObject();
-                currencies->insert(_text(currency.value(u"code"_s)), currency);
+                currencies->insert(_codeText(currency.value(u"code"_s)), currency);
             }
             const QJsonValue shop = co_await api.get(u"/org-currencies"_s);
             colors.emplace();
@@ -120,7 +120,7 @@ QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
                 const QJsonObject row = v.toObject();
                 const QJsonValue color = row.value(u"color"_s);
                 // An absent colour is kept as null: inserting "undefined" would drop the code.
-                colors->insert(_text(row.value(u"code"_s)), color.isUndefined() ? QJsonValue() : color);
+                colors->insert(_codeText(row.value(u"code"_s)), color.isUndefined() ? QJsonValue() : color);
             }
         }
     } catch (const ApiException&) {
@@ -143,14 +143,14 @@ int CurrencyRates::_precision(const QString& code) const {
 }
 
 QString CurrencyRates::_symbol(const QString& code) const {
-    const QString symbol = _text(_currencies.value(code).toObject().value(u"symbol"_s));
+    const QString symbol = _codeText(_currencies.value(code).toObject().value(u"symbol"_s));
     return symbol.isEmpty() ? code : symbol;
 }
 
 std::optional<QColor> CurrencyRates::_color(const QString& code) const {
     const QJsonValue color = _colors.value(code);
     if (color.isUndefined() || color.isNull()) return std::nullopt;
-    return currencyColor(_text(color));
+    return currencyColor(_codeText(color));
 }
 
 QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
@@ -160,7 +160,7 @@ QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
         const QJsonObject rate = v.toObject();
         const double perUnit = asNum(rate.value(u"rateToUzs"_s));
         if (!(perUnit > 0)) continue;
-        const QString code = _text(rate.value(u"code"_s));
+        const QString code = _codeText(rate.value(u"code"_s));
         out.append(
             {code, _color(code), fixedMoney(amount / perUnit, _precision(code)) + u' ' + _symbol(code)});
     }
@@ -170,7 +170,7 @@ QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
 std::optional<double> CurrencyRates::rateOf(const QString& code) const {
     for (const QJsonValue& v : _rates) {
         const QJsonObject rate = v.toObject();
-        if (_text(rate.value(u"code"_s)) != code) continue;
+        if (_codeText(rate.value(u"code"_s)) != code) continue;
         const double perUnit = asNum(rate.value(u"rateToUzs"_s));
         if (perUnit > 0) return perUnit;
         return std::nullopt;

@@ -53,7 +53,7 @@ QByteArray _encode(const QJsonValue& value) {
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QJsonValue _decode(const QByteArray& bytes) {
+QJsonValue _diskDecode(const QByteArray& bytes) {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &err);
     if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return QJsonValue::Undefined;
@@ -141,7 +141,7 @@ QJsonValue Disk::readNow(const QString& name) {
     if (dir.isEmpty()) return QJsonValue::Undefined;
     QFile f(QDir(dir).filePath(name + ".json"));
     if (!f.open(QIODevice::ReadOnly)) return QJsonValue::Undefined;
-    return _decode(f.readAll());
+    return _diskDecode(f.readAll());
 }
 
 bool Disk::exists(const QString& name) {

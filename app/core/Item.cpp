@@ -8,7 +8,7 @@
 namespace kestrova {
 
 const QString& Item::_haystack() const {
-    if (!_hay) {
+    if (!_hayBuilt) {
         QString hay;
         hay.reserve(name.size() + variantName.size() + sku.size() + barcode.size() + 3);
         for (const QString* s : {&name, &variantName, &sku, &barcode}) {
@@ -17,8 +17,9 @@ const QString& Item::_haystack() const {
             hay += *s;
         }
         _hay = std::move(hay).toLower();
+        _hayBuilt = true;
     }
-    return *_hay;
+    return _hay;
 }
 
 QList<Item> itemsFromProduct(const QJsonObject& row) {

@@ -37,7 +37,11 @@ struct Item {
     double stockAt(const QString& locationId) const { return stock.value(locationId, 0); }
 
 private:
-    mutable std::optional<QString> _hay;
+    // A string and a flag, not std::optional<QString>: moving an Item whose text was not built
+    // yet made GCC 12 at -O3 warn that the optional's empty string "may be used uninitialized"
+    // (it never is: a disengaged optional's payload is not read). Both are always set here.
+    mutable QString _hay;
+    mutable bool _hayBuilt = false;
 };
 
 // One "/products" row as the till's items: none for an inactive product; one per variant that is

@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString _cacheIndex = u"api_cache_index"_s;
+const QString _cacheIndexFile = u"api_cache_index"_s;
 constexpr qsizetype _indexMax = 800;
 constexpr qsizetype _indexKeep = 750;
 constexpr qint64 _indexWriteGapMs = 3000;
@@ -43,7 +43,7 @@ QString _normPath(const QString& path) {
     return u.path(QUrl::FullyEncoded);
 }
 
-QByteArray _json(const QJsonValue& v) {
+QByteArray _cacheJson(const QJsonValue& v) {
     if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
     if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
     const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
@@ -52,7 +52,7 @@ QByteArray _json(const QJsonValue& v) {
 
 // The id of a row as text; "null" when it has none (so that id-less rows count as one).
 QString _idText(const QJsonValue& row) {
-    if (!row.isObject()) return QString::fromUtf8(_json(row));
+    if (!row.isObject()) return QString::fromUtf8(_cacheJson(row));
     const QJsonValue id = row.toObject().value(u"id"_s);
     switch (id.type()) {
     case QJsonValue::String:
@@ -63,7 +63,7 @@ QString _idText(const QJsonValue& row) {
     case QJsonValue::Null:
         return u"null"_s;
     default:
-        return QString::fromUtf8(_json(id));
+        return QString::fromUtf8(_cacheJson(id));
     }
 }
 
@@ -170,7 +170,7 @@ QCoro::Task<> Offline::_writeIndex() {
                    QJsonArray{it->savedAt.isUndefined() ? QJsonValue(QJsonValue::Null) : it->savedAt,
                               it->url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(it->url)});
     }
-    co_await Disk::write(_cacheIndex, out);
+    co_await Disk::write(_cacheIndexFile, out);
 }
 
 QCoro::Task<> Offline::_trim() {
@@ -403,7 +403,7 @@ QCoro::Task<QJsonValue> Offline::_fromSiblings(QUrl url) {
     if (!search.isEmpty()) {
         QJsonArray kept;
         for (const QJsonValue& row : std::as_const(rows))
-            if (QString::fromUtf8(_json(row)).toLower().contains(search)) kept.append(row);
+            if (QString::fromUtf8(_cacheJson(row)).toLower().contains(search)) kept.append(row);
         rows = kept;
     }
     co_return _withRows(pattern, rows);

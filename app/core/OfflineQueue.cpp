@@ -18,16 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString _mutationsRejected = u"mutations_rejected"_s;
+const QString _rejectedFile = u"mutations_rejected"_s;
 
-QJsonArray _array(const QList<QJsonObject>& rows) {
+QJsonArray _queueArray(const QList<QJsonObject>& rows) {
     QJsonArray out;
     for (const QJsonObject& r : rows)
         out.append(r);
     return out;
 }
 
-QByteArray _json(const QJsonValue& v) {
+QByteArray _queueJson(const QJsonValue& v) {
     if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
     if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
     const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
@@ -70,7 +70,7 @@ QList<QJsonObject> _without(const QList<QJsonObject>& writes, const QString& id)
 } // namespace
 
 QCoro::Task<> Offline::_writeRejected() {
-    co_await Disk::write(_mutationsRejected, _array(_rejected));
+    co_await Disk::write(_rejectedFile, _queueArray(_rejected));
 }
 
 QCoro::Task<> Offline::flush() {
@@ -220,7 +220,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
 void Offline::_remap(const QString& localId, const QString& serverId) {
     // In a path the id is one encoded segment; inside the body's JSON text it is a string's content.
     const QString inPath = pathSegment(serverId);
-    const QByteArray quoted = _json(QJsonValue(serverId));
+    const QByteArray quoted = _queueJson(QJsonValue(serverId));
     const QByteArray inJson = quoted.mid(1, quoted.size() - 2);
     const QByteArray local = localId.toUtf8();
     QList<QJsonObject> next;
@@ -230,7 +230,7 @@ void Offline::_remap(const QString& localId, const QString& serverId) {
         if (path.contains(localId)) w.insert(u"path"_s, QString(path).replace(localId, inPath));
         const QJsonValue body = w.value(u"body"_s);
         if (!body.isNull() && !body.isUndefined()) {
-            QByteArray text = _json(body);
+            QByteArray text = _queueJson(body);
             if (text.contains(local)) {
                 const QJsonValue changed = _parsed(text.replace(local, inJson));
                 if (!changed.isUndefined()) w.insert(u"body"_s, changed);

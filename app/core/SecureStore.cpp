@@ -10,7 +10,7 @@ namespace {
 const QString _service = QStringLiteral("Kestrova");
 const QString _key = QStringLiteral("token");
 
-std::shared_ptr<SecureStore>& _instance() {
+std::shared_ptr<SecureStore>& _storeInstance() {
     static std::shared_ptr<SecureStore> store = std::make_shared<KeychainSecureStore>();
     return store;
 }
@@ -26,9 +26,9 @@ QCoro::Task<> _run(QKeychain::Job* job) {
 
 } // namespace
 
-SecureStore& SecureStore::instance() { return *_instance(); }
+SecureStore& SecureStore::instance() { return *_storeInstance(); }
 void SecureStore::setInstanceForTests(std::shared_ptr<SecureStore> store) {
-    _instance() = store ? std::move(store) : std::make_shared<KeychainSecureStore>();
+    _storeInstance() = store ? std::move(store) : std::make_shared<KeychainSecureStore>();
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read() {

@@ -20,12 +20,12 @@ const QStringList Session::permissionNames = {"pos",       "orders",     "sales"
 
 namespace {
 
-Session*& _instance() {
+Session*& _session() {
     static Session* s = nullptr;
     return s;
 }
 
-QString _text(const QJsonValue& v) {
+QString _sessionText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isDouble()) return QString::number(v.toDouble(), 'g', 17);
     if (v.isBool()) return v.toBool() ? "true" : "false";
@@ -37,15 +37,15 @@ std::optional<QStringList> _permissionsOf(const QJsonObject& user) {
     const QJsonValue p = user.value("permissions");
     if (!p.isArray()) return std::nullopt;
     QStringList out;
-    for (const QJsonValue& v : p.toArray()) out << (v.isString() ? v.toString() : _text(v));
+    for (const QJsonValue& v : p.toArray()) out << (v.isString() ? v.toString() : _sessionText(v));
     return out;
 }
 
 } // namespace
 
 Session& Session::instance() {
-    if (!_instance()) _instance() = new Session();
-    return *_instance();
+    if (!_session()) _session() = new Session();
+    return *_session();
 }
 
 void Session::resetForTests() {
@@ -117,7 +117,7 @@ QCoro::Task<> Session::signIn(QJsonObject answer) {
     _user = answer.value("user").toObject();
     _hasOrg = answer.value("org").isObject();
     _org = answer.value("org").toObject();
-    if (answer.value("location").isObject()) _locationId = _text(answer.value("location").toObject().value("id"));
+    if (answer.value("location").isObject()) _locationId = _sessionText(answer.value("location").toObject().value("id"));
     ++_generation;
     co_await _save();
     notify();
@@ -147,7 +147,7 @@ QCoro::Task<> Session::refreshMe() {
         if (gen != _generation || !answer.isObject()) co_return;
         const QJsonObject me = answer.toObject();
         if (!me.contains("role") || me.value("role").isNull()) co_return;
-        const bool sameRole = _text(me.value("role")) == role();
+        const bool sameRole = _sessionText(me.value("role")) == role();
         const bool samePermissions = _permissionsOf(me) == permissions();
         // A missing "roleName" and a null one are the same: the saved user holds null for it.
         auto orNull = [](const QJsonValue& v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; };
@@ -210,16 +210,16 @@ QCoro::Task<> Session::setLang(QString code) {
 bool Session::signedIn() const { return Api::instance().hasToken() && _hasOrg; }
 
 QString Session::currency() const {
-    const QString c = _text(_org.value("currency"));
+    const QString c = _sessionText(_org.value("currency"));
     return c.isEmpty() ? QStringLiteral("UZS") : c;
 }
 
 bool Session::isFlowerShop() const { return _org.value("storeType").toString() == "flowers"; }
 
-QString Session::role() const { return _text(_user.value("role")); }
+QString Session::role() const { return _sessionText(_user.value("role")); }
 
 QString Session::roleLabel() const {
-    if (_user.contains("roleName") && !_user.value("roleName").isNull()) return _text(_user.value("roleName"));
+    if (_user.contains("roleName") && !_user.value("roleName").isNull()) return _sessionText(_user.value("roleName"));
     return kestrova::tr("role_" + role());
 }
 

@@ -44,12 +44,12 @@ namespace kestrova {
 
 namespace {
 
-QString _text(const QJsonValue& v) { return notificationText(v); }
+QString _inviteText(const QJsonValue& v) { return notificationText(v); }
 
 QString _contactOf(const QJsonObject& inv) {
-    const QString email = _text(inv.value("email"));
+    const QString email = _inviteText(inv.value("email"));
     if (!email.isEmpty()) return email;
-    return _text(inv.value("phone"));
+    return _inviteText(inv.value("phone"));
 }
 
 QString _day(const QJsonValue& v) {
@@ -251,7 +251,7 @@ QCoro::Task<> InviteScreen::_send() {
         auto post = Api::instance().post(QStringLiteral("/invitations"), body, false);
         const QJsonValue answer = co_await std::move(post);
         if (!guard) co_return;
-        _link = answer.isObject() ? _text(answer.toObject().value("inviteUrl")) : QString();
+        _link = answer.isObject() ? _inviteText(answer.toObject().value("inviteUrl")) : QString();
         _sending = false;
         _build();
         co_return;
@@ -374,9 +374,9 @@ void PendingInvites::_rebuild() {
     };
     col->addWidget(heading("cu_inv_pending"));
     for (const QJsonObject& inv : _list) {
-        const QString id = _text(inv.value("id"));
-        const QString subtitle = kestrova::tr("role_" + _text(inv.value("role"))) + QString::fromUtf8(" · ") +
-                                 kestrova::tr("cu_inv_by") + " " + _text(inv.value("inviterName")) +
+        const QString id = _inviteText(inv.value("id"));
+        const QString subtitle = kestrova::tr("role_" + _inviteText(inv.value("role"))) + QString::fromUtf8(" · ") +
+                                 kestrova::tr("cu_inv_by") + " " + _inviteText(inv.value("inviterName")) +
                                  QString::fromUtf8(" · ") + kestrova::tr("cu_inv_expires") + " " +
                                  _day(inv.value("expiresAt"));
         auto* tile = new ui::ListTile(_contactOf(inv), subtitle, _box);
@@ -385,7 +385,7 @@ void PendingInvites::_rebuild() {
         QPalette pal = tile->palette();
         pal.setColor(QPalette::Window, c.surface);
         tile->setPalette(pal);
-        const bool email = !_text(inv.value("email")).isEmpty();
+        const bool email = !_inviteText(inv.value("email")).isEmpty();
         tile->setLeading(new Mark(email ? ui::icons::email : ui::icons::phone));
         auto* revoke = new ui::IconButton(ui::icons::close, kestrova::tr("cu_inv_revoke"));
         revoke->setObjectName("pendingInviteRevoke");
@@ -407,7 +407,7 @@ QCoro::Task<> PendingInvites::_cancel(QJsonObject invitation) {
                                kestrova::tr("cu_inv_revoke"), shellColors().revoke);
     const bool yes = co_await std::move(ask);
     if (!yes || !guard) co_return;
-    const QString id = _text(invitation.value("id"));
+    const QString id = _inviteText(invitation.value("id"));
     _revoking.insert(id);
     _rebuild();
     try {

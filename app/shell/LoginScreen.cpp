@@ -21,7 +21,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _cardWidth = 460;
+constexpr int _loginCardWidth = 460;
 
 ui::TextField* _field(const char* name, Qt::InputMethodHints hints, QWidget* parent) {
     auto* f = new ui::TextField(QString(), parent);
@@ -87,7 +87,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     _createShop->setObjectName("loginCreateShop");
     col->addWidget(_createShop);
 
-    _frame = new AuthFrame(kestrova::tr("login_title"), form, false, _cardWidth, new LegalNote);
+    _frame = new AuthFrame(kestrova::tr("login_title"), form, false, _loginCardWidth, new LegalNote);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_frame);

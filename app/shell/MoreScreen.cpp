@@ -31,7 +31,7 @@ namespace kestrova {
 
 namespace {
 
-QString _text(const QJsonValue& v) {
+QString _moreText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isUndefined() || v.isNull()) return {};
     return v.toVariant().toString();
@@ -111,7 +111,7 @@ void MoreScreen::_fill() {
 
     QString locationName = "...";
     for (const QJsonObject& l : store.locations())
-        if (!s.locationId().isEmpty() && _text(l.value("id")) == s.locationId()) locationName = _text(l.value("name"));
+        if (!s.locationId().isEmpty() && _moreText(l.value("id")) == s.locationId()) locationName = _moreText(l.value("name"));
     auto* location = _row(kestrova::tr("location"), locationName, "moreLocation", host);
     if (store.locations().size() >= 2) {
         location->setTrailing(new ui::Icon(ui::icons::chevronRight, 22, c.textSecondary));
@@ -198,7 +198,7 @@ QCoro::Task<> MoreScreen::_pickLocation() {
     ui::Guard guard(this);
     QList<std::pair<QVariant, QString>> options;
     for (const QJsonObject& l : Store::instance().locations())
-        if (l.value("isActive") != QJsonValue(false)) options.append({_text(l.value("id")), _text(l.value("name"))});
+        if (l.value("isActive") != QJsonValue(false)) options.append({_moreText(l.value("id")), _moreText(l.value("name"))});
     const QString title = kestrova::tr("location");
     auto choice = ui::showChoice(this, title, options);
     const QVariant id = co_await std::move(choice);

@@ -15,7 +15,7 @@ namespace kestrova {
 
 namespace {
 
-NotificationsFeed* _instance = nullptr;
+NotificationsFeed* _feed = nullptr;
 
 QList<QJsonObject> _objects(const QJsonValue& answer) {
     QJsonArray rows;
@@ -100,8 +100,8 @@ NotificationTarget notificationTarget(const QString& type, const QJsonValue& ord
 }
 
 NotificationsFeed& NotificationsFeed::instance() {
-    if (!_instance) _instance = new NotificationsFeed();
-    return *_instance;
+    if (!_feed) _feed = new NotificationsFeed();
+    return *_feed;
 }
 
 void NotificationsFeed::resetForTests() {

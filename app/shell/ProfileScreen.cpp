@@ -32,7 +32,7 @@ namespace kestrova {
 
 namespace {
 
-QString _text(const QJsonValue& v) {
+QString _profileText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isUndefined() || v.isNull()) return {};
     return v.toVariant().toString();
@@ -96,7 +96,7 @@ protected:
 } // namespace
 
 bool isPhonePlaceholderEmail(const QJsonValue& email) {
-    return _text(email).endsWith("@" + config::phoneAccountEmailDomain());
+    return _profileText(email).endsWith("@" + config::phoneAccountEmailDomain());
 }
 
 QJsonObject profilePayload(const QString& name, const QString& email, const QString& phone) {
@@ -173,15 +173,15 @@ ProfileScreen::ProfileScreen(bool embedded, QWidget* parent) : QWidget(parent), 
     // Account card.
     _name = new ui::TextField;
     _name->setObjectName("profileNameField");
-    _name->setText(_text(user.value("name")));
+    _name->setText(_profileText(user.value("name")));
     _email = new ui::TextField;
     _email->setObjectName("profileEmailField");
     _email->setHint(kestrova::tr("ac_email_not_set"));
-    _email->setText(isPhonePlaceholderEmail(user.value("email")) ? QString() : _text(user.value("email")));
+    _email->setText(isPhonePlaceholderEmail(user.value("email")) ? QString() : _profileText(user.value("email")));
     _phone = new ui::TextField;
     _phone->setObjectName("profilePhoneField");
     _phone->setHint(QStringLiteral("+998 90 123 45 67"));
-    _phone->setText(_text(user.value("phone")));
+    _phone->setText(_profileText(user.value("phone")));
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("profileSave");
     auto* saveRow = new QWidget;
@@ -247,7 +247,7 @@ void ProfileScreen::_sync() {
 }
 
 void ProfileScreen::_syncHeader() {
-    const QString name = _text(Session::instance().user().value("name"));
+    const QString name = _profileText(Session::instance().user().value("name"));
     _initials->setText(initialsOf(name));
     _headerName->setText(name);
     _headerRole->setText(Session::instance().roleLabel());

@@ -22,7 +22,7 @@
 namespace kestrova {
 
 namespace {
-constexpr int _cardWidth = 560;
+constexpr int _registerCardWidth = 560;
 } // namespace
 
 const QStringList RegisterScreen::storeTypes{
@@ -94,7 +94,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
     _haveAccount->setObjectName("registerHaveAccount");
     col->addWidget(_haveAccount);
 
-    _frame = new AuthFrame(kestrova::tr("create_shop"), form, true, _cardWidth);
+    _frame = new AuthFrame(kestrova::tr("create_shop"), form, true, _registerCardWidth);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_frame);

@@ -27,13 +27,13 @@ namespace kestrova {
 
 namespace {
 
-QString _text(const QJsonValue& v) {
+QString _shopText(const QJsonValue& v) {
     if (v.isString()) return v.toString();
     if (v.isUndefined() || v.isNull()) return {};
     return v.toVariant().toString();
 }
 
-QString _currentShopId() { return _text(Session::instance().org().value("id")); }
+QString _currentShopId() { return _shopText(Session::instance().org().value("id")); }
 
 // One shop of the pop-up menu: icon, name over the label, a check mark for the current shop.
 QWidget* _menuRow(const QString& name, const QString& label, bool current) {
@@ -79,7 +79,7 @@ QWidget* shopModalList(const QList<QJsonObject>& shops, const QString& current, 
         col->addWidget(only);
     }
     for (const QJsonObject& m : shops) {
-        const QString id = _text(m.value("orgId"));
+        const QString id = _shopText(m.value("orgId"));
         auto* tile = new ui::ListTile(m.value("org").toObject().value("name").toString(), membershipLabel(m), w);
         tile->setObjectName("shop_" + id);
         tile->setLeadingIcon(ui::icons::store);
@@ -117,7 +117,7 @@ QList<ui::MenuEntry> shopMenuEntries(const QList<QJsonObject>& shops, const QStr
     }
     for (const QJsonObject& m : shops) {
         ui::MenuEntry e;
-        const QString id = _text(m.value("orgId"));
+        const QString id = _shopText(m.value("orgId"));
         e.value = id;
         e.height = 56;
         const QString name = m.value("org").toObject().value("name").toString();
@@ -146,7 +146,7 @@ QList<QJsonObject> membershipsOf(const QJsonValue& answer) {
 QString membershipLabel(const QJsonObject& m) {
     const QString slug = m.value("org").toObject().value("slug").toString();
     const QString role = m.value("isOwner").toBool() ? kestrova::tr("role_owner")
-                                                     : kestrova::tr("role_" + _text(m.value("role")));
+                                                     : kestrova::tr("role_" + _shopText(m.value("role")));
     return slug + "." + config::storefrontDomain() + QString::fromUtf8(" \u00B7 ") + role;
 }
 
@@ -165,7 +165,7 @@ QCoro::Task<QString> switchShop(QString orgId) {
     const QJsonObject next = answer.toObject();
     const QJsonValue token = next.value("token");
     if (!token.isString() || token.toString().isEmpty() || !next.value("org").isObject() ||
-        _text(next.value("org").toObject().value("id")).isEmpty())
+        _shopText(next.value("org").toObject().value("id")).isEmpty())
         co_return kestrova::tr("shop_switch_bad_answer");
     try {
         co_await Store::instance().clearCatalog();

@@ -12,7 +12,7 @@
 namespace kestrova {
 
 namespace {
-constexpr int _gap = 16;
+constexpr int _splitGap = 16;
 } // namespace
 
 SplitView::SplitView(QString key, QWidget* list, int paneWidth, QWidget* parent)
@@ -165,9 +165,9 @@ void SplitView::_layout() {
         _list->setGeometry(rect());
         return;
     }
-    const int listWidth = qMax(0, width() - _paneWidth - _gap);
+    const int listWidth = qMax(0, width() - _paneWidth - _splitGap);
     _list->setGeometry(0, 0, listWidth, height());
-    _paneBox->setGeometry(listWidth, _gap, _paneWidth, qMax(0, height() - 2 * _gap));
+    _paneBox->setGeometry(listWidth, _splitGap, _paneWidth, qMax(0, height() - 2 * _splitGap));
 }
 
 } // namespace kestrova

@@ -48,7 +48,7 @@ namespace kestrova {
 namespace {
 
 constexpr int _pad = 16;           // the pane's side padding (the grids' "W - 32")
-constexpr int _gap = 12;           // between tiles
+constexpr int _tileGap = 12;           // between tiles
 constexpr int _chipRowHeight = 44;
 constexpr int _categoryTileHeight = 104;
 constexpr int _rowHeight = 72;     // a 48-pixel thumbnail and 12 above and below
@@ -63,7 +63,7 @@ struct CatalogColors {
     QColor categoryFallback; // #9E9E9E: a category colour that does not parse
 };
 
-const CatalogColors& _colors() {
+const CatalogColors& _catalogColors() {
     static const CatalogColors c = [] {
         CatalogColors k;
         k.lowStock = QColor(0xF7, 0x90, 0x09);
@@ -214,12 +214,12 @@ struct Tile {
         const TextStyle small = _text(12, 600, c.textSecondary, 16);
         const QString text = stockText(available);
         if (*available <= 5) {
-            const TextStyle chip = small.withColor(*available <= 0 ? c.error : _colors().lowStockText);
+            const TextStyle chip = small.withColor(*available <= 0 ? c.error : _catalogColors().lowStockText);
             const QFontMetricsF fm(chip.font());
             const qreal w = std::min(line.width(), fm.horizontalAdvance(text) + 12);
             const QRectF box(x, line.top(), w, line.height());
             p.setPen(Qt::NoPen);
-            p.setBrush(_colors().lowStock);
+            p.setBrush(_catalogColors().lowStock);
             p.drawRoundedRect(box, 6, 6);
             _drawText(p, box.adjusted(6, 0, -6, 0), text, chip);
             x += w + 6;
@@ -338,7 +338,7 @@ public:
         const QVariant a = i.data(CatalogPane::AvailableRole);
         if (a.isValid()) t.available = a.toDouble();
         t.reserved = i.data(CatalogPane::ReservedRole).toDouble();
-        t.paint(*p, QRectF(o.rect).adjusted(0, 0, -_gap, -_gap), o.state & QStyle::State_MouseOver);
+        t.paint(*p, QRectF(o.rect).adjusted(0, 0, -_tileGap, -_tileGap), o.state & QStyle::State_MouseOver);
     }
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
         const auto* view = qobject_cast<const QListView*>(o.widget);
@@ -408,7 +408,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
         const ThemeColors& c = theme().colors;
-        const QRectF r = QRectF(o.rect).adjusted(0.5, 0.5, -_gap - 0.5, -_gap - 0.5);
+        const QRectF r = QRectF(o.rect).adjusted(0.5, 0.5, -_tileGap - 0.5, -_tileGap - 0.5);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QString label = i.data(Qt::DisplayRole).toString();
@@ -453,7 +453,7 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
         const auto* view = qobject_cast<const QListView*>(o.widget);
-        return view ? view->gridSize() : QSize(160, _categoryTileHeight + _gap);
+        return view ? view->gridSize() : QSize(160, _categoryTileHeight + _tileGap);
     }
 };
 
@@ -725,7 +725,7 @@ CatalogPane::CatalogPane(Handlers handlers, QWidget* parent) : QWidget(parent), 
     });
     auto* tilesPage = new QWidget(_body);
     auto* tilesBox = new QVBoxLayout(tilesPage);
-    tilesBox->setContentsMargins(_pad, 4, _pad - _gap, 0);
+    tilesBox->setContentsMargins(_pad, 4, _pad - _tileGap, 0);
     tilesBox->addWidget(_tiles);
     _body->addWidget(tilesPage);
 
@@ -734,7 +734,7 @@ CatalogPane::CatalogPane(Handlers handlers, QWidget* parent) : QWidget(parent), 
     gridBox->setContentsMargins(0, 0, 0, 0);
     gridBox->setSpacing(0);
     auto* gridHolder = new QHBoxLayout;
-    gridHolder->setContentsMargins(_pad, 4, _pad - _gap, 0);
+    gridHolder->setContentsMargins(_pad, 4, _pad - _tileGap, 0);
     _grid = _makeView("catalogGrid", true, _gridPage);
     _grid->setModel(new ItemsModel(itemData, _models));
     _grid->setItemDelegate(new TileDelegate(_grid));
@@ -823,7 +823,7 @@ int CatalogPane::gridColumns(int paneWidth, bool wide) {
 
 int CatalogPane::gridTileHeight(int paneWidth, bool wide) {
     const int c = gridColumns(paneWidth, wide);
-    const double w = double(paneWidth - 2 * _pad - (c - 1) * _gap) / c;
+    const double w = double(paneWidth - 2 * _pad - (c - 1) * _tileGap) / c;
     return int(std::lround(w / 1.5 + 92));
 }
 
@@ -838,7 +838,7 @@ std::optional<QColor> CatalogPane::categoryFill(const QString& color) {
         return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
     });
     const uint rgb = ok ? digits.toUInt(&ok, 16) : 0;
-    if (!ok) return _colors().categoryFallback;
+    if (!ok) return _catalogColors().categoryFallback;
     return QColor::fromRgb(QRgb(0xFF000000u | rgb));
 }
 
@@ -1088,9 +1088,9 @@ void CatalogPane::_layoutGrids() {
                          2 * view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
         return std::max(1, room / columns);
     };
-    const QSize grid(cellWidth(_grid, gridColumns(W, w)), gridTileHeight(W, w) + _gap);
+    const QSize grid(cellWidth(_grid, gridColumns(W, w)), gridTileHeight(W, w) + _tileGap);
     if (_grid->gridSize() != grid) _grid->setGridSize(grid);
-    const QSize tiles(cellWidth(_tiles, categoryColumns(W, w)), _categoryTileHeight + _gap);
+    const QSize tiles(cellWidth(_tiles, categoryColumns(W, w)), _categoryTileHeight + _tileGap);
     if (_tiles->gridSize() != tiles) _tiles->setGridSize(tiles);
 }
 

@@ -43,7 +43,7 @@ QString _digits(const QString& text) {
 }
 
 // A value of the service as text: strings as they are, numbers without a fraction ("12").
-QString _text(const QJsonValue& v) { return v.isString() ? v.toString() : idText(v); }
+QString _customerText(const QJsonValue& v) { return v.isString() ? v.toString() : idText(v); }
 
 } // namespace
 
@@ -92,7 +92,7 @@ CustomerPicker::CustomerPicker(Cart& cart, QWidget* parent) : QWidget(parent), _
 
 QString CustomerPicker::subtitleOf(const QJsonObject& c) {
     QStringList parts;
-    const QString phone = _text(c.value("phone"));
+    const QString phone = _customerText(c.value("phone"));
     if (!phone.isEmpty()) parts << phone;
     const QJsonValue account = c.value("loyaltyAccount");
     if (account.isObject() && account.toObject().contains("balance"))
@@ -102,7 +102,7 @@ QString CustomerPicker::subtitleOf(const QJsonObject& c) {
     if (discount > 0)
         parts << kestrova::tr("fl_personal_discount") + QStringLiteral(": ") + formatQty(discount) + QStringLiteral("%");
     // A date, or the date part of a time stamp: the birthday is a day of the calendar.
-    const QDate birthday = QDate::fromString(_text(c.value("birthday")).left(10), Qt::ISODate);
+    const QDate birthday = QDate::fromString(_customerText(c.value("birthday")).left(10), Qt::ISODate);
     if (birthday.isValid())
         parts << kestrova::tr("birthday") + QStringLiteral(": ") + birthday.toString(QStringLiteral("dd.MM"));
     return parts.join(QStringLiteral(" · "));
@@ -110,7 +110,7 @@ QString CustomerPicker::subtitleOf(const QJsonObject& c) {
 
 void CustomerPicker::_refresh() {
     const std::optional<QJsonObject> customer = _cart ? _cart->customer() : std::nullopt;
-    _tile->setTitle(customer ? _text(customer->value("name")) : kestrova::tr("add_customer"));
+    _tile->setTitle(customer ? _customerText(customer->value("name")) : kestrova::tr("add_customer"));
     // Each part stays on one line when the row wraps ("Баллы: 3 700" is not cut after the 3).
     QStringList parts = customer ? subtitleOf(*customer).split(QStringLiteral(" · "), Qt::SkipEmptyParts) : QStringList();
     for (QString& part : parts) part.replace(u' ', QChar(0x00A0));
@@ -249,9 +249,9 @@ public:
         if (!index.isValid() || index.row() >= _rows.size()) return {};
         const CustomerSearch::Row& row = _rows.at(index.row());
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return row.create ? kestrova::tr("create") : _text(row.customer.value("name"));
+            return row.create ? kestrova::tr("create") : _customerText(row.customer.value("name"));
         if (role == Qt::ToolTipRole) return {};
-        if (role == _phoneRole) return row.create ? QString() : _text(row.customer.value("phone"));
+        if (role == _phoneRole) return row.create ? QString() : _customerText(row.customer.value("phone"));
         if (role == _createRole) return row.create;
         return {};
     }
@@ -268,7 +268,7 @@ namespace {
 // Box model of a row: 16 pixels at the start and end; the create row and one-line rows 56 high,
 // rows with a phone 68; the icon 22 pixels with 16 after it; the name in bodyMedium 500 and the
 // phone in bodySmall under it.
-class RowDelegate : public QStyledItemDelegate {
+class CustomerRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -352,7 +352,7 @@ CustomerSearch::CustomerSearch(QWidget* parent) : QWidget(parent) {
     _list = new QListView;
     _list->setObjectName("customerSearchList");
     _list->setModel(_model);
-    _list->setItemDelegate(new RowDelegate(_list));
+    _list->setItemDelegate(new CustomerRowDelegate(_list));
     _list->setFrameShape(QFrame::NoFrame);
     _list->setMouseTracking(true);
     _list->setUniformItemSizes(false);
@@ -391,8 +391,8 @@ QList<QJsonObject> CustomerSearch::localMatches(const QString& query) {
     QList<QJsonObject> out;
     for (const QJsonObject& c : Store::instance().customers()) {
         if (out.size() >= localLimit) break;
-        const bool match = q.isEmpty() || _text(c.value("name")).toLower().contains(q) ||
-                           (!d.isEmpty() && _digits(_text(c.value("phone"))).contains(d));
+        const bool match = q.isEmpty() || _customerText(c.value("name")).toLower().contains(q) ||
+                           (!d.isEmpty() && _digits(_customerText(c.value("phone"))).contains(d));
         if (match) out.append(c);
     }
     return out;

@@ -35,7 +35,7 @@ namespace kestrova {
 
 namespace {
 
-QString _money(double value) {
+QString _heldMoney(double value) {
     return formatMoney(value, Session::instance().currency());
 }
 
@@ -155,9 +155,9 @@ private:
 };
 
 // The stepper's outlined button, 40 by 32; disabled it shows its icon in the border colour.
-class StepButton : public QAbstractButton {
+class HeldStepButton : public QAbstractButton {
 public:
-    explicit StepButton(char16_t glyph) : _glyph(glyph) {
+    explicit HeldStepButton(char16_t glyph) : _glyph(glyph) {
         setFixedSize(40, 32);
         setCursor(Qt::PointingHandCursor);
     }
@@ -387,7 +387,7 @@ QWidget* HeldReceiptsPage::_card(const QJsonObject& entry, const QList<QJsonObje
         new ui::ElidedLabel(kestrova::tr("v3h_lines")
                                 .replace(QStringLiteral("{n}"), QString::number(heldviews::lineCount(entry))),
                             text.bodyMedium);
-    auto* amount = new ui::ElidedLabel(_money(heldviews::amount(entry)), text.bodyMedium.withWeight(700));
+    auto* amount = new ui::ElidedLabel(_heldMoney(heldviews::amount(entry)), text.bodyMedium.withWeight(700));
     amount->setObjectName(QStringLiteral("heldCardAmount"));
     QString when = _when(entry);
     const QString holder = jsonText(entry.value(QStringLiteral("heldBy")));
@@ -496,19 +496,19 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
         nameLabel->setObjectName(QStringLiteral("heldSideLineName"));
         names->addWidget(nameLabel);
         names->addWidget(
-            new ui::Label(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
+            new ui::Label(_heldMoney(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
                           text.bodySmall.withColor(colors.textSecondary)));
         h->addLayout(names, 1);
 
         auto* right = new QVBoxLayout;
         right->setSpacing(4);
-        auto* sum = new ui::Label(_money(line->quantity * line->unitPrice), text.bodyMedium.withWeight(700));
+        auto* sum = new ui::Label(_heldMoney(line->quantity * line->unitPrice), text.bodyMedium.withWeight(700));
         sum->setWordWrap(false);
         sum->setAlignment(Qt::AlignTrailing);
         right->addWidget(sum, 0, Qt::AlignTrailing);
         auto* stepper = new QHBoxLayout;
         stepper->setSpacing(6);
-        auto* minus = new StepButton(ui::icons::remove);
+        auto* minus = new HeldStepButton(ui::icons::remove);
         minus->setObjectName(QStringLiteral("heldStepMinus"));
         minus->setEnabled(line->quantity > 1);
         auto* qty = new ui::Label(formatQty(line->quantity), text.bodyMedium.withWeight(600));
@@ -516,7 +516,7 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
         qty->setWordWrap(false);
         qty->setAlignment(Qt::AlignHCenter);
         qty->setMinimumWidth(28);
-        auto* plus = new StepButton(ui::icons::add);
+        auto* plus = new HeldStepButton(ui::icons::add);
         plus->setObjectName(QStringLiteral("heldStepPlus"));
         connect(minus, &QAbstractButton::clicked, this, [this, guarded, line] {
             if (guarded) _step(*guarded, line, -1);
@@ -563,11 +563,11 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
     column->addWidget(new ui::Divider);
     column->addWidget(
         _sumRow(kestrova::tr("v3h_lines").replace(QStringLiteral("{n}"), formatQty(draft.count())),
-                _money(draft.subtotal()), text.bodyMedium, QStringLiteral("heldSideSubtotal")));
+                _heldMoney(draft.subtotal()), text.bodyMedium, QStringLiteral("heldSideSubtotal")));
     if (draft.discount() > 0)
-        column->addWidget(_sumRow(kestrova::tr("discount"), QStringLiteral("−") + _money(draft.discount()),
+        column->addWidget(_sumRow(kestrova::tr("discount"), QStringLiteral("−") + _heldMoney(draft.discount()),
                                   text.bodyMedium, QStringLiteral("heldSideDiscount")));
-    column->addWidget(_sumRow(kestrova::tr("total"), _money(draft.total()), text.titleLarge.withWeight(700),
+    column->addWidget(_sumRow(kestrova::tr("total"), _heldMoney(draft.total()), text.titleLarge.withWeight(700),
                               QStringLiteral("heldSideTotal")));
 
     auto* go = new ui::FilledButton(kestrova::tr("v3h_continue"));

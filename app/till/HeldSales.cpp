@@ -27,12 +27,12 @@ const QString _serverName = QString::fromLatin1(HeldSales::serverFile);
 
 bool _given(const QJsonValue& v) { return !v.isUndefined() && !v.isNull(); }
 
-double _rounded(const QJsonValue& v) { return std::round(asNum(v)); }
+double _heldRounded(const QJsonValue& v) { return std::round(asNum(v)); }
 
 QJsonValue _orNull(const QJsonValue& v) { return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v; }
 
 // The text of an optional value; empty for none.
-QString _text(const QJsonValue& v) { return _given(v) ? jsonText(v) : QString(); }
+QString _heldText(const QJsonValue& v) { return _given(v) ? jsonText(v) : QString(); }
 
 QJsonArray _array(const QList<QJsonObject>& rows) {
     QJsonArray out;
@@ -51,7 +51,7 @@ QJsonObject _bouquetRecord(const QJsonObject& line) {
             {"variantName", _orNull(p.value("variantName"))},
             {"quantity", asNum(p.value("quantity"))},
             {"originalQty", asNum(p.value("originalQty"))},
-            {"unitPrice", _rounded(p.value("unitPrice"))},
+            {"unitPrice", _heldRounded(p.value("unitPrice"))},
             {"imageUrl", _orNull(p.value("imageUrl"))},
         });
     }
@@ -75,26 +75,26 @@ QJsonObject heldToServer(const QJsonObject& entry, const QString& locationId,
         QJsonObject item;
         if (_given(line.value("listingId"))) {
             item.insert("productId", jsonText(line.value("listingId")));
-            item.insert("productName", _text(line.value("name")));
+            item.insert("productName", _heldText(line.value("name")));
             item.insert("quantity", asNum(line.value("quantity")));
-            item.insert("unitPrice", _rounded(line.value("unitPrice")));
+            item.insert("unitPrice", _heldRounded(line.value("unitPrice")));
             if (_given(line.value("group"))) item.insert("groupLabel", line.value("group"));
-            bouquets.insert(_text(line.value("name")), _bouquetRecord(line));
+            bouquets.insert(_heldText(line.value("name")), _bouquetRecord(line));
         } else {
             const QString variantId = jsonText(line.value("variantId"));
             const std::optional<Item> known = store.byVariant(variantId);
-            QString productId = _text(line.value("productId"));
+            QString productId = _heldText(line.value("productId"));
             if (productId.isEmpty() && known) productId = known->productId;
-            QString name = _text(line.value("name"));
+            QString name = _heldText(line.value("name"));
             if (name.isEmpty() && known) name = known->name;
-            QString variantName = _text(line.value("variantName"));
+            QString variantName = _heldText(line.value("variantName"));
             if (variantName.isEmpty() && known) variantName = known->variantName;
             item.insert("productId", productId);
             item.insert("variantId", variantId);
             item.insert("productName", name);
             if (!variantName.isEmpty()) item.insert("variantName", variantName);
             item.insert("quantity", asNum(line.value("quantity")));
-            item.insert("unitPrice", _rounded(line.value("unitPrice")));
+            item.insert("unitPrice", _heldRounded(line.value("unitPrice")));
             item.insert("discount", 0);
             if (known && !known->barcode.isEmpty()) item.insert("barcode", known->barcode);
             if (_given(line.value("group"))) item.insert("groupLabel", line.value("group"));
@@ -113,17 +113,17 @@ QJsonObject heldToServer(const QJsonObject& entry, const QString& locationId,
     if (pins.isObject() && !pins.toObject().isEmpty()) {
         QJsonObject rounded;
         const QJsonObject map = pins.toObject();
-        for (auto it = map.begin(); it != map.end(); ++it) rounded.insert(it.key(), _rounded(it.value()));
+        for (auto it = map.begin(); it != map.end(); ++it) rounded.insert(it.key(), _heldRounded(it.value()));
         meta.insert("groupPrices", rounded);
     }
-    if (entry.contains("customTotal")) meta.insert("customTotal", _rounded(entry.value("customTotal")));
-    if (entry.contains("finalTotal")) meta.insert("finalTotalOverride", _rounded(entry.value("finalTotal")));
+    if (entry.contains("customTotal")) meta.insert("customTotal", _heldRounded(entry.value("customTotal")));
+    if (entry.contains("finalTotal")) meta.insert("finalTotalOverride", _heldRounded(entry.value("finalTotal")));
     if (!bouquets.isEmpty()) meta.insert("bouquets", bouquets);
 
     QJsonObject body{{"locationId", locationId}};
     if (customerId && !customerId->isEmpty()) body.insert("customerId", *customerId);
     if (_given(entry.value("label"))) body.insert("label", entry.value("label"));
-    const QString notes = _text(entry.value("notes")).trimmed();
+    const QString notes = _heldText(entry.value("notes")).trimmed();
     if (!notes.isEmpty()) body.insert("notes", notes);
     body.insert("items", items);
     body.insert("meta", meta);
@@ -141,16 +141,16 @@ QJsonObject heldFromServer(const QJsonObject& row) {
         if (_given(item.value("variantId"))) {
             line.insert("variantId", jsonText(item.value("variantId")));
             line.insert("productId", _orNull(item.value("productId")));
-            line.insert("name", _text(item.value("productName")));
+            line.insert("name", _heldText(item.value("productName")));
             if (_given(item.value("variantName"))) line.insert("variantName", item.value("variantName"));
             line.insert("quantity", asNum(item.value("quantity")));
             line.insert("unitPrice", asNum(item.value("unitPrice")));
             if (_given(item.value("groupLabel"))) line.insert("group", item.value("groupLabel"));
         } else {
-            const QString name = _text(item.value("productName"));
+            const QString name = _heldText(item.value("productName"));
             const QJsonObject record = bouquets.value(name).toObject();
-            QString listingId = _text(item.value("productId"));
-            if (listingId.isEmpty()) listingId = _text(record.value("listingId"));
+            QString listingId = _heldText(item.value("productId"));
+            if (listingId.isEmpty()) listingId = _heldText(record.value("listingId"));
             line.insert("variantId", QStringLiteral("bouquet:") + listingId);
             if (!listingId.isEmpty()) line.insert("listingId", listingId);
             line.insert("name", name);
@@ -177,8 +177,8 @@ QJsonObject heldFromServer(const QJsonObject& row) {
     const QJsonValue heldBy = row.value("heldBy");
 
     QJsonObject entry{
-        {"id", _text(row.value("id"))},
-        {"savedAt", _text(row.value("createdAt"))},
+        {"id", _heldText(row.value("id"))},
+        {"savedAt", _heldText(row.value("createdAt"))},
         {"label", _orNull(row.value("label"))},
         {"notes", _orNull(row.value("notes"))},
         {"locationId", _orNull(row.value("locationId"))},
@@ -214,7 +214,7 @@ QString heldError(const ApiException& error) {
     if (shortages.isArray() && !shortages.toArray().isEmpty()) {
         QStringList names;
         for (const QJsonValue& s : shortages.toArray()) {
-            const QString name = _text(s.toObject().value("productName"));
+            const QString name = _heldText(s.toObject().value("productName"));
             if (!name.isEmpty()) names << name;
         }
         return names.join(QStringLiteral(", "));
@@ -354,18 +354,18 @@ QCoro::Task<> HeldSales::flush() {
 std::optional<QString> HeldSales::_serverCustomerId(const QJsonValue& customer) {
     if (!customer.isObject()) return std::nullopt;
     const QJsonObject held = customer.toObject();
-    const QString candidate = _text(held.value("id"));
+    const QString candidate = _heldText(held.value("id"));
     if (held.value("_local") != QJsonValue(true)) return candidate;
     const Store& store = Store::instance();
     for (const QJsonObject& c : store.customerOutbox())
-        if (_text(c.value("clientId")) == candidate) return std::nullopt;
-    const QString phone = _text(held.value("phone"));
+        if (_heldText(c.value("clientId")) == candidate) return std::nullopt;
+    const QString phone = _heldText(held.value("phone"));
     for (const QJsonObject& row : store.customers()) {
         if (row.value("_local") == QJsonValue(true)) continue;
         // The service's row of a customer sent from the till also carries its client id.
-        if (_text(row.value("id")) == candidate || _text(row.value("clientId")) == candidate ||
-            (!phone.isEmpty() && _text(row.value("phone")) == phone))
-            return _text(row.value("id"));
+        if (_heldText(row.value("id")) == candidate || _heldText(row.value("clientId")) == candidate ||
+            (!phone.isEmpty() && _heldText(row.value("phone")) == phone))
+            return _heldText(row.value("id"));
     }
     return std::nullopt;
 }
@@ -395,7 +395,7 @@ QCoro::Task<> HeldSales::_flush() {
             // wait, so that they go up with the customer's service id.
             if (std::any_of(outbox.begin(), outbox.end(), &Store::ofSignedInShop)) co_return;
         }
-        QString locationId = _text(entry.value("locationId"));
+        QString locationId = _heldText(entry.value("locationId"));
         if (locationId.isEmpty()) locationId = Session::instance().locationId();
         _uploadingId = id;
 
@@ -437,7 +437,7 @@ QCoro::Task<> HeldSales::_flush() {
                 // Deleted with the token it was made with, or not at all: another shop's token
                 // would aim the deletion at that shop.
                 if (row && live) {
-                    const QString path = QStringLiteral("/held-sales/") + pathSegment(_text(row->value("id")));
+                    const QString path = QStringLiteral("/held-sales/") + pathSegment(_heldText(row->value("id")));
                     spawn([](QString p) -> QCoro::Task<> {
                         try {
                             co_await Api::instance().deleteResource(p);
@@ -446,10 +446,10 @@ QCoro::Task<> HeldSales::_flush() {
                     }(path), QStringLiteral("held sale deletion"));
                 }
             } else if (row && live) {
-                const QString rowId = _text(row->value("id"));
+                const QString rowId = _heldText(row->value("id"));
                 QList<QJsonObject> copy{*row};
                 for (const QJsonObject& e : _serverCopy)
-                    if (_text(e.value("id")) != rowId) copy << e;
+                    if (_heldText(e.value("id")) != rowId) copy << e;
                 _serverCopy = copy;
                 co_await _saveServer();
                 if (epoch != _epoch) co_return;
@@ -500,7 +500,7 @@ QCoro::Task<> HeldSales::_refresh() {
         const QJsonObject row = v.toObject();
         if (row.value("_queued") == QJsonValue(true)) continue;
         const QJsonObject held = heldFromServer(row);
-        if (_removedServer.contains(_text(held.value("id")))) continue;
+        if (_removedServer.contains(_heldText(held.value("id")))) continue;
         copy << held;
     }
     _serverCopy = copy;
@@ -515,7 +515,7 @@ QList<QJsonObject> HeldSales::all() const {
     auto take = [&](const QList<QJsonObject>& list, const char* source) {
         for (const QJsonObject& e : list) {
             if (!_ours(e)) continue;
-            const QString at = _text(e.value("locationId"));
+            const QString at = _heldText(e.value("locationId"));
             if (!location.isEmpty() && !at.isEmpty() && at != location) continue;
             QJsonObject copy = e;
             copy.insert("source", QString::fromLatin1(source));
@@ -525,15 +525,15 @@ QList<QJsonObject> HeldSales::all() const {
     take(_entries, "local");
     take(_serverCopy, "server");
     std::stable_sort(out.begin(), out.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return _text(a.value("savedAt")) > _text(b.value("savedAt"));
+        return _heldText(a.value("savedAt")) > _heldText(b.value("savedAt"));
     });
     return out;
 }
 
 QCoro::Task<> HeldSales::remove(QJsonObject entry) {
     co_await load();
-    const QString id = _text(entry.value("id"));
-    auto same = [&id](const QJsonObject& e) { return _text(e.value("id")) == id; };
+    const QString id = _heldText(entry.value("id"));
+    auto same = [&id](const QJsonObject& e) { return _heldText(e.value("id")) == id; };
     if (entry.value("source").toString() == QLatin1String("server")) {
         _removedServer.insert(id);
         _serverCopy.erase(std::remove_if(_serverCopy.begin(), _serverCopy.end(), same), _serverCopy.end());

@@ -109,7 +109,7 @@ void restoredToast(const QWidget* context, int dropped) {
 
 namespace {
 
-QString _money(double value) {
+QString _heldViewMoney(double value) {
     return formatMoney(value, Session::instance().currency());
 }
 
@@ -136,7 +136,7 @@ QWidget* _holdDialogContent(Cart& cart) {
     column->addWidget(notes);
 
     auto* summary = new ui::Label(QString::number(cart.lines().size()) + QLatin1Char(' ') +
-                                      kestrova::tr("fl_lines") + QStringLiteral(" · ") + _money(cart.total()),
+                                      kestrova::tr("fl_lines") + QStringLiteral(" · ") + _heldViewMoney(cart.total()),
                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
     summary->setObjectName(QStringLiteral("holdSummary"));
     column->addWidget(summary);
@@ -271,7 +271,7 @@ HeldRow::HeldRow(const QJsonObject& entry, Cart& cart, bool expanded, std::funct
     const QString counts = QString(expanded ? u'▴' : u'▾') + QLatin1Char(' ') +
                            QString::number(heldviews::lineCount(entry)) + QLatin1Char(' ') +
                            kestrova::tr("fl_lines") + QStringLiteral(" · ") +
-                           _money(heldviews::amount(entry));
+                           _heldViewMoney(heldviews::amount(entry));
     auto* toggle = new TapLabel(counts, text.bodySmall.withColor(colors.text),
                                 [onExpanded, expanded] { onExpanded(!expanded); });
     toggle->setObjectName(QStringLiteral("heldRowToggle"));
@@ -315,7 +315,7 @@ HeldRow::HeldRow(const QJsonObject& entry, Cart& cart, bool expanded, std::funct
             item->addWidget(name, 1);
             auto* qty = new ui::Label(formatQty(asNum(line.value(QStringLiteral("quantity")))) +
                                           QStringLiteral(" × ") +
-                                          _money(asNum(line.value(QStringLiteral("unitPrice")))),
+                                          _heldViewMoney(asNum(line.value(QStringLiteral("unitPrice")))),
                                       text.bodySmall.withColor(colors.textSecondary));
             qty->setWordWrap(false);
             item->addWidget(qty);

@@ -27,7 +27,7 @@ namespace kestrova {
 namespace {
 
 constexpr int _barHeight = 56;
-constexpr int _rowHeight = 64;
+constexpr int _searchRowHeight = 64;
 constexpr int _subtitleRole = Qt::UserRole + 1;
 
 class SuggestionModel : public QAbstractListModel {
@@ -80,11 +80,11 @@ public:
                     QFontMetricsF(p->font()).elidedText(i.data(_subtitleRole).toString(), Qt::ElideRight, text.width()));
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(200, _rowHeight); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(200, _searchRowHeight); }
 };
 
 // The bar above the list: white, 56 high, a 1-pixel line at its bottom.
-class SearchBar : public QWidget {
+class ItemSearchBar : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -110,7 +110,7 @@ ItemSearchPage::ItemSearchPage(std::function<void(const Item&)> onChosen, QWidge
     column->setSpacing(0);
 
     // Box model of the bar: [4][back 48][4][field][clear 48][4].
-    auto* bar = new SearchBar(this);
+    auto* bar = new ItemSearchBar(this);
     bar->setFixedHeight(_barHeight);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 0, 4, 1);

@@ -14,7 +14,7 @@ namespace kestrova {
 
 namespace {
 
-bool _given(const QJsonValue& v) {
+bool _isGiven(const QJsonValue& v) {
     return !v.isUndefined() && !v.isNull();
 }
 
@@ -41,9 +41,9 @@ QString _dashes(int width) {
 
 QString saleItemTitle(const QJsonObject& item) {
     QJsonValue name = item.value(QStringLiteral("productName"));
-    if (!_given(name)) name = item.value(QStringLiteral("product")).toObject().value(QStringLiteral("name"));
+    if (!_isGiven(name)) name = item.value(QStringLiteral("product")).toObject().value(QStringLiteral("name"));
     QJsonValue variant = item.value(QStringLiteral("variantName"));
-    if (!_given(variant))
+    if (!_isGiven(variant))
         variant = item.value(QStringLiteral("variant")).toObject().value(QStringLiteral("name"));
 
     const QString title = jsonText(name);
@@ -57,7 +57,7 @@ ReceiptData ReceiptData::fromSale(const QJsonObject& sale, const QString& shopNa
     r.shopName = shopName;
 
     const QJsonValue number = sale.value(QStringLiteral("number"));
-    if (_given(number)) r.number = jsonText(number);
+    if (_isGiven(number)) r.number = jsonText(number);
 
     std::optional<QDateTime> date = parseDate(sale.value(QStringLiteral("closedAt")));
     if (!date) date = parseDate(sale.value(QStringLiteral("createdAt")));
@@ -86,10 +86,10 @@ ReceiptData ReceiptData::fromSale(const QJsonObject& sale, const QString& shopNa
         ReceiptPayment payment;
         const QJsonValue method = p.value(QStringLiteral("paymentMethod"));
         const QJsonValue methodName = method.toObject().value(QStringLiteral("name"));
-        payment.name = method.isObject() && _given(methodName) ? jsonText(methodName) : tr("payment");
+        payment.name = method.isObject() && _isGiven(methodName) ? jsonText(methodName) : tr("payment");
         payment.amount = asNum(p.value(QStringLiteral("amount")));
         const QJsonValue tendered = p.value(QStringLiteral("tenderedAmount"));
-        if (_given(tendered)) payment.tenderedAmount = asNum(tendered);
+        if (_isGiven(tendered)) payment.tenderedAmount = asNum(tendered);
         r.payments << payment;
     }
 

@@ -51,7 +51,7 @@ struct ReceiptColors {
     QColor activeTint; // #2563EB at 6 %: the background of the active group's header
 };
 
-const ReceiptColors& _colors() {
+const ReceiptColors& _receiptColors() {
     static const ReceiptColors c = [] {
         ReceiptColors k;
         k.danger = theme().colors.error;
@@ -68,9 +68,9 @@ const ReceiptColors& _colors() {
 
 constexpr char16_t _resetGlyph = ui::icons::refresh;
 
-QString _money(double amount) { return formatMoney(amount, Session::instance().currency()); }
+QString _panelMoney(double amount) { return formatMoney(amount, Session::instance().currency()); }
 
-TextStyle _style(int px, int weight, const QColor& color = {}) {
+TextStyle _receiptStyle(int px, int weight, const QColor& color = {}) {
     TextStyle s = theme().text.bodyMedium;
     s.size = px;
     s.lineHeight = std::round(px * 1.3);
@@ -121,7 +121,7 @@ public:
     explicit QtyBox(const QString& text, QWidget* parent = nullptr) : QWidget(parent) {
         setFixedSize(44, 36);
         auto* row = _row(this, 0);
-        auto* label = new ui::Label(text, _style(15, 600));
+        auto* label = new ui::Label(text, _receiptStyle(15, 600));
         label->setObjectName(QStringLiteral("lineQty"));
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(false);
@@ -397,7 +397,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
         });
         header->addWidget(back);
     }
-    auto* title = new ui::Label(kestrova::tr("receipt_title"), _style(22, 800));
+    auto* title = new ui::Label(kestrova::tr("receipt_title"), _receiptStyle(22, 800));
     title->setObjectName(QStringLiteral("receiptTitle"));
     title->setWordWrap(false);
     header->addWidget(title, 0, Qt::AlignVCenter);
@@ -411,7 +411,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     // 2. Action row.
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    const TextStyle buttonText = _style(16, 600);
+    const TextStyle buttonText = _receiptStyle(16, 600);
     auto receiptButton = [&](const QString& name, const QString& text, char16_t glyph) {
         auto* b = new ui::OutlinedButton(text);
         b->setObjectName(name);
@@ -474,7 +474,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     _order = new ui::OutlinedButton(kestrova::tr("make_order"));
     _order->setObjectName(QStringLiteral("tillOrder"));
     _order->setFixedHeight(52);
-    _order->setColor(_colors().info);
+    _order->setColor(_receiptColors().info);
     _order->setFocusPolicy(Qt::NoFocus);
     ui::keepClearOfToasts(_order);
     connect(_order, &QAbstractButton::clicked, this, [this] {
@@ -600,7 +600,7 @@ void ReceiptPanel::_rebuildList() {
     _bouquets = kept;
 
     if (cart.isEmpty()) {
-        auto* empty = new ui::Label(kestrova::tr("cart_empty"), _style(16, 400, theme().colors.textSecondary));
+        auto* empty = new ui::Label(kestrova::tr("cart_empty"), _receiptStyle(16, 400, theme().colors.textSecondary));
         empty->setObjectName(QStringLiteral("receiptEmpty"));
         empty->setAlignment(Qt::AlignHCenter);
         box->addStretch(1);
@@ -634,18 +634,18 @@ void ReceiptPanel::_rebuildList() {
             auto* header = new TapArea;
             header->setObjectName(QStringLiteral("groupHeader:") + label);
             const bool active = cart.activeGroup() == label;
-            if (active) header->setFill(_colors().activeTint);
+            if (active) header->setFill(_receiptColors().activeTint);
             QPointer<Cart> target = _cart;
             header->setOnTap([target, label] {
                 if (target) target->setActiveGroup(label);
             });
             auto* row = _row(header, 4);
             row->setContentsMargins(8, 4, 4, 4);
-            auto* name = new ui::ElidedLabel(label, _style(16, 700, active ? _colors().info : QColor()));
+            auto* name = new ui::ElidedLabel(label, _receiptStyle(16, 700, active ? _receiptColors().info : QColor()));
             name->setObjectName(QStringLiteral("groupLabel"));
             row->addWidget(name, 1, Qt::AlignVCenter);
             if (active) {
-                auto* chip = new ui::Label(kestrova::tr("fl_group_active"), _style(12, 600, _colors().info));
+                auto* chip = new ui::Label(kestrova::tr("fl_group_active"), _receiptStyle(12, 600, _receiptColors().info));
                 chip->setObjectName(QStringLiteral("groupActive"));
                 chip->setWordWrap(false);
                 row->addWidget(chip, 0, Qt::AlignVCenter);
@@ -661,7 +661,7 @@ void ReceiptPanel::_rebuildList() {
             });
             auto* remove =
                 _compactIcon(QStringLiteral("groupDelete"), ui::icons::deleteOutline, kestrova::tr("fl_delete_group"));
-            remove->setColor(_colors().danger);
+            remove->setColor(_receiptColors().danger);
             connect(remove, &QAbstractButton::clicked, this,
                     [self, target, label] { spawn(_deleteGroup(self, target, label), QStringLiteral("delete group")); });
             row->addWidget(rename);
@@ -677,9 +677,9 @@ void ReceiptPanel::_rebuildList() {
                     });
                     row->addWidget(reset);
                 }
-                auto* price = new ui::TextButton(_money(pinned.value_or(sum)));
+                auto* price = new ui::TextButton(_panelMoney(pinned.value_or(sum)));
                 price->setObjectName(QStringLiteral("groupPrice"));
-                price->setColor(pinned ? _colors().info : theme().colors.textSecondary);
+                price->setColor(pinned ? _receiptColors().info : theme().colors.textSecondary);
                 price->setFocusPolicy(Qt::NoFocus);
                 connect(price, &QAbstractButton::clicked, this, [self, target, label] {
                     spawn(_editGroupPrice(self, target, label), QStringLiteral("group price"));
@@ -695,7 +695,7 @@ void ReceiptPanel::_rebuildList() {
                     any = true;
                 }
             if (!any) {
-                auto* note = new ui::Label(kestrova::tr("fl_group_empty"), _style(14, 400, theme().colors.textSecondary));
+                auto* note = new ui::Label(kestrova::tr("fl_group_empty"), _receiptStyle(14, 400, theme().colors.textSecondary));
                 note->setObjectName(QStringLiteral("groupEmpty"));
                 note->setContentsMargins(8, 4, 8, 8);
                 box->addWidget(note);
@@ -736,7 +736,7 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     QPointer<Cart> target = _cart;
     auto* row = new TapArea([self, target, line] { spawn(_editLinePrice(self, target, line), QStringLiteral("line price")); });
     row->setObjectName(QStringLiteral("receiptLine"));
-    if (gone) row->setFill(_colors().goneTint);
+    if (gone) row->setFill(_receiptColors().goneTint);
     auto* box = _row(row, 12);
     box->setContentsMargins(4, 8, 4, 8);
 
@@ -749,32 +749,32 @@ QWidget* ReceiptPanel::_lineRow(int index) {
 
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* title = new ui::Label(item.title(), _style(17, 700));
+    auto* title = new ui::Label(item.title(), _receiptStyle(17, 700));
     title->setObjectName(QStringLiteral("lineTitle"));
     title->setMaxLines(2);
     text->addWidget(title);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(0);
-    auto* price = new ui::ElidedLabel(_money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
-                                      _style(14, 400, theme().colors.textSecondary));
+    auto* price = new ui::ElidedLabel(_panelMoney(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
+                                      _receiptStyle(14, 400, theme().colors.textSecondary));
     price->setObjectName(QStringLiteral("linePrice"));
     priceRow->addWidget(price);
     if (line->priceEdited()) {
         priceRow->addSpacing(8); // the two spaces before the catalog price
-        auto* was = new StruckLabel(_money(item.price), _style(14, 400, _colors().amber));
+        auto* was = new StruckLabel(_panelMoney(item.price), _receiptStyle(14, 400, _receiptColors().amber));
         was->setObjectName(QStringLiteral("lineCatalogPrice"));
         priceRow->addWidget(was, 1);
     }
     priceRow->addStretch(1);
     text->addLayout(priceRow);
     if (gone) {
-        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"), _style(14, 600, _colors().danger));
+        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"), _receiptStyle(14, 600, _receiptColors().danger));
         mark->setObjectName(QStringLiteral("lineGone"));
         text->addWidget(mark);
     }
     if (low) {
         auto* stock = new ui::Label(kestrova::tr("stock") + QStringLiteral(": ") + formatQty(*left),
-                                    _style(14, 600, *left < 0 ? _colors().danger : _colors().amber));
+                                    _receiptStyle(14, 600, *left < 0 ? _receiptColors().danger : _receiptColors().amber));
         stock->setObjectName(QStringLiteral("lineStock"));
         text->addWidget(stock);
     }
@@ -782,7 +782,7 @@ QWidget* ReceiptPanel::_lineRow(int index) {
 
     auto* end = new QVBoxLayout;
     end->setSpacing(6);
-    auto* total = new ui::Label(_money(line->sum()), moneyStyle(17));
+    auto* total = new ui::Label(_panelMoney(line->sum()), moneyStyle(17));
     total->setObjectName(QStringLiteral("lineTotal"));
     total->setAlignment(Qt::AlignTrailing);
     total->setWordWrap(false);
@@ -833,7 +833,7 @@ QWidget* ReceiptPanel::_totals() {
 
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    auto* count = new ui::Label(itemsCount(cart.count()), _style(15, 400, theme().colors.textSecondary));
+    auto* count = new ui::Label(itemsCount(cart.count()), _receiptStyle(15, 400, theme().colors.textSecondary));
     count->setObjectName(QStringLiteral("receiptCount"));
     count->setWordWrap(false);
     first->addWidget(count, 0, Qt::AlignVCenter);
@@ -842,7 +842,7 @@ QWidget* ReceiptPanel::_totals() {
         first->addWidget(_resetChip(QStringLiteral("receiptBaseReset"), groupDigits(cart.subtotal()), [target] {
             if (target) target->setCustomTotal(std::nullopt);
         }));
-    auto* base = new ui::TextButton(_money(cart.customTotal().value_or(cart.subtotal())));
+    auto* base = new ui::TextButton(_panelMoney(cart.customTotal().value_or(cart.subtotal())));
     base->setObjectName(QStringLiteral("receiptBase"));
     base->setColor(theme().colors.text);
     base->setFocusPolicy(Qt::NoFocus);
@@ -852,16 +852,16 @@ QWidget* ReceiptPanel::_totals() {
 
     auto* second = new QHBoxLayout;
     second->setSpacing(8);
-    auto* label = new ui::Label(kestrova::tr("discount"), _style(15, 400, theme().colors.textSecondary));
+    auto* label = new ui::Label(kestrova::tr("discount"), _receiptStyle(15, 400, theme().colors.textSecondary));
     label->setWordWrap(false);
     second->addWidget(label, 0, Qt::AlignVCenter);
     second->addStretch(1);
     QString text = kestrova::tr("add");
-    QColor color = _colors().info;
+    QColor color = _receiptColors().info;
     if (const double d = cart.orderDiscount(); d > 0) {
         text = formatMinusMoney(d, Session::instance().currency());
         if (cart.discountIsPercent()) text += QStringLiteral(" (") + formatQty(cart.discountInput()) + QStringLiteral("%)");
-        color = _colors().danger;
+        color = _receiptColors().danger;
     }
     auto* discount = new ui::TextButton(text);
     discount->setObjectName(QStringLiteral("receiptDiscount"));
@@ -876,10 +876,10 @@ QWidget* ReceiptPanel::_totals() {
         auto* third = new QHBoxLayout;
         auto* name = new ui::Label(kestrova::tr("fl_personal_discount") + QLatin1Char(' ') +
                                        formatQty(cart.personalPercent()) + QLatin1Char('%'),
-                                   _style(15, 400, theme().colors.textSecondary));
+                                   _receiptStyle(15, 400, theme().colors.textSecondary));
         name->setObjectName(QStringLiteral("receiptPersonal"));
         third->addWidget(name, 1);
-        auto* amount = new ui::Label(formatMinusMoney(personal, Session::instance().currency()), _style(15, 600, _colors().danger));
+        auto* amount = new ui::Label(formatMinusMoney(personal, Session::instance().currency()), _receiptStyle(15, 600, _receiptColors().danger));
         amount->setObjectName(QStringLiteral("receiptPersonalAmount"));
         amount->setWordWrap(false);
         third->addWidget(amount);
@@ -896,7 +896,7 @@ QWidget* ReceiptPanel::_totalRow() {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("receiptTotalRow"));
     auto* box = _row(row, 8);
-    auto* label = new ui::Label(kestrova::tr("total"), _style(28, 800));
+    auto* label = new ui::Label(kestrova::tr("total"), _receiptStyle(28, 800));
     label->setWordWrap(false);
     box->addWidget(label, 0, Qt::AlignVCenter);
     box->addStretch(1);
@@ -910,8 +910,8 @@ QWidget* ReceiptPanel::_totalRow() {
     if (cart.isEmpty()) amountArea->setCursor(Qt::ArrowCursor);
     else amountArea->setOnTap([self, target] { spawn(_editFinalTotal(self, target), QStringLiteral("final total")); });
     auto* amountBox = _row(amountArea, 0);
-    auto* amount = new ui::FitLabel(_money(cart.finalTotal().value_or(cart.computedTotal())),
-                                    moneyStyle(30, {cart.finalTotal() ? _colors().info : QColor(), 800}));
+    auto* amount = new ui::FitLabel(_panelMoney(cart.finalTotal().value_or(cart.computedTotal())),
+                                    moneyStyle(30, {cart.finalTotal() ? _receiptColors().info : QColor(), 800}));
     amount->setObjectName(QStringLiteral("receiptTotalAmount"));
     amount->setAlignment(Qt::AlignTrailing);
     amountBox->addWidget(amount);
@@ -933,7 +933,7 @@ void ReceiptPanel::_rebuildBottom() {
     _bottomColumn->addWidget(_totalRow());
 
     const bool has = !cart.isEmpty();
-    _pay->setText(has ? kestrova::tr("pay") + QLatin1Char(' ') + _money(cart.total()) : kestrova::tr("pay"));
+    _pay->setText(has ? kestrova::tr("pay") + QLatin1Char(' ') + _panelMoney(cart.total()) : kestrova::tr("pay"));
     _pay->setBusy(_busy);
     _pay->setEnabled(has && !_busy);
     // Orders are made in the orders section's form; without one the till offers none.

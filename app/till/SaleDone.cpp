@@ -34,10 +34,10 @@ namespace kestrova {
 
 namespace {
 
-QString _money(double amount) { return formatMoney(amount, Session::instance().currency()); }
+QString _doneMoney(double amount) { return formatMoney(amount, Session::instance().currency()); }
 
 // A label at the start and an amount at the end, in money type; a strong row is darker and heavier.
-QWidget* _row(const QString& label, const QString& value, bool strong = false, const QString& name = {}) {
+QWidget* _doneRow(const QString& label, const QString& value, bool strong = false, const QString& name = {}) {
     auto* row = new QWidget;
     if (!name.isEmpty()) row->setObjectName(name);
     auto* box = new QHBoxLayout(row);
@@ -199,19 +199,19 @@ QWidget* SaleDone::_summary() {
     title->setAlignment(Qt::AlignHCenter);
     title->setObjectName(QStringLiteral("saleDoneTitle"));
     col->addWidget(title);
-    auto* total = new ui::FitLabel(_money(_receipt.total), moneyStyle(36, {.color = {}, .weight = 800}));
+    auto* total = new ui::FitLabel(_doneMoney(_receipt.total), moneyStyle(36, {.color = {}, .weight = 800}));
     total->setAlignment(Qt::AlignHCenter);
     total->setObjectName(QStringLiteral("saleDoneTotal"));
     col->addWidget(total);
     col->addSpacing(8);
     bool tendered = false;
     for (const ReceiptPayment& p : _receipt.payments) {
-        col->addWidget(_row(p.name, _money(p.tenderedAmount.value_or(p.amount)), false,
+        col->addWidget(_doneRow(p.name, _doneMoney(p.tenderedAmount.value_or(p.amount)), false,
                             QStringLiteral("summaryPayment")));
         tendered = tendered || p.tenderedAmount.has_value();
     }
     if (tendered && change() > 0)
-        col->addWidget(_row(kestrova::tr("change"), _money(change()), false, QStringLiteral("summaryChange")));
+        col->addWidget(_doneRow(kestrova::tr("change"), _doneMoney(change()), false, QStringLiteral("summaryChange")));
     col->addStretch(1);
     return _card(content);
 }
@@ -250,10 +250,10 @@ QWidget* SaleDone::_paper() {
         auto* left = new QVBoxLayout;
         left->setSpacing(2);
         left->addWidget(new ui::Label(line.title, theme().text.bodyMedium.withWeight(700)));
-        left->addWidget(new ui::Label(_money(line.unitPrice) + " × " + formatQty(line.qty),
+        left->addWidget(new ui::Label(_doneMoney(line.unitPrice) + " × " + formatQty(line.qty),
                                       theme().text.bodySmall.withColor(theme().colors.textSecondary)));
         box->addLayout(left, 1);
-        auto* sum = new ui::Label(_money(line.total), moneyStyle(15, {.color = {}, .weight = 600}));
+        auto* sum = new ui::Label(_doneMoney(line.total), moneyStyle(15, {.color = {}, .weight = 600}));
         sum->setWordWrap(false);
         box->addWidget(sum, 0, Qt::AlignTop);
         lineCol->addWidget(row);
@@ -271,9 +271,9 @@ QWidget* SaleDone::_paper() {
 
     col->addWidget(new Dashed);
     if (_receipt.discount > 0)
-        col->addWidget(_row(kestrova::tr("discount"), formatMinusMoney(_receipt.discount, Session::instance().currency()), false,
+        col->addWidget(_doneRow(kestrova::tr("discount"), formatMinusMoney(_receipt.discount, Session::instance().currency()), false,
                             QStringLiteral("paperDiscount")));
-    col->addWidget(_row(kestrova::tr("total"), _money(_receipt.total), true, QStringLiteral("paperTotal")));
+    col->addWidget(_doneRow(kestrova::tr("total"), _doneMoney(_receipt.total), true, QStringLiteral("paperTotal")));
     return _card(content, {24, 24, 24, 16});
 }
 
@@ -283,14 +283,14 @@ QWidget* SaleDone::_actions() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     col->addWidget(new ui::Label(kestrova::tr("payment"), theme().text.titleMedium.withWeight(700)));
-    col->addWidget(_row(kestrova::tr("v3_to_pay"), _money(_receipt.total), true, QStringLiteral("actionsToPay")));
+    col->addWidget(_doneRow(kestrova::tr("v3_to_pay"), _doneMoney(_receipt.total), true, QStringLiteral("actionsToPay")));
     for (const ReceiptPayment& p : _receipt.payments)
-        col->addWidget(_row(p.name, _money(p.tenderedAmount.value_or(p.amount)), false,
+        col->addWidget(_doneRow(p.name, _doneMoney(p.tenderedAmount.value_or(p.amount)), false,
                             QStringLiteral("actionsPayment")));
-    col->addWidget(_row(kestrova::tr("change"), _money(change() > 0 ? change() : 0.0), false,
+    col->addWidget(_doneRow(kestrova::tr("change"), _doneMoney(change() > 0 ? change() : 0.0), false,
                         QStringLiteral("actionsChange")));
     if (paid() != _receipt.total)
-        col->addWidget(_row(kestrova::tr("left_to_pay"), _money(_receipt.total - paid()), false,
+        col->addWidget(_doneRow(kestrova::tr("left_to_pay"), _doneMoney(_receipt.total - paid()), false,
                             QStringLiteral("actionsLeft")));
     if (_wide) col->addStretch(1);
     else col->addSpacing(16);

@@ -48,7 +48,7 @@ QJsonObject BouquetPart::toJson() const {
 }
 
 namespace {
-bool _given(const QJsonValue& v) {
+bool _payloadGiven(const QJsonValue& v) {
     return !v.isUndefined() && !v.isNull();
 }
 } // namespace
@@ -57,13 +57,13 @@ BouquetPart BouquetPart::fromJson(const QJsonObject& map) {
     BouquetPart p;
     p.variantId = jsonText(map.value(QStringLiteral("variantId")));
     const QJsonValue name = map.value(QStringLiteral("name"));
-    p.name = jsonText(_given(name) ? name : map.value(QStringLiteral("productName")));
+    p.name = jsonText(_payloadGiven(name) ? name : map.value(QStringLiteral("productName")));
     p.variantName = jsonTextOrNull(map.value(QStringLiteral("variantName")));
     p.quantity = asNum(map.value(QStringLiteral("quantity")));
     const QJsonValue original = map.value(QStringLiteral("originalQty"));
-    p.originalQty = _given(original) ? asNum(original) : p.quantity;
+    p.originalQty = _payloadGiven(original) ? asNum(original) : p.quantity;
     const QJsonValue unit = map.value(QStringLiteral("unitPrice"));
-    p.unitPrice = asNum(_given(unit) ? unit : map.value(QStringLiteral("price")));
+    p.unitPrice = asNum(_payloadGiven(unit) ? unit : map.value(QStringLiteral("price")));
     p.imageUrl = jsonTextOrNull(map.value(QStringLiteral("imageUrl")));
     return p;
 }
@@ -191,9 +191,9 @@ QString _shapeError(const QJsonValue& snapshot) {
         if (!rows[i].isObject())
             return QStringLiteral("line %1 of the cart snapshot is not an object").arg(i + 1);
         const QJsonObject row = rows[i].toObject();
-        if (!_given(row.value(QStringLiteral("listingId")))) continue;
+        if (!_payloadGiven(row.value(QStringLiteral("listingId")))) continue;
         const QJsonValue parts = row.value(QStringLiteral("parts"));
-        if (!_given(parts)) continue;
+        if (!_payloadGiven(parts)) continue;
         if (!parts.isArray())
             return QStringLiteral("line %1 of the cart snapshot has stems that are not a list").arg(i + 1);
         for (const QJsonValue& p : parts.toArray())
@@ -205,7 +205,7 @@ QString _shapeError(const QJsonValue& snapshot) {
 }
 
 std::optional<double> _optionalNum(const QJsonValue& v) {
-    if (!_given(v)) return std::nullopt;
+    if (!_payloadGiven(v)) return std::nullopt;
     return asNum(v);
 }
 } // namespace
@@ -233,7 +233,7 @@ RestoreResult Cart::restore(const QJsonValue& snapshot, const ItemLookup& lookup
         line->quantity = asNum(row.value(QStringLiteral("quantity")));
         line->unitPrice = asNum(row.value(QStringLiteral("unitPrice")));
         const QJsonValue listing = row.value(QStringLiteral("listingId"));
-        if (!_given(listing)) {
+        if (!_payloadGiven(listing)) {
             const Item* item = lookup ? lookup(jsonText(row.value(QStringLiteral("variantId")))) : nullptr;
             if (!item) {
                 // The product was deleted or deactivated since the snapshot was taken.

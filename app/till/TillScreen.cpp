@@ -37,7 +37,7 @@ namespace kestrova {
 
 namespace {
 
-QString _money(double amount) { return formatMoney(amount, Session::instance().currency()); }
+QString _tillMoney(double amount) { return formatMoney(amount, Session::instance().currency()); }
 
 // The narrow windows' bar under the catalog: what the cart holds and the button to the receipt.
 class BottomBar : public QWidget {
@@ -186,7 +186,7 @@ void TillScreen::_refreshBar() {
     _bottomBar->setVisible(!wide() && !cart.isEmpty());
     _barCount->setText(kestrova::tr("v3p_cart") + QStringLiteral(" · ") + formatQty(cart.count()) + QLatin1Char(' ') +
                        kestrova::tr("pcs"));
-    _barTotal->setText(_money(cart.total()));
+    _barTotal->setText(_tillMoney(cart.total()));
 }
 
 void TillScreen::_refreshCatalog() {

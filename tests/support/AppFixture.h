@@ -3,7 +3,7 @@
 // The fixture of suites that talk to the service: the development server in-process on
 // loopback with the client pointed at it, a fresh data folder for Disk, and the client's
 // singletons, clock and language back at their start values. Create one per test (init) and
-// drop it in cleanup; it is header-only because the suites link no shared test library.
+// drop it in cleanup.
 //
 //   std::unique_ptr<AppFixture> _app;
 //   void init() { _app = std::make_unique<AppFixture>(); QVERIFY(_app->ok()); _app->signIn(); }
@@ -32,21 +32,8 @@ namespace kestrova::testing {
 
 class AppFixture {
 public:
-    AppFixture() : _server(std::make_unique<dev::DevServer>()) {
-        _reset();
-        if (!_dir.isValid() || !_server->start()) return;
-        Disk::setDirForTests(_dir.path());
-        config::overrideBaseUrlForTests(_server->baseUrl());
-        _ok = true;
-    }
-
-    ~AppFixture() {
-        _reset();
-        Disk::setDirForTests({});
-        _server->stop();
-        // Replies aborted by the reset are deleted later; let that happen while Qt still runs.
-        QCoreApplication::processEvents();
-    }
+    AppFixture();
+    ~AppFixture();
 
     AppFixture(const AppFixture&) = delete;
     AppFixture& operator=(const AppFixture&) = delete;
@@ -59,38 +46,14 @@ public:
     // Signs a demo user in as the service would at "/auth/login" (without a request, so the log
     // and Api.lastWriteAt stay untouched) and gives Api the token. Returns the sign-in answer
     // {"token", "user", "org", "location"?}; empty when the user is unknown.
-    QJsonObject signIn(const QString& email = QStringLiteral("demo@kestrova.app"),
-                       const QString& orgId = {}) {
-        const QJsonObject answer = _server->withData([&](dev::DevServer& s) {
-            for (const QJsonValue& v : s.collection("", "users")) {
-                const QJsonObject user = v.toObject();
-                if (user.value("email").toString().compare(email, Qt::CaseInsensitive) == 0)
-                    return dev::signInAnswer(s, user.value("id").toString(), orgId).parsed().toObject();
-            }
-            return QJsonObject();
-        });
-        Api::instance().setToken(answer.value("token").toString());
-        return answer;
-    }
+    QJsonObject signIn(const QString& email = QStringLiteral("demo@kestrova.app"), const QString& orgId = {});
 
     // Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`. For work
     // that runs on without being awaited (background re-checks, cache writes).
-    static bool settle(const std::function<bool()>& done, int timeoutMs = 5000) {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QTest::qWait(1);
-        }
-        return true;
-    }
+    static bool settle(const std::function<bool()>& done, int timeoutMs = 5000);
 
 private:
-    static void _reset() {
-        Api::resetForTests();
-        Offline::resetForTests();
-        Clock::reset();
-        setLanguage(QStringLiteral("ru"));
-    }
+    static void _reset();
 
     std::unique_ptr<dev::DevServer> _server;
     QTemporaryDir _dir;

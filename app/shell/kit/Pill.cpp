@@ -12,7 +12,7 @@
 namespace kestrova {
 
 namespace {
-constexpr int _padX = 8;
+constexpr int _pillPadX = 8;
 constexpr int _padY = 3;
 constexpr int _radius = 6;
 constexpr int _iconSize = 13;
@@ -42,7 +42,7 @@ void Pill::setFitToWidth(bool on, Qt::Alignment anchor) {
 
 QSize Pill::sizeHint() const {
     const int icon = _icon ? _iconSize + _iconGap : 0;
-    const int w = 2 * _padX + icon + int(std::ceil(_textWidth(_text)));
+    const int w = 2 * _pillPadX + icon + int(std::ceil(_textWidth(_text)));
     return QSize(w, 2 * _padY + int(_textStyle().lineHeight));
 }
 
@@ -50,7 +50,7 @@ QSize Pill::minimumSizeHint() const {
     // Fitting, it may shrink to nothing; cutting, it keeps its padding and icon.
     if (_fit) return QSize(0, sizeHint().height());
     const int icon = _icon ? _iconSize + _iconGap : 0;
-    return QSize(2 * _padX + icon, sizeHint().height());
+    return QSize(2 * _pillPadX + icon, sizeHint().height());
 }
 
 qreal Pill::scale() const {
@@ -84,8 +84,8 @@ void Pill::paintEvent(QPaintEvent*) {
     p.setBrush(colors.background);
     p.drawRoundedRect(box, _radius, _radius);
 
-    qreal x = _padX;
-    const qreal inner = boxW - 2 * _padX;
+    qreal x = _pillPadX;
+    const qreal inner = boxW - 2 * _pillPadX;
     if (_icon) {
         const qreal ix = rtl ? boxW - x - _iconSize : x;
         ui::paintIcon(p, QRectF(ix, (height() - _iconSize) / 2.0, _iconSize, _iconSize), _icon, _iconSize,
@@ -95,7 +95,7 @@ void Pill::paintEvent(QPaintEvent*) {
     const TextStyle style = _textStyle();
     const QFont font = style.font();
     const QFontMetricsF fm(font);
-    const qreal room = std::max<qreal>(0, inner - (x - _padX));
+    const qreal room = std::max<qreal>(0, inner - (x - _pillPadX));
     const QString shown = fm.elidedText(_text, Qt::ElideRight, room);
     const qreal tw = fm.horizontalAdvance(shown);
     p.setFont(font);

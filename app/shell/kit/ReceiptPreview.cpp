@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TextStyle _style(int size, int weight, const QColor& color) {
+TextStyle _previewStyle(int size, int weight, const QColor& color) {
     TextStyle s = theme().text.bodyMedium.withSize(size, 1.2).withWeight(weight);
     return s.withColor(color);
 }
@@ -85,7 +85,7 @@ ReceiptPreview::ReceiptPreview(std::optional<QString> shopName, std::optional<QS
     thumb->setFixedSize(64, 64);
     col->addWidget(thumb, 0, Qt::AlignHCenter);
     col->addSpacing(12);
-    auto* title = new ui::Label(name, _style(17, 700, c.text), _card);
+    auto* title = new ui::Label(name, _previewStyle(17, 700, c.text), _card);
     title->setObjectName("receiptPreviewName");
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
@@ -122,17 +122,17 @@ ReceiptPreview::ReceiptPreview(std::optional<QString> shopName, std::optional<QS
         left->setSpacing(0);
         auto* itemName = new ui::ElidedLabel(item->title(), theme().text.bodyMedium.withColor(c.text), row);
         itemName->setObjectName("receiptPreviewItemName");
-        auto* unit = new ui::Label(formatMoney(item->price, currency) + " × 1", _style(14, 400, c.textSecondary), row);
+        auto* unit = new ui::Label(formatMoney(item->price, currency) + " × 1", _previewStyle(14, 400, c.textSecondary), row);
         left->addWidget(itemName);
         left->addWidget(unit);
         h->addLayout(left, 1);
-        auto* price = new ui::Label(formatMoney(item->price, currency), _style(16, 500, c.text), row);
+        auto* price = new ui::Label(formatMoney(item->price, currency), _previewStyle(16, 500, c.text), row);
         h->addWidget(price, 0, Qt::AlignTop);
         col->addWidget(row);
     }
     rule();
     auto* totalRow = new QHBoxLayout();
-    totalRow->addWidget(new ui::Label(kestrova::tr("total"), _style(20, 700, c.text), _card), 1);
+    totalRow->addWidget(new ui::Label(kestrova::tr("total"), _previewStyle(20, 700, c.text), _card), 1);
     auto* sum = new ui::Label(formatMoney(total, currency), moneyStyle(20), _card);
     sum->setObjectName("receiptPreviewTotal");
     totalRow->addWidget(sum);

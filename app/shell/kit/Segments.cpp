@@ -16,11 +16,11 @@ namespace kestrova {
 
 namespace {
 
-TextStyle _text14(int weight, const QColor& color) {
+TextStyle _segmentText14(int weight, const QColor& color) {
     return TextStyle{14, 14 * 22 / 16.0, weight, color, {}};
 }
 
-bool _isKeyboardReason(Qt::FocusReason r) {
+bool _isSegmentKeyboardReason(Qt::FocusReason r) {
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
 }
 
@@ -58,7 +58,7 @@ QColor _disabledFill(const QColor& fill) {
 
 // ---- BoxButton ----
 
-BoxButton::BoxButton(QWidget* parent) : QAbstractButton(parent), _style(_text14(600, {})) {
+BoxButton::BoxButton(QWidget* parent) : QAbstractButton(parent), _style(_segmentText14(600, {})) {
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -119,7 +119,7 @@ void BoxButton::changeEvent(QEvent* e) {
 }
 
 void BoxButton::focusInEvent(QFocusEvent* e) {
-    _keyboardFocus = _isKeyboardReason(e->reason());
+    _keyboardFocus = _isSegmentKeyboardReason(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 

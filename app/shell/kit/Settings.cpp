@@ -21,7 +21,7 @@ namespace kestrova {
 
 namespace {
 
-TextStyle _text14(int weight, const QColor& color) {
+TextStyle _settingsText14(int weight, const QColor& color) {
     return TextStyle{14, 14 * 22 / 16.0, weight, color, {}};
 }
 
@@ -282,7 +282,7 @@ FormRow::FormRow(const QString& label, QWidget* child, const QString& hint, int 
     title->setObjectName(QStringLiteral("formRowLabel"));
     block->addWidget(title);
     if (!hint.isEmpty()) {
-        auto* h = new ui::Label(hint, _text14(400, theme().colors.textSecondary));
+        auto* h = new ui::Label(hint, _settingsText14(400, theme().colors.textSecondary));
         h->setObjectName(QStringLiteral("formRowHint"));
         block->addWidget(h);
     }
@@ -332,7 +332,7 @@ SwitchRow::SwitchRow(const QString& title, bool value, std::function<void(bool)>
     if (!_onChanged) t->setColor(c.textSecondary);
     block->addWidget(t);
     if (!hint.isEmpty()) {
-        auto* h = new ui::Label(hint, _text14(400, c.textSecondary));
+        auto* h = new ui::Label(hint, _settingsText14(400, c.textSecondary));
         h->setObjectName(QStringLiteral("switchRowHint"));
         block->addWidget(h);
     }

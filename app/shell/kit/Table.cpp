@@ -21,7 +21,7 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _gap = 8;
+constexpr int _tableGap = 8;
 
 TextStyle _headStyle() {
     return TextStyle{12, 16, 600, theme().colors.textSecondary, {}};
@@ -87,7 +87,7 @@ QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDi
     for (int i = 0; i < cols.size(); ++i) {
         acc += std::max(1, cols[i].flex);
         const int right = inner.left() + int(std::lround(qreal(inner.width()) * acc / total));
-        const int start = left + (i > 0 ? _gap : 0);
+        const int start = left + (i > 0 ? _tableGap : 0);
         QRect slot(start, inner.top(), std::max(0, right - start), inner.height());
         out.append(QStyle::visualRect(direction, inner, slot));
         left = right;
@@ -108,7 +108,7 @@ QList<QRect> TableHead::labelRects() const {
 QSize TableHead::sizeHint() const {
     int w = 2 * padding;
     for (const Col& c : _cols)
-        w += int(std::ceil(_natural(c.label, _headStyle()))) + _gap;
+        w += int(std::ceil(_natural(c.label, _headStyle()))) + _tableGap;
     return QSize(w, headHeight);
 }
 
@@ -389,7 +389,7 @@ QSize MiniTable::sizeHint() const {
         qreal longest = _natural(_cols[i].label, _headStyle());
         for (int r = 0; r < _rows.size(); ++r)
             longest = std::max(longest, _natural(text(r, i), _miniStyle(i)));
-        need = std::max(need, (longest + (i > 0 ? _gap : 0)) * total / std::max(1, _cols[i].flex));
+        need = std::max(need, (longest + (i > 0 ? _tableGap : 0)) * total / std::max(1, _cols[i].flex));
     }
     return QSize(2 + 2 * paddingX + int(std::ceil(need)), 2 + headHeight + int(_rows.size()) * rowHeight);
 }

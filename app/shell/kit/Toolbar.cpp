@@ -22,11 +22,11 @@ namespace kestrova {
 namespace {
 
 // A 14-pixel text with the body text's line spacing, as the kit's toolbar texts are set.
-TextStyle _text14(int weight, const QColor& color) {
+TextStyle _toolbarText14(int weight, const QColor& color) {
     return TextStyle{14, 14 * 22 / 16.0, weight, color, {}};
 }
 
-bool _isKeyboardReason(Qt::FocusReason r) {
+bool _isToolbarKeyReason(Qt::FocusReason r) {
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
 }
 
@@ -60,7 +60,7 @@ ToolbarSearch::ToolbarSearch(const QString& hint, std::function<void(const QStri
     _edit = new QLineEdit(this);
     _edit->setObjectName(QStringLiteral("toolbarSearchEdit"));
     _edit->setFrame(false);
-    _edit->setFont(_text14(400, theme().colors.text).font());
+    _edit->setFont(_toolbarText14(400, theme().colors.text).font());
     _edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     _edit->setTextMargins(0, 0, 0, 0);
     _edit->setPlaceholderText(hint);
@@ -161,7 +161,7 @@ void ToolbarDropdown::setItems(QList<DropdownItem> items) {
 }
 
 int ToolbarDropdown::_contentWidth() const {
-    const QFontMetricsF fm(_text14(400, {}).font());
+    const QFontMetricsF fm(_toolbarText14(400, {}).font());
     int w = 2 * _dropPadX + int(std::ceil(fm.horizontalAdvance(text()))) + _dropGap + _dropIcon;
     if (_options.icon) w += _dropIcon + _dropGap;
     return w;
@@ -228,7 +228,7 @@ void ToolbarDropdown::keyPressEvent(QKeyEvent* e) {
 }
 
 void ToolbarDropdown::focusInEvent(QFocusEvent* e) {
-    _keyboardFocus = _isKeyboardReason(e->reason());
+    _keyboardFocus = _isToolbarKeyReason(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 
@@ -271,7 +271,7 @@ void ToolbarDropdown::paintEvent(QPaintEvent*) {
     }
     const int chevronX = width() - _dropPadX - _dropIcon;
     const int labelWidth = std::max(0, chevronX - _dropGap - x);
-    const TextStyle role = _text14(400, c.text);
+    const TextStyle role = _toolbarText14(400, c.text);
     const QFont f = role.font();
     const QFontMetricsF fm(f);
     p.setFont(f);
@@ -348,7 +348,7 @@ protected:
                    Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
     void focusInEvent(QFocusEvent* e) override {
-        _keyboardFocus = _isKeyboardReason(e->reason());
+        _keyboardFocus = _isToolbarKeyReason(e->reason());
         ui::Button::focusInEvent(e);
     }
     void focusOutEvent(QFocusEvent* e) override {

@@ -18,13 +18,13 @@ namespace kestrova::ui {
 
 namespace {
 
-constexpr int _pad = 12;      // start and end padding inside the box
+constexpr int _fieldPad = 12;      // start and end padding inside the box
 constexpr int _iconBox = 48;  // prefix and suffix icon boxes
 constexpr int _notchGap = 4;  // space either side of a floating label in the border's gap
 constexpr int _helperGap = 4; // between the box and the helper line
 constexpr int _floatMs = 167;
 
-const Theme& _t() {
+const Theme& _theme() {
     return theme();
 }
 
@@ -87,16 +87,16 @@ void FieldFrame::setInput(QWidget* input) {
 }
 
 int FieldFrame::boxHeight() const {
-    return _t().metrics.fieldHeight;
+    return _theme().metrics.fieldHeight;
 }
 
 int FieldFrame::labelOverhang() const {
-    return _label.isEmpty() ? 0 : int(std::ceil(_t().text.bodySmall.lineHeight / 2));
+    return _label.isEmpty() ? 0 : int(std::ceil(_theme().text.bodySmall.lineHeight / 2));
 }
 
 int FieldFrame::helperHeight() const {
     if (_helper.isEmpty() && _error.isEmpty()) return 0;
-    return _helperGap + int(std::ceil(_t().text.bodySmall.lineHeight));
+    return _helperGap + int(std::ceil(_theme().text.bodySmall.lineHeight));
 }
 
 QRect FieldFrame::boxRect() const {
@@ -118,11 +118,11 @@ bool FieldFrame::inputHasFocus() const {
 void FieldFrame::layoutInput() {
     if (!_input) return;
     const QRect box = boxRect();
-    const int start = _prefix ? _iconBox : _pad;
-    int end = _suffix ? _iconBox : _pad;
+    const int start = _prefix ? _iconBox : _fieldPad;
+    int end = _suffix ? _iconBox : _fieldPad;
     if (!_suffixText.isEmpty())
-        end += QFontMetrics(_t().text.bodyMedium.font()).horizontalAdvance(_suffixText) + 4;
-    const int line = int(std::ceil(_t().text.bodyMedium.lineHeight));
+        end += QFontMetrics(_theme().text.bodyMedium.font()).horizontalAdvance(_suffixText) + 4;
+    const int line = int(std::ceil(_theme().text.bodyMedium.lineHeight));
     const int inner = std::max(line, box.height() - 2 * 17);
     const QRect logical(start, box.top() + (box.height() - inner) / 2, std::max(0, width() - start - end),
                         inner);
@@ -170,8 +170,8 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const ThemeColors& c = _t().colors;
-    const TextRoles& r = _t().text;
+    const ThemeColors& c = _theme().colors;
+    const TextRoles& r = _theme().text;
     const QRect box = boxRect();
     const Qt::LayoutDirection dir = layoutDirection();
     const bool rtl = dir == Qt::RightToLeft;
@@ -188,7 +188,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     fb.state.focused = inputHasFocus();
     fb.state.error = hasError();
     if (t > 0 && floatWidth > 0) {
-        fb.notchStart = _pad - _notchGap;
+        fb.notchStart = _fieldPad - _notchGap;
         fb.notchWidth = (floatWidth + 2 * _notchGap) * t;
     }
     Style::paintFieldBox(p, fb, dir);
@@ -198,7 +198,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
         return rtl ? QRectF(width() - logical.right(), logical.top(), logical.width(), logical.height())
                    : logical;
     };
-    const int iconPx = _t().metrics.iconSize;
+    const int iconPx = _theme().metrics.iconSize;
     if (_prefix)
         paintIcon(p, visual(QRectF(0, box.top(), _iconBox, box.height())), _prefix, iconPx, iconColor,
                   rtl && isDirectional(_prefix));
@@ -208,7 +208,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     if (!_suffixText.isEmpty()) {
         const QFont f = resting.font();
         const qreal w = QFontMetricsF(f).horizontalAdvance(_suffixText);
-        const qreal end = _suffix ? _iconBox : _pad;
+        const qreal end = _suffix ? _iconBox : _fieldPad;
         p.setFont(f);
         p.setPen(iconColor);
         p.drawText(visual(QRectF(width() - end - w, box.top(), w + 1, box.height())),
@@ -218,8 +218,8 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     if (!_label.isEmpty()) {
         // The label moves from the box's middle (bodyMedium, secondary) to the border's gap
         // (bodySmall 600, accent), scaling on the way.
-        const qreal restX = _prefix ? _iconBox : _pad;
-        const qreal x = restX + (_pad - restX) * t;
+        const qreal restX = _prefix ? _iconBox : _fieldPad;
+        const qreal x = restX + (_fieldPad - restX) * t;
         const qreal restCentre = box.center().y() + 0.5;
         const qreal floatCentre = box.top();
         const qreal centre = restCentre + (floatCentre - restCentre) * t;
@@ -243,7 +243,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
         const qreal lx = rtl ? width() - x - w * k : x;
         p.translate(lx, centre);
         p.scale(k, k);
-        const qreal maxW = std::max<qreal>(0, (width() - x - _pad) / k);
+        const qreal maxW = std::max<qreal>(0, (width() - x - _fieldPad) / k);
         const QString shown = fm.elidedText(_label, Qt::ElideRight, maxW);
         p.drawText(QPointF(rtl ? w - fm.horizontalAdvance(shown) : 0, (fm.ascent() - fm.descent()) / 2),
                    shown);
@@ -259,9 +259,9 @@ void FieldFrame::paintEvent(QPaintEvent*) {
         p.setPen(!isEnabled() ? c.disabledContent : hasError() ? c.error : role.color);
         const qreal top = box.bottom() + 1 + _helperGap;
         const qreal baseline = top + role.lineHeight * fm.ascent() / (fm.ascent() + fm.descent());
-        const QString shown = fm.elidedText(below, Qt::ElideRight, std::max(0, width() - 2 * _pad));
+        const QString shown = fm.elidedText(below, Qt::ElideRight, std::max(0, width() - 2 * _fieldPad));
         const qreal w = fm.horizontalAdvance(shown);
-        p.drawText(QPointF(rtl ? width() - _pad - w : _pad, baseline), shown);
+        p.drawText(QPointF(rtl ? width() - _fieldPad - w : _fieldPad, baseline), shown);
     }
 }
 

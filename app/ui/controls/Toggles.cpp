@@ -14,7 +14,7 @@ namespace {
 constexpr int _target = 40; // the touch target around a box or ring
 constexpr int _labelGap = 4;
 
-bool _isKeyboardReason(Qt::FocusReason r) {
+bool _isToggleKeyboardReason(Qt::FocusReason r) {
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
 }
 
@@ -64,7 +64,7 @@ void Switch::nextCheckState() {
 }
 
 void Switch::focusInEvent(QFocusEvent* e) {
-    _keyboardFocus = _isKeyboardReason(e->reason());
+    _keyboardFocus = _isToggleKeyboardReason(e->reason());
     QAbstractButton::focusInEvent(e);
 }
 
@@ -137,7 +137,7 @@ QSize CheckBox::sizeHint() const {
 }
 
 void CheckBox::focusInEvent(QFocusEvent* e) {
-    _keyboardFocus = _isKeyboardReason(e->reason());
+    _keyboardFocus = _isToggleKeyboardReason(e->reason());
     QCheckBox::focusInEvent(e);
 }
 
@@ -178,7 +178,7 @@ QSize RadioButton::sizeHint() const {
 }
 
 void RadioButton::focusInEvent(QFocusEvent* e) {
-    _keyboardFocus = _isKeyboardReason(e->reason());
+    _keyboardFocus = _isToggleKeyboardReason(e->reason());
     QRadioButton::focusInEvent(e);
 }
 
