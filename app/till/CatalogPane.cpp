@@ -56,25 +56,6 @@ constexpr int _listCountHeight = 56;
 constexpr char16_t _gridGlyph = 0xe9b0; // grid_view
 constexpr char16_t _listGlyph = 0xe8ef; // view_list
 
-// The pane's own colours, besides the theme's and the kit's.
-struct CatalogColors {
-    QColor lowStock;         // #F79009 at 16 %: the background of the low-stock chip
-    QColor lowStockText;     // #B54708: "v3_left" on the low-stock chip
-    QColor categoryFallback; // #9E9E9E: a category colour that does not parse
-};
-
-const CatalogColors& _catalogColors() {
-    static const CatalogColors c = [] {
-        CatalogColors k;
-        k.lowStock = QColor(0xF7, 0x90, 0x09);
-        k.lowStock.setAlphaF(0.16);
-        k.lowStockText = kitColors().tones[size_t(Tone::warning)].foreground;
-        k.categoryFallback = QColor(0x9E, 0x9E, 0x9E);
-        return k;
-    }();
-    return c;
-}
-
 TextStyle _text(int px, int weight, const QColor& color, qreal lineHeight = 0) {
     return TextStyle{px, lineHeight > 0 ? lineHeight : std::round(px * 1.3), weight, color, {}};
 }
@@ -214,12 +195,12 @@ struct Tile {
         const TextStyle small = _text(12, 600, c.textSecondary, 16);
         const QString text = stockText(available);
         if (*available <= 5) {
-            const TextStyle chip = small.withColor(*available <= 0 ? c.error : _catalogColors().lowStockText);
+            const TextStyle chip = small.withColor(*available <= 0 ? c.error : kitColors().tones[size_t(Tone::warning)].foreground);
             const QFontMetricsF fm(chip.font());
             const qreal w = std::min(line.width(), fm.horizontalAdvance(text) + 12);
             const QRectF box(x, line.top(), w, line.height());
             p.setPen(Qt::NoPen);
-            p.setBrush(_catalogColors().lowStock);
+            p.setBrush(tillColors().lowStockChip);
             p.drawRoundedRect(box, 6, 6);
             _drawText(p, box.adjusted(6, 0, -6, 0), text, chip);
             x += w + 6;
@@ -838,7 +819,7 @@ std::optional<QColor> CatalogPane::categoryFill(const QString& color) {
         return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
     });
     const uint rgb = ok ? digits.toUInt(&ok, 16) : 0;
-    if (!ok) return _catalogColors().categoryFallback;
+    if (!ok) return tillColors().categoryFallback;
     return QColor::fromRgb(QRgb(0xFF000000u | rgb));
 }
 

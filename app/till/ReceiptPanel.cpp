@@ -42,30 +42,6 @@ namespace kestrova {
 
 namespace {
 
-// The receipt's own colours, besides the theme's.
-struct ReceiptColors {
-    QColor danger;     // #F04438: gone lines, negative stock, discounts, the group delete icon
-    QColor amber;      // #F79009: low stock, the struck-through catalog price of a repriced line
-    QColor info;       // #2563EB: the active group, a pinned group price, a set final total
-    QColor goneTint;   // #F04438 at 6 %: the background of a gone line
-    QColor activeTint; // #2563EB at 6 %: the background of the active group's header
-};
-
-const ReceiptColors& _receiptColors() {
-    static const ReceiptColors c = [] {
-        ReceiptColors k;
-        k.danger = theme().colors.error;
-        k.amber = QColor(0xF7, 0x90, 0x09);
-        k.info = theme().colors.accent;
-        k.goneTint = k.danger;
-        k.goneTint.setAlphaF(0.06);
-        k.activeTint = k.info;
-        k.activeTint.setAlphaF(0.06);
-        return k;
-    }();
-    return c;
-}
-
 constexpr char16_t _resetGlyph = ui::icons::refresh;
 
 QString _panelMoney(double amount) { return formatMoney(amount, Session::instance().currency()); }
@@ -474,7 +450,7 @@ ReceiptPanel::ReceiptPanel(Cart& cart, Handlers handlers, bool busy, QWidget* pa
     _order = new ui::OutlinedButton(kestrova::tr("make_order"));
     _order->setObjectName(QStringLiteral("tillOrder"));
     _order->setFixedHeight(52);
-    _order->setColor(_receiptColors().info);
+    _order->setColor(theme().colors.accent);
     _order->setFocusPolicy(Qt::NoFocus);
     ui::keepClearOfToasts(_order);
     connect(_order, &QAbstractButton::clicked, this, [this] {
@@ -634,18 +610,18 @@ void ReceiptPanel::_rebuildList() {
             auto* header = new TapArea;
             header->setObjectName(QStringLiteral("groupHeader:") + label);
             const bool active = cart.activeGroup() == label;
-            if (active) header->setFill(_receiptColors().activeTint);
+            if (active) header->setFill(tillColors().activeTint);
             QPointer<Cart> target = _cart;
             header->setOnTap([target, label] {
                 if (target) target->setActiveGroup(label);
             });
             auto* row = _row(header, 4);
             row->setContentsMargins(8, 4, 4, 4);
-            auto* name = new ui::ElidedLabel(label, _receiptStyle(16, 700, active ? _receiptColors().info : QColor()));
+            auto* name = new ui::ElidedLabel(label, _receiptStyle(16, 700, active ? theme().colors.accent : QColor()));
             name->setObjectName(QStringLiteral("groupLabel"));
             row->addWidget(name, 1, Qt::AlignVCenter);
             if (active) {
-                auto* chip = new ui::Label(kestrova::tr("fl_group_active"), _receiptStyle(12, 600, _receiptColors().info));
+                auto* chip = new ui::Label(kestrova::tr("fl_group_active"), _receiptStyle(12, 600, theme().colors.accent));
                 chip->setObjectName(QStringLiteral("groupActive"));
                 chip->setWordWrap(false);
                 row->addWidget(chip, 0, Qt::AlignVCenter);
@@ -661,7 +637,7 @@ void ReceiptPanel::_rebuildList() {
             });
             auto* remove =
                 _compactIcon(QStringLiteral("groupDelete"), ui::icons::deleteOutline, kestrova::tr("fl_delete_group"));
-            remove->setColor(_receiptColors().danger);
+            remove->setColor(theme().colors.error);
             connect(remove, &QAbstractButton::clicked, this,
                     [self, target, label] { spawn(_deleteGroup(self, target, label), QStringLiteral("delete group")); });
             row->addWidget(rename);
@@ -679,7 +655,7 @@ void ReceiptPanel::_rebuildList() {
                 }
                 auto* price = new ui::TextButton(_panelMoney(pinned.value_or(sum)));
                 price->setObjectName(QStringLiteral("groupPrice"));
-                price->setColor(pinned ? _receiptColors().info : theme().colors.textSecondary);
+                price->setColor(pinned ? theme().colors.accent : theme().colors.textSecondary);
                 price->setFocusPolicy(Qt::NoFocus);
                 connect(price, &QAbstractButton::clicked, this, [self, target, label] {
                     spawn(_editGroupPrice(self, target, label), QStringLiteral("group price"));
@@ -736,7 +712,7 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     QPointer<Cart> target = _cart;
     auto* row = new TapArea([self, target, line] { spawn(_editLinePrice(self, target, line), QStringLiteral("line price")); });
     row->setObjectName(QStringLiteral("receiptLine"));
-    if (gone) row->setFill(_receiptColors().goneTint);
+    if (gone) row->setFill(tillColors().goneTint);
     auto* box = _row(row, 12);
     box->setContentsMargins(4, 8, 4, 8);
 
@@ -761,20 +737,20 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     priceRow->addWidget(price);
     if (line->priceEdited()) {
         priceRow->addSpacing(8); // the two spaces before the catalog price
-        auto* was = new StruckLabel(_panelMoney(item.price), _receiptStyle(14, 400, _receiptColors().amber));
+        auto* was = new StruckLabel(_panelMoney(item.price), _receiptStyle(14, 400, tillColors().amber));
         was->setObjectName(QStringLiteral("lineCatalogPrice"));
         priceRow->addWidget(was, 1);
     }
     priceRow->addStretch(1);
     text->addLayout(priceRow);
     if (gone) {
-        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"), _receiptStyle(14, 600, _receiptColors().danger));
+        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"), _receiptStyle(14, 600, theme().colors.error));
         mark->setObjectName(QStringLiteral("lineGone"));
         text->addWidget(mark);
     }
     if (low) {
         auto* stock = new ui::Label(kestrova::tr("stock") + QStringLiteral(": ") + formatQty(*left),
-                                    _receiptStyle(14, 600, *left < 0 ? _receiptColors().danger : _receiptColors().amber));
+                                    _receiptStyle(14, 600, *left < 0 ? theme().colors.error : tillColors().amber));
         stock->setObjectName(QStringLiteral("lineStock"));
         text->addWidget(stock);
     }
@@ -857,11 +833,11 @@ QWidget* ReceiptPanel::_totals() {
     second->addWidget(label, 0, Qt::AlignVCenter);
     second->addStretch(1);
     QString text = kestrova::tr("add");
-    QColor color = _receiptColors().info;
+    QColor color = theme().colors.accent;
     if (const double d = cart.orderDiscount(); d > 0) {
         text = formatMinusMoney(d, Session::instance().currency());
         if (cart.discountIsPercent()) text += QStringLiteral(" (") + formatQty(cart.discountInput()) + QStringLiteral("%)");
-        color = _receiptColors().danger;
+        color = theme().colors.error;
     }
     auto* discount = new ui::TextButton(text);
     discount->setObjectName(QStringLiteral("receiptDiscount"));
@@ -879,7 +855,7 @@ QWidget* ReceiptPanel::_totals() {
                                    _receiptStyle(15, 400, theme().colors.textSecondary));
         name->setObjectName(QStringLiteral("receiptPersonal"));
         third->addWidget(name, 1);
-        auto* amount = new ui::Label(formatMinusMoney(personal, Session::instance().currency()), _receiptStyle(15, 600, _receiptColors().danger));
+        auto* amount = new ui::Label(formatMinusMoney(personal, Session::instance().currency()), _receiptStyle(15, 600, theme().colors.error));
         amount->setObjectName(QStringLiteral("receiptPersonalAmount"));
         amount->setWordWrap(false);
         third->addWidget(amount);
@@ -911,7 +887,7 @@ QWidget* ReceiptPanel::_totalRow() {
     else amountArea->setOnTap([self, target] { spawn(_editFinalTotal(self, target), QStringLiteral("final total")); });
     auto* amountBox = _row(amountArea, 0);
     auto* amount = new ui::FitLabel(_panelMoney(cart.finalTotal().value_or(cart.computedTotal())),
-                                    moneyStyle(30, {cart.finalTotal() ? _receiptColors().info : QColor(), 800}));
+                                    moneyStyle(30, {cart.finalTotal() ? theme().colors.accent : QColor(), 800}));
     amount->setObjectName(QStringLiteral("receiptTotalAmount"));
     amount->setAlignment(Qt::AlignTrailing);
     amountBox->addWidget(amount);
