@@ -11,11 +11,9 @@
 #include "till/ReceiptData.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -67,21 +65,8 @@ public:
     // becomes an error toast while `context` is still shown.
     static QCoro::Task<> _autoPrint(ReceiptData receipt, QPointer<QWidget> context);
 
-    // What the bouquet assembly of one checkout made: listing id -> variant id of its ready bouquet,
-    // and the products of those ready bouquets, which a later failure takes apart again.
-    struct Assembly {
-        QHash<QString, QString> variants;
-        QStringList products;
-    };
     // The bouquet lines' listings with their quantities summed, in order of first occurrence.
     static QList<Store::BouquetPair> _bouquetPairs(const Cart& cart);
-    // Assembles the ready bouquets on the service (never queued); on a failure what was made is
-    // taken apart again and the failure raised. Once the session or shop changes nothing more is
-    // made, and what was made is returned for the caller to judge.
-    static QCoro::Task<Assembly> _assemble(QList<Store::BouquetPair> pairs, QString locationId);
-    // Takes ready bouquets apart (their stems go back to stock) while `token`, the one they were
-    // made with, is still the signed-in one; failures are ignored.
-    static QCoro::Task<> _disassemble(QStringList products, QString token);
 
 private:
     void _setPaying(bool on);
