@@ -30,11 +30,6 @@ namespace kestrova {
 
 namespace {
 
-OrderFormFactory& _orderForm() {
-    static OrderFormFactory form;
-    return form;
-}
-
 // The money the sheet asks for: whole units, halves away from zero, never below 0.
 double _due(const Cart& cart) { return std::max(0.0, std::round(cart.total())); }
 
@@ -56,20 +51,6 @@ bool _hasEmptyBouquet(const Cart& cart) {
 }
 
 } // namespace
-
-OrderFormFactory registerOrderForm(OrderFormFactory factory) {
-    OrderFormFactory before = std::move(_orderForm());
-    _orderForm() = std::move(factory);
-    return before;
-}
-
-bool hasOrderForm() { return bool(_orderForm()); }
-
-QVariant queuedOrderResult() { return QVariantMap{{QStringLiteral("queued"), true}}; }
-
-bool isQueuedOrderResult(const QVariant& result) {
-    return result.typeId() == QMetaType::QVariantMap && result.toMap().value(QStringLiteral("queued")).toBool();
-}
 
 Checkout::Checkout(QWidget* till) : _till(till) {}
 
@@ -242,7 +223,7 @@ QCoro::Task<> Checkout::_order() {
     QPointer<QWidget> till = _till;
     ui::Navigator* nav = ui::Navigator::of(till);
     if (!nav) co_return;
-    const OrderFormFactory form = _orderForm();
+    const OrderFormFactory form = orderForm();
     ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
     const tillshop::Key shop = tillshop::current();

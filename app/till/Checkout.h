@@ -3,11 +3,12 @@
 // The checkout of the till: the till's cart becomes a stored sale. It checks the cart, asks the
 // payment sheet for the payments, assembles the ready bouquets of bouquet lines on the service,
 // puts the sale into Store's outbox, prints the receipt when automatic printing is on and shows the
-// completed sale. It also hands the cart to the orders section's order form.
+// completed sale. It also hands the cart to the orders section's order form (through its door).
 
 #include "core/ApiException.h"
 #include "core/Store.h"
 #include "till/Cart.h"
+#include "till/Doors.h"
 #include "till/ReceiptData.h"
 
 #include <QCoroTask>
@@ -21,19 +22,6 @@
 #include <optional>
 
 namespace kestrova {
-
-// The orders section's order form for a cart: a page that may read and edit the cart and closes
-// its route with the created order's number (text), with queuedOrderResult() when the order was
-// taken without a number to show (a creation waiting in the offline queue), or with nothing when
-// no order was made.
-using OrderFormFactory = std::function<QWidget*(Cart& cart)>;
-QVariant queuedOrderResult();
-bool isQueuedOrderResult(const QVariant& result);
-
-// Registers the order form (the orders section does this once, from its own file); the previous
-// one is returned. Until one is registered the till offers no order button.
-OrderFormFactory registerOrderForm(OrderFormFactory factory);
-bool hasOrderForm();
 
 // Runs for one till screen: `till` is the screen, the context of every sheet, toast and page, and
 // what "still shown" refers to. The screen owns the checkout.
