@@ -1,4 +1,4 @@
-#include "till/BouquetLine.h"
+#include "till/bouquet/BouquetLine.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -8,8 +8,8 @@
 #include "core/Tr.h"
 #include "shell/kit/ProductThumb.h"
 #include "till/Cart.h"
-#include "till/ItemSearchPage.h"
-#include "till/ReceiptPanel.h"
+#include "till/bouquet/ItemSearchPage.h"
+#include "till/receipt/ReceiptPanel.h"
 #include "till/TillDialogs.h"
 #include "ui/Labels.h"
 #include "ui/Paint.h"

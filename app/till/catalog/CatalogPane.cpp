@@ -1,4 +1,4 @@
-#include "till/CatalogPane.h"
+#include "till/catalog/CatalogPane.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -15,7 +15,7 @@
 #include "shell/kit/ProductThumb.h"
 #include "shell/kit/Segments.h"
 #include "shell/kit/Tone.h"
-#include "till/ChipStrip.h"
+#include "till/catalog/ChipStrip.h"
 #include "till/TillData.h"
 #include "ui/Labels.h"
 #include "ui/Paint.h"

@@ -1,4 +1,4 @@
-#include "till/ShiftBar.h"
+#include "till/shift/ShiftBar.h"
 
 #include "core/ApiException.h"
 #include "core/Async.h"

@@ -1,4 +1,4 @@
-#include "till/CustomerPicker.h"
+#include "till/customer/CustomerPicker.h"
 
 #include "core/Api.h"
 #include "core/Async.h"

@@ -1,4 +1,4 @@
-#include "till/PaymentSheet.h"
+#include "till/payment/PaymentSheet.h"
 
 #include "core/Format.h"
 #include "core/Session.h"

@@ -1,4 +1,4 @@
-#include "till/HeldReceiptsPage.h"
+#include "till/held/HeldReceiptsPage.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -10,7 +10,7 @@
 #include "shell/kit/Toolbar.h"
 #include "till/Doors.h"
 #include "till/HeldSales.h"
-#include "till/HeldViews.h"
+#include "till/held/HeldViews.h"
 #include "till/SalePayload.h"
 #include "till/TillData.h"
 #include "ui/Labels.h"
