@@ -60,7 +60,7 @@ void Checkout::_setPaying(bool on) {
     if (onPayingChanged) onPayingChanged();
 }
 
-QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
+QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
     Session& session = Session::instance();
     Cart& cart = tillCart();
     if (session.locationId().isEmpty() || !_till) co_return;
@@ -122,7 +122,7 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
     if (sale.total() != due) sale.setFinalTotal(due);
     const QString locationId = session.locationId();
     const QString token = Api::instance().token();
-    const ReceiptData receipt = _receiptFor(sale, *payments);
+    const ReceiptData receipt = receiptFor(sale, *payments);
     const QJsonObject meta = saleMeta(sale);
     const quint64 ticket = cart.lock();
     _setPaying(true);
@@ -214,7 +214,7 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
     if (guard && onSaleShown) onSaleShown();
 }
 
-QCoro::Task<> Checkout::_order() {
+QCoro::Task<> Checkout::order() {
     Cart& cart = tillCart();
     if (cart.isEmpty() || !_till || !hasOrderForm()) co_return;
     // A cart being sold cannot become an order as well.
@@ -240,9 +240,9 @@ QCoro::Task<> Checkout::_order() {
     toast(till, queued ? kestrova::tr("order_created") : kestrova::tr("order_created") + " №" + number);
 }
 
-ReceiptData Checkout::_receiptFor(const QJsonArray& payments) { return _receiptFor(tillCart(), payments); }
+ReceiptData Checkout::receiptFor(const QJsonArray& payments) { return receiptFor(tillCart(), payments); }
 
-ReceiptData Checkout::_receiptFor(const Cart& cart, const QJsonArray& payments) {
+ReceiptData Checkout::receiptFor(const Cart& cart, const QJsonArray& payments) {
     const Session& session = Session::instance();
     ReceiptData r;
     const QString shop = session.org().value("name").toString();

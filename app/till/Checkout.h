@@ -40,23 +40,23 @@ public:
 
     // The checkout with a preferred payment method type ("cash", "card", "qr") or none. Completes
     // when the checkout has ended, whichever way.
-    QCoro::Task<> _pay(std::optional<QString> prefer);
+    QCoro::Task<> pay(std::optional<QString> prefer);
     // An order from the cart through the order form; completes when the form has closed.
-    QCoro::Task<> _order();
+    QCoro::Task<> order();
 
     // The receipt of the till's cart (or of `cart`) as it stands, paid with these payment entries.
-    static ReceiptData _receiptFor(const QJsonArray& payments);
-    static ReceiptData _receiptFor(const Cart& cart, const QJsonArray& payments);
+    static ReceiptData receiptFor(const QJsonArray& payments);
+    static ReceiptData receiptFor(const Cart& cart, const QJsonArray& payments);
+
+private:
     // The text of a failed bouquet assembly for the lines of `cart`.
     static QString _bouquetError(const ApiException& error, const Cart& cart);
     // Prints the receipt when automatic printing is on and a printer is set; a printer failure
     // becomes an error toast while `context` is still shown.
     static QCoro::Task<> _autoPrint(ReceiptData receipt, QPointer<QWidget> context);
-
     // The bouquet lines' listings with their quantities summed, in order of first occurrence.
     static QList<Store::BouquetPair> _bouquetPairs(const Cart& cart);
 
-private:
     void _setPaying(bool on);
 
     QPointer<QWidget> _till;

@@ -70,7 +70,7 @@ Cart& tillCart() {
     return *cart;
 }
 
-void _wireCart() {
+void wireCart() {
     _State& s = _state();
     if (s.wired) return;
     s.wired = true;
@@ -108,7 +108,7 @@ void _wireCart() {
     }
 }
 
-QCoro::Task<> _restoreCart() {
+QCoro::Task<> restoreCart() {
     _State& s = _state();
     if (s.restored) co_return;
     const Store& store = Store::instance();

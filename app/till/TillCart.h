@@ -21,12 +21,12 @@ Cart& tillCart();
 // 400 ms timer; when it fires the snapshot is written, or the document deleted when the cart has
 // no lines, so a burst of changes writes once. A save still waiting when the application quits is
 // done at once, so that a cart sold or emptied just before quitting cannot come back.
-void _wireCart();
+void wireCart();
 
 // Puts the saved cart back once the catalog is there (Store has items or a sync time), at most
 // once since start or since the last shop change; a cart that already has lines keeps them. The
 // till screen calls it at each start and on every notification of Store, without waiting.
-QCoro::Task<> _restoreCart();
+QCoro::Task<> restoreCart();
 
 namespace tillcart {
 inline constexpr int autosaveDelayMs = 400;

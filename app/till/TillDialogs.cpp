@@ -224,7 +224,7 @@ void removeOrDecrement(const QWidget* context, Cart& cart, CartLinePtr line, boo
     });
 }
 
-QCoro::Task<std::optional<qint64>> _askAmount(QWidget* context, QString title, double initial) {
+QCoro::Task<std::optional<qint64>> askAmount(QWidget* context, QString title, double initial) {
     auto pending = ui::showDialog(context, [title, initial]() -> QWidget* {
         AskDialog d = _askDialog(title, [](const QString& text) {
             return QVariant::fromValue(parseMoneyInput(text).value_or(0));
@@ -240,7 +240,7 @@ QCoro::Task<std::optional<qint64>> _askAmount(QWidget* context, QString title, d
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> _askText(QWidget* context, QString title, QString initial) {
+QCoro::Task<std::optional<QString>> askText(QWidget* context, QString title, QString initial) {
     auto pending = ui::showDialog(context, [title, initial]() -> QWidget* {
         AskDialog d = _askDialog(title, [](const QString& text) { return QVariant(text.trimmed()); });
         QLineEdit* edit = d.field->lineEdit();
@@ -260,7 +260,7 @@ QCoro::Task<std::optional<QString>> _askText(QWidget* context, QString title, QS
     co_return result;
 }
 
-QCoro::Task<bool> _confirm(QWidget* context, QString title, QString message, bool danger) {
+QCoro::Task<bool> askConfirm(QWidget* context, QString title, QString message, bool danger) {
     auto pending = ui::showConfirm(context, title, message, kestrova::tr("cancel"), kestrova::tr("ok"),
                                    danger ? theme().colors.error : QColor());
     const bool yes = co_await std::move(pending);

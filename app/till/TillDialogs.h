@@ -33,11 +33,11 @@ void undoToast(const QWidget* context, const QString& message, std::function<voi
 void removeOrDecrement(const QWidget* context, Cart& cart, CartLinePtr line, bool all = false);
 
 // A whole amount: nothing when cancelled, 0 for a field without digits.
-QCoro::Task<std::optional<qint64>> _askAmount(QWidget* context, QString title, double initial);
+QCoro::Task<std::optional<qint64>> askAmount(QWidget* context, QString title, double initial);
 // The trimmed text (at most 100 characters); nothing when cancelled or blank.
-QCoro::Task<std::optional<QString>> _askText(QWidget* context, QString title, QString initial);
+QCoro::Task<std::optional<QString>> askText(QWidget* context, QString title, QString initial);
 // True only when "ok" was pressed; the button is red for a `danger` question.
-QCoro::Task<bool> _confirm(QWidget* context, QString title, QString message, bool danger = false);
+QCoro::Task<bool> askConfirm(QWidget* context, QString title, QString message, bool danger = false);
 
 // The icon button that opens the menu of the cart's other groups and "fl_new_group" for a line.
 class MoveMenu : public ui::IconButton {

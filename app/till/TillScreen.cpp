@@ -229,10 +229,10 @@ void TillScreen::openReceipt() {
 }
 
 void TillScreen::_start() {
-    _wireCart();
-    spawn(_restoreCart(), QStringLiteral("till cart restore"));
+    wireCart();
+    spawn(restoreCart(), QStringLiteral("till cart restore"));
     connect(&Store::instance(), &Notifier::changed, this, [this] {
-        spawn(_restoreCart(), QStringLiteral("till cart restore"));
+        spawn(restoreCart(), QStringLiteral("till cart restore"));
         _shiftBar->setVisible(ShiftBar::wanted());
         _receipt->rebuild();
         _refreshCatalog();
@@ -288,10 +288,10 @@ void TillScreen::_onPinsDropped(const GroupAmounts& dropped) {
 }
 
 void TillScreen::_pay(std::optional<QString> prefer) {
-    spawn(_checkout->_pay(std::move(prefer)), QStringLiteral("checkout"));
+    spawn(_checkout->pay(std::move(prefer)), QStringLiteral("checkout"));
 }
 
-void TillScreen::_order() { spawn(_checkout->_order(), QStringLiteral("order from the till")); }
+void TillScreen::_order() { spawn(_checkout->order(), QStringLiteral("order from the till")); }
 
 void TillScreen::setQuery(const QString& query) {
     if (_search.query() == query) return;

@@ -64,11 +64,6 @@ public:
     void addItem(const Item& item);
     void focusSearch();
 
-    // The showcase of bouquet listings; a chosen one joins the cart as a bouquet line.
-    void _pickBouquet();
-    // A line change dropped pinned group prices: offer to put them back.
-    void _onPinsDropped(const GroupAmounts& dropped);
-
     bool validationPending() const { return _validation.isActive(); }
     bool refreshing() const { return _refresh.isActive(); }
 
@@ -80,6 +75,11 @@ public:
     void openReceipt();
 
 private:
+    // The showcase of bouquet listings; a chosen one joins the cart as a bouquet line.
+    void _pickBouquet();
+    // A line change dropped pinned group prices: offer to put them back.
+    void _onPinsDropped(const GroupAmounts& dropped);
+
     void _start();
     void _scheduleValidation();
     void _validate();

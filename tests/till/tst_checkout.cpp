@@ -473,7 +473,7 @@ private slots:
         cart.add(CheckoutFixture::item("v1001"), 2);
         cart.setDiscount(4000, false);
         cart.setCustomer(QJsonObject{{"id", "c1"}, {"name", "Dilnoza"}});
-        const ReceiptData r = Checkout::_receiptFor(
+        const ReceiptData r = Checkout::receiptFor(
             QJsonArray{QJsonObject{{"paymentMethodId", "pm1"}, {"amount", 20000}, {"tenderedAmount", 50000}},
                        QJsonObject{{"paymentMethodId", "gone"}, {"amount", 0}}});
         QCOMPARE(r.shopName, QStringLiteral("Kestrova"));

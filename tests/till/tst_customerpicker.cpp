@@ -217,7 +217,7 @@ private slots:
         const QJsonObject first = Store::instance().customers().at(0);
         const QJsonObject second = Store::instance().customers().at(1);
         _cart->setCustomer(first);
-        QCoro::Task<> reload = CustomerPicker::_loadFull(_cart.get(), first);
+        QCoro::Task<> reload = CustomerPicker::loadFull(_cart.get(), first);
         _cart->setCustomer(second);
         await(std::move(reload));
         QCOMPARE(*_cart->customer(), second);

@@ -113,7 +113,7 @@ private slots:
 
         bool done = false;
         ui::spawn([](QWidget* ctx, Cart* cart, bool* done) -> QCoro::Task<> {
-            auto dialog = _holdDialog(ctx, *cart);
+            auto dialog = kestrova::holdDialog(ctx, *cart);
             co_await std::move(dialog);
             *done = true;
         }(_nav, _cart.get(), &done));
@@ -364,8 +364,8 @@ private slots:
             json("{'id': 'c', 'lines': [{'name': 'Tulip'}, {'name': 'Rose'}]}").toObject(),
             json("{'id': 'd', 'label': '   ', 'lines': []}").toObject(),
         };
-        QCOMPARE(HeldReceiptsPage::_title(all[index], all), title);
-        QCOMPARE(HeldReceiptsPage::_matches(all[index], all, query), matches);
+        QCOMPARE(HeldReceiptsPage::titleOf(all[index], all), title);
+        QCOMPARE(HeldReceiptsPage::matches(all[index], all, query), matches);
     }
 
 private:
@@ -393,7 +393,7 @@ private:
     // cannot land after a receipt was taken back or deleted.
     void _open(bool signedIn = true) {
         QSignalSpy changes(&HeldSales::instance(), &Notifier::changed);
-        ui::spawn(_showHeld(_nav, *_cart));
+        ui::spawn(kestrova::showHeld(_nav, *_cart));
         if (signedIn) QVERIFY(t::waitUntil([&] { return !changes.isEmpty(); }));
         t::settle();
     }

@@ -147,7 +147,7 @@ private slots:
         _plugins->preferences.insert("printer.host", "   ");
         _plugins->preferences.insert("printer.port", printer.serverPort());
         auto* view = _show();
-        await(view->_print());
+        await(view->print());
         QVERIFY(ui::ToastArea::of(view)->isShowing());
         QCOMPARE(ui::ToastArea::of(view)->text(), kestrova::tr("no_printer"));
         QVERIFY(ui::ToastArea::of(view)->isError());
@@ -172,7 +172,7 @@ private slots:
         _plugins->preferences.insert("printer.port", printer.serverPort());
         _plugins->preferences.insert("printer.width", 48);
         auto* view = _show();
-        await(view->_print());
+        await(view->print());
         QVERIFY(t::waitUntil([&] { return closed; }));
         QCOMPARE(received, ReceiptPrinter::encode(view->receipt().toLines(48, QStringLiteral("UZS"))));
         QCOMPARE(ui::ToastArea::of(view)->text(), kestrova::tr("printed"));
@@ -189,7 +189,7 @@ private slots:
         _plugins->preferences.insert("printer.host", "127.0.0.1");
         _plugins->preferences.insert("printer.port", port);
         auto* view = _show();
-        await(view->_print());
+        await(view->print());
         QVERIFY(ui::ToastArea::of(view)->isError());
         QVERIFY(ui::ToastArea::of(view)->text().startsWith(kestrova::tr("printer_error") + ": 127.0.0.1:"));
         QVERIFY(view->isVisible()); // the view stays for another try
@@ -197,7 +197,7 @@ private slots:
 
     void shareGivesPlainTextOfFortyColumns() {
         auto* view = _show();
-        await(view->_share());
+        await(view->share());
         QCOMPARE(_plugins->shared.size(), 1);
         QCOMPARE(_plugins->shared.first().value("method").toString(), QStringLiteral("shareText"));
         const QString text = _plugins->shared.first().value("text").toString();

@@ -95,7 +95,7 @@ private slots:
             _f->server().script("POST", "/shifts/open",
                                 dev::Script{dev::Script::Action::Answer, answer, QJsonObject{{"message", toast}}, 0, -1});
         _show();
-        QWidget* field = _askCash();
+        QWidget* field = askCash();
         t::type(field, typed);
         QVERIFY(t::click(t::findByName(_win.get(), "cashOk")));
 
@@ -124,7 +124,7 @@ private slots:
     void cancellingChangesNothing() {
         await(Store::instance().sync());
         _show();
-        QWidget* field = _askCash();
+        QWidget* field = askCash();
         t::type(field, "500");
         QVERIFY(t::click(t::findByName(_win.get(), "cashCancel")));
         t::settle();
@@ -150,7 +150,7 @@ private:
     }
     QWidget* _bar() { return t::findByName(_win.get(), "shiftBar"); }
     // Opens the cash dialog; its field has the focus.
-    QWidget* _askCash() {
+    QWidget* askCash() {
         if (!t::click(t::findByName(_win.get(), "shiftBarOpen"))) return nullptr;
         QWidget* field = nullptr;
         t::waitUntil([&] {

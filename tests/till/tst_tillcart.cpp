@@ -48,8 +48,8 @@ private slots:
 
     void changesBeforeTheRestoreKeepTheSavedCart() {
         Disk::writeNow(_doc, QJsonObject{{"lines", QJsonArray{}}});
-        _wireCart();
-        _wireCart(); // a second start of the till registers nothing more
+        kestrova::wireCart();
+        kestrova::wireCart(); // a second start of the till registers nothing more
         QCOMPARE(Store::instance().clearHookCount(), 1);
         tillCart().setCustomer(QJsonObject{{"id", "c1"}, {"name", "Ali"}});
         tillCart().clear();
@@ -58,11 +58,11 @@ private slots:
     }
 
     void restoreWaitsForTheCatalog() {
-        _wireCart();
-        await(_restoreCart());
+        kestrova::wireCart();
+        await(kestrova::restoreCart());
         QVERIFY(!tillcart::restored()); // no items, no sync time yet
         await(Store::instance().sync());
-        await(_restoreCart());
+        await(kestrova::restoreCart());
         QVERIFY(tillcart::restored());
     }
 
@@ -98,7 +98,7 @@ private slots:
                                                      _plainLine("v1017", 5, 12000)}},
                                 {"customer", QJsonObject{{"id", "c7"}, {"name", "Saved"}}}};
         Disk::writeNow(_doc, saved);
-        _wireCart();
+        kestrova::wireCart();
         // Another section put a customer into the empty cart before the till restored.
         tillCart().setCustomer(QJsonObject{{"id", "c1"}, {"name", "Other"}});
         await(_startTill());
@@ -112,10 +112,10 @@ private slots:
 
     void cartWithLinesIsNotReplaced() {
         Disk::writeNow(_doc, QJsonObject{{"lines", QJsonArray{_plainLine("v1017", 5, 12000)}}});
-        _wireCart();
+        kestrova::wireCart();
         await(Store::instance().sync());
         tillCart().add(_item("v1001"));
-        await(_restoreCart());
+        await(kestrova::restoreCart());
         QCOMPARE(tillCart().lines().size(), 1);
         QCOMPARE(tillCart().lines().first()->item.variantId, QStringLiteral("v1001"));
     }
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(!Disk::exists(_doc));
         // The next start looks at the (now deleted) file again and starts empty.
         await(Store::instance().sync());
-        await(_restoreCart());
+        await(kestrova::restoreCart());
         QVERIFY(tillcart::restored());
         QVERIFY(tillCart().isEmpty());
     }
@@ -158,9 +158,9 @@ private:
     }
     // What the till screen does at its start once the catalog was loaded.
     static QCoro::Task<> _startTill() {
-        _wireCart();
+        kestrova::wireCart();
         co_await Store::instance().sync();
-        co_await _restoreCart();
+        co_await kestrova::restoreCart();
         if (!tillcart::restored()) qFatal("the till cart was not restored");
     }
 

@@ -72,7 +72,7 @@ private slots:
         QFETCH(std::optional<qint64>, answer);
         std::optional<std::optional<qint64>> result;
         ui::spawn([](QWidget* ctx, double initial, std::optional<std::optional<qint64>>* out) -> QCoro::Task<> {
-            auto pending = _askAmount(ctx, QStringLiteral("Price"), initial);
+            auto pending = kestrova::askAmount(ctx, QStringLiteral("Price"), initial);
             std::optional<qint64> r = co_await std::move(pending);
             out->emplace(r);
         }(_nav, initial, &result));
@@ -103,7 +103,7 @@ private slots:
         QFETCH(std::optional<QString>, answer);
         std::optional<std::optional<QString>> result;
         ui::spawn([](QWidget* ctx, QString initial, std::optional<std::optional<QString>>* out) -> QCoro::Task<> {
-            auto pending = _askText(ctx, QStringLiteral("Name"), initial);
+            auto pending = kestrova::askText(ctx, QStringLiteral("Name"), initial);
             std::optional<QString> r = co_await std::move(pending);
             out->emplace(r);
         }(_nav, initial, &result));
@@ -128,7 +128,7 @@ private slots:
         QFETCH(bool, answer);
         std::optional<bool> result;
         ui::spawn([](QWidget* ctx, std::optional<bool>* out) -> QCoro::Task<> {
-            auto pending = _confirm(ctx, QStringLiteral("Delete?"), QStringLiteral("It goes."), true);
+            auto pending = kestrova::askConfirm(ctx, QStringLiteral("Delete?"), QStringLiteral("It goes."), true);
             out->emplace(co_await std::move(pending));
         }(_nav, &result));
         QVERIFY(t::waitUntil([&] { return t::findByName(_window.get(), "confirmOk"); }));

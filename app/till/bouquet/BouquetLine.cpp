@@ -93,7 +93,7 @@ ui::IconButton* _icon(const QString& name, char16_t glyph, int px, int box) {
 // The dialogs hold the cart and the line, not the row: the row may be rebuilt meanwhile.
 QCoro::Task<> _editPrice(QPointer<QWidget> context, QPointer<Cart> cart, CartLinePtr line) {
     if (!context || !cart) co_return;
-    auto asking = _askAmount(context, kestrova::tr("price"), line->unitPrice);
+    auto asking = askAmount(context, kestrova::tr("price"), line->unitPrice);
     const std::optional<qint64> answer = co_await std::move(asking);
     if (answer && cart) cart->setUnitPrice(line, double(*answer));
 }
@@ -101,7 +101,7 @@ QCoro::Task<> _editPrice(QPointer<QWidget> context, QPointer<Cart> cart, CartLin
 QCoro::Task<> _editStemPrice(QPointer<QWidget> context, QPointer<Cart> cart, CartLinePtr line, qsizetype index) {
     if (!context || !cart || !line->parts || index >= line->parts->size()) co_return;
     const BouquetPart part = line->parts->at(index);
-    auto asking = _askAmount(context, kestrova::tr("price") + QStringLiteral(": ") + part.title(), part.unitPrice);
+    auto asking = askAmount(context, kestrova::tr("price") + QStringLiteral(": ") + part.title(), part.unitPrice);
     const std::optional<qint64> answer = co_await std::move(asking);
     if (answer && cart) cart->setPartPrice(line, index, double(*answer));
 }

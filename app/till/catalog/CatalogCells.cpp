@@ -35,7 +35,8 @@ void _drawText(QPainter& p, const QRectF& box, const QString& text, const TextSt
 // Up to two lines, the second cut with an ellipsis; returns the height used.
 QString stockText(std::optional<double> available) {
     if (!available) return {};
-    const QString key = *available <= 5 && *available > 0 ? QStringLiteral("v3_left") : QStringLiteral("available");
+    const QString key =
+        *available <= 5 && *available > 0 ? QStringLiteral("v3_left") : QStringLiteral("available");
     return kestrova::tr(key) + QStringLiteral(": ") + formatQty(*available);
 }
 
@@ -81,8 +82,9 @@ void _paintThumb(QPainter& p, const QRectF& box, const QString& imageUrl, const 
     if (state == ThumbImages::State::Loaded && !image.isNull()) {
         const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
         const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(box, image,
-                    QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+        p.drawImage(
+            box, image,
+            QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
     } else if (state == ThumbImages::State::Failed) {
         const ToneColors colors = thumbColors(name);
         p.fillRect(box, colors.background);
@@ -106,7 +108,9 @@ struct CountBadge {
         return QSizeF(std::max<qreal>(24, fm.horizontalAdvance(formatQty(quantity)) + 12), 22);
     }
     // Paints with its top-right corner at `topRight`.
-    void paint(QPainter& p, const QPointF& topRight) const { paintAt(p, QRectF(topRight - QPointF(size().width(), 0), size())); }
+    void paint(QPainter& p, const QPointF& topRight) const {
+        paintAt(p, QRectF(topRight - QPointF(size().width(), 0), size()));
+    }
     void paintAt(QPainter& p, const QRectF& box) const {
         p.save();
         p.setPen(Qt::NoPen);
@@ -152,26 +156,31 @@ struct Tile {
         const qreal stockTop = inner.bottom() - stockLineHeight;
         const qreal priceTop = stockTop - 2 - priceLineHeight;
         const qreal titleTop = priceTop - 2 - 2 * titleStyle.lineHeight;
-        const QRectF thumb(inner.left(), inner.top(), inner.width(), std::max<qreal>(0, titleTop - 4 - inner.top()));
+        const QRectF thumb(inner.left(), inner.top(), inner.width(),
+                           std::max<qreal>(0, titleTop - 4 - inner.top()));
         _paintThumb(p, thumb, imageUrl, name, 8);
         if (chosen) CountBadge{inCart}.paint(p, thumb.topRight() + QPointF(-4, 4));
 
-        _drawTwoLines(p, QRectF(inner.left(), titleTop, inner.width(), 2 * titleStyle.lineHeight), title, titleStyle);
+        _drawTwoLines(p, QRectF(inner.left(), titleTop, inner.width(), 2 * titleStyle.lineHeight), title,
+                      titleStyle);
         _drawText(p, QRectF(inner.left(), priceTop, inner.width(), priceLineHeight), price, moneyStyle(17));
-        paintStockLine(p, QRectF(inner.left(), stockTop, inner.width(), stockLineHeight), available, reserved);
+        paintStockLine(p, QRectF(inner.left(), stockTop, inner.width(), stockLineHeight), available,
+                       reserved);
         p.restore();
     }
 
     // The stock line: empty without a known available stock; a small chip up to 5 (red text at 0
     // and below, "v3_left" in dark amber otherwise), plain text above; then the reservation.
-    static void paintStockLine(QPainter& p, const QRectF& line, std::optional<double> available, double reserved) {
+    static void paintStockLine(QPainter& p, const QRectF& line, std::optional<double> available,
+                               double reserved) {
         if (!available) return;
         const ThemeColors& c = theme().colors;
         qreal x = line.left();
         const TextStyle small = paneText(12, 600, c.textSecondary, 16);
         const QString text = stockText(available);
         if (*available <= 5) {
-            const TextStyle chip = small.withColor(*available <= 0 ? c.error : kitColors().tones[size_t(Tone::warning)].foreground);
+            const TextStyle chip = small.withColor(
+                *available <= 0 ? c.error : kitColors().tones[size_t(Tone::warning)].foreground);
             const QFontMetricsF fm(chip.font());
             const qreal w = std::min(line.width(), fm.horizontalAdvance(text) + 12);
             const QRectF box(x, line.top(), w, line.height());
@@ -232,10 +241,12 @@ public:
             p->fillRect(r, c.selectedBackground);
         else if (o.state & QStyle::State_MouseOver)
             p->fillRect(r, c.hoverLayer);
-        if (i.row() + 1 < i.model()->rowCount()) p->fillRect(QRectF(r.left(), r.bottom(), r.width(), 1), c.border);
+        if (i.row() + 1 < i.model()->rowCount())
+            p->fillRect(QRectF(r.left(), r.bottom(), r.width(), 1), c.border);
 
         const QRectF thumb(r.left() + 12, r.top() + (r.height() - 48) / 2, 48, 48);
-        _paintThumb(*p, thumb, i.data(CatalogPane::ImageRole).toString(), i.data(CatalogPane::NameRole).toString(), 8);
+        _paintThumb(*p, thumb, i.data(CatalogPane::ImageRole).toString(),
+                    i.data(CatalogPane::NameRole).toString(), 8);
 
         const TextStyle money = moneyStyle(17);
         const QString price = i.data(CatalogPane::PriceTextRole).toString();
@@ -247,20 +258,22 @@ public:
         if (inCart > 0) {
             const CountBadge badge{inCart};
             const QSizeF s = badge.size();
-            badge.paintAt(*p, QRectF(end - s.width(), r.top() + (r.height() - s.height()) / 2, s.width(), s.height()));
+            badge.paintAt(
+                *p, QRectF(end - s.width(), r.top() + (r.height() - s.height()) / 2, s.width(), s.height()));
             end -= s.width() + 12;
         }
         const qreal left = thumb.right() + 12;
         // Rows always say "available", whatever the quantity (the tiles' low-stock chip is theirs).
         const QVariant available = i.data(CatalogPane::AvailableRole);
-        const QString stock = available.isValid()
-                                  ? kestrova::tr("available") + QStringLiteral(": ") + formatQty(available.toDouble())
-                                  : QString();
+        const QString stock = available.isValid() ? kestrova::tr("available") + QStringLiteral(": ") +
+                                                        formatQty(available.toDouble())
+                                                  : QString();
         const QString reserve = i.data(CatalogPane::ReserveTextRole).toString();
         const TextStyle titleStyle = paneText(16, 600, c.text, 22);
         const TextStyle small = paneText(13, 400, c.textSecondary, 18);
         if (stock.isEmpty()) {
-            _drawText(*p, QRectF(left, r.top(), end - left, r.height()), i.data(Qt::DisplayRole).toString(), titleStyle);
+            _drawText(*p, QRectF(left, r.top(), end - left, r.height()), i.data(Qt::DisplayRole).toString(),
+                      titleStyle);
         } else {
             const qreal top = r.top() + (r.height() - 22 - 18) / 2;
             _drawText(*p, QRectF(left, top, end - left, 22), i.data(Qt::DisplayRole).toString(), titleStyle);
@@ -269,7 +282,9 @@ public:
         }
         p->restore();
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(200, rowHeight); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(200, rowHeight);
+    }
 };
 
 // A large category tile. Box model: the cell less the gap, radius 12; an image tile shows the
@@ -304,8 +319,10 @@ public:
                 p->setClipPath(ui::roundedPath(pic, ui::Radii::all(8)));
                 const qreal scale = std::max(pic.width() / img.width(), pic.height() / img.height());
                 const QSizeF part(pic.width() / scale, pic.height() / scale);
-                p->drawImage(pic, img,
-                             QRectF(QPointF((img.width() - part.width()) / 2, (img.height() - part.height()) / 2), part));
+                p->drawImage(
+                    pic, img,
+                    QRectF(QPointF((img.width() - part.width()) / 2, (img.height() - part.height()) / 2),
+                           part));
                 p->restore();
             } else if (state == ThumbImages::State::Failed) {
                 ui::paintIcon(*p, pic, ui::icons::category, 28, c.textSecondary);
@@ -313,8 +330,8 @@ public:
             _drawText(*p, QRectF(inner.left(), inner.bottom() - 20, inner.width(), 20), label, name);
         } else {
             const bool all = !i.data(CatalogPane::CategoryRole).isValid();
-            ui::paintIcon(*p, QRectF(inner.left(), inner.top(), 28, 28), all ? gridGlyph : ui::icons::category, 24,
-                          filled ? ink : c.accent);
+            ui::paintIcon(*p, QRectF(inner.left(), inner.top(), 28, 28),
+                          all ? gridGlyph : ui::icons::category, 24, filled ? ink : c.accent);
             _drawText(*p, QRectF(inner.left(), inner.bottom() - 40, inner.width(), 20), label, name);
             _drawText(*p, QRectF(inner.left(), inner.bottom() - 18, inner.width(), 18),
                       itemsCount(double(i.data(CatalogPane::CountRole).toLongLong())),
@@ -330,9 +347,15 @@ public:
 
 } // namespace
 
-QStyledItemDelegate* tileDelegate(QObject* parent) { return new TileDelegate(parent); }
-QStyledItemDelegate* rowDelegate(QObject* parent) { return new RowDelegate(parent); }
-QStyledItemDelegate* categoryDelegate(QObject* parent) { return new CategoryDelegate(parent); }
+QStyledItemDelegate* tileDelegate(QObject* parent) {
+    return new TileDelegate(parent);
+}
+QStyledItemDelegate* rowDelegate(QObject* parent) {
+    return new RowDelegate(parent);
+}
+QStyledItemDelegate* categoryDelegate(QObject* parent) {
+    return new CategoryDelegate(parent);
+}
 
 QListView* makeView(const char* name, bool grid, QWidget* parent) {
     auto* v = new QListView(parent);

@@ -27,15 +27,14 @@ class BoxButton;
 
 namespace kestrova::catalogcells {
 
-inline constexpr int sidePad = 16;           // the pane's side padding (the grids' "W - 32")
-inline constexpr int tileGap = 12;           // between tiles
+inline constexpr int sidePad = 16; // the pane's side padding (the grids' "W - 32")
+inline constexpr int tileGap = 12; // between tiles
 inline constexpr int chipRowHeight = 44;
 inline constexpr int categoryTileHeight = 104;
-inline constexpr int rowHeight = 72;     // a 48-pixel thumbnail and 12 above and below
+inline constexpr int rowHeight = 72; // a 48-pixel thumbnail and 12 above and below
 inline constexpr int listCountHeight = 56;
 inline constexpr char16_t gridGlyph = 0xe9b0; // grid_view
 inline constexpr char16_t listGlyph = 0xe8ef; // view_list
-
 
 // A text role of the pane: Inter at `px` pixels and `weight`, line height 1.3 times the size unless
 // given.
@@ -65,7 +64,9 @@ public:
         endResetModel();
     }
     const QList<Item>& rows() const { return _rows; }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(_rows.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= _rows.size()) return {};
         return _fn(_rows[index.row()], role);
@@ -93,7 +94,9 @@ public:
         endResetModel();
     }
     const CategoryTileRow& row(int i) const { return _rows[i]; }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_rows.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(_rows.size());
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= _rows.size()) return {};
         const CategoryTileRow& r = _rows[index.row()];

@@ -69,7 +69,8 @@ PagerFooter::PagerFooter(qint64 total, int page, int pages, std::function<void(i
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sidePad, 0, sidePad, 0);
     row->setSpacing(8);
-    auto* summary = new ui::ElidedLabel(itemsCount(double(total)), paneText(14, 500, c.textSecondary, 20), this);
+    auto* summary =
+        new ui::ElidedLabel(itemsCount(double(total)), paneText(14, 500, c.textSecondary, 20), this);
     summary->setObjectName(QStringLiteral("catalogPagerTotal"));
     row->addWidget(summary, 1, Qt::AlignVCenter);
     if (pages <= 1) return;
@@ -99,7 +100,8 @@ PagerFooter::PagerFooter(qint64 total, int page, int pages, std::function<void(i
         b->setText(QString::number(p + 1));
         b->setAccessibleName(QString::number(p + 1));
         const bool current = p == page;
-        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border, current ? c.onAccent : c.text);
+        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border,
+                     current ? c.onAccent : c.text);
         QObject::connect(b, &QAbstractButton::clicked, this, [this, p] { _go(p); });
     }
     arrow(QStringLiteral("catalogPagerNext"), ui::icons::chevronRight, page < pages - 1, page + 1);
@@ -124,16 +126,19 @@ void RoundedFrame::paintEvent(QPaintEvent*) {
 
 void onTap(QListView* view, std::function<void(const QModelIndex&)> fn) {
     // Run once the click is over: the tap may replace the view's rows.
-    QObject::connect(view, &QAbstractItemView::clicked, view, [view, fn = std::move(fn)](const QModelIndex& i) {
-        if (!i.isValid()) return;
-        const int row = i.row();
-        QPointer<QListView> guard(view);
-        QMetaObject::invokeMethod(
-            view, [guard, row, fn] {
-                if (guard && row < guard->model()->rowCount()) fn(guard->model()->index(row, 0));
-            },
-            Qt::QueuedConnection);
-    });
+    QObject::connect(view, &QAbstractItemView::clicked, view,
+                     [view, fn = std::move(fn)](const QModelIndex& i) {
+                         if (!i.isValid()) return;
+                         const int row = i.row();
+                         QPointer<QListView> guard(view);
+                         QMetaObject::invokeMethod(
+                             view,
+                             [guard, row, fn] {
+                                 if (guard && row < guard->model()->rowCount())
+                                     fn(guard->model()->index(row, 0));
+                             },
+                             Qt::QueuedConnection);
+                     });
 }
 
 } // namespace kestrova::catalogcells

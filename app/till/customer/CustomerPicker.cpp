@@ -131,13 +131,13 @@ QCoro::Task<> CustomerPicker::_openSearch() {
     if (!cart || picked.isEmpty()) co_return;
     if (picked.value("_new").toBool()) {
         if (!guard) co_return;
-        auto dialog = _newCustomer(this);
+        auto dialog = newCustomer(this);
         const std::optional<QJsonObject> row = co_await std::move(dialog);
         if (row && cart) cart->setCustomer(*row);
         co_return;
     }
     cart->setCustomer(picked);
-    auto full = _loadFull(cart, picked);
+    auto full = loadFull(cart, picked);
     co_await std::move(full);
 }
 
@@ -150,12 +150,12 @@ QCoro::Task<> CustomerPicker::_edit(QJsonObject customer) {
     const QVariant result = co_await std::move(push);
     // The record is reloaded even when the row was rebuilt meanwhile: the cart is what counts.
     if (result.toBool()) {
-        auto full = _loadFull(cart, customer);
+        auto full = loadFull(cart, customer);
         co_await std::move(full);
     }
 }
 
-QCoro::Task<> CustomerPicker::_loadFull(QPointer<Cart> cart, QJsonObject customer) {
+QCoro::Task<> CustomerPicker::loadFull(QPointer<Cart> cart, QJsonObject customer) {
     if (customer.value("_local").toBool()) co_return;
     const QString id = idText(customer.value("id"));
     if (id.isEmpty()) co_return;
@@ -196,7 +196,7 @@ QCoro::Task<> _saveNew(QPointer<QWidget> dialog, QPointer<ui::TextField> name, Q
 
 } // namespace
 
-QCoro::Task<std::optional<QJsonObject>> CustomerPicker::_newCustomer(QWidget* context) {
+QCoro::Task<std::optional<QJsonObject>> CustomerPicker::newCustomer(QWidget* context) {
     auto pending = ui::showDialog(context, []() -> QWidget* {
         auto* content = new QWidget;
         auto* col = new QVBoxLayout(content);

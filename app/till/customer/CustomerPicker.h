@@ -38,11 +38,11 @@ public:
     // Replaces a chosen customer by its full record from the service (the list rows lack the
     // loyalty account, the personal discount and the birthday), unless another customer has been
     // chosen meanwhile. A customer made at the till is left alone, and a failed read keeps the row.
-    static QCoro::Task<> _loadFull(QPointer<Cart> cart, QJsonObject customer);
+    static QCoro::Task<> loadFull(QPointer<Cart> cart, QJsonObject customer);
 
     // The quick creation dialog: a name and a phone, kept by Store without network. The new
     // local row, or nothing when cancelled.
-    static QCoro::Task<std::optional<QJsonObject>> _newCustomer(QWidget* context);
+    static QCoro::Task<std::optional<QJsonObject>> newCustomer(QWidget* context);
 
 private:
     void _refresh();
@@ -85,10 +85,6 @@ public:
     // Rebuilds the list for the field's query and starts the service search of a new query.
     void buildSuggestions();
 
-    // The delayed service search of one query: nothing is asked when the field no longer holds
-    // `text` after the pause; every failure gives an empty list.
-    QCoro::Task<QList<QJsonObject>> _search(QString text);
-
     // Closes the page with what the row at `index` stands for.
     void choose(int index);
 
@@ -96,6 +92,10 @@ public:
     QListView* list() const { return _list; }
 
 private:
+    // The delayed service search of one query: nothing is asked when the field no longer holds
+    // `text` after the pause; every failure gives an empty list.
+    QCoro::Task<QList<QJsonObject>> _search(QString text);
+
     QCoro::Task<> _follow(quint64 run, QString text);
     void _fill();
 

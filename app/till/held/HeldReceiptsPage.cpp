@@ -218,7 +218,7 @@ QWidget* _sumRow(const QString& label, const QString& amount, const TextStyle& s
 
 // ---- steps without a view ----
 
-QString HeldReceiptsPage::_title(const QJsonObject& entry, const QList<QJsonObject>& all) {
+QString HeldReceiptsPage::titleOf(const QJsonObject& entry, const QList<QJsonObject>& all) {
     const QString label = jsonText(entry.value(QStringLiteral("label"))).trimmed();
     if (!label.isEmpty()) return label;
     qsizetype position = 0;
@@ -232,12 +232,12 @@ QString HeldReceiptsPage::_title(const QJsonObject& entry, const QList<QJsonObje
            QStringLiteral("%1").arg(all.size() - position, 3, 10, QLatin1Char('0'));
 }
 
-bool HeldReceiptsPage::_matches(const QJsonObject& entry, const QList<QJsonObject>& all,
+bool HeldReceiptsPage::matches(const QJsonObject& entry, const QList<QJsonObject>& all,
                                 const QString& query) {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty()) return true;
     const QJsonObject customer = entry.value(QStringLiteral("customer")).toObject();
-    QStringList parts{_title(entry, all), jsonText(customer.value(QStringLiteral("name"))),
+    QStringList parts{titleOf(entry, all), jsonText(customer.value(QStringLiteral("name"))),
                       jsonText(customer.value(QStringLiteral("phone")))};
     for (const QJsonValue& line : entry.value(QStringLiteral("lines")).toArray())
         parts << jsonText(line.toObject().value(QStringLiteral("name")));
@@ -332,7 +332,7 @@ void HeldReceiptsPage::_rebuild() {
     _all = HeldSales::instance().all();
     _shown.clear();
     for (const QJsonObject& entry : std::as_const(_all))
-        if (_matches(entry, _all, _query)) _shown << entry;
+        if (matches(entry, _all, _query)) _shown << entry;
     const std::optional<QJsonObject> selected = _selected(_all);
     const QString selectedId = selected ? _id(*selected) : QString();
     QList<QWidget*> cards;
@@ -367,7 +367,7 @@ QWidget* HeldReceiptsPage::_card(const QJsonObject& entry, const QList<QJsonObje
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    auto* title = new ui::ElidedLabel(_title(entry, all), text.titleLarge.withWeight(700));
+    auto* title = new ui::ElidedLabel(titleOf(entry, all), text.titleLarge.withWeight(700));
     title->setObjectName(QStringLiteral("heldCardTitle"));
     top->addWidget(title, 1);
     if (_isLocal(entry)) {
@@ -447,7 +447,7 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* title = new ui::ElidedLabel(_title(entry, all), text.headlineSmall.withSize(24, 32.0 / 24));
+    auto* title = new ui::ElidedLabel(titleOf(entry, all), text.headlineSmall.withSize(24, 32.0 / 24));
     title->setObjectName(QStringLiteral("heldSideTitle"));
     column->addWidget(title);
     if (const QString state = heldviews::localState(entry); !state.isEmpty()) {
@@ -618,7 +618,7 @@ QCoro::Task<> HeldReceiptsPage::_continue(QJsonObject entry) {
 
 QCoro::Task<> HeldReceiptsPage::_delete(QJsonObject entry) {
     ui::Guard guard(this);
-    auto asking = ui::showConfirm(this, kestrova::tr("fl_discard_held"), _title(entry, _all),
+    auto asking = ui::showConfirm(this, kestrova::tr("fl_discard_held"), titleOf(entry, _all),
                                   kestrova::tr("cancel"), kestrova::tr("delete"), theme().colors.error);
     const bool yes = co_await std::move(asking);
     if (!yes || !guard) co_return;

@@ -35,9 +35,9 @@ public:
     explicit HeldReceiptsPage(Cart& cart, QWidget* parent = nullptr);
 
     // The receipt's label, else "v3h_receipt_no" and its number among `all` (the oldest 001).
-    static QString _title(const QJsonObject& entry, const QList<QJsonObject>& all);
+    static QString titleOf(const QJsonObject& entry, const QList<QJsonObject>& all);
     // Whether the receipt's title, customer and line names hold the trimmed, lower-cased query.
-    static bool _matches(const QJsonObject& entry, const QList<QJsonObject>& all, const QString& query);
+    static bool matches(const QJsonObject& entry, const QList<QJsonObject>& all, const QString& query);
 
     // For tests: the draft of a receipt when one has been made.
     Cart* draftOf(const QString& id) const { return _drafts.value(id); }

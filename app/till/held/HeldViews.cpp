@@ -357,7 +357,7 @@ void HeldRow::leaveEvent(QEvent*) {
 
 QCoro::Task<> HeldRow::_discard() {
     const QJsonObject entry = _entry;
-    auto asking = _confirm(this, kestrova::tr("fl_discard_held"), plainTitle(entry), true);
+    auto asking = askConfirm(this, kestrova::tr("fl_discard_held"), plainTitle(entry), true);
     const bool yes = co_await std::move(asking);
     if (!yes) co_return;
     // The row goes away with the entry; what follows touches nothing of it.
@@ -434,7 +434,7 @@ QCoro::Task<> HeldList::takeBack(QJsonObject entry) {
 
 } // namespace
 
-QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
+QCoro::Task<> holdDialog(QWidget* context, Cart& cart) {
     // A cart being sold cannot be parked as well.
     if (cart.refuseIfLocked()) co_return;
     ui::Guard guard(context);
@@ -475,7 +475,7 @@ QCoro::Task<> _holdDialog(QWidget* context, Cart& cart) {
     if (guard && caller) toast(caller, kestrova::tr("held_saved"));
 }
 
-QCoro::Task<> _showHeld(QWidget* context, Cart& cart) {
+QCoro::Task<> showHeld(QWidget* context, Cart& cart) {
     QPointer<Cart> target = &cart;
     if (ui::isPc(context)) {
         ui::Navigator* nav = ui::Navigator::of(context);

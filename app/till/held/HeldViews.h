@@ -20,9 +20,9 @@ namespace kestrova {
 
 // Asks for a label and notes and parks the cart, which is emptied; completes when done or
 // cancelled.
-QCoro::Task<> _holdDialog(QWidget* context, Cart& cart);
+QCoro::Task<> holdDialog(QWidget* context, Cart& cart);
 // Opens the held receipts of `cart` (the till's): the page on desktop widths, else the list sheet.
-QCoro::Task<> _showHeld(QWidget* context, Cart& cart);
+QCoro::Task<> showHeld(QWidget* context, Cart& cart);
 
 // What the list and the page share.
 namespace heldviews {

@@ -309,7 +309,8 @@ public:
         auto* row = new QHBoxLayout(amountRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto* name = new ui::ElidedLabel(method.value(QStringLiteral("name")).toString(), theme().text.titleSmall);
+        auto* name =
+            new ui::ElidedLabel(method.value(QStringLiteral("name")).toString(), theme().text.titleSmall);
         row->addWidget(name, 1, Qt::AlignVCenter);
         amountField = new ui::TextField;
         amountField->setObjectName(QStringLiteral("amount:") + id);
@@ -325,7 +326,8 @@ public:
         col->addWidget(amountRow);
 
         if (isLoyalty()) {
-            loyaltyLine = new ui::Label(QString(), theme().text.bodySmall.withColor(theme().colors.textSecondary));
+            loyaltyLine =
+                new ui::Label(QString(), theme().text.bodySmall.withColor(theme().colors.textSecondary));
             loyaltyLine->setObjectName(QStringLiteral("loyaltyLine:") + id);
             col->addWidget(loyaltyLine);
         }
@@ -353,10 +355,14 @@ public:
     bool isCash() const { return paymentparts::methodType(method) == u"cash"; }
     bool isLoyalty() const { return paymentparts::methodType(method) == u"loyalty"; }
     double value() const { return paymentparts::readAmount(amountField->lineEdit()); }
-    double received() const { return receivedField ? paymentparts::readAmount(receivedField->lineEdit()) : 0; }
+    double received() const {
+        return receivedField ? paymentparts::readAmount(receivedField->lineEdit()) : 0;
+    }
     QLineEdit* amountEdit() const { return amountField->lineEdit(); }
     QLineEdit* receivedEdit() const { return receivedField ? receivedField->lineEdit() : nullptr; }
-    bool owns(const QLineEdit* edit) const { return edit && (edit == amountEdit() || edit == receivedEdit()); }
+    bool owns(const QLineEdit* edit) const {
+        return edit && (edit == amountEdit() || edit == receivedEdit());
+    }
 
     void setQuickValues(const QList<double>& values, bool shown) {
         if (!quickRow) return;
@@ -370,7 +376,8 @@ public:
             _quickButtons.clear();
             for (double v : values) {
                 auto* b = new paymentparts::QuickButton(v);
-                QObject::connect(b, &QPushButton::clicked, _view, [view = _view, this, v] { view->_quick(this, v); });
+                QObject::connect(b, &QPushButton::clicked, _view,
+                                 [view = _view, this, v] { view->_quick(this, v); });
                 quickRow->layout()->addWidget(b);
                 _quickButtons << b;
             }

@@ -304,12 +304,12 @@ QWidget* SaleDone::_actions() {
     print->setObjectName(QStringLiteral("printReceipt"));
     print->setGlyph(ui::icons::print);
     print->setFixedHeight(52);
-    connect(print, &QPushButton::clicked, this, [this] { spawn(_print(), QStringLiteral("print receipt")); });
+    connect(print, &QPushButton::clicked, this, [this] { spawn(this->print(), QStringLiteral("print receipt")); });
     auto* share = new ui::OutlinedButton(kestrova::tr("v3_share"));
     share->setObjectName(QStringLiteral("shareReceipt"));
     share->setGlyph(ui::icons::share);
     share->setFixedHeight(52);
-    connect(share, &QPushButton::clicked, this, [this] { spawn(_share(), QStringLiteral("share receipt")); });
+    connect(share, &QPushButton::clicked, this, [this] { spawn(this->share(), QStringLiteral("share receipt")); });
     col->addWidget(done);
     col->addSpacing(2);
     col->addWidget(print);
@@ -336,7 +336,7 @@ void SaleDone::_close() {
     if (ui::Route* route = ui::Route::of(this)) route->close();
 }
 
-QCoro::Task<> SaleDone::_print() {
+QCoro::Task<> SaleDone::print() {
     ui::Guard guard(this);
     const PrinterSettings settings = co_await PrinterSettings::load();
     if (!guard) co_return;
@@ -362,7 +362,7 @@ QString SaleDone::shareText() const {
     return lines.join('\n');
 }
 
-QCoro::Task<> SaleDone::_share() {
+QCoro::Task<> SaleDone::share() {
     QVariantMap args{{QStringLiteral("text"), shareText()}};
     const QString method = QStringLiteral("shareText");
     auto call = platform::channel(engine::channels::share)->invokeMethod(method, args);

@@ -40,8 +40,8 @@ public:
     double change() const { return received() - _receipt.total; }
     double paid() const;
 
-    QCoro::Task<> _print();
-    QCoro::Task<> _share();
+    QCoro::Task<> print();
+    QCoro::Task<> share();
     // The text handed to the share sheet: the receipt for 40 columns without bold markers.
     QString shareText() const;
 

@@ -8,14 +8,14 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/ProductThumb.h"
-#include "till/bouquet/BouquetLine.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
-#include "till/customer/CustomerPicker.h"
 #include "till/HeldSales.h"
-#include "till/held/HeldViews.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
+#include "till/bouquet/BouquetLine.h"
+#include "till/customer/CustomerPicker.h"
+#include "till/held/HeldViews.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -45,7 +45,8 @@ namespace {
 
 // ---- the discount dialog ----
 
-QCoro::Task<std::optional<ReceiptDiscount>> _discountDialog(QWidget* context, bool startPercent, QString startText) {
+QCoro::Task<std::optional<ReceiptDiscount>> _discountDialog(QWidget* context, bool startPercent,
+                                                            QString startText) {
     auto pending = ui::showDialog(context, [startPercent, startText]() -> QWidget* {
         auto* content = new QWidget;
         auto* col = new QVBoxLayout(content);
@@ -62,7 +63,8 @@ QCoro::Task<std::optional<ReceiptDiscount>> _discountDialog(QWidget* context, bo
         field->setObjectName(QStringLiteral("discountField"));
         QLineEdit* edit = field->lineEdit();
         // Digits with one decimal point or comma: a percentage may be fractional.
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,15}([.,][0-9]{0,4})?")), field));
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9 ]{0,15}([.,][0-9]{0,4})?")), field));
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setText(startText);
         col->addWidget(field);
@@ -84,7 +86,8 @@ QCoro::Task<std::optional<ReceiptDiscount>> _discountDialog(QWidget* context, bo
             if (ui::Route* r = ui::Route::of(dialog)) r->close(v);
         };
         auto answer = [mode](double value) {
-            return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("isPercent"), mode->selected().toBool()}};
+            return QVariantMap{{QStringLiteral("value"), value},
+                               {QStringLiteral("isPercent"), mode->selected().toBool()}};
         };
         QObject::connect(reset, &QPushButton::clicked, dialog, [close, answer] { close(answer(0)); });
         QObject::connect(cancel, &QPushButton::clicked, dialog, [close] { close({}); });
@@ -98,7 +101,8 @@ QCoro::Task<std::optional<ReceiptDiscount>> _discountDialog(QWidget* context, bo
     std::optional<ReceiptDiscount> result;
     if (closedWith.isValid()) {
         const QVariantMap m = closedWith.toMap();
-        result = ReceiptDiscount{m.value(QStringLiteral("value")).toDouble(), m.value(QStringLiteral("isPercent")).toBool()};
+        result = ReceiptDiscount{m.value(QStringLiteral("value")).toDouble(),
+                                 m.value(QStringLiteral("isPercent")).toBool()};
     }
     co_return result;
 }
@@ -110,10 +114,11 @@ double parseDiscountInput(const QString& text, bool isPercent) {
     return double(parseMoneyInput(text).value_or(0));
 }
 
-QCoro::Task<std::optional<ReceiptDiscount>> _askDiscount(QWidget* context, const Cart& cart) {
+QCoro::Task<std::optional<ReceiptDiscount>> askDiscount(QWidget* context, const Cart& cart) {
     // Read now: the dialog's start depends on the cart as it is when the dialog opens.
     const bool has = cart.discountInput() > 0;
-    return _discountDialog(context, has ? cart.discountIsPercent() : true, has ? formatQty(cart.discountInput()) : QString());
+    return _discountDialog(context, has ? cart.discountIsPercent() : true,
+                           has ? formatQty(cart.discountInput()) : QString());
 }
 
 namespace receiptparts {
@@ -122,14 +127,14 @@ namespace receiptparts {
 
 QCoro::Task<> editLinePrice(QPointer<QWidget> context, QPointer<Cart> cart, CartLinePtr line) {
     if (!context || !cart) co_return;
-    auto asking = _askAmount(context, kestrova::tr("price"), line->unitPrice);
+    auto asking = askAmount(context, kestrova::tr("price"), line->unitPrice);
     const std::optional<qint64> answer = co_await std::move(asking);
     if (answer && cart) cart->setUnitPrice(line, double(*answer));
 }
 
 QCoro::Task<> renameGroup(QPointer<QWidget> context, QPointer<Cart> cart, QString label) {
     if (!context || !cart) co_return;
-    auto asking = _askText(context, kestrova::tr("fl_rename_group"), label);
+    auto asking = askText(context, kestrova::tr("fl_rename_group"), label);
     const std::optional<QString> answer = co_await std::move(asking);
     if (answer && cart) cart->renameGroup(label, *answer);
 }
@@ -138,7 +143,7 @@ QCoro::Task<> duplicateGroup(QPointer<QWidget> context, QPointer<Cart> cart, QSt
     if (!context || !cart) co_return;
     QString question = kestrova::tr("fl_duplicate_group_q");
     question.replace(QStringLiteral("{label}"), label);
-    auto asking = _confirm(context, kestrova::tr("fl_duplicate_group"), question);
+    auto asking = askConfirm(context, kestrova::tr("fl_duplicate_group"), question);
     const bool yes = co_await std::move(asking);
     if (yes && cart) cart->duplicateGroup(label, kestrova::tr("fl_copy_suffix"));
 }
@@ -150,7 +155,7 @@ QCoro::Task<> deleteGroup(QPointer<QWidget> context, QPointer<Cart> cart, QStrin
         if (line->group == label) ++lines;
     QString question = kestrova::tr("fl_delete_group_q");
     question.replace(QStringLiteral("{label}"), label).replace(QStringLiteral("{n}"), QString::number(lines));
-    auto asking = _confirm(context, kestrova::tr("fl_delete_group"), question);
+    auto asking = askConfirm(context, kestrova::tr("fl_delete_group"), question);
     const bool yes = co_await std::move(asking);
     if (yes && cart) cart->deleteGroup(label);
 }
@@ -159,7 +164,7 @@ QCoro::Task<> editGroupPrice(QPointer<QWidget> context, QPointer<Cart> cart, QSt
     if (!context || !cart) co_return;
     const double raw = cart->rawGroupSums().value(label).value_or(0);
     const double start = cart->groupPrices().value(label).value_or(raw);
-    auto asking = _askAmount(context, kestrova::tr("price") + QStringLiteral(": ") + label, start);
+    auto asking = askAmount(context, kestrova::tr("price") + QStringLiteral(": ") + label, start);
     const std::optional<qint64> answer = co_await std::move(asking);
     if (!answer || !cart) co_return;
     // The raw sum typed back unpins the group.
@@ -171,34 +176,36 @@ QCoro::Task<> editGroupPrice(QPointer<QWidget> context, QPointer<Cart> cart, QSt
 
 QCoro::Task<> editBase(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto asking = _askAmount(context, kestrova::tr("fl_price_base"), cart->customTotal().value_or(cart->subtotal()));
+    auto asking =
+        askAmount(context, kestrova::tr("fl_price_base"), cart->customTotal().value_or(cart->subtotal()));
     const std::optional<qint64> answer = co_await std::move(asking);
     if (answer && cart) cart->setCustomTotal(double(*answer));
 }
 
 QCoro::Task<> editDiscount(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto asking = _askDiscount(context, *cart);
+    auto asking = askDiscount(context, *cart);
     const std::optional<ReceiptDiscount> answer = co_await std::move(asking);
     if (answer && cart) cart->setDiscount(answer->value, answer->isPercent);
 }
 
 QCoro::Task<> editFinalTotal(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto asking = _askAmount(context, kestrova::tr("total"), cart->finalTotal().value_or(cart->computedTotal()));
+    auto asking =
+        askAmount(context, kestrova::tr("total"), cart->finalTotal().value_or(cart->computedTotal()));
     const std::optional<qint64> answer = co_await std::move(asking);
     if (answer && cart) cart->setFinalTotal(double(*answer));
 }
 
 QCoro::Task<> parkFlow(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto holding = _holdDialog(context, *cart);
+    auto holding = holdDialog(context, *cart);
     co_await std::move(holding);
 }
 
 QCoro::Task<> heldFlow(QPointer<QWidget> context, QPointer<Cart> cart) {
     if (!context || !cart) co_return;
-    auto showing = _showHeld(context, *cart);
+    auto showing = showHeld(context, *cart);
     co_await std::move(showing);
 }
 

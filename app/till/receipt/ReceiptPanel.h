@@ -48,7 +48,7 @@ struct ReceiptDiscount {
 
 // The discount dialog for `cart`: it opens in the cart's mode and with its value when it has a
 // discount (percent otherwise); nothing when cancelled or dismissed.
-QCoro::Task<std::optional<ReceiptDiscount>> _askDiscount(QWidget* context, const Cart& cart);
+QCoro::Task<std::optional<ReceiptDiscount>> askDiscount(QWidget* context, const Cart& cart);
 // The dialog's reading of a typed text in one mode: percentages through the quantity parser
 // (0 when it does not parse, at most 100), amounts from their digits.
 double parseDiscountInput(const QString& text, bool isPercent);

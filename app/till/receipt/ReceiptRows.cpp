@@ -8,14 +8,14 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/ProductThumb.h"
-#include "till/bouquet/BouquetLine.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
-#include "till/customer/CustomerPicker.h"
 #include "till/HeldSales.h"
-#include "till/held/HeldViews.h"
 #include "till/TillData.h"
 #include "till/TillDialogs.h"
+#include "till/bouquet/BouquetLine.h"
+#include "till/customer/CustomerPicker.h"
+#include "till/held/HeldViews.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -49,7 +49,9 @@ constexpr char16_t _resetGlyph = ui::icons::refresh;
 
 namespace receiptparts {
 
-QString money(double amount) { return formatMoney(amount, Session::instance().currency()); }
+QString money(double amount) {
+    return formatMoney(amount, Session::instance().currency());
+}
 
 TextStyle style(int px, int weight, const QColor& color) {
     TextStyle s = theme().text.bodyMedium;
@@ -99,11 +101,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (isDown()) p.fillPath(ui::roundedPath(box, ui::Radii::all(8)), theme().colors.pressLayer);
-        else if (underMouse()) p.fillPath(ui::roundedPath(box, ui::Radii::all(8)), theme().colors.hoverLayer);
+        if (isDown())
+            p.fillPath(ui::roundedPath(box, ui::Radii::all(8)), theme().colors.pressLayer);
+        else if (underMouse())
+            p.fillPath(ui::roundedPath(box, ui::Radii::all(8)), theme().colors.hoverLayer);
         p.setPen(QPen(theme().colors.border, 1));
         p.drawPath(ui::roundedPath(box, ui::Radii::all(8)));
-        ui::paintIcon(p, rect(), _glyph, 18, isEnabled() ? theme().colors.text : theme().colors.disabledContent);
+        ui::paintIcon(p, rect(), _glyph, 18,
+                      isEnabled() ? theme().colors.text : theme().colors.disabledContent);
     }
 
 private:
@@ -145,8 +150,10 @@ protected:
         const qreal w = std::min<qreal>(width(), fm.horizontalAdvance(text()));
         const qreal y = height() / 2.0 + 0.5;
         p.setPen(QPen(color(), 1));
-        if (layoutDirection() == Qt::RightToLeft) p.drawLine(QPointF(width() - w, y), QPointF(width(), y));
-        else p.drawLine(QPointF(0, y), QPointF(w, y));
+        if (layoutDirection() == Qt::RightToLeft)
+            p.drawLine(QPointF(width() - w, y), QPointF(width(), y));
+        else
+            p.drawLine(QPointF(0, y), QPointF(w, y));
     }
 };
 
@@ -217,7 +224,8 @@ void ReceiptPanel::_rebuildList() {
     _bouquets = kept;
 
     if (cart.isEmpty()) {
-        auto* empty = new ui::Label(kestrova::tr("cart_empty"), receiptparts::style(16, 400, theme().colors.textSecondary));
+        auto* empty = new ui::Label(kestrova::tr("cart_empty"),
+                                    receiptparts::style(16, 400, theme().colors.textSecondary));
         empty->setObjectName(QStringLiteral("receiptEmpty"));
         empty->setAlignment(Qt::AlignHCenter);
         box->addStretch(1);
@@ -244,7 +252,8 @@ void ReceiptPanel::_rebuildList() {
         }
     };
     if (groups.isEmpty()) {
-        for (int i = 0; i < cart.lines().size(); ++i) addLine(i);
+        for (int i = 0; i < cart.lines().size(); ++i)
+            addLine(i);
     } else {
         const GroupAmounts raw = cart.rawGroupSums();
         for (const QString& label : groups) {
@@ -258,29 +267,34 @@ void ReceiptPanel::_rebuildList() {
             });
             auto* row = receiptparts::row(header, 4);
             row->setContentsMargins(8, 4, 4, 4);
-            auto* name = new ui::ElidedLabel(label, receiptparts::style(16, 700, active ? theme().colors.accent : QColor()));
+            auto* name = new ui::ElidedLabel(
+                label, receiptparts::style(16, 700, active ? theme().colors.accent : QColor()));
             name->setObjectName(QStringLiteral("groupLabel"));
             row->addWidget(name, 1, Qt::AlignVCenter);
             if (active) {
-                auto* chip = new ui::Label(kestrova::tr("fl_group_active"), receiptparts::style(12, 600, theme().colors.accent));
+                auto* chip = new ui::Label(kestrova::tr("fl_group_active"),
+                                           receiptparts::style(12, 600, theme().colors.accent));
                 chip->setObjectName(QStringLiteral("groupActive"));
                 chip->setWordWrap(false);
                 row->addWidget(chip, 0, Qt::AlignVCenter);
             }
             QPointer<QWidget> self = this;
-            auto* rename = _compactIcon(QStringLiteral("groupRename"), ui::icons::edit, kestrova::tr("fl_rename_group"));
-            connect(rename, &QAbstractButton::clicked, this,
-                    [self, target, label] { spawn(receiptparts::renameGroup(self, target, label), QStringLiteral("rename group")); });
-            auto* duplicate =
-                _compactIcon(QStringLiteral("groupDuplicate"), ui::icons::contentCopy, kestrova::tr("fl_duplicate_group"));
+            auto* rename =
+                _compactIcon(QStringLiteral("groupRename"), ui::icons::edit, kestrova::tr("fl_rename_group"));
+            connect(rename, &QAbstractButton::clicked, this, [self, target, label] {
+                spawn(receiptparts::renameGroup(self, target, label), QStringLiteral("rename group"));
+            });
+            auto* duplicate = _compactIcon(QStringLiteral("groupDuplicate"), ui::icons::contentCopy,
+                                           kestrova::tr("fl_duplicate_group"));
             connect(duplicate, &QAbstractButton::clicked, this, [self, target, label] {
                 spawn(receiptparts::duplicateGroup(self, target, label), QStringLiteral("duplicate group"));
             });
-            auto* remove =
-                _compactIcon(QStringLiteral("groupDelete"), ui::icons::deleteOutline, kestrova::tr("fl_delete_group"));
+            auto* remove = _compactIcon(QStringLiteral("groupDelete"), ui::icons::deleteOutline,
+                                        kestrova::tr("fl_delete_group"));
             remove->setColor(theme().colors.error);
-            connect(remove, &QAbstractButton::clicked, this,
-                    [self, target, label] { spawn(receiptparts::deleteGroup(self, target, label), QStringLiteral("delete group")); });
+            connect(remove, &QAbstractButton::clicked, this, [self, target, label] {
+                spawn(receiptparts::deleteGroup(self, target, label), QStringLiteral("delete group"));
+            });
             row->addWidget(rename);
             row->addWidget(duplicate);
             row->addWidget(remove);
@@ -288,7 +302,8 @@ void ReceiptPanel::_rebuildList() {
             if (sum > 0) {
                 const std::optional<double> pinned = cart.groupPrices().value(label);
                 if (pinned) {
-                    auto* reset = _compactIcon(QStringLiteral("groupPriceReset"), _resetGlyph, groupDigits(sum));
+                    auto* reset =
+                        _compactIcon(QStringLiteral("groupPriceReset"), _resetGlyph, groupDigits(sum));
                     connect(reset, &QAbstractButton::clicked, this, [target, label] {
                         if (target) target->setGroupPrice(label, std::nullopt);
                     });
@@ -312,7 +327,8 @@ void ReceiptPanel::_rebuildList() {
                     any = true;
                 }
             if (!any) {
-                auto* note = new ui::Label(kestrova::tr("fl_group_empty"), receiptparts::style(14, 400, theme().colors.textSecondary));
+                auto* note = new ui::Label(kestrova::tr("fl_group_empty"),
+                                           receiptparts::style(14, 400, theme().colors.textSecondary));
                 note->setObjectName(QStringLiteral("groupEmpty"));
                 note->setContentsMargins(8, 4, 8, 8);
                 box->addWidget(note);
@@ -351,7 +367,9 @@ QWidget* ReceiptPanel::_lineRow(int index) {
 
     QPointer<QWidget> self = this;
     QPointer<Cart> target = _cart;
-    auto* row = new TapArea([self, target, line] { spawn(receiptparts::editLinePrice(self, target, line), QStringLiteral("line price")); });
+    auto* row = new TapArea([self, target, line] {
+        spawn(receiptparts::editLinePrice(self, target, line), QStringLiteral("line price"));
+    });
     row->setObjectName(QStringLiteral("receiptLine"));
     if (gone) row->setFill(tillColors().goneTint);
     auto* box = receiptparts::row(row, 12);
@@ -372,26 +390,30 @@ QWidget* ReceiptPanel::_lineRow(int index) {
     text->addWidget(title);
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(0);
-    auto* price = new ui::ElidedLabel(receiptparts::money(line->unitPrice) + QStringLiteral(" × ") + formatQty(line->quantity),
+    auto* price = new ui::ElidedLabel(receiptparts::money(line->unitPrice) + QStringLiteral(" × ") +
+                                          formatQty(line->quantity),
                                       receiptparts::style(14, 400, theme().colors.textSecondary));
     price->setObjectName(QStringLiteral("linePrice"));
     priceRow->addWidget(price);
     if (line->priceEdited()) {
         priceRow->addSpacing(8); // the two spaces before the catalog price
-        auto* was = new StruckLabel(receiptparts::money(item.price), receiptparts::style(14, 400, tillColors().amber));
+        auto* was = new StruckLabel(receiptparts::money(item.price),
+                                    receiptparts::style(14, 400, tillColors().amber));
         was->setObjectName(QStringLiteral("lineCatalogPrice"));
         priceRow->addWidget(was, 1);
     }
     priceRow->addStretch(1);
     text->addLayout(priceRow);
     if (gone) {
-        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"), receiptparts::style(14, 600, theme().colors.error));
+        auto* mark = new ui::Label(kestrova::tr("fl_item_unavailable"),
+                                   receiptparts::style(14, 600, theme().colors.error));
         mark->setObjectName(QStringLiteral("lineGone"));
         text->addWidget(mark);
     }
     if (low) {
-        auto* stock = new ui::Label(kestrova::tr("stock") + QStringLiteral(": ") + formatQty(*left),
-                                    receiptparts::style(14, 600, *left < 0 ? theme().colors.error : tillColors().amber));
+        auto* stock = new ui::Label(
+            kestrova::tr("stock") + QStringLiteral(": ") + formatQty(*left),
+            receiptparts::style(14, 600, *left < 0 ? theme().colors.error : tillColors().amber));
         stock->setObjectName(QStringLiteral("lineStock"));
         text->addWidget(stock);
     }

@@ -76,7 +76,7 @@ bool ShiftBar::wanted() {
 
 QCoro::Task<> ShiftBar::_open() {
     ui::Guard guard(this);
-    auto ask = _askCash(this, kestrova::tr("open_shift"), kestrova::tr("open_shift_hint"));
+    auto ask = askCash(this, kestrova::tr("open_shift"), kestrova::tr("open_shift_hint"));
     const std::optional<double> amount = co_await std::move(ask);
     // Gone, or a shift was opened elsewhere while the dialog was up.
     if (!amount || !guard || !wanted()) co_return;
@@ -93,7 +93,7 @@ QCoro::Task<> ShiftBar::_run(QCoro::Task<> action) {
     }
 }
 
-QCoro::Task<std::optional<double>> ShiftBar::_askCash(QWidget* context, QString title, QString hint) {
+QCoro::Task<std::optional<double>> ShiftBar::askCash(QWidget* context, QString title, QString hint) {
     auto pending = ui::showDialog(context, [title, hint]() -> QWidget* {
         auto* content = new QWidget;
         auto* col = new QVBoxLayout(content);

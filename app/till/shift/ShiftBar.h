@@ -24,12 +24,12 @@ public:
 
     // The cash dialog: the digits typed as a whole number (0 without digits); nothing when
     // cancelled or dismissed.
-    static QCoro::Task<std::optional<double>> _askCash(QWidget* context, QString title, QString hint);
+    static QCoro::Task<std::optional<double>> askCash(QWidget* context, QString title, QString hint);
 
+private:
     // Awaits a shift operation; its refusal is shown as an error toast while the band is shown.
     QCoro::Task<> _run(QCoro::Task<> action);
 
-private:
     QCoro::Task<> _open();
 };
 

@@ -159,7 +159,7 @@ const Registration _hold(Screen{"held-hold-dialog", _base, [](QWidget* w) {
                                     QJsonObject snapshot = cart.toHeld();
                                     snapshot.insert("notes", "Доставка к 17:00, открытка без подписи");
                                     (void)cart.restore(snapshot, heldviews::storeLookup());
-                                    ui::spawn(_holdDialog(_top(w), cart));
+                                    ui::spawn(holdDialog(_top(w), cart));
                                 }});
 
 const Registration _list(Screen{"held-list", _base,

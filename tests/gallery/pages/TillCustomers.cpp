@@ -106,7 +106,7 @@ const Registration _searchScreen(Screen{"till-customer-search", [] { return _sea
 const Registration _quickScreen(Screen{"till-customer-new", [] { return _searchPage(); }, [](QWidget* window) {
     if (auto* search = window->findChild<QWidget*>("customerSearch"))
         spawn([](QPointer<QWidget> on) -> QCoro::Task<> {
-            auto dialog = CustomerPicker::_newCustomer(on);
+            auto dialog = CustomerPicker::newCustomer(on);
             co_await std::move(dialog);
         }(search));
 }});
@@ -114,7 +114,7 @@ const Registration _barBoard(_bars());
 const Registration _cashScreen(Screen{"till-shift-cash", [] { return _tillPage(); }, [](QWidget* window) {
     if (auto* page = window->findChild<QWidget*>("tillPage"))
         spawn([](QPointer<QWidget> on) -> QCoro::Task<> {
-            auto ask = ShiftBar::_askCash(on, kestrova::tr("open_shift"), kestrova::tr("open_shift_hint"));
+            auto ask = ShiftBar::askCash(on, kestrova::tr("open_shift"), kestrova::tr("open_shift_hint"));
             co_await std::move(ask);
         }(page));
 }});

@@ -163,7 +163,7 @@ const Registration _discount(Screen{"till-receipt-discount", [] { return _till(t
                                         if (!found) return;
                                         auto* till = static_cast<TillScreen*>(found);
                                         spawn([](QPointer<QWidget> on) -> QCoro::Task<> {
-                                            auto asking = _askDiscount(on, tillCart());
+                                            auto asking = askDiscount(on, tillCart());
                                             co_await std::move(asking);
                                         }(till->receipt()));
                                     },
