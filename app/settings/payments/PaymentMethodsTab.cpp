@@ -1,4 +1,4 @@
-#include "settings/PaymentMethods.h"
+#include "settings/payments/PaymentMethods.h"
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"

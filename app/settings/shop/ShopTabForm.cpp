@@ -1,7 +1,7 @@
 // The views of the shop tab: the profile card with the logo row and the drop-downs, the till card
 // and the receipt preview. What they change goes through the tab's state and its writes.
 
-#include "settings/ShopTab.h"
+#include "settings/shop/ShopTab.h"
 
 #include "settings/SettingsColors.h"
 

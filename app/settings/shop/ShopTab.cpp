@@ -1,4 +1,4 @@
-#include "settings/ShopTab.h"
+#include "settings/shop/ShopTab.h"
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsColors.h"
