@@ -115,20 +115,24 @@ QString nameToSlug(const QString& name) {
 }
 
 const QStringList& categoryPalette() {
-    static const QStringList palette{"#ef4444", "#f97316", "#eab308", "#22c55e", "#14b8a6",
-                                     "#3b82f6", "#6366f1", "#a855f7", "#ec4899", "#6b7280"};
+    static const QStringList palette = [] {
+        QStringList names;
+        for (const QColor& c : catalogColors().categoryPalette)
+            names << c.name(); // "#rrggbb", as the service stores it
+        return names;
+    }();
     return palette;
 }
 
 QColor categoryColor(const QJsonValue& color, const QColor& none) {
     if (color.isNull() || color.isUndefined()) return none;
-    static const QColor grey(0x9E, 0x9E, 0x9E);
+    const QColor& grey = shopDataColors().unreadable;
     const QString text = color.toString();
     if (text.size() < 7) return grey;
     bool ok = false;
     const uint rgb = text.mid(1, 6).toUInt(&ok, 16);
     if (!ok) return grey;
-    return QColor::fromRgb(QRgb(0xFF000000u | rgb));
+    return QColor::fromRgb(QRgb(rgb)); // opaque: the alpha of a QRgb is ignored here
 }
 
 QList<CategoryEntry> categoryTree(const QList<QJsonObject>& rows) {

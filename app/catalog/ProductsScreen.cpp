@@ -98,8 +98,6 @@ constexpr int _tableRowHeight = 56;
 constexpr int _tileWidth = 220;
 constexpr int _tileHeight = 230;
 constexpr int _tileGap = 12;
-const QColor _lowStock(0xEF, 0x6C, 0x00); // dark orange of a stock about to run out
-const QColor _bulkGround(0xEA, 0xF0, 0xFF);
 
 // The desktop table's columns: the check box, name, SKU, category, then four at the end.
 QList<Col> _cols() {
@@ -215,7 +213,7 @@ public:
         TextStyle stockStyle = theme().text.bodySmall;
         stockStyle.color = !r.stock ? c.textSecondary
                            : *r.stock <= 0 ? c.error
-                           : *r.stock <= 3 ? _lowStock
+                           : *r.stock <= 3 ? catalogColors().lowStock
                                            : c.textSecondary;
         const QString stock = r.stock ? _pcs(*r.stock) : QString();
         const qreal endWidth = std::max(QFontMetricsF(priceStyle.font()).horizontalAdvance(price),
@@ -700,7 +698,7 @@ QWidget* ProductsScreen::_buildPc() {
     _bulkBar->setFixedHeight(48);
     _bulkBar->setAutoFillBackground(true);
     QPalette pal = _bulkBar->palette();
-    pal.setColor(QPalette::Window, _bulkGround);
+    pal.setColor(QPalette::Window, catalogColors().bulkBar);
     _bulkBar->setPalette(pal);
     auto* bulk = new QHBoxLayout(_bulkBar);
     bulk->setContentsMargins(16, 0, 8, 0);

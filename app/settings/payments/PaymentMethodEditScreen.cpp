@@ -1,7 +1,6 @@
 #include "settings/payments/PaymentMethods.h"
 
 #include "settings/SettingsCalls.h"
-#include "settings/SettingsColors.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"

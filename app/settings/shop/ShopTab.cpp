@@ -1,7 +1,6 @@
 #include "settings/shop/ShopTab.h"
 
 #include "settings/SettingsCalls.h"
-#include "settings/SettingsColors.h"
 #include "settings/SettingsGroups.h"
 
 #include "core/Api.h"

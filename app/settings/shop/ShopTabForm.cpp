@@ -3,8 +3,6 @@
 
 #include "settings/shop/ShopTab.h"
 
-#include "settings/SettingsColors.h"
-
 #include "core/Async.h"
 #include "core/ImageUrl.h"
 #include "core/Session.h"
