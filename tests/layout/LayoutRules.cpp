@@ -28,7 +28,9 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("settings"), {"SettingsGroups.h"}},
 };
 
-int lineAt(const QString& text, qsizetype offset) { return int(QStringView(text).left(offset).count(u'\n')) + 1; }
+int lineAt(const QString& text, qsizetype offset) {
+    return int(QStringView(text).left(offset).count(u'\n')) + 1;
+}
 
 } // namespace
 
@@ -70,17 +72,20 @@ QString withoutComments(const QString& src) {
     return out;
 }
 
-QString root() { return QStringLiteral(KESTROVA_SOURCE_DIR); }
+QString root() {
+    return QStringLiteral(KESTROVA_SOURCE_DIR);
+}
 
 QList<Source> sourcesUnder(const QStringList& folders) {
     QList<Source> out;
     const QDir top(root());
     for (const QString& folder : folders) {
-        QDirIterator it(top.absoluteFilePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(top.absoluteFilePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly)) out.append({top.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll())});
+            if (f.open(QIODevice::ReadOnly))
+                out.append({top.relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll())});
         }
     }
     std::sort(out.begin(), out.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
@@ -111,37 +116,43 @@ bool isSection(const QString& unit) {
 // Why the file `path` may not include `include`, or nothing when it may. `folders` are app's.
 QString includeRule(const QString& path, const QString& include, const QStringList& folders) {
     if (include.startsWith(QLatin1String("devserver/")))
-        return QStringLiteral("nothing in the product includes devserver/: it stands in for the service in tests "
-                              "and runs");
+        return QStringLiteral(
+            "nothing in the product includes devserver/: it stands in for the service in tests "
+            "and runs");
     const bool intoApp = folders.contains(include.section(u'/', 0, 0)) && include.contains(u'/');
     if (path.startsWith(QLatin1String("host/")) || path.startsWith(QLatin1String("engine/")))
-        return intoApp ? QStringLiteral("host/ and engine/ include nothing of app/: the engine loads App at run "
-                                        "time, and the host and App meet only on plug-in channels")
-                       : QString();
+        return intoApp
+                   ? QStringLiteral("host/ and engine/ include nothing of app/: the engine loads App at run "
+                                    "time, and the host and App meet only on plug-in channels")
+                   : QString();
     if (!path.startsWith(QLatin1String("app/")) || !intoApp) return {};
     const QString from = unitOf(path.mid(4));
     const QString to = unitOf(include);
     if (from == to || from == QLatin1String("core/startup")) return {};
     if (from == QLatin1String("core"))
-        return QStringLiteral("the core includes nothing above it (app/ui, app/shell, a section): the start-up "
-                              "(app/core/startup) alone assembles screens, and the ui registers itself with the core");
+        return QStringLiteral(
+            "the core includes nothing above it (app/ui, app/shell, a section): the start-up "
+            "(app/core/startup) alone assembles screens, and the ui registers itself with the core");
     if (to == QLatin1String("core")) return {};
     if (from == QLatin1String("ui")) return QStringLiteral("app/ui builds on the core only");
     if (from == QLatin1String("shell/kit"))
-        return to == QLatin1String("ui") ? QString() : QStringLiteral("the kit builds on app/ui and the core only");
+        return to == QLatin1String("ui") ? QString()
+                                         : QStringLiteral("the kit builds on app/ui and the core only");
     if (to == QLatin1String("core/startup"))
-        return from == QLatin1String("shell") ? QString()
-                                              : QStringLiteral("the start-up is the composition root: no section includes it");
+        return from == QLatin1String("shell")
+                   ? QString()
+                   : QStringLiteral("the start-up is the composition root: no section includes it");
     if (!isSection(to)) return {}; // the ui layer, the kit and the shell's registries serve every section
     if (from == QLatin1String("shell"))
         return QStringLiteral("the shell reaches a section only through the registries the section fills at "
                               "start-up (SectionPage, DetailPage)");
     const QStringList offered = _offered.value(to);
     if (offered.contains(include.section(u'/', -1))) return {};
-    return QStringLiteral("a section opens another section's screen through a door the owner fills at start-up "
-                          "(registerOrderForm, SectionPage, DetailPage, SettingsTabContent) and includes another "
-                          "section's header only for the shared types and services it offers; %1 offers %2. If "
-                          "this header is such a type or service, add it to `_offered` in tests/layout/LayoutRules.cpp")
+    return QStringLiteral(
+               "a section opens another section's screen through a door the owner fills at start-up "
+               "(registerOrderForm, SectionPage, DetailPage, SettingsTabContent) and includes another "
+               "section's header only for the shared types and services it offers; %1 offers %2. If "
+               "this header is such a type or service, add it to `_offered` in tests/layout/LayoutRules.cpp")
         .arg(to, offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", ")));
 }
 
@@ -156,7 +167,8 @@ QList<Finding> includeFindings(const QList<Source>& sources, const QStringList& 
         for (auto it = include.globalMatch(code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const QString reason = includeRule(s.path, m.captured(1), folders);
-            if (!reason.isEmpty()) out.append({s.path, lineAt(code, m.capturedStart()), m.captured(1), reason});
+            if (!reason.isEmpty())
+                out.append({s.path, lineAt(code, m.capturedStart()), m.captured(1), reason});
         }
     }
     return out;

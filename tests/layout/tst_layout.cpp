@@ -90,7 +90,8 @@ QStringList unexplained(const QList<Finding>& findings, const Known (&known)[N],
     for (size_t k = 0; k < N; ++k)
         if (!used.contains(k))
             out << QStringLiteral("%1 under %2 is no longer found: remove its entry from %3")
-                       .arg(QLatin1String(known[k].what), QLatin1String(known[k].where), QLatin1String(listName));
+                       .arg(QLatin1String(known[k].what), QLatin1String(known[k].where),
+                            QLatin1String(listName));
     return out;
 }
 
@@ -109,17 +110,21 @@ private slots:
         };
         row("a section uses the core", "app/till/X.cpp", "#include \"core/Api.h\"", false);
         row("a section uses the ui and the kit", "app/till/X.cpp", "#include \"shell/kit/Table.h\"", false);
-        row("a section uses the shell's registry", "app/catalog/X.cpp", "#include \"shell/DetailPages.h\"", false);
+        row("a section uses the shell's registry", "app/catalog/X.cpp", "#include \"shell/DetailPages.h\"",
+            false);
         row("a section uses an offered service", "app/orders/X.cpp", "#include \"till/Checkout.h\"", false);
-        row("an offered header in a sub-folder", "app/catalog/a/X.cpp", "#include \"till/data/TillData.h\"", false);
-        row("a section's own sub-folders", "app/catalog/a/X.cpp", "#include \"catalog/b/ProductEditScreen.h\"", false);
-        row("a section includes another's screen", "app/till/X.cpp", "#include \"customers/CustomerEditScreen.h\"",
-            true);
+        row("an offered header in a sub-folder", "app/catalog/a/X.cpp", "#include \"till/data/TillData.h\"",
+            false);
+        row("a section's own sub-folders", "app/catalog/a/X.cpp",
+            "#include \"catalog/b/ProductEditScreen.h\"", false);
+        row("a section includes another's screen", "app/till/X.cpp",
+            "#include \"customers/CustomerEditScreen.h\"", true);
         row("a section includes the start-up", "app/till/X.cpp", "#include \"core/startup/Entry.h\"", true);
         row("the core includes the ui", "app/core/Toast.cpp", "#include \"ui/ToastArea.h\"", true);
         row("the core includes a section", "app/core/X.cpp", "  #  include \"till/Cart.h\"", true);
         row("the core includes the shell", "app/core/X.h", "#include \"shell/HomeShell.h\"", true);
-        row("the start-up assembles screens", "app/core/startup/X.cpp", "#include \"shell/HomeShell.h\"", false);
+        row("the start-up assembles screens", "app/core/startup/X.cpp", "#include \"shell/HomeShell.h\"",
+            false);
         row("the ui includes the kit", "app/ui/X.cpp", "#include \"shell/kit/Panel.h\"", true);
         row("the kit includes the ui", "app/shell/kit/X.cpp", "#include \"ui/Paint.h\"", false);
         row("the kit includes the shell", "app/shell/kit/X.cpp", "#include \"shell/AdaptiveModal.h\"", true);
@@ -130,15 +135,18 @@ private slots:
         row("the product includes devserver", "app/till/X.cpp", "#include \"devserver/DevServer.h\"", true);
         row("a system header", "app/core/X.cpp", "#include <QWidget>", false);
         row("a commented-out include", "app/core/X.cpp", "// #include \"ui/ToastArea.h\"", false);
-        row("an include inside a block comment", "app/core/X.cpp", "/*\n#include \"ui/ToastArea.h\"\n*/", false);
+        row("an include inside a block comment", "app/core/X.cpp", "/*\n#include \"ui/ToastArea.h\"\n*/",
+            false);
     }
 
     void includeRules() {
         QFETCH(QString, file);
         QFETCH(QString, line);
         QFETCH(bool, refused);
-        const QStringList folders{"core", "ui", "shell", "till", "orders", "customers", "stock", "catalog", "settings"};
-        const QList<Finding> found = layout::includeFindings({{file, "#pragma once\n" + line + "\n"}}, folders);
+        const QStringList folders{"core",      "ui",    "shell",   "till",    "orders",
+                                  "customers", "stock", "catalog", "settings"};
+        const QList<Finding> found =
+            layout::includeFindings({{file, "#pragma once\n" + line + "\n"}}, folders);
         QCOMPARE(found.size(), refused ? 1 : 0);
         if (refused) QCOMPARE(found.first().line, 2);
     }
@@ -180,11 +188,15 @@ private slots:
 
     void includeDirection() {
         const QStringList folders = layout::appFolders();
-        QVERIFY2(folders.contains("core") && folders.contains("shell"), qPrintable("app/ not found under " + layout::root()));
+        QVERIFY2(folders.contains("core") && folders.contains("shell"),
+                 qPrintable("app/ not found under " + layout::root()));
         const QStringList refused =
             unexplained(layout::includeFindings(layout::sourcesUnder({"app", "host", "engine"}), folders),
                         _knownIncludes, "_knownIncludes", [](const Finding& f) {
-                            return QStringLiteral("%1:%2 includes \"%3\": %4").arg(f.file).arg(f.line).arg(f.what, f.reason);
+                            return QStringLiteral("%1:%2 includes \"%3\": %4")
+                                .arg(f.file)
+                                .arg(f.line)
+                                .arg(f.what, f.reason);
                         });
         QVERIFY2(refused.isEmpty(), qPrintable("\n" + refused.join(u'\n')));
     }
@@ -193,13 +205,17 @@ private slots:
         QList<Source> sources = layout::sourcesUnder({"app"});
         QVERIFY2(!sources.isEmpty(), qPrintable("app/ not found under " + layout::root()));
         sources.removeIf([](const Source& s) {
-            return s.path == QLatin1String("app/core/Theme.h") || s.path == QLatin1String("app/core/Theme.cpp");
+            return s.path == QLatin1String("app/core/Theme.h") ||
+                   s.path == QLatin1String("app/core/Theme.cpp");
         });
-        const QStringList refused =
-            unexplained(layout::colourFindings(sources), _knownColours, "_knownColours", [](const Finding& f) {
-                return QStringLiteral("%1:%2: %3 (a colour is a theme token of app/core/Theme.h, with a comment on "
-                                      "where it is used)")
-                    .arg(f.file).arg(f.line).arg(f.what);
+        const QStringList refused = unexplained(
+            layout::colourFindings(sources), _knownColours, "_knownColours", [](const Finding& f) {
+                return QStringLiteral(
+                           "%1:%2: %3 (a colour is a theme token of app/core/Theme.h, with a comment on "
+                           "where it is used)")
+                    .arg(f.file)
+                    .arg(f.line)
+                    .arg(f.what);
             });
         QVERIFY2(refused.isEmpty(), qPrintable("\n" + refused.join(u'\n')));
     }
