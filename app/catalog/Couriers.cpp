@@ -1,6 +1,5 @@
 #include "catalog/Couriers.h"
 
-#include "catalog/Brands.h"
 #include "catalog/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -171,45 +170,18 @@ bool validCourierPin(const QString& pin) {
     return true;
 }
 
-CouriersTab::CouriersTab(QWidget* parent) : QWidget(parent) {
+CouriersTab::CouriersTab(QWidget* parent)
+    : CatalogListTab(QStringLiteral("/couriers"), QStringLiteral("no_couriers"), QStringLiteral("courier"), parent) {
     setObjectName("couriersTab");
-    _page = new CatalogListPage(
-        QStringLiteral("no_couriers"), [this]() -> QCoro::Task<> { return _load(); },
-        [this] { spawn(_edit(std::nullopt), "courier"); });
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(_page);
-    _show();
-    spawn(_load(), "couriers");
+    _start();
 }
 
-void CouriersTab::_show() {
-    QList<QWidget*> rows;
-    for (const QJsonObject& c : _couriers) {
-        const QJsonValue phone = c.value(QStringLiteral("phone"));
-        auto* tile = catalogRow(c.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString(),
-                                QStringLiteral("courierRow_") + _courierId(c));
-        tile->setLeadingIcon(ui::icons::localShipping, theme().colors.accent);
-        connect(tile, &ui::ListTile::clicked, this, [this, c] { spawn(_edit(c), "courier"); });
-        rows << tile;
-    }
-    _page->show(rows, _loading, _loadError);
-}
-
-QCoro::Task<> CouriersTab::_load() {
-    ui::Guard guard(this);
-    try {
-        auto request = catalogRows(QStringLiteral("/couriers"));
-        QList<QJsonObject> rows = co_await std::move(request);
-        if (!guard) co_return;
-        _couriers = rows;
-        _loadError.reset();
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _loadError = catalogError(e);
-    }
-    _loading = false;
-    _show();
+ui::ListTile* CouriersTab::_tile(const QJsonObject& courier) {
+    const QJsonValue phone = courier.value(QStringLiteral("phone"));
+    auto* tile = catalogRow(courier.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString(),
+                            QStringLiteral("courierRow_") + _courierId(courier));
+    tile->setLeadingIcon(ui::icons::localShipping, theme().colors.accent);
+    return tile;
 }
 
 QCoro::Task<> CouriersTab::_edit(std::optional<QJsonObject> row) {
@@ -264,8 +236,8 @@ QCoro::Task<> CouriersTab::_edit(std::optional<QJsonObject> row) {
             }
         }
         if (!guard) co_return;
-        auto reload = _load();
-        co_await std::move(reload);
+        auto again = reload();
+        co_await std::move(again);
     } catch (const ApiException& e) {
         if (guard) toast(this, catalogError(e), true);
     }
