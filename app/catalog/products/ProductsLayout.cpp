@@ -2,8 +2,8 @@
 // button, and the desktop toolbar over the paged table or the grid with bulk showing and hiding;
 // and how each follows the screen's state.
 
-#include "catalog/ProductDelegates.h"
-#include "catalog/ProductsScreen.h"
+#include "catalog/products/ProductDelegates.h"
+#include "catalog/products/ProductsScreen.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"

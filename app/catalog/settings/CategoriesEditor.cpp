@@ -1,6 +1,6 @@
-#include "catalog/CategoriesEditor.h"
+#include "catalog/settings/CategoriesEditor.h"
 
-#include "catalog/Categories.h"
+#include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"

@@ -1,6 +1,6 @@
-#include "catalog/ProductDelegates.h"
+#include "catalog/products/ProductDelegates.h"
 
-#include "catalog/ProductRows.h"
+#include "catalog/products/ProductRows.h"
 #include "core/Format.h"
 #include "core/ImageUrl.h"
 #include "core/Session.h"

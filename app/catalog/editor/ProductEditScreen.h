@@ -8,7 +8,7 @@
 // form; from 1000 the desktop page with its tabs. Both are built from the one state and rebuilt
 // whenever a choice, a switch or an answer changes it; typing only writes into the state.
 
-#include "catalog/ProductEditState.h"
+#include "catalog/editor/ProductEditState.h"
 #include "ui/View.h"
 
 #include <QCoroTask>

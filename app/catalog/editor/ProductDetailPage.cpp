@@ -1,6 +1,6 @@
 // The product editor as the catalog's detail page of a product, for the sections that open a
 // product from their rows (analytics).
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 #include "shell/DetailPages.h"
 
 namespace kestrova {

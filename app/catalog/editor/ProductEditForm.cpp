@@ -2,9 +2,9 @@
 // switches, the store-type fields, the visibility card, a card per variant, the usage and the
 // movements, and the save button. Also the field builders that the desktop layout shares.
 
-#include "catalog/ProductEditForm.h"
+#include "catalog/editor/ProductEditForm.h"
 
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 #include "core/Format.h"
 #include "core/StoreFields.h"
 #include "core/Theme.h"

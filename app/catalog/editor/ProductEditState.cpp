@@ -1,4 +1,4 @@
-#include "catalog/ProductEditState.h"
+#include "catalog/editor/ProductEditState.h"
 
 #include "core/ApiException.h"
 #include "core/Format.h"

@@ -3,7 +3,7 @@
 // The brands tab of the catalog settings: the shop's brands in a list with an add button; a
 // dialog creates, changes or deletes one brand.
 
-#include "catalog/CatalogListTab.h"
+#include "catalog/settings/CatalogListTab.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 
 #include "core/Api.h"
 #include "core/Async.h"

@@ -1,4 +1,4 @@
-#include "catalog/ProductRows.h"
+#include "catalog/products/ProductRows.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"

@@ -1,6 +1,6 @@
-#include "catalog/Couriers.h"
+#include "catalog/settings/Couriers.h"
 
-#include "catalog/Categories.h"
+#include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Config.h"

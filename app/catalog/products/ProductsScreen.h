@@ -6,7 +6,7 @@
 // tiles, with bulk showing and hiding. Rows are painted by delegates over one model, so a shop
 // with thousands of variants costs no widget per row. Rows open the product editor.
 
-#include "catalog/ProductRows.h"
+#include "catalog/products/ProductRows.h"
 #include "ui/View.h"
 
 #include <QCoroTask>

@@ -1,9 +1,9 @@
 // The catalog's tabs of the settings hub: the categories draw their own cards; brands and couriers
 // are lists, which the hub puts inside a list panel.
 
-#include "catalog/Brands.h"
-#include "catalog/Categories.h"
-#include "catalog/Couriers.h"
+#include "catalog/settings/Brands.h"
+#include "catalog/settings/Categories.h"
+#include "catalog/settings/Couriers.h"
 #include "settings/SettingsGroups.h"
 
 namespace kestrova {

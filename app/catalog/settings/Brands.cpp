@@ -1,6 +1,6 @@
-#include "catalog/Brands.h"
+#include "catalog/settings/Brands.h"
 
-#include "catalog/Categories.h"
+#include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"

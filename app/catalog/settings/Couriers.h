@@ -4,7 +4,7 @@
 // dialog creates, changes or deletes one courier, sets its four-digit PIN, copies the courier's
 // link to the clipboard and has the service issue a new one.
 
-#include "catalog/CatalogListTab.h"
+#include "catalog/settings/CatalogListTab.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 // row, three tabs (main, variants, stock) over the same state as the phone form, and a bottom bar
 // that stays in view.
 
-#include "catalog/ProductEditForm.h"
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditForm.h"
+#include "catalog/editor/ProductEditScreen.h"
 
 #include "core/Format.h"
 #include "core/Session.h"

@@ -1,6 +1,6 @@
-#include "catalog/CatalogListTab.h"
+#include "catalog/settings/CatalogListTab.h"
 
-#include "catalog/Categories.h"
+#include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Theme.h"

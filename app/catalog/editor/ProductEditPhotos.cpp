@@ -2,7 +2,7 @@
 // saved variant's single photo. A saved product's photo operations go to the service at once; a
 // new product keeps its picks until the save has created it.
 
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 
 #include "core/Api.h"
 #include "core/Ids.h"

@@ -2,7 +2,7 @@
 // visibility and points of sale, the desktop stock panel, the usage and the latest movements, and
 // the AI-written description.
 
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 
 #include "core/Api.h"
 #include "core/Format.h"

@@ -1,7 +1,7 @@
-#include "catalog/ProductsScreen.h"
+#include "catalog/products/ProductsScreen.h"
 
-#include "catalog/ProductDelegates.h"
-#include "catalog/ProductEditScreen.h"
+#include "catalog/products/ProductDelegates.h"
+#include "catalog/editor/ProductEditScreen.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
