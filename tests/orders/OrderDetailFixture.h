@@ -10,8 +10,8 @@
 
 #include "core/Session.h"
 #include "core/Store.h"
-#include "orders/OrderDetailScreen.h"
-#include "orders/OrderEditScreen.h"
+#include "orders/detail/OrderDetailScreen.h"
+#include "orders/edit/OrderEditScreen.h"
 #include "orders/OrderFormViews.h"
 #include "till/HeldSales.h"
 #include "till/TillCart.h"

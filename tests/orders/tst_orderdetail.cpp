@@ -8,7 +8,7 @@
 #include "core/Format.h"
 #include "core/Offline.h"
 #include "core/Tr.h"
-#include "orders/OrderDetailModel.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderRecord.h"
 #include "shell/DetailPages.h"
 #include "ui/Scaffold.h"

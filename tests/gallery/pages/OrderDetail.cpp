@@ -11,8 +11,8 @@
 #include <core/Offline.h>
 #include <core/Session.h>
 #include <core/Store.h>
-#include <orders/OrderDetailScreen.h>
-#include <orders/OrderEditScreen.h>
+#include <orders/detail/OrderDetailScreen.h>
+#include <orders/edit/OrderEditScreen.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
@@ -29,7 +29,7 @@ using namespace kestrova::gallery;
 
 namespace {
 
-const char* _galleryOrder = R"({
+const char* _galleryOrder = R"json({
  "id": "ord-g1", "number": "1042", "status": "pending", "customer": {"id": "cu1", "name": "Дилноза Юсупова",
  "phone": "+998901112233"}, "recipientName": "Малика Рахимова", "recipientPhone": "+998 97 777 88 99",
  "deliveryAddress": "Ташкент, ул. Амира Темура, 15, кв. 8", "deliveryDate": "2026-12-18T06:00:00.000Z",
@@ -49,15 +49,15 @@ const char* _galleryOrder = R"({
    "createdAt": "2026-12-11T09:12:00.000Z"},
   {"id": "pay2", "paymentMethod": {"id": "pm2", "name": "Карта (Uzcard/Humo)"}, "amount": 160000,
    "status": "failed", "createdAt": "2026-12-11T09:10:00.000Z"}],
- "createdAt": "2026-12-11T09:05:00.000Z"})";
+ "createdAt": "2026-12-11T09:05:00.000Z"})json";
 
-const char* _galleryEvents = R"([
+const char* _galleryEvents = R"json([
  {"eventType": "created", "toStatus": "pending", "createdAt": "2026-12-11T09:05:00.000Z"},
- {"eventType": "courier_assigned", "createdAt": "2026-12-11T09:20:00.000Z", "note": "Азиз Каримов"}])";
+ {"eventType": "courier_assigned", "createdAt": "2026-12-11T09:20:00.000Z", "note": "Азиз Каримов"}])json";
 
-const char* _galleryCouriers = R"([{"id": "cr1", "name": "Азиз Каримов", "phone": "+998 90 123 45 67"},
+const char* _galleryCouriers = R"json([{"id": "cr1", "name": "Азиз Каримов", "phone": "+998 90 123 45 67"},
   {"id": "cr2", "name": "Дилноза Юсупова", "phone": "+998 93 765 43 21"}, {"id": "cr4", "name": "Бахтиёр",
-  "isActive": false}])";
+  "isActive": false}])json";
 
 QJsonObject _galleryOrderJson(const QString& id) {
     QJsonObject order = QJsonDocument::fromJson(QByteArray(_galleryOrder)).object();
@@ -95,7 +95,7 @@ void _prepareOrderDetail() {
     Store::instance().stop();
     Api& api = Api::instance();
     Offline& offline = Offline::instance();
-    for (const QString id : {QStringLiteral("ord-g1"), QStringLiteral("ord-g2")}) {
+    for (const QString& id : {QStringLiteral("ord-g1"), QStringLiteral("ord-g2")}) {
         QCoro::waitFor(offline.remember(api.url("/orders/" + id), _galleryOrderJson(id)));
         QJsonArray events = QJsonDocument::fromJson(QByteArray(_galleryEvents)).array();
         if (id == u"ord-g2")
@@ -138,7 +138,7 @@ QWidget* _editor() {
 void _waitForOrder(QWidget* window) {
     ui::testing::waitUntil(
         [window] {
-            auto* d = window->findChild<OrderDetailScreen*>();
+            auto* d = static_cast<OrderDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("orderDetail")));
             return d && d->order().has_value();
         },
         3000);
@@ -148,7 +148,7 @@ void _waitForOrder(QWidget* window) {
 void _waitForCouriers(QWidget* window) {
     ui::testing::waitUntil(
         [window] {
-            auto* e = window->findChild<OrderEditScreen*>();
+            auto* e = static_cast<OrderEditScreen*>(window->findChild<QWidget*>(QStringLiteral("orderEdit")));
             return e && e->couriers().size() == 2;
         },
         3000);

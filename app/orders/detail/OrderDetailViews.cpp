@@ -1,11 +1,11 @@
 // The order detail's layouts: the compact card of a desktop pane and the page with its app bar,
 // the status menu's button and the action bar; the content itself is OrderDetailBody.cpp.
-#include "orders/OrderDetailScreen.h"
+#include "orders/detail/OrderDetailScreen.h"
 
 #include "core/Async.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "orders/OrderDetailParts.h"
+#include "orders/detail/OrderDetailParts.h"
 #include "orders/OrderRecord.h"
 #include "shell/kit/Pill.h"
 #include "ui/Labels.h"

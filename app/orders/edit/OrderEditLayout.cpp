@@ -1,7 +1,7 @@
 // The order editor's layouts: from a window width of 900 a header row, the fields' panel, and the
 // lines with the texts beside the payments; below an app bar over one column. Both are built from
 // the editor's state; the refresh keeps the parts on show in line with it.
-#include "orders/OrderEditScreen.h"
+#include "orders/edit/OrderEditScreen.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -10,7 +10,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderDays.h"
-#include "orders/OrderDetailModel.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderLineRow.h"
 #include "orders/OrderRecord.h"

@@ -1,4 +1,4 @@
-#include "orders/OrderDetailParts.h"
+#include "orders/detail/OrderDetailParts.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -81,7 +81,8 @@ void Box::paintEvent(QPaintEvent*) {
 
 void Rule::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!_top) p.fillRect(rect(), theme().colors.surface);
+    // The action bar is a white strip; an item row shows what lies under it.
+    if (_top) p.fillRect(rect(), theme().colors.surface);
     p.fillRect(QRect(0, _top ? 0 : height() - 1, width(), 1), theme().colors.border);
 }
 

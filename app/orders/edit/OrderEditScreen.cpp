@@ -1,4 +1,4 @@
-#include "orders/OrderEditScreen.h"
+#include "orders/edit/OrderEditScreen.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -10,7 +10,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "orders/OrderDays.h"
-#include "orders/OrderDetailModel.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderLineRow.h"
 #include "orders/WindowSwitch.h"

@@ -1,14 +1,14 @@
 // The order detail's content: who the order is for, where and when, the lines, the total and what
 // was paid and is due, the courier, the comment and the history.
-#include "orders/OrderDetailScreen.h"
+#include "orders/detail/OrderDetailScreen.h"
 
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "orders/OrderDetailModel.h"
-#include "orders/OrderDetailParts.h"
+#include "orders/detail/OrderDetailModel.h"
+#include "orders/detail/OrderDetailParts.h"
 #include "orders/OrderRecord.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"

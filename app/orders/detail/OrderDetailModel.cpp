@@ -1,4 +1,4 @@
-#include "orders/OrderDetailModel.h"
+#include "orders/detail/OrderDetailModel.h"
 
 #include "core/Format.h"
 #include "core/Ids.h"

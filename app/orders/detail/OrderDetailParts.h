@@ -35,7 +35,8 @@ private:
     QColor _fill, _border;
 };
 
-// A 1-pixel line along the top (the action bar) or, on white, along the bottom (an item row).
+// A white strip with a 1-pixel line along its top (the action bar), or a line along the bottom of
+// what lies under it (an item row).
 class Rule : public QWidget {
 public:
     explicit Rule(bool top) : _top(top) {}

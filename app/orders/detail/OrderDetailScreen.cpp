@@ -1,4 +1,7 @@
-#include "orders/OrderDetailScreen.h"
+#include "orders/detail/OrderDetailScreen.h"
+
+// Before the payment sheet's header, which uses a QLineEdit it only declares.
+#include <QLineEdit>
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -8,8 +11,8 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "orders/OrderDetailModel.h"
-#include "orders/OrderEditScreen.h"
+#include "orders/detail/OrderDetailModel.h"
+#include "orders/edit/OrderEditScreen.h"
 #include "orders/OrderRecord.h"
 #include "shell/DetailPages.h"
 #include "till/PaymentSheet.h"
