@@ -249,3 +249,27 @@ struct ShopDataColors {
 const ShopDataColors& shopDataColors();
 
 } // namespace kestrova
+
+namespace kestrova {
+
+// The colours of the order views: the status colours of the board and the calendars, the payment
+// states, and the marks of the order detail.
+struct OrderColors {
+    QColor pending;       // #F57C00: "pending" on the board, the week grid and the day pane
+    QColor confirmed;     // #1976D2: "confirmed" there
+    QColor inDelivery;    // #8E24AA: "in_delivery" there
+    QColor delivered;     // #388E3C: "delivered" there
+    QColor otherStatus;   // #667085: "cancelled" and any other status there
+    QColor paid;          // #12B76A: a paid order (the detail's payment state, the board's badge)
+    QColor partial;       // #F79009: a partly paid order, and the detail's text of an unpaid one
+    QColor unpaidBadge;   // #F04438: the board's badge of an unpaid order
+    QColor detailBox;     // #EAF0FF: the detail's delivery box and its box of what is left to pay
+    QColor historyDot;    // #12B76A: the dot before each line of the detail's history
+    QColor cancelEntry;   // #F04438: the detail menu's "cancel order" entry
+    QColor cancelConfirm; // #D32F2F: the confirm button of the cancel reason dialog
+    bool operator==(const OrderColors&) const = default;
+};
+
+const OrderColors& orderColors();
+
+} // namespace kestrova
