@@ -297,4 +297,9 @@ const AnalyticsColors& analyticsColors() {
     return c;
 }
 
+const SalesColors& salesColors() {
+    static const SalesColors c{QColor(0xD3, 0x2F, 0x2F)};
+    return c;
+}
+
 } // namespace kestrova
