@@ -272,4 +272,12 @@ struct OrderColors {
 
 const OrderColors& orderColors();
 
+// The colours of the sales screens that the palette above does not hold.
+struct SalesColors {
+    QColor returnAction; // #D32F2F: the filled button that sends a return
+    bool operator==(const SalesColors&) const = default;
+};
+
+const SalesColors& salesColors();
+
 } // namespace kestrova
