@@ -62,7 +62,7 @@ public:
     const QJsonObject& colors() const { return _colors; }
     // When the last load succeeded; nothing before the first.
     const std::optional<QDateTime>& loadedAt() const { return _loadedAt; }
-    bool loading() const { return _flight->running(); }
+    bool loading() const { return _flight.running(); }
 
     // Completes when the rates are fresh: nothing is requested within 300 seconds of the last
     // successful load, and a call during a load joins it. An API error ends the load quietly
@@ -89,7 +89,7 @@ private:
     QJsonObject _currencies;
     QJsonObject _colors;
     std::optional<QDateTime> _loadedAt;
-    std::unique_ptr<SingleFlight<void>> _flight;
+    SingleFlight<void> _flight;
     quint64 _epoch = 1;
 };
 

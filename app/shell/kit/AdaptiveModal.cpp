@@ -1,4 +1,4 @@
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 
 #include "core/Theme.h"
 #include "ui/Modals.h"
