@@ -348,6 +348,23 @@ const ShellColors& shellColors() {
         s.revoke = QColor(0xD3, 0x2F, 0x2F);
         s.authBrand = QColor(0x20, 0x24, 0x2C);
         return s;
+
+const TillColors& tillColors() {
+    static const TillColors c = [] {
+        const auto alpha = [](QColor color, qreal a) {
+            color.setAlphaF(a);
+            return color;
+        };
+        return TillColors{
+            alpha(QColor(0xF7, 0x90, 0x09), 0.16),
+            QColor(0x9E, 0x9E, 0x9E),
+            QColor(0xF7, 0x90, 0x09),
+            alpha(QColor(0xF0, 0x44, 0x38), 0.06),
+            alpha(QColor(0x25, 0x63, 0xEB), 0.06),
+            QColor(0xEC, 0x40, 0x7A),
+            QColor(0xFF, 0xF3, 0xE0),
+            QColor(0xEF, 0x6C, 0x00),
+        };
     }();
     return c;
 }

@@ -280,4 +280,21 @@ struct SalesColors {
 
 const SalesColors& salesColors();
 
+// The till's own colours, besides the theme's and the kit's.
+struct TillColors {
+    QColor lowStockChip;       // #F79009 at 16 %: the catalog pane's low-stock chip behind "v3_left"
+    QColor categoryFallback;   // #9E9E9E: a catalog pane category tile whose colour does not parse
+    QColor amber;              // #F79009: the receipt's low stock and the struck-through catalog price
+                               // of a repriced line
+    QColor goneTint;           // #F04438 at 6 %: the receipt's background of a gone line
+    QColor activeTint;         // #2563EB at 6 %: the receipt's background of the active group's header
+    QColor bouquetPlaceholder; // #EC407A: the flower glyph of a bouquet line without (or with a broken)
+                               // image
+    QColor shiftBand;          // #FFF3E0: the shift bar's light orange background
+    QColor shiftIcon;          // #EF6C00: the shift bar's icon
+    bool operator==(const TillColors&) const = default;
+};
+
+const TillColors& tillColors();
+
 } // namespace kestrova

@@ -9,7 +9,7 @@
 #include "core/Tr.h"
 #include "till/Checkout.h"
 #include "till/ReceiptPrinter.h"
-#include "till/SaleDone.h"
+#include "till/payment/SaleDone.h"
 #include "shell/MoreScreen.h"
 #include "shell/ShopSwitcher.h"
 

@@ -1,4 +1,4 @@
-#include "till/ChipStrip.h"
+#include "till/catalog/ChipStrip.h"
 
 #include "core/Theme.h"
 #include "core/Tr.h"

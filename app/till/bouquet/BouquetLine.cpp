@@ -1,4 +1,4 @@
-#include "till/BouquetLine.h"
+#include "till/bouquet/BouquetLine.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -8,8 +8,8 @@
 #include "core/Tr.h"
 #include "shell/kit/ProductThumb.h"
 #include "till/Cart.h"
-#include "till/ItemSearchPage.h"
-#include "till/ReceiptPanel.h"
+#include "till/bouquet/ItemSearchPage.h"
+#include "till/receipt/ReceiptPanel.h"
 #include "till/TillDialogs.h"
 #include "ui/Labels.h"
 #include "ui/Paint.h"
@@ -25,16 +25,6 @@
 namespace kestrova {
 
 namespace {
-
-// The placeholder of a bouquet without a picture.
-struct BouquetColors {
-    QColor placeholder; // #EC407A: the flower glyph of a bouquet without (or with a broken) image
-};
-
-const BouquetColors& _colors() {
-    static const BouquetColors c{QColor(0xEC, 0x40, 0x7A)};
-    return c;
-}
 
 constexpr int _indent = 56;
 
@@ -74,7 +64,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (showsPlaceholder()) {
-            ui::paintIcon(p, rect(), ui::icons::localFlorist, 28, _colors().placeholder);
+            ui::paintIcon(p, rect(), ui::icons::localFlorist, 28, tillColors().bouquetPlaceholder);
             return;
         }
         p.setClipPath(ui::roundedPath(QRectF(rect()), ui::Radii::all(6)));

@@ -1,4 +1,4 @@
-#include "till/TillSearch.h"
+#include "till/catalog/TillSearch.h"
 
 #include "core/Api.h"
 #include "core/Async.h"

@@ -1,4 +1,4 @@
-#include "till/ShiftBar.h"
+#include "till/shift/ShiftBar.h"
 
 #include "core/ApiException.h"
 #include "core/Async.h"
@@ -22,11 +22,6 @@
 
 namespace kestrova {
 
-const ShiftBarColors& shiftBarColors() {
-    static const ShiftBarColors c{QColor(0xFF, 0xF3, 0xE0), QColor(0xEF, 0x6C, 0x00)};
-    return c;
-}
-
 namespace {
 
 // The band's background fills the whole width behind its row.
@@ -37,7 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), shiftBarColors().band);
+        p.fillRect(rect(), tillColors().shiftBand);
     }
 };
 
@@ -60,7 +55,7 @@ ShiftBar::ShiftBar(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(16, 6, 8, 6);
     row->setSpacing(12);
-    row->addWidget(new ui::Icon(ui::icons::schedule, 18, shiftBarColors().icon), 0, Qt::AlignVCenter);
+    row->addWidget(new ui::Icon(ui::icons::schedule, 18, tillColors().shiftIcon), 0, Qt::AlignVCenter);
     auto* text = new ui::Label(kestrova::tr("shift_closed"), theme().text.bodySmall.withColor(theme().colors.text));
     text->setObjectName("shiftBarText");
     text->setMaxLines(2);

@@ -1,4 +1,4 @@
-#include "till/HeldViews.h"
+#include "till/held/HeldViews.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -8,7 +8,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/kit/AdaptiveModal.h"
-#include "till/HeldReceiptsPage.h"
+#include "till/held/HeldReceiptsPage.h"
 #include "till/HeldSales.h"
 #include "till/SalePayload.h"
 #include "till/TillData.h"

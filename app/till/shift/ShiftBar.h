@@ -1,20 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 namespace kestrova {
-
-// The band's own colours, which the theme does not hold.
-struct ShiftBarColors {
-    QColor band; // #FFF3E0: the band's light orange background
-    QColor icon; // #EF6C00: the band's icon
-};
-const ShiftBarColors& shiftBarColors();
 
 // The thin band above the till that says no cash shift is open and opens one with the cash in the
 // drawer. The till shows it while the shop works with shifts and none is open (`wanted`); the band

@@ -1,11 +1,11 @@
-#include "till/ItemSearchPage.h"
+#include "till/bouquet/ItemSearchPage.h"
 
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "till/TillSearch.h"
+#include "till/catalog/TillSearch.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"

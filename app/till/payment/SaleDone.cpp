@@ -1,4 +1,4 @@
-#include "till/SaleDone.h"
+#include "till/payment/SaleDone.h"
 
 #include "core/Async.h"
 #include "core/Format.h"

@@ -1,4 +1,5 @@
-#include "till/PaymentSheet.h"
+#include "till/payment/PaymentSheet.h"
+#include "till/payment/PaymentParts.h"
 
 #include "core/Format.h"
 #include "core/Session.h"
@@ -35,367 +36,6 @@
 #include <cmath>
 
 namespace kestrova {
-
-namespace {
-
-QString _type(const QJsonObject& method) {
-    return method.value(QStringLiteral("type")).toString();
-}
-
-QString _idText(const QJsonObject& method) {
-    const QJsonValue id = method.value(QStringLiteral("id"));
-    return id.isDouble() ? QString::number(id.toDouble(), 'g', 17) : id.toString();
-}
-
-QString _currency() {
-    return Session::instance().currency();
-}
-
-double _read(const QLineEdit* edit) {
-    return edit ? double(parseMoneyInput(edit->text()).value_or(0)) : 0;
-}
-
-// Empty for 0, else the digits grouped by three.
-QString _amountText(double value) {
-    return value == 0 ? QString() : groupDigits(value);
-}
-
-bool _isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// A typed amount shown as written ones are: its digits grouped by three (other characters
-// dropped); the cursor stays after the same digit.
-void _regroup(QLineEdit* edit) {
-    const QString text = edit->text();
-    const int cursor = edit->cursorPosition();
-    QString digits;
-    int before = 0;
-    for (int i = 0; i < text.size(); ++i)
-        if (_isDigit(text[i])) {
-            digits += text[i];
-            if (i < cursor) ++before;
-        }
-    QString grouped;
-    if (!digits.isEmpty()) {
-        const QString number = QString::number(digits.toLongLong());
-        before = std::max<int>(0, before - int(digits.size() - number.size())); // leading zeros go
-        grouped = groupDigits(digits.toLongLong());
-    }
-    if (grouped == text) return;
-    edit->setText(grouped);
-    int at = 0;
-    for (int seen = 0; at < grouped.size() && seen < before; ++at)
-        if (_isDigit(grouped[at])) ++seen;
-    edit->setCursorPosition(at);
-}
-
-char16_t _glyphOf(const QString& type) {
-    if (type == u"cash") return ui::icons::payments;
-    if (type == u"card") return ui::icons::creditCard;
-    if (type == u"qr") return ui::icons::qrCode;
-    if (type == u"transfer") return ui::icons::swapHoriz;
-    if (type == u"loyalty") return ui::icons::localOffer;
-    return ui::icons::attachMoney;
-}
-
-// A method tile: icon and name; filled in the accent while the method has a part, else white with
-// a thin border. Box model: 48 high, 14 either side, icon 20, 8 to the name.
-class MethodTile : public QAbstractButton {
-public:
-    MethodTile(char16_t glyph, const QString& text) : _glyph(glyph) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus); // a click leaves the focus on the keypad's target
-        setAttribute(Qt::WA_Hover);
-    }
-    void setSelected(bool on) {
-        if (_selected == on) return;
-        _selected = on;
-        update();
-    }
-    bool selected() const { return _selected; }
-    QSize sizeHint() const override {
-        const QFontMetrics fm(theme().text.labelLarge.font());
-        return QSize(14 + 20 + 8 + fm.horizontalAdvance(text()) + 16, 48);
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors& c = theme().colors;
-        const qreal radius = theme().metrics.controlRadius;
-        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(r, radius, radius);
-        p.fillPath(shape, _selected ? c.accent : c.surface);
-        if (!_selected) {
-            p.setPen(QPen(c.border, 1));
-            p.drawPath(shape);
-        }
-        ui::ControlState s;
-        s.hovered = underMouse();
-        s.pressed = isDown();
-        s.focused = hasFocus();
-        ui::Style::paintStateLayer(p, shape, s, _selected ? c.onAccent : c.text);
-        const QColor fg = _selected ? c.onAccent : c.text;
-        ui::paintIcon(p, QRectF(14, (height() - 20) / 2.0, 20, 20), _glyph, 20, fg);
-        p.setPen(fg);
-        p.setFont(theme().text.labelLarge.font());
-        p.drawText(QRectF(42, 0, width() - 42 - 12, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, width() - 54));
-    }
-
-private:
-    char16_t _glyph;
-    bool _selected = false;
-};
-
-// The change of a cash part: "change" and the amount in a 56-pixel box, green from 1 up.
-class ChangeBox : public QWidget {
-public:
-    ChangeBox() {
-        setFixedHeight(56);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 0);
-        _title = new ui::Label(kestrova::tr("change"), theme().text.labelLarge);
-        row->addWidget(_title, 0, Qt::AlignVCenter);
-        row->addStretch(1);
-        _value = new ui::Label(QString(), moneyStyle(20));
-        _value->setWordWrap(false);
-        row->addWidget(_value, 0, Qt::AlignVCenter);
-    }
-    void setChange(double change) {
-        _positive = change >= 1;
-        _value->setText(formatMoney(_positive ? change : 0.0, _currency()));
-        const ToneColors tone = toneColors(_positive ? Tone::success : Tone::neutral);
-        _fill = tone.background;
-        _title->setColor(tone.foreground);
-        _value->setColor(tone.foreground);
-        update();
-    }
-    QString valueText() const { return _value->text(); }
-    bool positive() const { return _positive; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        const qreal radius = theme().metrics.controlRadius;
-        shape.addRoundedRect(QRectF(rect()), radius, radius);
-        p.fillPath(shape, _fill);
-    }
-
-private:
-    ui::Label* _title;
-    ui::Label* _value;
-    QColor _fill;
-    bool _positive = false;
-};
-
-// A quick-cash button: the amount in money; filled while the received input holds it.
-class QuickButton : public ui::OutlinedButton {
-public:
-    QuickButton(double value) : ui::OutlinedButton(formatMoney(value, _currency())), _value(value) {
-        setObjectName(QStringLiteral("quick:") + QString::number(value, 'f', 0));
-        setFocusPolicy(Qt::NoFocus);
-    }
-    double value() const { return _value; }
-    void setHighlighted(bool on) { setVariant(on ? ui::ButtonVariant::Filled : ui::ButtonVariant::Outlined); }
-
-private:
-    double _value;
-};
-
-} // namespace
-
-// ---- a keypad key and the keypad ----
-
-class PaymentKeypad : public QWidget {
-public:
-    explicit PaymentKeypad(std::function<void(const QString&)> onKey) : _onKey(std::move(onKey)) {
-        setObjectName(QStringLiteral("keypad"));
-        auto* grid = new QGridLayout(this);
-        grid->setContentsMargins(0, 0, 0, 0);
-        grid->setSpacing(8);
-        const char* keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "00", "0", "back"};
-        for (int i = 0; i < 12; ++i)
-            grid->addWidget(new Key(QString::fromLatin1(keys[i]), this), i / 3, i % 3);
-    }
-
-private:
-    // Box model: the key fills its cell; page-background fill, radius 8, the key in titleLarge
-    // (the backspace as an icon). A press on "back" held for longPressMs sends "clear" instead.
-    class Key : public QWidget {
-    public:
-        Key(const QString& key, PaymentKeypad* pad) : _key(key), _pad(pad) {
-            setObjectName(QStringLiteral("key:") + key);
-            setAccessibleName(key);
-            setFocusPolicy(Qt::NoFocus);
-            setAttribute(Qt::WA_Hover);
-            setCursor(Qt::PointingHandCursor);
-            setMinimumHeight(40);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            _hold = new ui::Countdown(this);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const ThemeColors& c = theme().colors;
-            QPainterPath shape;
-            const qreal radius = theme().metrics.controlRadius;
-            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-            p.fillPath(shape, c.pageBackground);
-            ui::ControlState s;
-            s.hovered = underMouse();
-            s.pressed = _pressed;
-            ui::Style::paintStateLayer(p, shape, s, c.text);
-            if (_key == u"back") {
-                // The backspace glyph is not in the icon table: drawn as the font's "backspace".
-                ui::paintIcon(p, QRectF(rect()), 0xe14a, 24, c.text);
-                return;
-            }
-            p.setPen(c.text);
-            p.setFont(theme().text.titleLarge.font());
-            p.drawText(rect(), Qt::AlignCenter, _key);
-        }
-        void mousePressEvent(QMouseEvent* e) override {
-            if (e->button() != Qt::LeftButton) return;
-            _pressed = true;
-            _held = false;
-            update();
-            if (_key == u"back")
-                _hold->start(payment::longPressMs, [this] {
-                    _held = true;
-                    _pad->_onKey(QStringLiteral("clear"));
-                });
-        }
-        void mouseReleaseEvent(QMouseEvent* e) override {
-            if (!_pressed) return;
-            _pressed = false;
-            _hold->stop();
-            update();
-            if (!_held && rect().contains(e->position().toPoint())) _pad->_onKey(_key);
-        }
-
-    private:
-        QString _key;
-        PaymentKeypad* _pad;
-        ui::Countdown* _hold;
-        bool _pressed = false;
-        bool _held = false;
-    };
-
-    std::function<void(const QString&)> _onKey;
-};
-
-// ---- one part of the payment ----
-//
-// Box model: [amount row: name (elided) | amount input 200 | remove 48]  (left out for a lone cash
-// part) [loyalty line] [cash: "received", received input 56, quick sums (narrow), change 56],
-// 8 pixels apart.
-class PaymentPart : public QWidget {
-public:
-    PaymentPart(PaymentView* view, const QJsonObject& method) : method(method), _view(view) {
-        const QString id = _idText(method);
-        setObjectName(QStringLiteral("part:") + id);
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(8);
-
-        amountRow = new QWidget;
-        auto* row = new QHBoxLayout(amountRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto* name = new ui::ElidedLabel(method.value(QStringLiteral("name")).toString(), theme().text.titleSmall);
-        row->addWidget(name, 1, Qt::AlignVCenter);
-        amountField = new ui::TextField;
-        amountField->setObjectName(QStringLiteral("amount:") + id);
-        amountField->setFixedWidth(200);
-        amountField->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        amountField->lineEdit()->setValidator(new MoneyDigitsValidator(amountField));
-        amountField->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-        row->addWidget(amountField, 0, Qt::AlignVCenter);
-        removeButton = new ui::IconButton(ui::icons::close, kestrova::tr("cancel"));
-        removeButton->setObjectName(QStringLiteral("remove:") + id);
-        removeButton->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(removeButton, 0, Qt::AlignVCenter);
-        col->addWidget(amountRow);
-
-        if (isLoyalty()) {
-            loyaltyLine = new ui::Label(QString(), theme().text.bodySmall.withColor(theme().colors.textSecondary));
-            loyaltyLine->setObjectName(QStringLiteral("loyaltyLine:") + id);
-            col->addWidget(loyaltyLine);
-        }
-
-        if (isCash()) {
-            col->addWidget(new ui::Label(kestrova::tr("received"),
-                                         theme().text.labelLarge.withColor(theme().colors.textSecondary)));
-            receivedField = new ui::TextField;
-            receivedField->setObjectName(QStringLiteral("received:") + id);
-            receivedField->lineEdit()->setFont(moneyStyle(22).font());
-            receivedField->lineEdit()->setValidator(new MoneyDigitsValidator(receivedField));
-            receivedField->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-            receivedField->setSuffixText(currencyUnit(_currency()));
-            col->addWidget(receivedField);
-            quickRow = new QWidget;
-            quickRow->setObjectName(QStringLiteral("quickRow:") + id);
-            new ui::FlowLayout(quickRow, 8, 8);
-            col->addWidget(quickRow);
-            changeBox = new ChangeBox;
-            changeBox->setObjectName(QStringLiteral("change:") + id);
-            col->addWidget(changeBox);
-        }
-    }
-
-    bool isCash() const { return _type(method) == u"cash"; }
-    bool isLoyalty() const { return _type(method) == u"loyalty"; }
-    double value() const { return _read(amountField->lineEdit()); }
-    double received() const { return receivedField ? _read(receivedField->lineEdit()) : 0; }
-    QLineEdit* amountEdit() const { return amountField->lineEdit(); }
-    QLineEdit* receivedEdit() const { return receivedField ? receivedField->lineEdit() : nullptr; }
-    bool owns(const QLineEdit* edit) const { return edit && (edit == amountEdit() || edit == receivedEdit()); }
-
-    void setQuickValues(const QList<double>& values, bool shown) {
-        if (!quickRow) return;
-        quickRow->setVisible(shown && !values.isEmpty());
-        if (values != _quickValues) {
-            _quickValues = values;
-            for (QuickButton* b : _quickButtons) {
-                b->hide();
-                b->deleteLater();
-            }
-            _quickButtons.clear();
-            for (double v : values) {
-                auto* b = new QuickButton(v);
-                QObject::connect(b, &QPushButton::clicked, _view, [view = _view, this, v] { view->_quick(this, v); });
-                quickRow->layout()->addWidget(b);
-                _quickButtons << b;
-            }
-        }
-        for (QuickButton* b : _quickButtons)
-            b->setHighlighted(received() == b->value());
-    }
-
-    QJsonObject method;
-    QWidget* amountRow;
-    ui::TextField* amountField;
-    ui::IconButton* removeButton;
-    ui::Label* loyaltyLine = nullptr;
-    ui::TextField* receivedField = nullptr;
-    QWidget* quickRow = nullptr;
-    ChangeBox* changeBox = nullptr;
-
-private:
-    PaymentView* _view;
-    QList<double> _quickValues;
-    QList<QuickButton*> _quickButtons;
-};
 
 // ---- quick cash ----
 
@@ -460,7 +100,7 @@ PaymentView::PaymentView(double total, PaymentSheetOptions options, QWidget* par
     col->setContentsMargins(24, 8, 24, 16);
     col->setSpacing(0);
     col->addWidget(new ui::Label(kestrova::tr("v3_to_pay"), theme().text.bodyMedium.withColor(theme().colors.textSecondary)));
-    auto* totalLabel = new ui::Label(formatMoney(_total, _currency()), moneyStyle(32));
+    auto* totalLabel = new ui::Label(formatMoney(_total, paymentparts::currency()), moneyStyle(32));
     totalLabel->setObjectName(QStringLiteral("payTotal"));
     col->addWidget(totalLabel);
     col->addSpacing(16);
@@ -538,19 +178,19 @@ PaymentView::PaymentView(double total, PaymentSheetOptions options, QWidget* par
     const QString prefer = _options.prefer.value_or(QStringLiteral("cash"));
     std::optional<QJsonObject> first;
     for (const QJsonObject& m : methods)
-        if (_type(m) == prefer) {
+        if (paymentparts::methodType(m) == prefer) {
             first = m;
             break;
         }
     if (!first)
         for (const QJsonObject& m : methods)
-            if (_type(m) == u"cash") {
+            if (paymentparts::methodType(m) == u"cash") {
                 first = m;
                 break;
             }
     if (!first)
         for (const QJsonObject& m : methods)
-            if (_type(m) != u"loyalty") {
+            if (paymentparts::methodType(m) != u"loyalty") {
                 first = m;
                 break;
             }
@@ -566,7 +206,7 @@ PaymentView::~PaymentView() = default;
 QList<QJsonObject> PaymentView::_methods() const {
     QList<QJsonObject> plain, loyalty;
     for (const QJsonObject& m : Store::instance().activePaymentMethods())
-        (_type(m) == u"loyalty" ? loyalty : plain) << m;
+        (paymentparts::methodType(m) == u"loyalty" ? loyalty : plain) << m;
     return plain + loyalty;
 }
 
@@ -601,7 +241,7 @@ PaymentPart* PaymentView::_partOf(const QJsonObject& method) const {
 void PaymentView::_addPart(const QJsonObject& method, double amount) {
     auto* part = new PaymentPart(this, method);
     ++_muted;
-    part->amountField->setText(_amountText(amount));
+    part->amountField->setText(paymentparts::amountText(amount));
     --_muted;
     for (QLineEdit* edit : {part->amountEdit(), part->receivedEdit()}) {
         if (!edit) continue;
@@ -636,7 +276,7 @@ void PaymentView::_remove(PaymentPart* part) {
 void PaymentView::_tapMethod(const QJsonObject& method) {
     if (PaymentPart* existing = _partOf(method)) {
         if (_parts.size() >= 2) _remove(existing);
-    } else if (_type(method) == u"loyalty") {
+    } else if (paymentparts::methodType(method) == u"loyalty") {
         _addPart(method, _capWhole);
         _trimOthers(_parts.last());
     } else {
@@ -660,7 +300,7 @@ void PaymentView::_trimOthers(PaymentPart* kept) {
         if (excess <= 0) break;
         const double amount = p->value();
         const double cut = std::min(excess, amount);
-        p->amountField->setText(_amountText(amount - cut));
+        p->amountField->setText(paymentparts::amountText(amount - cut));
         excess -= cut;
     }
     --_muted;
@@ -671,7 +311,7 @@ void PaymentView::_trimOthers(PaymentPart* kept) {
 void PaymentView::_clampLoyalty() {
     ++_muted;
     for (PaymentPart* p : _parts)
-        if (p->isLoyalty() && p->value() > _capWhole) p->amountField->setText(_amountText(_capWhole));
+        if (p->isLoyalty() && p->value() > _capWhole) p->amountField->setText(paymentparts::amountText(_capWhole));
     --_muted;
 }
 
@@ -679,7 +319,7 @@ void PaymentView::key(const QString& k) {
     if (!_target) return;
     QString digits;
     for (const QChar c : _target->text())
-        if (_isDigit(c)) digits += c;
+        if (paymentparts::isDigit(c)) digits += c;
     if (k == u"back")
         digits.chop(1);
     else if (k == u"clear")
@@ -732,7 +372,7 @@ void PaymentView::_edited(PaymentPart* part, bool amount) {
     if (_muted) return;
     if (QLineEdit* edit = amount ? part->amountEdit() : part->receivedEdit()) {
         ++_muted;
-        _regroup(edit);
+        paymentparts::regroup(edit);
         --_muted;
     }
     if (amount) _clampLoyalty();
@@ -803,7 +443,7 @@ void PaymentView::_refreshTiles() {
     const QList<QJsonObject> methods = _methods();
     QString signature;
     for (const QJsonObject& m : methods)
-        signature += _idText(m) + u'\x1f' + m.value(QStringLiteral("name")).toString() + u'\x1f' + _type(m) + u'\x1e';
+        signature += paymentparts::methodId(m) + u'\x1f' + m.value(QStringLiteral("name")).toString() + u'\x1f' + paymentparts::methodType(m) + u'\x1e';
     if (_options.loyaltyBalance) signature += QString::number(*_options.loyaltyBalance);
     if (signature != _tileSignature) {
         _tileSignature = signature;
@@ -817,17 +457,17 @@ void PaymentView::_refreshTiles() {
         }
         for (const QJsonObject& m : methods) {
             QString name = m.value(QStringLiteral("name")).toString();
-            if (_type(m) == u"loyalty" && _options.loyaltyBalance)
+            if (paymentparts::methodType(m) == u"loyalty" && _options.loyaltyBalance)
                 name += QStringLiteral(" · ") + formatQty(*_options.loyaltyBalance);
-            auto* tile = new MethodTile(_glyphOf(_type(m)), name);
-            tile->setObjectName(QStringLiteral("method:") + _idText(m));
+            auto* tile = new paymentparts::MethodTile(paymentparts::glyphOf(paymentparts::methodType(m)), name);
+            tile->setObjectName(QStringLiteral("method:") + paymentparts::methodId(m));
             tile->setProperty("methodId", m.value(QStringLiteral("id")).toVariant());
             connect(tile, &QAbstractButton::clicked, this, [this, m] { _tapMethod(m); });
             flow->addWidget(tile);
         }
     }
     for (int i = 0; i < _tiles->layout()->count(); ++i) {
-        auto* tile = static_cast<MethodTile*>(_tiles->layout()->itemAt(i)->widget());
+        auto* tile = static_cast<paymentparts::MethodTile*>(_tiles->layout()->itemAt(i)->widget());
         tile->setSelected(i < methods.size() && _partOf(methods[i]) != nullptr);
     }
     _splitHint->setVisible(methods.size() >= 2);
@@ -848,7 +488,7 @@ void PaymentView::_refreshQuickColumn() {
             delete item;
         }
         for (double v : values) {
-            auto* b = new QuickButton(v);
+            auto* b = new paymentparts::QuickButton(v);
             b->setFixedHeight(40);
             b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             connect(b, &QPushButton::clicked, this, [this, v] {
@@ -858,7 +498,7 @@ void PaymentView::_refreshQuickColumn() {
         }
     }
     const double received = cash ? cash->received() : -1;
-    for (auto* b : _quickRow->findChildren<QuickButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (auto* b : _quickRow->findChildren<paymentparts::QuickButton*>(QString(), Qt::FindDirectChildrenOnly))
         b->setHighlighted(b->value() == received);
 }
 
@@ -870,7 +510,7 @@ void PaymentView::_refresh() {
     if (_keypadBelow != wasBelow) _revealTarget(); // the column just lost or won the keypad's height
 
     _refreshTiles();
-    const QString currency = _currency();
+    const QString currency = paymentparts::currency();
     const bool loneCash = _parts.size() == 1 && _parts.first()->isCash();
     for (PaymentPart* p : _parts) {
         p->amountRow->setVisible(!loneCash);

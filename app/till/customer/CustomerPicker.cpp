@@ -1,4 +1,4 @@
-#include "till/CustomerPicker.h"
+#include "till/customer/CustomerPicker.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -7,8 +7,8 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "customers/CustomerEditScreen.h"
 #include "till/Cart.h"
+#include "till/Doors.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -116,7 +116,7 @@ void CustomerPicker::_refresh() {
     for (QString& part : parts) part.replace(u' ', QChar(0x00A0));
     _tile->setSubtitle(parts.join(QStringLiteral(" · ")));
     _addIcon->setVisible(!customer);
-    _editButton->setVisible(customer && !customer->value("_local").toBool());
+    _editButton->setVisible(customer && !customer->value("_local").toBool() && hasCustomerEditor());
     _clearButton->setVisible(bool(customer));
 }
 
@@ -143,9 +143,10 @@ QCoro::Task<> CustomerPicker::_openSearch() {
 
 QCoro::Task<> CustomerPicker::_edit(QJsonObject customer) {
     ui::Navigator* nav = ui::Navigator::of(this);
-    if (!nav) co_return;
+    const CustomerEditorFactory editor = customerEditor();
+    if (!nav || !editor) co_return;
     const QPointer<Cart> cart = _cart;
-    auto push = nav->push(new ui::AppRoute([customer] { return new CustomerEditScreen(customer); }, 640));
+    auto push = nav->push(new ui::AppRoute([editor, customer] { return editor(customer); }, 640));
     const QVariant result = co_await std::move(push);
     // The record is reloaded even when the row was rebuilt meanwhile: the cart is what counts.
     if (result.toBool()) {

@@ -1,4 +1,4 @@
-#include "till/BouquetPicker.h"
+#include "till/bouquet/BouquetPicker.h"
 
 #include "core/Format.h"
 #include "core/ImageUrl.h"

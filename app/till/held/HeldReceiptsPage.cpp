@@ -1,4 +1,4 @@
-#include "till/HeldReceiptsPage.h"
+#include "till/held/HeldReceiptsPage.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -8,9 +8,9 @@
 #include "core/Tr.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Toolbar.h"
-#include "stock/ItemPicker.h"
+#include "till/Doors.h"
 #include "till/HeldSales.h"
-#include "till/HeldViews.h"
+#include "till/held/HeldViews.h"
 #include "till/SalePayload.h"
 #include "till/TillData.h"
 #include "ui/Labels.h"
@@ -540,12 +540,15 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
         h->addWidget(remove, 0, Qt::AlignVCenter);
         list->addWidget(row);
     }
-    auto* add = new ui::OutlinedButton(kestrova::tr("v3h_add_item"));
-    add->setObjectName(QStringLiteral("heldAddItem"));
-    add->setGlyph(ui::icons::add);
-    connect(add, &QAbstractButton::clicked, this,
-            [this, entry] { spawn(_addItem(entry), QStringLiteral("held add item")); });
-    list->addWidget(add);
+    // Items are picked through the stock section's picker; without it there is nothing to add with.
+    if (hasItemPicker()) {
+        auto* add = new ui::OutlinedButton(kestrova::tr("v3h_add_item"));
+        add->setObjectName(QStringLiteral("heldAddItem"));
+        add->setGlyph(ui::icons::add);
+        connect(add, &QAbstractButton::clicked, this,
+                [this, entry] { spawn(_addItem(entry), QStringLiteral("held add item")); });
+        list->addWidget(add);
+    }
     list->addStretch(1);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("heldSideLines"));
@@ -590,7 +593,9 @@ QWidget* HeldReceiptsPage::_side(const QJsonObject& entry, const QList<QJsonObje
 QCoro::Task<> HeldReceiptsPage::_addItem(QJsonObject entry) {
     ui::Guard guard(this);
     QPointer<Cart> draft = &_draft(entry);
-    auto picking = pickItem(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
+    auto picking = pick(this);
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !draft || !chosen) co_return;
     draft->add(*chosen, 1);
