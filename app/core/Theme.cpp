@@ -348,6 +348,9 @@ const ShellColors& shellColors() {
         s.revoke = QColor(0xD3, 0x2F, 0x2F);
         s.authBrand = QColor(0x20, 0x24, 0x2C);
         return s;
+    }();
+    return c;
+}
 
 const TillColors& tillColors() {
     static const TillColors c = [] {
@@ -400,6 +403,8 @@ const OrderColors& orderColors() {
         QColor(0x66, 0x70, 0x85), QColor(0x12, 0xB7, 0x6A), QColor(0xF7, 0x90, 0x09), QColor(0xF0, 0x44, 0x38),
         QColor(0xEA, 0xF0, 0xFF), QColor(0x12, 0xB7, 0x6A), QColor(0xF0, 0x44, 0x38), QColor(0xD3, 0x2F, 0x2F),
     };
+    return c;
+}
 
 const SalesColors& salesColors() {
     static const SalesColors c{QColor(0xD3, 0x2F, 0x2F)};
