@@ -3,7 +3,7 @@
 #include "CatalogGenerator.h"
 
 #include "core/Item.h"
-#include "till/TillSearch.h"
+#include "till/catalog/TillSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -34,8 +34,8 @@ QColor currencyColor(QStringView text, QColor fallback) {
     if (text.size() < 7) return fallback;
     const QStringView digits = text.mid(1, 6);
     if (!std::all_of(digits.begin(), digits.end(), _isHexDigit))
-        return QColor::fromRgba(unreadableCurrencyColor);
-    return QColor::fromRgba(0xFF000000u | digits.toUInt(nullptr, 16));
+        return shopDataColors().unreadable;
+    return QColor::fromRgb(QRgb(digits.toUInt(nullptr, 16))); // opaque: the alpha of a QRgb is ignored here
 }
 
 CurrencyRates::CurrencyRates() = default;

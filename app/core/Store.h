@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -142,6 +143,20 @@ public:
     // Assembles the ready bouquets of a sale on the service (never queued). Returns listing id ->
     // variant id of the ready bouquet; on a failure undoes what it made and raises the failure.
     QCoro::Task<QMap<QString, QString>> assembleBouquets(QList<BouquetPair> pairs, QString locationId);
+    // What one assembly made: listing id -> variant id of its ready bouquet, and the products of
+    // those ready bouquets, which a later failure takes apart again.
+    struct BouquetAssembly {
+        QHash<QString, QString> variants;
+        QStringList products;
+    };
+    // The same for a sale that can be given up on the way (the till's checkout): once `live` says
+    // no, nothing more is made, and what was made is returned for the caller to judge. A failure
+    // is undone and raised as above.
+    QCoro::Task<BouquetAssembly> assembleBouquets(QList<BouquetPair> pairs, QString locationId,
+                                                  std::function<bool()> live);
+    // Takes ready bouquets apart (their stems go back to stock) while `token`, the one they were
+    // made with, is still the signed-in one; failures are ignored.
+    static QCoro::Task<> disassembleBouquets(QStringList products, QString token);
 
 private:
     Store();

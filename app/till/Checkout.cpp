@@ -7,9 +7,9 @@
 #include "core/Session.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "till/PaymentSheet.h"
+#include "till/payment/PaymentSheet.h"
 #include "till/ReceiptPrinter.h"
-#include "till/SaleDone.h"
+#include "till/payment/SaleDone.h"
 #include "till/SalePayload.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
@@ -19,6 +19,7 @@
 #include "ui/Responsive.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QLineEdit> // before the payment sheet is used: it holds a QPointer<QLineEdit>
 #include <QSet>
@@ -28,13 +29,6 @@
 namespace kestrova {
 
 namespace {
-
-OrderFormFactory& _orderForm() {
-    static OrderFormFactory form;
-    return form;
-}
-
-QJsonValue _textOrNull(const QString& s) { return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); }
 
 // The money the sheet asks for: whole units, halves away from zero, never below 0.
 double _due(const Cart& cart) { return std::max(0.0, std::round(cart.total())); }
@@ -57,20 +51,6 @@ bool _hasEmptyBouquet(const Cart& cart) {
 }
 
 } // namespace
-
-OrderFormFactory registerOrderForm(OrderFormFactory factory) {
-    OrderFormFactory before = std::move(_orderForm());
-    _orderForm() = std::move(factory);
-    return before;
-}
-
-bool hasOrderForm() { return bool(_orderForm()); }
-
-QVariant queuedOrderResult() { return QVariantMap{{QStringLiteral("queued"), true}}; }
-
-bool isQueuedOrderResult(const QVariant& result) {
-    return result.typeId() == QMetaType::QVariantMap && result.toMap().value(QStringLiteral("queued")).toBool();
-}
 
 Checkout::Checkout(QWidget* till) : _till(till) {}
 
@@ -162,12 +142,13 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
         toast(till, message, true);
     };
 
-    Assembly assembly;
+    Store::BouquetAssembly assembly;
     QString note;
     if (sale.hasBouquets()) {
         std::optional<ApiException> failure;
         try {
-            auto assembling = _assemble(_bouquetPairs(sale), locationId);
+            auto assembling = Store::instance().assembleBouquets(_bouquetPairs(sale), locationId,
+                                                                 [shop] { return tillshop::live(shop); });
             assembly = co_await std::move(assembling);
         } catch (const ApiException& e) {
             failure = e;
@@ -176,7 +157,7 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
             // The ready bouquets go back to stems only with the token they were made with; once the
             // shop is left they stay assembled, which a later sale can still sell.
             giveUp(*why);
-            auto undo = _disassemble(assembly.products, token);
+            auto undo = Store::disassembleBouquets(assembly.products, token);
             co_await std::move(undo);
             co_return;
         }
@@ -215,7 +196,7 @@ QCoro::Task<> Checkout::_pay(std::optional<QString> prefer) {
         // Nothing was stored: the ready bouquets made for this sale go back to stems, and the cart
         // stays as it was so that the cashier can try again.
         giveUp(kestrova::tr("sale_save_failed") + ": " + *failure);
-        auto undo = _disassemble(assembly.products, token);
+        auto undo = Store::disassembleBouquets(assembly.products, token);
         co_await std::move(undo);
         co_return;
     }
@@ -242,7 +223,7 @@ QCoro::Task<> Checkout::_order() {
     QPointer<QWidget> till = _till;
     ui::Navigator* nav = ui::Navigator::of(till);
     if (!nav) co_return;
-    const OrderFormFactory form = _orderForm();
+    const OrderFormFactory form = orderForm();
     ui::Builder build = [form]() -> QWidget* { return form(tillCart()); };
     const qreal width = ui::isPc(till) ? ui::AppRoute::unlimited : 640;
     const tillshop::Key shop = tillshop::current();
@@ -338,59 +319,6 @@ QList<Store::BouquetPair> Checkout::_bouquetPairs(const Cart& cart) {
     }
     for (Store::BouquetPair& pair : pairs) pair.second = int(std::lround(sums.value(pair.first)));
     return pairs;
-}
-
-QCoro::Task<Checkout::Assembly> Checkout::_assemble(QList<Store::BouquetPair> pairs, QString locationId) {
-    Api& api = Api::instance();
-    const tillshop::Key shop = tillshop::current();
-    const QString token = api.token();
-    Assembly made;
-    std::optional<ApiException> failure;
-    try {
-        for (const Store::BouquetPair& pair : pairs) {
-            // Nothing more is made for a shop that has been left: the caller stops the sale.
-            if (!tillshop::live(shop)) break;
-            const QJsonObject body{{QStringLiteral("locationId"), _textOrNull(locationId)},
-                                   {QStringLiteral("quantity"), 1}};
-            const QString path = "/bouquet-listings/" + pathSegment(pair.first) + "/ensure-assembled";
-            auto posting = api.post(path, body, false);
-            const QJsonValue answer = co_await std::move(posting);
-            const QJsonArray list = answer.toArray();
-            if (list.isEmpty() || !list.at(0).isObject())
-                throw ApiException(502, QStringLiteral("The bouquet was assembled without an answer to sell"));
-            const QJsonObject ready = list.at(0).toObject();
-            const QString productId = idText(ready.value("productId"));
-            if (!productId.isEmpty()) made.products << productId;
-            made.variants.insert(pair.first, idText(ready.value("variantId")));
-            if (pair.second > 1 && tillshop::live(shop)) {
-                const QJsonObject restock{{QStringLiteral("copies"), pair.second - 1},
-                                          {QStringLiteral("locationId"), _textOrNull(locationId)}};
-                auto restocking = api.post("/composites/" + pathSegment(productId) + "/restock", restock, false);
-                co_await std::move(restocking);
-            }
-        }
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (failure) {
-        auto undo = _disassemble(made.products, token);
-        co_await std::move(undo);
-        throw *failure;
-    }
-    co_return made;
-}
-
-QCoro::Task<> Checkout::_disassemble(QStringList products, QString token) {
-    for (const QString& id : products) {
-        // With another token the request would go to another shop, or to nobody.
-        if (Api::instance().token() != token) co_return;
-        try {
-            auto posting = Api::instance().post("/composites/" + pathSegment(id) + "/disassemble", QJsonObject(), false);
-            co_await std::move(posting);
-        } catch (const ApiException&) {
-            // Best effort: a bouquet left assembled is still sellable as a ready bouquet.
-        }
-    }
 }
 
 } // namespace kestrova

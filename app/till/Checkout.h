@@ -3,19 +3,18 @@
 // The checkout of the till: the till's cart becomes a stored sale. It checks the cart, asks the
 // payment sheet for the payments, assembles the ready bouquets of bouquet lines on the service,
 // puts the sale into Store's outbox, prints the receipt when automatic printing is on and shows the
-// completed sale. It also hands the cart to the orders section's order form.
+// completed sale. It also hands the cart to the orders section's order form (through its door).
 
 #include "core/ApiException.h"
 #include "core/Store.h"
 #include "till/Cart.h"
+#include "till/Doors.h"
 #include "till/ReceiptData.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QJsonArray>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,19 +22,6 @@
 #include <optional>
 
 namespace kestrova {
-
-// The orders section's order form for a cart: a page that may read and edit the cart and closes
-// its route with the created order's number (text), with queuedOrderResult() when the order was
-// taken without a number to show (a creation waiting in the offline queue), or with nothing when
-// no order was made.
-using OrderFormFactory = std::function<QWidget*(Cart& cart)>;
-QVariant queuedOrderResult();
-bool isQueuedOrderResult(const QVariant& result);
-
-// Registers the order form (the orders section does this once, from its own file); the previous
-// one is returned. Until one is registered the till offers no order button.
-OrderFormFactory registerOrderForm(OrderFormFactory factory);
-bool hasOrderForm();
 
 // Runs for one till screen: `till` is the screen, the context of every sheet, toast and page, and
 // what "still shown" refers to. The screen owns the checkout.
@@ -67,21 +53,8 @@ public:
     // becomes an error toast while `context` is still shown.
     static QCoro::Task<> _autoPrint(ReceiptData receipt, QPointer<QWidget> context);
 
-    // What the bouquet assembly of one checkout made: listing id -> variant id of its ready bouquet,
-    // and the products of those ready bouquets, which a later failure takes apart again.
-    struct Assembly {
-        QHash<QString, QString> variants;
-        QStringList products;
-    };
     // The bouquet lines' listings with their quantities summed, in order of first occurrence.
     static QList<Store::BouquetPair> _bouquetPairs(const Cart& cart);
-    // Assembles the ready bouquets on the service (never queued); on a failure what was made is
-    // taken apart again and the failure raised. Once the session or shop changes nothing more is
-    // made, and what was made is returned for the caller to judge.
-    static QCoro::Task<Assembly> _assemble(QList<Store::BouquetPair> pairs, QString locationId);
-    // Takes ready bouquets apart (their stems go back to stock) while `token`, the one they were
-    // made with, is still the signed-in one; failures are ignored.
-    static QCoro::Task<> _disassemble(QStringList products, QString token);
 
 private:
     void _setPaying(bool on);

@@ -10,7 +10,7 @@
 #include "core/Item.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
-#include "till/TillSearch.h"
+#include "till/catalog/TillSearch.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "till/BouquetLine.h"
-#include "till/ItemSearchPage.h"
+#include "till/bouquet/BouquetLine.h"
+#include "till/bouquet/ItemSearchPage.h"
 #include "till/TillDialogs.h"
 
 #include <QListView>

@@ -7,7 +7,7 @@
 #include "core/Language.h"
 #include "core/Store.h"
 #include "core/Tr.h"
-#include "till/BouquetPicker.h"
+#include "till/bouquet/BouquetPicker.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"

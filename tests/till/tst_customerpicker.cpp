@@ -8,7 +8,7 @@
 #include "core/Tr.h"
 #include "customers/CustomerEditScreen.h"
 #include "till/Cart.h"
-#include "till/CustomerPicker.h"
+#include "till/customer/CustomerPicker.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/controls/Buttons.h"

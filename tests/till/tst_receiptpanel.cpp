@@ -5,7 +5,7 @@
 
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "till/ReceiptPanel.h"
+#include "till/receipt/ReceiptPanel.h"
 #include "till/TillDialogs.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"

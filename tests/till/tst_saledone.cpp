@@ -8,7 +8,7 @@
 #include "core/Session.h"
 #include "core/Tr.h"
 #include "till/ReceiptPrinter.h"
-#include "till/SaleDone.h"
+#include "till/payment/SaleDone.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"

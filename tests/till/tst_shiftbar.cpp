@@ -6,7 +6,7 @@
 #include "core/Ids.h"
 #include "core/Store.h"
 #include "core/Tr.h"
-#include "till/ShiftBar.h"
+#include "till/shift/ShiftBar.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"

@@ -8,7 +8,7 @@
 #include "core/Store.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
-#include "till/TillSearch.h"
+#include "till/catalog/TillSearch.h"
 #include "ui/Labels.h"
 #include "ui/Testing.h"
 

@@ -9,7 +9,7 @@
 #include <core/Theme.h>
 #include <shell/kit/AdaptiveModal.h>
 #include <stock/ItemPicker.h>
-#include <till/BouquetPicker.h>
+#include <till/bouquet/BouquetPicker.h>
 #include <ui/Navigator.h>
 #include <ui/Async.h>
 

@@ -10,9 +10,9 @@
 #include <core/Store.h>
 #include <core/Theme.h>
 #include <till/Cart.h>
-#include <till/HeldReceiptsPage.h>
+#include <till/held/HeldReceiptsPage.h>
 #include <till/HeldSales.h>
-#include <till/HeldViews.h>
+#include <till/held/HeldViews.h>
 #include <ui/Async.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>

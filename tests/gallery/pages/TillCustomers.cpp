@@ -8,8 +8,8 @@
 #include <core/Theme.h>
 #include <core/Tr.h>
 #include <till/Cart.h>
-#include <till/CustomerPicker.h>
-#include <till/ShiftBar.h>
+#include <till/customer/CustomerPicker.h>
+#include <till/shift/ShiftBar.h>
 #include <ui/Navigator.h>
 
 #include <QJsonDocument>

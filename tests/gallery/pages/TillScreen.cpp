@@ -12,8 +12,8 @@
 #include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
-#include <till/ChipStrip.h>
-#include <till/ReceiptPanel.h>
+#include <till/catalog/ChipStrip.h>
+#include <till/receipt/ReceiptPanel.h>
 #include <till/TillCart.h>
 #include <till/TillData.h>
 #include <till/TillDialogs.h>

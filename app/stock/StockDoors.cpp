@@ -1,0 +1,20 @@
+// The stock section's screens that other sections open through their doors.
+#include "stock/ItemPicker.h"
+#include "till/Doors.h"
+
+namespace kestrova {
+
+namespace {
+
+// The till's held receipts add items through this picker: registered once, at start-up, as the
+// sections register their tab pages.
+struct ItemPickerRegistration {
+    ItemPickerRegistration() {
+        registerItemPicker([](QWidget* context) { return pickItem(context); });
+    }
+};
+const ItemPickerRegistration _itemPickerRegistration;
+
+} // namespace
+
+} // namespace kestrova
