@@ -348,6 +348,9 @@ const ShellColors& shellColors() {
         s.revoke = QColor(0xD3, 0x2F, 0x2F);
         s.authBrand = QColor(0x20, 0x24, 0x2C);
         return s;
+    }();
+    return c;
+}
 
 const TillColors& tillColors() {
     static const TillColors c = [] {
