@@ -15,7 +15,7 @@
 #include "orders/edit/OrderEditScreen.h"
 #include "orders/OrderRecord.h"
 #include "shell/DetailPages.h"
-#include "till/PaymentSheet.h"
+#include "till/payment/PaymentSheet.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
