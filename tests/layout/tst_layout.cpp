@@ -39,8 +39,6 @@ const Known _knownIncludes[] = {
     {"app/till/", "customers/CustomerEditScreen.h", "the till's customer picker gets a door to the editor"},
     {"app/till/", "stock/ItemPicker.h", "the held receipts get a door to the item picker"},
     {"app/orders/", "stock/ItemPicker.h", "the order form gets a door to the item picker"},
-    {"app/core/", "ui/ToastArea.h", "the ui registers the toast's area with the core instead"},
-    {"app/shell/kit/", "shell/AdaptiveModal.h", "the adaptive modal moves into the kit"},
 };
 
 const Known _knownColours[] = {
