@@ -11,8 +11,8 @@
 // "#RRGGBB" text, QColor built from numbers, 0xRRGGBB / 0xAARRGGBB number, CSS rgb()/rgba() or Qt
 // named colour other than Qt::transparent.
 //
-// Findings that another change is removing, and the few literals that are not colours of the
-// palette, are listed with their reason in `_knownIncludes` and `_knownColours`; an entry that no
+// The few findings that stay (an include kept on purpose, literals that are not colours of the
+// palette) are listed with their reason in `_knownIncludes` and `_knownColours`; an entry that no
 // longer matches anything fails too, so that the lists only shrink.
 
 #include "LayoutRules.h"
@@ -34,32 +34,17 @@ struct Known {
     const char* why;
 };
 
-// Includes that other changes under way remove; delete an entry once its include is gone.
+// Includes of another section that are kept, each with its reason; delete an entry once its include is gone.
 const Known _knownIncludes[] = {
-    {"app/till/", "customers/CustomerEditScreen.h", "the till's customer picker gets a door to the editor"},
-    {"app/till/", "stock/ItemPicker.h", "the held receipts get a door to the item picker"},
-    {"app/orders/", "stock/ItemPicker.h", "the order form gets a door to the item picker"},
+    {"app/orders/", "stock/ItemPicker.h", "the order form and the order editor pick items with the stock section's picker"},
+    {"app/sales/", "stock/ItemPicker.h", "the exchange picks the new goods, services among them, with the stock section's picker"},
 };
 
 const Known _knownColours[] = {
-    // The till's and the orders section's own colours move into theme tokens in changes under way.
-    {"app/till/", "QColor(0xEC, 0x40, 0x7A)", "the bouquet line"},
-    {"app/till/", "QColor(0xF7, 0x90, 0x09)", "the catalog pane's low stock, the receipt's amber"},
-    {"app/till/", "QColor(0x9E, 0x9E, 0x9E)", "the catalog pane's category fallback"},
-    {"app/till/", "0xFF000000u", "the catalog pane's category colour reader"},
-    {"app/till/", "QColor(0xFF, 0xF3, 0xE0)", "the shift bar"},
-    {"app/till/", "QColor(0xEF, 0x6C, 0x00)", "the shift bar"},
-    {"app/orders/", "QColor(0xF5, 0x7C, 0x00)", "order statuses"},
-    {"app/orders/", "QColor(0x19, 0x76, 0xD2)", "order statuses"},
-    {"app/orders/", "QColor(0x8E, 0x24, 0xAA)", "order statuses"},
-    {"app/orders/", "QColor(0x38, 0x8E, 0x3C)", "order statuses"},
-    {"app/orders/", "QColor(0x66, 0x70, 0x85)", "order statuses"},
-    {"app/orders/", "QColor(0x12, 0xB7, 0x6A)", "payment states"},
-    {"app/orders/", "QColor(0xF7, 0x90, 0x09)", "payment states"},
-    {"app/orders/", "QColor(0xF0, 0x44, 0x38)", "the unpaid badge"},
-    // Not colours of the palette: painting arithmetic.
+    // Not colours of the palette: painting arithmetic, and a colour that the service sends.
     {"app/ui/Paint.cpp", "Qt::black", "the coverage of the shadow's alpha mask"},
     {"app/ui/Paint.cpp", "QColor(0, 0, 0, 0)", "the blend of two fully transparent colours"},
+    {"app/till/catalog/CatalogPane.cpp", "0xFF000000u", "the opaque alpha of a category colour the service sends"},
 };
 
 QStringList texts(const QList<Finding>& findings) {
