@@ -589,6 +589,14 @@ void DevServer::clearScripts() {
     _impl->droppedFingerprints.clear();
 }
 
+bool DevServer::expectsResend() const {
+    QMutexLocker lock(&_mutex);
+    const qint64 now = _impl->clock.elapsed();
+    for (const qint64 until : std::as_const(_impl->droppedFingerprints))
+        if (until >= now) return true;
+    return false;
+}
+
 QList<LoggedRequest> DevServer::log() const {
     QMutexLocker lock(&_mutex);
     return _impl->log;

@@ -120,6 +120,9 @@ public:
     // Scripting.
     void script(const QString& method, const QString& route, Script script);
     void clearScripts();
+    // A dropped request's silent re-send by Qt's client may still come (and would be dropped as
+    // well): until that twin arrives or 1.5 s after the drop.
+    bool expectsResend() const;
 
     // The request log (API requests only; static files are not logged).
     QList<LoggedRequest> log() const;

@@ -5,6 +5,7 @@
 #include "core/Config.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Json.h"
 #include "core/Language.h"
 #include "core/Offline.h"
 
@@ -36,10 +37,7 @@ bool _namesQueuedCreation(const Offline& offline, const QString& path, const QJs
         if (path.contains(localId)) return true;
         if (!bodyRead) {
             bodyRead = true;
-            if (body.isObject())
-                bodyText = QString::fromUtf8(QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact));
-            else if (body.isArray())
-                bodyText = QString::fromUtf8(QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact));
+            if (body.isObject() || body.isArray()) bodyText = QString::fromUtf8(compactJson(body));
         }
         if (!bodyText.isEmpty() && bodyText.contains(localId)) return true;
     }
@@ -51,26 +49,9 @@ int& _timeoutCap() {
     return cap;
 }
 
-QByteArray _jsonText(const QJsonValue& v) {
-    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
-    // QJsonDocument holds only objects and lists; a scalar is written inside one and cut out.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// The text a query value is sent as.
+// The text a query value is sent as; null as "null".
 QString _queryText(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return v.toBool() ? u"true"_s : u"false"_s;
-    default:
-        return QString::fromUtf8(_jsonText(v));
-    }
+    return v.isNull() || v.isUndefined() ? u"null"_s : jsonValueText(v);
 }
 
 // Every character but the unreserved ones is percent-encoded, "+" included: QUrlQuery would
@@ -105,10 +86,8 @@ Decoded _decode(const QByteArray& bytes, QJsonValue* out) {
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return Decoded::NotUtf8;
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &err);
-    if (err.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1) {
-        const QJsonValue v = doc.array().at(0);
+    const QJsonValue v = parseJson(text.toUtf8());
+    if (!v.isUndefined()) {
         *out = v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
         return Decoded::Json;
     }
@@ -332,7 +311,7 @@ QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
         co_await offline.remember(url, fresh, stamp);
         // After a reset or a change of shop the comparison means nothing to the screens.
         if (epoch != _epoch || !offline.current(stamp)) co_return;
-        if (_jsonText(fresh) != _jsonText(cached)) {
+        if (compactJson(fresh) != compactJson(cached)) {
             _staleAt = startedAt;
             ++_stale;
             notify();
@@ -380,7 +359,7 @@ QCoro::Task<bool> Api::fetchFresh(QString path, QJsonObject query) {
         qWarning().noquote() << "cache write of" << path << "failed:" << e.what();
     }
     if (!cached) co_return true;
-    co_return _jsonText(cached->answer) != _jsonText(answer);
+    co_return compactJson(cached->answer) != compactJson(answer);
 }
 
 QCoro::Task<QByteArray> Api::download(QString path, QJsonObject query) {
@@ -398,7 +377,7 @@ QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue bod
     o.method = method.toLatin1();
     o.url = url(path);
     o.key = key.toUtf8();
-    if (!body.isUndefined() && !body.isNull()) o.json = _jsonText(body);
+    if (!body.isUndefined() && !body.isNull()) o.json = compactJson(body);
     o.timeoutMs = timeoutMs;
     co_return co_await _send(std::move(o), true, status);
 }

@@ -1,32 +1,13 @@
 #include "core/ApiException.h"
 
+#include "core/Json.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
 namespace kestrova {
-
-namespace {
-
-QString _text(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 ApiException::ApiException(int status, QString message, QJsonValue body)
     : _status(status), _message(std::move(message)), _body(std::move(body)) {
@@ -51,10 +32,10 @@ QString ApiException::messageOf(int status, const QJsonValue& body) {
     if (message.isArray()) {
         QStringList parts;
         for (const QJsonValue& part : message.toArray())
-            parts << _text(part);
+            parts << jsonValueText(part);
         return parts.join(QStringLiteral(", "));
     }
-    return _text(message);
+    return jsonValueText(message);
 }
 
 } // namespace kestrova

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace kestrova {
 
@@ -83,48 +84,116 @@ private:
 
 // "A call during a run joins it": while an operation runs, every further call awaits the same
 // result instead of starting another one.
-template <typename T>
+//
+// Keyed (Key other than NoKey): a call for another key than the running one's (the session or
+// shop signed in now, say) is not joined; it starts a run of its own, and the older run, left to
+// end on its own, no longer touches the flight. reset() forgets the running one the same way.
+// Callers already joined to a forgotten run still get its end.
+struct NoKey {
+    bool operator==(const NoKey&) const = default;
+};
+
+template <typename T, typename Key = NoKey>
 class SingleFlight {
 public:
     using Work = std::function<QCoro::Task<T>()>;
 
-    bool running() const { return _current.has_value(); }
+    bool running() const { return _s->current.has_value(); }
 
-    QCoro::Task<T> run(Work work) {
-        if (_current) {
-            Completer<T> joined = *_current;
+    QCoro::Task<T> run(Work work)
+        requires std::is_same_v<Key, NoKey>
+    {
+        return run(NoKey{}, std::move(work));
+    }
+
+    QCoro::Task<T> run(Key key, Work work) {
+        if (_s->current && _s->current->key == key) {
+            Completer<T> joined = _s->current->done;
             co_return co_await joined.wait();
         }
-        // Taken before the work starts: work that never suspends is done (and _current reset)
-        // by the time spawn returns.
+        // Taken before the work starts: work that never suspends is done (and the flight
+        // forgotten) by the time spawn returns.
         Completer<T> c;
-        _current = c;
-        spawn(_drive(this, std::move(work), c, _alive), "single-flight");
+        const quint64 id = ++_s->runs;
+        _s->current = Flight{std::move(key), c, id};
+        spawn(_drive(_s, id, std::move(work), c), QStringLiteral("single-flight"));
         co_return co_await c.wait();
     }
 
-    ~SingleFlight() { *_alive = false; }
+    void reset() { _s->current.reset(); }
 
 private:
-    static QCoro::Task<> _drive(SingleFlight* self, Work work, Completer<T> c, std::shared_ptr<bool> alive) {
+    struct Flight {
+        Key key;
+        Completer<T> done;
+        quint64 id = 0;
+    };
+    struct State {
+        std::optional<Flight> current;
+        quint64 runs = 0;
+    };
+
+    // The state is shared with the runs, so one that ends after its flight is gone touches nothing.
+    static QCoro::Task<> _drive(std::shared_ptr<State> s, quint64 id, Work work, Completer<T> c) {
+        const auto forget = [&s, id] {
+            if (s->current && s->current->id == id) s->current.reset();
+        };
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await work();
-                if (*alive) self->_current.reset();
+                forget();
                 c.complete();
             } else {
                 T value = co_await work();
-                if (*alive) self->_current.reset();
+                forget();
                 c.complete(std::move(value));
             }
         } catch (...) {
-            if (*alive) self->_current.reset();
+            forget();
             c.fail(std::current_exception());
         }
     }
 
-    std::optional<Completer<T>> _current;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::shared_ptr<State> _s = std::make_shared<State>();
+};
+
+// Work done once: the first call starts it and every call, during and after it, awaits the same
+// end (a failure included). reset() forgets it, and the next call starts it again; callers
+// already waiting still get the end of the run they joined.
+template <typename T = void>
+class LoadOnce {
+public:
+    using Work = std::function<QCoro::Task<T>()>;
+
+    bool started() const { return _done.has_value(); }
+
+    QCoro::Task<T> run(Work work) {
+        if (!_done) {
+            _done = Completer<T>();
+            spawn(_drive(std::move(work), *_done), QStringLiteral("load once"));
+        }
+        const Completer<T> done = *_done;
+        co_return co_await done.wait();
+    }
+
+    void reset() { _done.reset(); }
+
+private:
+    static QCoro::Task<> _drive(Work work, Completer<T> c) {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await work();
+                c.complete();
+            } else {
+                T value = co_await work();
+                c.complete(std::move(value));
+            }
+        } catch (...) {
+            c.fail(std::current_exception());
+        }
+    }
+
+    std::optional<Completer<T>> _done;
 };
 
 } // namespace kestrova

@@ -4,6 +4,7 @@
 #include "core/ApiException.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Json.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -23,24 +24,6 @@ CurrencyRates*& _instance() {
     return rates;
 }
 
-// The service's codes are texts; any other JSON value is taken by its text form.
-QString _codeText(const QJsonValue& v) {
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return v.toBool() ? u"true"_s : u"false"_s;
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
-}
-
 bool _isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
@@ -51,11 +34,11 @@ QColor currencyColor(QStringView text, QColor fallback) {
     if (text.size() < 7) return fallback;
     const QStringView digits = text.mid(1, 6);
     if (!std::all_of(digits.begin(), digits.end(), _isHexDigit))
-        return QColor::fromRgba(unreadableCurrencyColor);
-    return QColor::fromRgba(0xFF000000u | digits.toUInt(nullptr, 16));
+        return shopDataColors().unreadable;
+    return QColor::fromRgb(QRgb(digits.toUInt(nullptr, 16))); // opaque: the alpha of a QRgb is ignored here
 }
 
-CurrencyRates::CurrencyRates() : _flight(std::make_unique<SingleFlight<void>>()) {}
+CurrencyRates::CurrencyRates() = default;
 
 CurrencyRates& CurrencyRates::instance() {
     if (!_instance()) _instance() = new CurrencyRates();
@@ -69,7 +52,7 @@ void CurrencyRates::resetForTests() {
     r._colors = {};
     r._loadedAt.reset();
     // Callers joined to a running load still get its end; it just stores nothing.
-    r._flight = std::make_unique<SingleFlight<void>>();
+    r._flight.reset();
     ++r._epoch;
 }
 
@@ -94,7 +77,7 @@ bool CurrencyRates::_fresh() const {
 QCoro::Task<> CurrencyRates::load() {
     if (_fresh()) co_return;
     const quint64 epoch = _epoch;
-    co_await _flight->run([this, epoch] { return _load(epoch); });
+    co_await _flight.run([this, epoch] { return _load(epoch); });
 }
 
 QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
@@ -112,7 +95,7 @@ QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
             currencies.emplace();
             for (const QJsonValue& v : list.toArray()) {
                 const QJsonObject currency = v.toObject();
-                currencies->insert(_codeText(currency.value(u"code"_s)), currency);
+                currencies->insert(jsonValueText(currency.value(u"code"_s)), currency);
             }
             const QJsonValue shop = co_await api.get(u"/org-currencies"_s);
             colors.emplace();
@@ -120,7 +103,7 @@ QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
                 const QJsonObject row = v.toObject();
                 const QJsonValue color = row.value(u"color"_s);
                 // An absent colour is kept as null: inserting "undefined" would drop the code.
-                colors->insert(_codeText(row.value(u"code"_s)), color.isUndefined() ? QJsonValue() : color);
+                colors->insert(jsonValueText(row.value(u"code"_s)), color.isUndefined() ? QJsonValue() : color);
             }
         }
     } catch (const ApiException&) {
@@ -143,14 +126,14 @@ int CurrencyRates::_precision(const QString& code) const {
 }
 
 QString CurrencyRates::_symbol(const QString& code) const {
-    const QString symbol = _codeText(_currencies.value(code).toObject().value(u"symbol"_s));
+    const QString symbol = jsonValueText(_currencies.value(code).toObject().value(u"symbol"_s));
     return symbol.isEmpty() ? code : symbol;
 }
 
 std::optional<QColor> CurrencyRates::_color(const QString& code) const {
     const QJsonValue color = _colors.value(code);
     if (color.isUndefined() || color.isNull()) return std::nullopt;
-    return currencyColor(_codeText(color));
+    return currencyColor(jsonValueText(color));
 }
 
 QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
@@ -160,7 +143,7 @@ QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
         const QJsonObject rate = v.toObject();
         const double perUnit = asNum(rate.value(u"rateToUzs"_s));
         if (!(perUnit > 0)) continue;
-        const QString code = _codeText(rate.value(u"code"_s));
+        const QString code = jsonValueText(rate.value(u"code"_s));
         out.append(
             {code, _color(code), fixedMoney(amount / perUnit, _precision(code)) + u' ' + _symbol(code)});
     }
@@ -170,7 +153,7 @@ QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
 std::optional<double> CurrencyRates::rateOf(const QString& code) const {
     for (const QJsonValue& v : _rates) {
         const QJsonObject rate = v.toObject();
-        if (_codeText(rate.value(u"code"_s)) != code) continue;
+        if (jsonValueText(rate.value(u"code"_s)) != code) continue;
         const double perUnit = asNum(rate.value(u"rateToUzs"_s));
         if (perUnit > 0) return perUnit;
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Notifier.h"
+#include "core/Theme.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -27,14 +28,12 @@ struct ConvertedAmount {
     bool operator==(const ConvertedAmount&) const = default;
 };
 
-// The grey of a currency colour that cannot be read.
-inline constexpr QRgb unreadableCurrencyColor = 0xFF9E9E9E;
-
 // A colour text of the form "#RRGGBB" as an opaque colour. The first character is not looked
 // at and characters after the seventh are ignored; a text shorter than seven characters gives
-// `fallback`, six characters that are not all hexadecimal digits give the grey above whatever
-// `fallback` is. The shop's currency settings read their colours with this same routine.
-QColor currencyColor(QStringView text, QColor fallback = QColor::fromRgba(unreadableCurrencyColor));
+// `fallback`, six characters that are not all hexadecimal digits give the theme's grey of an
+// unreadable shop colour (`shopDataColors().unreadable`) whatever `fallback` is. The shop's
+// currency settings read their colours with this same routine.
+QColor currencyColor(QStringView text, QColor fallback = shopDataColors().unreadable);
 
 // The exchange rates of the service against the sum ("UZS"), the currencies' decimals and
 // symbols and the colours the shop gave its currencies, for showing an amount of sum in every
@@ -63,7 +62,7 @@ public:
     const QJsonObject& colors() const { return _colors; }
     // When the last load succeeded; nothing before the first.
     const std::optional<QDateTime>& loadedAt() const { return _loadedAt; }
-    bool loading() const { return _flight->running(); }
+    bool loading() const { return _flight.running(); }
 
     // Completes when the rates are fresh: nothing is requested within 300 seconds of the last
     // successful load, and a call during a load joins it. An API error ends the load quietly
@@ -90,7 +89,7 @@ private:
     QJsonObject _currencies;
     QJsonObject _colors;
     std::optional<QDateTime> _loadedAt;
-    std::unique_ptr<SingleFlight<void>> _flight;
+    SingleFlight<void> _flight;
     quint64 _epoch = 1;
 };
 

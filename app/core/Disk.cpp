@@ -1,14 +1,12 @@
 #include "core/Disk.h"
 
+#include "core/Json.h"
 #include "core/Tr.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -45,19 +43,9 @@ bool _underTestRunner() { return qEnvironmentVariableIsSet("KESTROVA_TEST"); }
     throw DiskError::fromErrno(code);
 }
 
-QByteArray _encode(const QJsonValue& value) {
-    if (value.isObject()) return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    if (value.isArray()) return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    // Scalars are not documents QJsonDocument writes; wrap and unwrap them.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
+// A file that holds null holds nothing.
 QJsonValue _diskDecode(const QByteArray& bytes) {
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) return QJsonValue::Undefined;
-    const QJsonValue v = doc.array().at(0);
+    const QJsonValue v = parseJson(bytes);
     return v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
 }
 
@@ -156,7 +144,7 @@ void Disk::writeNow(const QString& name, const QJsonValue& value) {
     if (dir.isEmpty()) return;
     const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
     const QByteArray temp = target + ".tmp";
-    const QByteArray bytes = _encode(value);
+    const QByteArray bytes = compactJson(value);
 
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) _fail("open", temp);

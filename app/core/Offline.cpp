@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Json.h"
 #include "core/Session.h"
 
 #include <QSet>
@@ -20,22 +21,6 @@ namespace {
 const QString _mutations = u"mutations"_s;
 const QString _mutationsRejected = u"mutations_rejected"_s;
 const QString _cacheIndex = u"api_cache_index"_s;
-
-// The application writes only arrays of objects; anything else in such a file is dropped rather
-// than replayed as a write nobody made.
-QList<QJsonObject> _maps(const QJsonValue& file) {
-    QList<QJsonObject> out;
-    for (const QJsonValue& v : file.toArray())
-        if (v.isObject()) out << v.toObject();
-    return out;
-}
-
-QJsonArray _array(const QList<QJsonObject>& rows) {
-    QJsonArray out;
-    for (const QJsonObject& r : rows)
-        out.append(r);
-    return out;
-}
 
 QString _localNow() {
     return Clock::now().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s);
@@ -86,7 +71,7 @@ void Offline::resetForTests() {
     o._reachable = true;
     o._cancelRetry();
     // A replay still running belongs to the old epoch and stops at its next step.
-    o._pendingFlush.reset();
+    o._replayFlight.reset();
     o._replayNotBefore = 0;
     o._warming = false;
     _retryOverride() = 0;
@@ -126,55 +111,65 @@ bool Offline::queueable(const QString& path) {
 }
 
 QCoro::Task<> Offline::load() {
-    if (!_loading) {
-        _loading = Completer<void>();
-        spawn(_load(*_loading, _epoch), u"offline load"_s);
-    }
-    const Completer<void> done = *_loading;
-    co_await done.wait();
+    const quint64 epoch = _epoch;
+    QCoro::Task<> once = _loading.run([this, epoch] { return _load(epoch); });
+    co_await std::move(once);
 }
 
-QCoro::Task<> Offline::_load(Completer<void> done, quint64 epoch) {
-    try {
-        const QJsonValue queue = co_await Disk::read(_mutations);
-        const QJsonValue rejected = co_await Disk::read(_mutationsRejected);
-        const QJsonValue index = co_await Disk::read(_cacheIndex);
-        if (epoch == _epoch) {
-            _rejected = _maps(rejected);
-            // A write in both lists was refused and set aside, and the run ended before the queue
-            // without it was written (or a retry ended before the rejected list was): it stays
-            // set aside, neither sent a second time nor lost.
-            QSet<QString> setAside;
-            for (const QJsonObject& w : std::as_const(_rejected))
-                setAside.insert(w.value(u"id"_s).toString());
-            _queue.clear();
-            bool both = false;
-            for (const QJsonObject& w : _maps(queue)) {
-                if (setAside.contains(w.value(u"id"_s).toString()))
-                    both = true;
-                else
-                    _queue << w;
-            }
-            if (both) {
-                try {
-                    Disk::writeNow(_mutations, _array(_queue));
-                } catch (const DiskError& e) {
-                    // Held in memory all the same; the next change writes the file.
-                    qWarning().noquote() << "offline load: the queue file stays as it was:" << e.what();
-                }
-            }
-            _readIndex(index);
-            if (!_queue.isEmpty()) _scheduleRetry();
-            notify();
-        }
-        done.complete();
-    } catch (...) {
-        done.fail(std::current_exception());
+QCoro::Task<> Offline::_load(quint64 epoch) {
+    const QJsonValue queue = co_await Disk::read(_mutations);
+    const QJsonValue rejected = co_await Disk::read(_mutationsRejected);
+    const QJsonValue index = co_await Disk::read(_cacheIndex);
+    if (epoch != _epoch) co_return;
+    _rejected = objectsOf(rejected);
+    // A write in both lists was refused and set aside, and the run ended before the queue
+    // without it was written (or a retry ended before the rejected list was): it stays
+    // set aside, neither sent a second time nor lost.
+    QSet<QString> setAside;
+    for (const QJsonObject& w : std::as_const(_rejected))
+        setAside.insert(w.value(u"id"_s).toString());
+    _queue.clear();
+    bool both = false;
+    for (const QJsonObject& w : objectsOf(queue)) {
+        if (setAside.contains(w.value(u"id"_s).toString()))
+            both = true;
+        else
+            _queue << w;
     }
+    if (both) {
+        try {
+            Disk::writeNow(_mutations, arrayOf(_queue));
+        } catch (const DiskError& e) {
+            // Held in memory all the same; the next change writes the file.
+            qWarning().noquote() << "offline load: the queue file stays as it was:" << e.what();
+        }
+    }
+    _readIndex(index);
+    if (!_queue.isEmpty()) _scheduleRetry();
+    notify();
 }
 
 QCoro::Task<> Offline::_writeQueue() {
-    co_await Disk::write(_mutations, _array(_queue));
+    co_await Disk::write(_mutations, arrayOf(_queue));
+}
+
+QCoro::Task<> Offline::_append(QJsonObject write) {
+    const QString id = write.value(u"id"_s).toString();
+    QList<QJsonObject> next = _queue;
+    next.append(write);
+    _queue = next;
+    try {
+        co_await _writeQueue();
+    } catch (const DiskError&) {
+        // A write that is not in the file is not queued: the caller hears that it failed.
+        QList<QJsonObject> without;
+        for (const QJsonObject& w : std::as_const(_queue))
+            if (w.value(u"id"_s).toString() != id) without << w;
+        _queue = without;
+        throw;
+    }
+    _scheduleRetry();
+    notify();
 }
 
 QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValue body, QString key) {
@@ -188,21 +183,7 @@ QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValu
                       {u"localId"_s, localId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(localId)},
                       {u"at"_s, _localNow()}};
     if (!shop.isUndefined()) write.insert(u"orgId"_s, shop);
-    QList<QJsonObject> next = _queue;
-    next.append(write);
-    _queue = next;
-    try {
-        co_await _writeQueue();
-    } catch (...) {
-        // A write that is not in the file is not queued: the caller hears that it failed.
-        QList<QJsonObject> without;
-        for (const QJsonObject& w : _queue)
-            if (w.value("id").toString() != key) without << w;
-        _queue = without;
-        throw;
-    }
-    _scheduleRetry();
-    notify();
+    co_await _append(write);
     QJsonObject answer = body.toObject();
     if (!localId.isEmpty()) answer.insert("id", localId);
     answer.insert("_queued", true);
@@ -222,24 +203,16 @@ QCoro::Task<QJsonValue> Offline::enqueueUpload(QString path, QByteArray bytes, Q
                       {u"body"_s, QJsonObject{{u"file"_s, file}, {u"filename"_s, filename}}},
                       {u"at"_s, _localNow()}};
     if (!shop.isUndefined()) write.insert(u"orgId"_s, shop);
-    QList<QJsonObject> next = _queue;
-    next.append(write);
-    _queue = next;
     try {
-        co_await _writeQueue();
-    } catch (...) {
-        QList<QJsonObject> without;
-        for (const QJsonObject& w : _queue)
-            if (w.value("id").toString() != key) without << w;
-        _queue = without;
+        co_await _append(write);
+    } catch (const DiskError&) {
+        // Not queued: the file of its bytes goes too, if it can.
         try {
             Disk::removeNow(file);
-        } catch (...) {
+        } catch (const DiskError&) {
         }
         throw;
     }
-    _scheduleRetry();
-    notify();
     co_return QJsonObject{{u"_queued"_s, true}};
 }
 

@@ -79,6 +79,9 @@ public:
     Stamp stamp() const;
     bool current(const Stamp& stamp) const;
     QCoro::Task<> remember(QUrl url, QJsonValue answer, Stamp stamp);
+    // Answers being written to the cache now. A read does not wait for the copy of its answer;
+    // a test that shows an answer is not cached waits for this to come back to 0.
+    int cacheWritesRunning() const { return _cacheWrites; }
 
     // The best answer without network: the exact cached answer, a row of a queued creation, an
     // answer rebuilt from cached sibling queries, or a row of a cached parent list; else none.
@@ -168,7 +171,6 @@ private:
     static QList<std::pair<QString, QJsonObject>> _warmUpList(bool flowerShop, const QString& locationId,
                                                               const QDateTime& now);
 
-    QCoro::Task<> _replay(Completer<void> done, quint64 epoch, quint64 run);
     QCoro::Task<> _flush(quint64 epoch);
     void _remap(const QString& localId, const QString& serverId);
     void _scheduleRetry();
@@ -177,7 +179,7 @@ private:
     QCoro::Task<bool> _warmOne(QString path, QJsonObject query);
     QCoro::Task<> _warmUp(bool flowerShop, QString locationId, quint64 epoch, quint64 generation);
 
-    QCoro::Task<> _load(Completer<void> done, quint64 epoch);
+    QCoro::Task<> _load(quint64 epoch);
     QCoro::Task<> _trim();
     QCoro::Task<> _writeIndex();
     QJsonValue _localRow(const QUrl& url) const;
@@ -187,6 +189,9 @@ private:
     void _setLine(const QString& key, QJsonValue savedAt, QString url);
     void _readIndex(const QJsonValue& file);
     QCoro::Task<> _writeQueue();
+    // Appends a write to the queue and its file; on a failed write it is not queued and the
+    // error goes on to the caller.
+    QCoro::Task<> _append(QJsonObject write);
 
     // cache
     QHash<QString, IndexLine> _index;
@@ -194,15 +199,14 @@ private:
     qint64 _indexWrittenAt = 0;
     std::optional<QDateTime> _lastWarmUp;
     quint64 _generation = 1;
+    int _cacheWrites = 0;
 
     // queue
     QList<QJsonObject> _queue;
     QList<QJsonObject> _rejected;
     bool _reachable = true;
     QTimer* _retryTimer = nullptr;
-    std::optional<Completer<void>> _pendingFlush; // the replay running, joined by every flush
-    quint64 _pendingFlushSession = 0;             // the session generation it was begun in
-    quint64 _flushRun = 0;
+    SingleFlight<void, quint64> _replayFlight; // keyed by the session generation it was begun in
     qint64 _replayNotBefore = 0; // epoch ms: the service asked to wait until then (Retry-After)
 
     // warm-up
@@ -210,7 +214,7 @@ private:
     quint64 _warmRun = 0; // the warm-up that clears `warming` at its end
 
     // load, once; a reset starts another epoch whose first operation loads again
-    std::optional<Completer<void>> _loading;
+    LoadOnce<> _loading;
     quint64 _epoch = 1;
 };
 

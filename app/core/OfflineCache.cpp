@@ -5,11 +5,13 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Disk.h"
+#include "core/Json.h"
 #include "core/Session.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -43,28 +45,11 @@ QString _normPath(const QString& path) {
     return u.path(QUrl::FullyEncoded);
 }
 
-QByteArray _cacheJson(const QJsonValue& v) {
-    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
 // The id of a row as text; "null" when it has none (so that id-less rows count as one).
 QString _idText(const QJsonValue& row) {
-    if (!row.isObject()) return QString::fromUtf8(_cacheJson(row));
+    if (!row.isObject()) return QString::fromUtf8(compactJson(row));
     const QJsonValue id = row.toObject().value(u"id"_s);
-    switch (id.type()) {
-    case QJsonValue::String:
-        return id.toString();
-    case QJsonValue::Double:
-        return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Undefined:
-    case QJsonValue::Null:
-        return u"null"_s;
-    default:
-        return QString::fromUtf8(_cacheJson(id));
-    }
+    return id.isNull() || id.isUndefined() ? u"null"_s : jsonValueText(id);
 }
 
 bool _hasId(const QJsonValue& row, const QString& id) {
@@ -211,6 +196,8 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, std::optional<quint
 
 QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
     if (answer.isUndefined() || answer.isNull()) co_return;
+    ++_cacheWrites;
+    const auto written = qScopeGuard([this] { --_cacheWrites; });
     co_await load();
     if (!current(stamp)) co_return;
     const QString key = keyOf(url);
@@ -403,7 +390,7 @@ QCoro::Task<QJsonValue> Offline::_fromSiblings(QUrl url) {
     if (!search.isEmpty()) {
         QJsonArray kept;
         for (const QJsonValue& row : std::as_const(rows))
-            if (QString::fromUtf8(_cacheJson(row)).toLower().contains(search)) kept.append(row);
+            if (QString::fromUtf8(compactJson(row)).toLower().contains(search)) kept.append(row);
         rows = kept;
     }
     co_return _withRows(pattern, rows);

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Json.h"
 #include "core/Session.h"
 
 #include <QJsonDocument>
@@ -20,30 +21,6 @@ namespace {
 
 const QString _rejectedFile = u"mutations_rejected"_s;
 
-QJsonArray _queueArray(const QList<QJsonObject>& rows) {
-    QJsonArray out;
-    for (const QJsonObject& r : rows)
-        out.append(r);
-    return out;
-}
-
-QByteArray _queueJson(const QJsonValue& v) {
-    if (v.isObject()) return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
-    if (v.isArray()) return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-// Any JSON text back to its value; none when it does not parse.
-QJsonValue _parsed(const QByteArray& text) {
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text + "]", &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        return QJsonValue::Undefined;
-    return doc.array().at(0);
-}
-
-// The service's id of a created row as text; empty when it gave none.
 // The bytes of an upload file; none when the file is gone or does not hold them.
 std::optional<QByteArray> _uploadBytes(const QJsonValue& content) {
     const QJsonValue b64 = content.toObject().value(u"b64"_s);
@@ -70,37 +47,16 @@ QList<QJsonObject> _without(const QList<QJsonObject>& writes, const QString& id)
 } // namespace
 
 QCoro::Task<> Offline::_writeRejected() {
-    co_await Disk::write(_rejectedFile, _queueArray(_rejected));
+    co_await Disk::write(_rejectedFile, arrayOf(_rejected));
 }
 
 QCoro::Task<> Offline::flush() {
-    // The replay is joined through a copy taken before it starts: one that ends without waiting
-    // for anything (nothing to send, only lost upload files) has forgotten itself by then.
     // A replay begun for another session (the shop left, a sign-out) is not joined: it ends
     // after the write it is sending, and this session's writes get a replay of their own.
     const quint64 session = Session::instance().generation();
-    std::optional<Completer<void>> joined = _pendingFlush;
-    if (!joined || _pendingFlushSession != session) {
-        joined = Completer<void>();
-        _pendingFlush = joined;
-        _pendingFlushSession = session;
-        spawn(_replay(*joined, _epoch, ++_flushRun), u"offline replay"_s);
-    }
-    co_await joined->wait();
-}
-
-QCoro::Task<> Offline::_replay(Completer<void> done, quint64 epoch, quint64 run) {
-    std::exception_ptr failure;
-    try {
-        co_await _flush(epoch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (epoch == _epoch && run == _flushRun) _pendingFlush.reset();
-    if (failure)
-        done.fail(failure);
-    else
-        done.complete();
+    const quint64 epoch = _epoch;
+    QCoro::Task<> replay = _replayFlight.run(session, [this, epoch] { return _flush(epoch); });
+    co_await std::move(replay);
 }
 
 QCoro::Task<> Offline::_flush(quint64 epoch) {
@@ -220,7 +176,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
 void Offline::_remap(const QString& localId, const QString& serverId) {
     // In a path the id is one encoded segment; inside the body's JSON text it is a string's content.
     const QString inPath = pathSegment(serverId);
-    const QByteArray quoted = _queueJson(QJsonValue(serverId));
+    const QByteArray quoted = compactJson(QJsonValue(serverId));
     const QByteArray inJson = quoted.mid(1, quoted.size() - 2);
     const QByteArray local = localId.toUtf8();
     QList<QJsonObject> next;
@@ -230,9 +186,9 @@ void Offline::_remap(const QString& localId, const QString& serverId) {
         if (path.contains(localId)) w.insert(u"path"_s, QString(path).replace(localId, inPath));
         const QJsonValue body = w.value(u"body"_s);
         if (!body.isNull() && !body.isUndefined()) {
-            QByteArray text = _queueJson(body);
+            QByteArray text = compactJson(body);
             if (text.contains(local)) {
-                const QJsonValue changed = _parsed(text.replace(local, inJson));
+                const QJsonValue changed = parseJson(text.replace(local, inJson));
                 if (!changed.isUndefined()) w.insert(u"body"_s, changed);
             }
         }

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Offline.h"
 #include "core/Session.h"
 
@@ -80,22 +81,6 @@ void Store::resetForTests() {
 
 Store::ShopKey Store::_key() const {
     return ShopKey{Session::instance().generation(), _shopGeneration};
-}
-
-QList<QJsonObject> Store::_maps(const QJsonValue& list) {
-    QList<QJsonObject> out;
-    const QJsonArray rows = list.toArray();
-    out.reserve(rows.size());
-    for (const QJsonValue& v : rows)
-        if (v.isObject()) out << v.toObject();
-    return out;
-}
-
-QJsonArray Store::_array(const QList<QJsonObject>& rows) {
-    QJsonArray out;
-    for (const QJsonObject& r : rows)
-        out.append(r);
-    return out;
 }
 
 QString Store::_utcNow() {
@@ -180,11 +165,11 @@ void Store::_applySale(const QJsonObject& sale) {
 
 QJsonObject Store::_catalogDocument() const {
     return QJsonObject{
-        {u"products"_s, _array(_products)},
-        {u"paymentMethods"_s, _array(_paymentMethods)},
-        {u"locations"_s, _array(_locations)},
-        {u"customers"_s, _array(_customers)},
-        {u"bouquets"_s, _array(_bouquets)},
+        {u"products"_s, arrayOf(_products)},
+        {u"paymentMethods"_s, arrayOf(_paymentMethods)},
+        {u"locations"_s, arrayOf(_locations)},
+        {u"customers"_s, arrayOf(_customers)},
+        {u"bouquets"_s, arrayOf(_bouquets)},
         {u"orgSettings"_s, _orgSettings},
         {u"shift"_s, _shift ? QJsonValue(*_shift) : QJsonValue(QJsonValue::Null)},
         {u"syncedAt"_s, _syncedAt ? QJsonValue(_localTime(*_syncedAt)) : QJsonValue(QJsonValue::Null)},
@@ -196,11 +181,11 @@ QCoro::Task<> Store::_load() {
     const bool haveCatalog = file.isObject();
     if (haveCatalog) {
         const QJsonObject doc = file.toObject();
-        _products = _maps(doc.value("products"));
-        _paymentMethods = _maps(doc.value("paymentMethods"));
-        _locations = _maps(doc.value("locations"));
-        _customers = _maps(doc.value("customers"));
-        _bouquets = _maps(doc.value("bouquets"));
+        _products = objectsOf(doc.value("products"));
+        _paymentMethods = objectsOf(doc.value("paymentMethods"));
+        _locations = objectsOf(doc.value("locations"));
+        _customers = objectsOf(doc.value("customers"));
+        _bouquets = objectsOf(doc.value("bouquets"));
         _orgSettings = doc.value("orgSettings").toObject();
         if (doc.value("shift").isObject())
             _shift = doc.value("shift").toObject();
@@ -208,8 +193,8 @@ QCoro::Task<> Store::_load() {
             _shift.reset();
         _syncedAt = parseDate(doc.value("syncedAt"));
     }
-    const QList<QJsonObject> outbox = _maps(co_await Disk::read(u"outbox"_s));
-    _rejected = _maps(co_await Disk::read(u"rejected"_s));
+    const QList<QJsonObject> outbox = objectsOf(co_await Disk::read(u"outbox"_s));
+    _rejected = objectsOf(co_await Disk::read(u"rejected"_s));
     // A sale in both was refused and set aside, and the run ended before "outbox" was written
     // without it (or a retry ended before "rejected" was): it stays set aside, neither sent a
     // second time nor lost.
@@ -232,7 +217,7 @@ QCoro::Task<> Store::_load() {
             qWarning().noquote() << "store load: the outbox file stays as it was:" << e.what();
         }
     }
-    _customerOutbox = _maps(co_await Disk::read(u"customer_outbox"_s));
+    _customerOutbox = objectsOf(co_await Disk::read(u"customer_outbox"_s));
     if (haveCatalog) _rebuildItems();
     notify();
 }
@@ -262,12 +247,7 @@ void Store::stop() {
 QCoro::Task<> Store::sync() {
     // A sync still running for a shop that has been left is not joined: it ends without
     // effect, and the new shop gets a sync of its own.
-    const ShopKey key = _key();
-    if (!_syncFlight || !(_syncFlightKey == key)) {
-        _syncFlight = std::make_unique<SingleFlight<void>>();
-        _syncFlightKey = key;
-    }
-    auto run = _syncFlight->run([this] { return _sync(); });
+    auto run = _syncFlight.run(_key(), [this] { return _sync(); });
     co_await std::move(run);
 }
 
@@ -313,7 +293,7 @@ QCoro::Task<> Store::_sync() {
         }
 
         QList<QJsonObject> active;
-        for (const QJsonObject& l : _maps(listingRows))
+        for (const QJsonObject& l : objectsOf(listingRows))
             if (l.value("isActive") != QJsonValue(false)) active << l;
         _bouquets = active;
 
@@ -327,9 +307,9 @@ QCoro::Task<> Store::_sync() {
         const QJsonValue settings = org.toObject().value("settings");
         _orgSettings = settings.isObject() ? settings.toObject() : QJsonObject();
 
-        _products = _maps(productRows);
-        _paymentMethods = _maps(methodRows);
-        _locations = _maps(locationRows);
+        _products = objectsOf(productRows);
+        _paymentMethods = objectsOf(methodRows);
+        _locations = objectsOf(locationRows);
 
         co_await _ensureLocation(key);
         if (_current(key)) co_await _loadShift(key);
@@ -346,7 +326,7 @@ QCoro::Task<> Store::_sync() {
             local.insert(u"_local"_s, true);
             rows << local;
         }
-        rows.append(_maps(customerRows));
+        rows.append(objectsOf(customerRows));
         _customers = rows;
 
         _syncedAt = Clock::now();

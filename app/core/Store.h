@@ -76,6 +76,9 @@ public:
 
     bool online() const { return _online; }
     bool syncing() const { return _syncing; }
+    // A sync is under way, one begun for a shop since left included (it ends without effect;
+    // `syncing` is false for it).
+    bool syncRunning() const { return _syncFlight.running(); }
     bool authExpired() const { return _authExpired; }
     // The home shell has reacted to an expired session.
     void clearAuthExpired();
@@ -166,9 +169,6 @@ private:
         bool operator==(const ShopKey&) const = default;
     };
     ShopKey _key() const;
-    // A JSON list (none counting as empty) as its objects; other elements are dropped.
-    static QList<QJsonObject> _maps(const QJsonValue& list);
-    static QJsonArray _array(const QList<QJsonObject>& rows);
     // An id the service may send as a text or a number, as text.
     static QString _utcNow();
     bool _current(const ShopKey& key) const { return key == _key(); }
@@ -220,10 +220,8 @@ private:
     quint64 _shopGeneration = 1; // moved on by clearCatalog and the test reset
     quint64 _epoch = 1;          // moved on by the test reset only
     quint64 _syncRun = 0;        // the sync whose end clears `syncing`
-    std::unique_ptr<SingleFlight<void>> _syncFlight;
-    ShopKey _syncFlightKey;
-    std::unique_ptr<SingleFlight<void>> _flushFlight;
-    quint64 _flushFlightSession = 0;
+    SingleFlight<void, ShopKey> _syncFlight; // keyed by the session and shop it was begun for
+    SingleFlight<void, quint64> _flushFlight; // keyed by the session generation it was begun in
     qint64 _sendNotBefore = 0; // epoch ms: the service asked to wait until then (Retry-After)
 };
 

@@ -1,6 +1,7 @@
 #include "core/StoreFields.h"
 
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Language.h"
 #include "core/Session.h"
 
@@ -78,22 +79,7 @@ void applySwitch(QJsonObject& values, const QString& key, bool on) {
 }
 
 QString fieldText(const QJsonObject& values, const QString& key) {
-    const QJsonValue v = values.value(key);
-    switch (v.type()) {
-    case QJsonValue::String:
-        return v.toString();
-    case QJsonValue::Double:
-        // Shortest text that reads back as the same number: 1.5 as "1.5", 50 as "50".
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return {};
-    }
+    return jsonValueText(values.value(key));
 }
 
 void applyText(QJsonObject& values, const QJsonObject& field, const QString& text) {

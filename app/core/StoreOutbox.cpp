@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Disk.h"
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Ids.h"
 #include "core/Offline.h"
 #include "core/Session.h"
@@ -89,15 +90,15 @@ bool Store::_customerPending(const QString& clientId) const {
 }
 
 QCoro::Task<> Store::_writeOutbox() {
-    co_await Disk::write(u"outbox"_s, _array(_outbox));
+    co_await Disk::write(u"outbox"_s, arrayOf(_outbox));
 }
 
 QCoro::Task<> Store::_writeRejected() {
-    co_await Disk::write(u"rejected"_s, _array(_rejected));
+    co_await Disk::write(u"rejected"_s, arrayOf(_rejected));
 }
 
 QCoro::Task<> Store::_writeCustomerOutbox() {
-    co_await Disk::write(u"customer_outbox"_s, _array(_customerOutbox));
+    co_await Disk::write(u"customer_outbox"_s, arrayOf(_customerOutbox));
 }
 
 // ---------- queueing ----------
@@ -249,12 +250,7 @@ void Store::_noteRetryAfter(const ApiException& e) {
 QCoro::Task<> Store::flush() {
     // A flush begun before the shop was left (or the user signed out) is not joined: it ends
     // after the entry it is sending, and this session sends its own entries, customers first.
-    const quint64 session = Session::instance().generation();
-    if (!_flushFlight || _flushFlightSession != session) {
-        _flushFlight = std::make_unique<SingleFlight<void>>();
-        _flushFlightSession = session;
-    }
-    auto run = _flushFlight->run([this] { return _flush(); });
+    auto run = _flushFlight.run(Session::instance().generation(), [this] { return _flush(); });
     co_await std::move(run);
 }
 

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
+
 namespace kestrova {
 
 // A text role: Inter at a pixel size, weight and line height. Qt 6.4 has no way to switch on an
@@ -163,6 +165,120 @@ struct AnalyticsColors {
 };
 
 const AnalyticsColors& analyticsColors();
+
+// ---- The kit's, the shell's, the catalog's and the settings' own colours ----
+
+// A ground and the colour drawn on it.
+struct ColorPair {
+    QColor background;
+    QColor foreground;
+    bool operator==(const ColorPair&) const = default;
+};
+
+// The shared kit's colours (app/shell/kit) besides the main palette: what every desktop table,
+// status pill and product thumbnail repeats, so that sections never style their own.
+struct KitColors {
+    QColor rowLine;         // #F0F2F5: the 1-pixel line between table rows (desktop and mini tables)
+    QColor selectedOutline; // the accent at 50 %: the outline around a selected table row or tile
+    // Status pills by tone, ground and text: success #E7F7EE / #027A48, warning #FEF3E2 / #B54708,
+    // danger #FEECEB / #B42318, info #EAF0FF / #2563EB, neutral #F1F3F6 / #667085.
+    std::array<ColorPair, 5> tones;
+    // Letter tiles of products without a photo, ground and letter, picked from the name:
+    // #FDECEF / #D9466B, #EAF0FF / #2563EB, #E8F7EF / #12B76A, #FFF4E5 / #DC6803,
+    // #F1ECFE / #7A5AF8, #E6F6F8 / #0E9384.
+    std::array<ColorPair, 6> thumbs;
+    bool operator==(const KitColors&) const = default;
+};
+
+const KitColors& kitColors();
+
+// The shell's colours besides the main palette: the swatch shades of the notification looks, the
+// blue of the invitation strips and the sign-in screens' brand panel.
+struct ShellColors {
+    QColor courierDoneBack;  // #C8E6C9 green 100: circle of "courier_delivered"
+    QColor courierDoneIcon;  // #2E7D32 green 800
+    QColor courierTakenBack; // #C5CAE9 indigo 100: circle of "courier_accepted"
+    QColor courierTakenIcon; // #283593 indigo 800
+    QColor amberBack;        // #FFECB3 amber 100: circle of "order_new" and of today's events
+    QColor amberIcon;        // #FF8F00 amber 800
+    QColor amberTile;        // #FFF8E1 amber 50: background of event tiles and invitation marks
+    QColor amberDot;         // #FFC107 amber 500: the dot of event tiles
+    QColor amberMark;        // #FFA000 amber 700: the icon of pending invitation rows
+    QColor greyBack;         // #F5F5F5 grey 100: circle of other notification types
+    QColor greyIcon;         // #424242 grey 800
+    QColor unreadTile;       // #2563EB at 10/255: background of unread notification tiles
+    QColor unreadDot;        // #2563EB: the dot of unread tiles
+    QColor banner;           // #2563EB: invitation strips
+    QColor bannerButton;     // white at 51/255: the accept button of invitation strips
+    QColor onBanner;         // white: texts and icons on the strips
+    QColor readyCheck;       // #388E3C: the check of a sent invitation
+    QColor revoke;           // #D32F2F: the confirm button of a revocation
+    QColor authBrand;        // #20242C, the side menu's dark: the brand panel of the sign-in screens
+    bool operator==(const ShellColors&) const = default;
+};
+
+const ShellColors& shellColors();
+
+// The catalog's colours besides the main palette.
+struct CatalogColors {
+    QColor lowStock; // #EF6C00: the phone products list's stock figure at 3 or below
+    QColor bulkBar;  // #EAF0FF: the products table's bar of bulk actions
+    // The colours the category editor offers, in order; stored on the service as "#rrggbb" text:
+    // #EF4444, #F97316, #EAB308, #22C55E, #14B8A6, #3B82F6, #6366F1, #A855F7, #EC4899, #6B7280.
+    std::array<QColor, 10> categoryPalette;
+    bool operator==(const CatalogColors&) const = default;
+};
+
+const CatalogColors& catalogColors();
+
+// The settings tabs' colours besides the main palette.
+struct SettingsColors {
+    QColor danger; // #D32F2F: destructive actions of the settings tabs (delete the shop, delete a method)
+    bool operator==(const SettingsColors&) const = default;
+};
+
+const SettingsColors& settingsColors();
+
+// What is shown in place of a colour the shop gave (a currency's, a category's) when its text
+// cannot be read. The shop's colours themselves are data from the service.
+struct ShopDataColors {
+    QColor unreadable; // #9E9E9E: a shop colour text that is not "#" and six hex digits
+    bool operator==(const ShopDataColors&) const = default;
+};
+
+const ShopDataColors& shopDataColors();
+
+} // namespace kestrova
+
+namespace kestrova {
+
+// The colours of the order views: the status colours of the board and the calendars, the payment
+// states, and the marks of the order detail.
+struct OrderColors {
+    QColor pending;       // #F57C00: "pending" on the board, the week grid and the day pane
+    QColor confirmed;     // #1976D2: "confirmed" there
+    QColor inDelivery;    // #8E24AA: "in_delivery" there
+    QColor delivered;     // #388E3C: "delivered" there
+    QColor otherStatus;   // #667085: "cancelled" and any other status there
+    QColor paid;          // #12B76A: a paid order (the detail's payment state, the board's badge)
+    QColor partial;       // #F79009: a partly paid order, and the detail's text of an unpaid one
+    QColor unpaidBadge;   // #F04438: the board's badge of an unpaid order
+    QColor detailBox;     // #EAF0FF: the detail's delivery box and its box of what is left to pay
+    QColor historyDot;    // #12B76A: the dot before each line of the detail's history
+    QColor cancelEntry;   // #F04438: the detail menu's "cancel order" entry
+    QColor cancelConfirm; // #D32F2F: the confirm button of the cancel reason dialog
+    bool operator==(const OrderColors&) const = default;
+};
+
+const OrderColors& orderColors();
+
+// The colours of the sales screens that the palette above does not hold.
+struct SalesColors {
+    QColor returnAction; // #D32F2F: the filled button that sends a return
+    bool operator==(const SalesColors&) const = default;
+};
+
+const SalesColors& salesColors();
 
 // The till's own colours, besides the theme's and the kit's.
 struct TillColors {

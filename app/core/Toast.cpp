@@ -1,10 +1,21 @@
 #include "core/Toast.h"
 
-#include "ui/ToastArea.h"
-
 #include <QApplication>
 
 namespace kestrova {
+
+namespace {
+ToastPresenter& _toastPresenter() {
+    static ToastPresenter presenter;
+    return presenter;
+}
+} // namespace
+
+ToastPresenter registerToastPresenter(ToastPresenter presenter) {
+    ToastPresenter before = std::move(_toastPresenter());
+    _toastPresenter() = std::move(presenter);
+    return before;
+}
 
 void toast(const QWidget* context, const QString& message, bool error) {
     const QWidget* at = context ? context : QApplication::activeWindow();
@@ -12,7 +23,12 @@ void toast(const QWidget* context, const QString& message, bool error) {
         qWarning("toast: no window to show the message in");
         return;
     }
-    ui::ToastArea::of(at)->show(message, error);
+    const ToastPresenter& show = _toastPresenter();
+    if (!show) {
+        qWarning("toast: no message area registered");
+        return;
+    }
+    show(at, message, error);
 }
 
 } // namespace kestrova

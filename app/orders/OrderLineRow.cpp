@@ -91,6 +91,11 @@ bool OrderLineRow::wide() const {
     return _layout->wide();
 }
 
+void OrderLineRow::setPrice(double price) {
+    _price = price;
+    if (auto* amount = static_cast<ui::FitLabel*>(_amount.data())) amount->setText(_lineRowMoney(_price * _qty));
+}
+
 QWidget* OrderLineRow::_stepper(int slot) {
     auto* stepper = new QWidget;
     stepper->setObjectName(QStringLiteral("lineStepper"));
@@ -131,6 +136,7 @@ QWidget* OrderLineRow::_build(bool wide) {
     if (_priceCell) _priceCell->setParent(this);
     auto* amount = new ui::FitLabel(_lineRowMoney(_price * _qty), moneyStyle(14, {.weight = 700}));
     amount->setObjectName(QStringLiteral("lineAmount"));
+    _amount = amount;
     auto* title = new ui::Label(_name, theme().text.bodyMedium.withWeight(600));
     title->setObjectName(QStringLiteral("lineName"));
     title->setMaxLines(2);

@@ -31,6 +31,8 @@ public:
     static QList<Col> heads();
 
     bool wide() const;
+    // A price typed in the row's price input: the line amount follows.
+    void setPrice(double price);
 
 private:
     QWidget* _build(bool wide);
@@ -43,6 +45,7 @@ private:
     double _qty;
     std::function<void()> _onMinus, _onPlus, _onDelete;
     QPointer<QWidget> _priceCell;
+    QPointer<QWidget> _amount;
     WindowSwitch* _layout;
 };
 

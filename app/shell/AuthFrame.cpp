@@ -37,9 +37,6 @@ namespace kestrova {
 
 namespace {
 
-// The brand panel's ground: the dark tone of the side menu. The theme holds no token for it yet.
-const QColor _brandBackground(0x20, 0x24, 0x2C);
-
 constexpr int _cardRadius = 16;
 constexpr int _widePadding = 48;
 constexpr int _narrowPadding = 24;
@@ -129,7 +126,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), _brandBackground);
+        p.fillRect(rect(), shellColors().authBrand);
     }
 
 private:

@@ -5,7 +5,7 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "shell/HomeShell.h"
 #include "shell/LanguagePicker.h"
 #include "shell/MoreScreen.h"

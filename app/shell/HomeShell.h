@@ -66,6 +66,8 @@ public:
     bool collapsed() const { return _collapsed; }
     bool wide() const { return _wide; }
     int reloadCounter() const { return _reloadCounter; }
+    // A stale notification is waiting for its check (staleDelayMs after the last one).
+    bool staleCheckPending() const { return _staleTimer.isActive(); }
     QString pageKey() const;
     QString headerTitle() const;
     ui::Navigator* inner() const { return _inner; }

@@ -10,7 +10,6 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/NotificationsFeed.h"
-#include "shell/ShellColors.h"
 #include "shell/ShopSwitcher.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"

@@ -30,8 +30,7 @@ void NavBadges::resetForTests() {
     _instance->stop();
     _instance->_orders = _instance->_inquiries = _instance->_stock = 0;
     _instance->_lastLoadAt.reset();
-    if (_instance->_inFlight) _instance->_inFlight->complete();
-    _instance->_inFlight.reset();
+    _instance->_flight.reset();
     _instance->_lastSyncing = false;
     ++_instance->_epoch;
 }
@@ -77,29 +76,17 @@ void NavBadges::_onStore() {
 
 QCoro::Task<> NavBadges::refresh(bool force) {
     if (!force && _lastLoadAt && Clock::msSinceEpoch() - *_lastLoadAt < floorMs) co_return;
-    if (_inFlight) {
-        Completer<void> joined = *_inFlight;
-        co_await joined.wait();
-        co_return;
-    }
-    Completer<void> done;
-    _inFlight = done;
-    const quint64 epoch = _epoch;
-    spawn([](NavBadges* self, Completer<void> done, quint64 epoch) -> QCoro::Task<> {
-        // A failed count keeps its badge; anything else is a fault, reported once the callers
-        // waiting on this load have been let go.
-        std::exception_ptr fault;
+    // A load begun before a sign-out or a change of shop is not joined: its counts are dropped,
+    // and the session signed in now loads its own.
+    const quint64 session = Session::instance().generation();
+    QCoro::Task<> run = _flight.run(session, [this, session]() -> QCoro::Task<> {
+        // A failed count keeps its badge; anything else is a fault that reaches the callers.
         try {
-            co_await self->_load();
+            co_await _load(session);
         } catch (const ApiException&) {
-        } catch (...) {
-            fault = std::current_exception();
         }
-        if (epoch == self->_epoch) self->_inFlight.reset();
-        done.complete();
-        if (fault) std::rethrow_exception(fault);
-    }(this, done, epoch), "badges");
-    co_await done.wait();
+    });
+    co_await std::move(run);
 }
 
 QCoro::Task<std::optional<int>> NavBadges::_count(QString path, std::function<int(const QJsonObject&)> reader) {
@@ -114,7 +101,7 @@ QCoro::Task<std::optional<int>> NavBadges::_count(QString path, std::function<in
     }
 }
 
-QCoro::Task<> NavBadges::_load() {
+QCoro::Task<> NavBadges::_load(quint64 session) {
     _lastLoadAt = Clock::msSinceEpoch();
     const quint64 epoch = _epoch;
     const QStringList tabs = Session::instance().tabs();
@@ -130,7 +117,7 @@ QCoro::Task<> NavBadges::_load() {
     const std::optional<int> ra = co_await std::move(a);
     const std::optional<int> rb = co_await std::move(b);
     const std::optional<int> rc = co_await std::move(c);
-    if (epoch != _epoch) co_return;
+    if (epoch != _epoch || session != Session::instance().generation()) co_return;
     const int o = ra.value_or(_orders), i = rb.value_or(_inquiries), s = rc.value_or(_stock);
     if (o == _orders && i == _inquiries && s == _stock) co_return;
     _orders = o;

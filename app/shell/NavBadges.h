@@ -39,13 +39,13 @@ public:
 private:
     NavBadges();
     void _onStore();
-    QCoro::Task<> _load();
+    QCoro::Task<> _load(quint64 session);
     static QCoro::Task<std::optional<int>> _count(QString path, std::function<int(const QJsonObject&)> reader);
 
     int _orders = 0, _inquiries = 0, _stock = 0;
     std::optional<qint64> _lastLoadAt;
     QTimer _timer;
-    std::optional<Completer<void>> _inFlight;
+    SingleFlight<void, quint64> _flight; // keyed by the session generation it was begun in
     QMetaObject::Connection _storeListener;
     bool _lastSyncing = false;
     quint64 _epoch = 0;

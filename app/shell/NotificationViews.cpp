@@ -9,7 +9,6 @@
 #include "shell/DetailPages.h"
 #include "shell/HomeShell.h"
 #include "shell/NotificationsFeed.h"
-#include "shell/ShellColors.h"
 #include "shell/kit/Panel.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"

@@ -9,7 +9,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"

@@ -1,9 +1,11 @@
 #include "stock/ItemPicker.h"
 
+#include "core/Format.h"
+#include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/TextField.h"
@@ -21,6 +23,7 @@ namespace kestrova {
 namespace {
 
 constexpr int _rowHeight = 48;
+constexpr int _priceRole = Qt::UserRole + 1;
 
 // One row: the item's title on the sheet's surface, a hover layer under the pointer.
 class RowDelegate : public QStyledItemDelegate {
@@ -35,7 +38,13 @@ public:
         const TextStyle& style = theme().text.bodyLarge;
         p->setFont(style.font());
         p->setPen(colors.text);
-        const QRect text = option.rect.adjusted(16, 0, -16, 0);
+        QRect text = option.rect.adjusted(16, 0, -16, 0);
+        const QString price = index.data(_priceRole).toString();
+        if (!price.isEmpty()) {
+            const int priceWidth = QFontMetrics(p->font()).horizontalAdvance(price);
+            p->drawText(text, Qt::AlignVCenter | Qt::AlignTrailing, price);
+            text.setRight(text.right() - priceWidth - 16);
+        }
         const QString title =
             QFontMetrics(p->font()).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
         p->drawText(text, Qt::AlignVCenter | Qt::AlignLeading, title);
@@ -46,12 +55,12 @@ public:
 
 } // namespace
 
-QList<Item> pickableItems(const QString& query, int limit) {
+QList<Item> pickableItems(const QString& query, int limit, bool includeServices) {
     const QString q = query.trimmed().toLower();
     QList<Item> out;
     for (const Item& item : Store::instance().items()) {
         if (out.size() >= limit) break;
-        if (item.isService) continue;
+        if (item.isService && !includeServices) continue;
         if (!q.isEmpty() && !item._haystack().contains(q)) continue;
         out << item;
     }
@@ -71,11 +80,15 @@ int ItemPickerModel::rowCount(const QModelIndex& parent) const {
 QVariant ItemPickerModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= _items.size()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return _items.at(index.row()).title();
+    if (role == _priceRole && _showPrices)
+        return formatMoney(_items.at(index.row()).price, Session::instance().currency());
     return {};
 }
 
-ItemPicker::ItemPicker(QWidget* parent)
-    : QWidget(parent), _search(new ui::TextField), _list(new QListView), _model(new ItemPickerModel(this)) {
+ItemPicker::ItemPicker(ItemPickerOptions options, QWidget* parent)
+    : QWidget(parent), _options(options), _search(new ui::TextField), _list(new QListView),
+      _model(new ItemPickerModel(this)) {
+    _model->setShowPrices(options.showPrices);
     setObjectName(QStringLiteral("itemPicker"));
     _search->setObjectName(QStringLiteral("itemPickerSearch"));
     _search->setHint(kestrova::tr("search"));
@@ -113,7 +126,7 @@ void ItemPicker::setQuery(const QString& text) {
 }
 
 void ItemPicker::_rebuild() {
-    _model->setItems(pickableItems(_query, maxRows));
+    _model->setItems(pickableItems(_query, maxRows, _options.includeServices));
     _list->verticalScrollBar()->setValue(0);
 }
 
@@ -141,8 +154,9 @@ void ItemPicker::showEvent(QShowEvent* e) {
     });
 }
 
-QCoro::Task<std::optional<Item>> pickItem(QWidget* context) {
-    QCoro::Task<QVariant> modal = showAdaptiveModal([]() -> QWidget* { return new ItemPicker; }, context, true, true);
+QCoro::Task<std::optional<Item>> pickItem(QWidget* context, ItemPickerOptions options) {
+    QCoro::Task<QVariant> modal =
+        showAdaptiveModal([options]() -> QWidget* { return new ItemPicker(options); }, context, true, true);
     const QVariant result = co_await std::move(modal);
     if (!result.canConvert<Item>() || !result.isValid()) co_return std::nullopt;
     std::optional<Item> chosen = result.value<Item>();

@@ -1,8 +1,9 @@
 #pragma once
 
 // The sheet in which a user picks one sellable variant of the till's local catalog: a search
-// field and the first 60 matching items by title. Services are never offered. It reads the
-// catalog as it is when it builds and needs no network.
+// field and the first 60 matching items by title. Services are offered only when asked for (an
+// exchange hands them out like goods); the held-sales page and the stock screens never ask. It
+// reads the catalog as it is when it builds and needs no network.
 
 #include "core/Item.h"
 
@@ -21,27 +22,37 @@ namespace ui {
 class TextField;
 }
 
-// The items a picker shows for a query: Store's items in their order, services left out, those
-// whose search text holds the trimmed, lower-cased query, at most `limit` of them.
-QList<Item> pickableItems(const QString& query, int limit = 60);
+// What a caller asks of the picker.
+struct ItemPickerOptions {
+    bool includeServices = false; // services are listed like goods
+    bool showPrices = false;      // each row ends with the item's catalog price
+};
+
+// The items a picker shows for a query: Store's items in their order, services left out unless
+// `includeServices`, those whose search text holds the trimmed, lower-cased query, at most `limit`
+// of them.
+QList<Item> pickableItems(const QString& query, int limit = 60, bool includeServices = false);
 
 class ItemPickerModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     void setItems(QList<Item> items);
     const QList<Item>& items() const { return _items; }
+    void setShowPrices(bool on) { _showPrices = on; }
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     QList<Item> _items;
+    bool _showPrices = false;
 };
 
 class ItemPicker : public QWidget {
 public:
     static constexpr int maxRows = 60;
 
-    explicit ItemPicker(QWidget* parent = nullptr);
+    explicit ItemPicker(ItemPickerOptions options = {}, QWidget* parent = nullptr);
+    const ItemPickerOptions& options() const { return _options; }
 
     QString query() const { return _query; }
     void setQuery(const QString& text);
@@ -57,6 +68,7 @@ protected:
 private:
     void _rebuild();
 
+    ItemPickerOptions _options;
     QString _query;
     ui::TextField* _search;
     QListView* _list;
@@ -65,7 +77,7 @@ private:
 
 // Opens the picker in an adaptive modal (scroll-controlled, with a drag handle); the chosen item,
 // or nothing when the user closes it without choosing.
-QCoro::Task<std::optional<Item>> pickItem(QWidget* context);
+QCoro::Task<std::optional<Item>> pickItem(QWidget* context, ItemPickerOptions options = {});
 
 } // namespace kestrova
 

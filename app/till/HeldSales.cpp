@@ -229,7 +229,7 @@ HeldSales& HeldSales::instance() {
     return *held;
 }
 
-HeldSales::HeldSales() : _flight(std::make_unique<SingleFlight<void>>()) {}
+HeldSales::HeldSales() = default;
 
 void HeldSales::resetForTests() {
     HeldSales& h = instance();
@@ -237,7 +237,7 @@ void HeldSales::resetForTests() {
     h._entries.clear();
     h._serverCopy.clear();
     h._loading.reset();
-    h._flight = std::make_unique<SingleFlight<void>>();
+    h._flight.reset();
     h._uploadingId.reset();
     h._removedWhileUploading.clear();
     h._removedServer.clear();
@@ -272,20 +272,8 @@ QCoro::Task<> HeldSales::_saveServer() {
 }
 
 QCoro::Task<> HeldSales::load() {
-    if (_loading) {
-        Completer<void> first = *_loading;
-        co_await first.wait();
-        co_return;
-    }
-    Completer<void> c;
-    _loading = c;
-    try {
-        co_await _load();
-        c.complete();
-    } catch (...) {
-        c.fail(std::current_exception());
-        throw;
-    }
+    QCoro::Task<> once = _loading.run([this] { return _load(); });
+    co_await std::move(once);
 }
 
 QCoro::Task<> HeldSales::_load() {
@@ -341,13 +329,7 @@ QCoro::Task<> HeldSales::_hold(QJsonObject snapshot, QString label, QString note
 QCoro::Task<> HeldSales::flush() {
     // A pass still running for a session that is gone is not joined: the shop signed in now gets
     // a pass of its own.
-    const tillshop::Key key = tillshop::current();
-    if (!(_flightKey == key)) {
-        _flight = std::make_unique<SingleFlight<void>>();
-        _flightKey = key;
-    }
-    SingleFlight<void>* flight = _flight.get();
-    QCoro::Task<> run = flight->run([this]() { return _flush(); });
+    QCoro::Task<> run = _flight.run(tillshop::current(), [this]() { return _flush(); });
     co_await std::move(run);
 }
 

@@ -78,9 +78,8 @@ private:
 
     QList<QJsonObject> _entries;
     QList<QJsonObject> _serverCopy;
-    std::optional<Completer<void>> _loading;
-    std::unique_ptr<SingleFlight<void>> _flight;
-    tillshop::Key _flightKey; // the session and shop the running pass was started for
+    LoadOnce<> _loading;
+    SingleFlight<void, tillshop::Key> _flight; // keyed by the session and shop it was started for
     std::optional<QString> _uploadingId;
     QSet<QString> _removedWhileUploading;
     // Service receipts removed on this device: a list read before the deletion reached the service

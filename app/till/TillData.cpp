@@ -32,7 +32,7 @@ TillData& TillData::instance() {
     return *data;
 }
 
-TillData::TillData() : _flight(std::make_unique<SingleFlight<void>>()) {
+TillData::TillData() {
     _timer.setInterval(refreshIntervalMs);
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(refresh(), QStringLiteral("till data refresh")); });
 }
@@ -43,7 +43,7 @@ void TillData::resetForTests() {
     d._clear();
     d._loaded = false;
     d._loading.reset();
-    d._flight = std::make_unique<SingleFlight<void>>();
+    d._flight.reset();
 }
 
 TillData::Figures TillData::figures(const QJsonValue& value) {
@@ -82,20 +82,8 @@ QJsonObject TillData::_document() const {
 }
 
 QCoro::Task<> TillData::load() {
-    if (_loading) {
-        Completer<void> first = *_loading;
-        co_await first.wait();
-        co_return;
-    }
-    Completer<void> c;
-    _loading = c;
-    try {
-        co_await _load();
-        c.complete();
-    } catch (...) {
-        c.fail(std::current_exception());
-        throw;
-    }
+    QCoro::Task<> once = _loading.run([this] { return _load(); });
+    co_await std::move(once);
 }
 
 QCoro::Task<> TillData::_load() {
@@ -122,13 +110,7 @@ QCoro::Task<> TillData::_load() {
 QCoro::Task<> TillData::refresh() {
     // A refresh still running for a session that is gone is not joined: it lands nothing, and the
     // shop signed in now gets a refresh of its own.
-    const tillshop::Key key = tillshop::current();
-    if (!(_flightKey == key)) {
-        _flight = std::make_unique<SingleFlight<void>>();
-        _flightKey = key;
-    }
-    SingleFlight<void>* flight = _flight.get();
-    QCoro::Task<> run = flight->run([this]() { return _refresh(); });
+    QCoro::Task<> run = _flight.run(tillshop::current(), [this]() { return _refresh(); });
     co_await std::move(run);
 }
 

@@ -83,9 +83,8 @@ private:
     std::optional<QJsonObject> _loyalty;
     QSet<QString> _deadVariants;
     bool _loaded = false;
-    std::optional<Completer<void>> _loading;
-    std::unique_ptr<SingleFlight<void>> _flight;
-    tillshop::Key _flightKey; // the session and shop the running flight was started for
+    LoadOnce<> _loading;
+    SingleFlight<void, tillshop::Key> _flight; // keyed by the session and shop it was started for
     QTimer _timer;
     // Moved on by the clear hook and the test reset: answers of a shop left meanwhile are dropped.
     quint64 _generation = 1;

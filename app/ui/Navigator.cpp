@@ -444,6 +444,11 @@ Navigator* Navigator::of(const QWidget* w) {
     return nullptr;
 }
 
+Navigator* Navigator::enclosing(const QWidget* w) {
+    Navigator* nearest = of(w);
+    return nearest ? of(nearest->parentWidget()) : nullptr;
+}
+
 Navigator* Navigator::rootOf(const QWidget* w) {
     if (!w) return nullptr;
     Navigator* outer = nullptr;

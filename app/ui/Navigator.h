@@ -124,6 +124,9 @@ public:
 
     static Navigator* of(const QWidget* w);     // nearest stack of `w` (w itself when it is one)
     static Navigator* rootOf(const QWidget* w); // outermost stack above `w`, or of its window
+    // The stack that holds `w`'s nearest one (a split view's pane inside a tab's stack); null
+    // when that nearest stack is the outermost.
+    static Navigator* enclosing(const QWidget* w);
 
     QSize sizeHint() const override;
 

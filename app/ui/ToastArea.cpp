@@ -1,6 +1,7 @@
 #include "ui/ToastArea.h"
 
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "ui/Labels.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -28,6 +29,15 @@ QList<QPointer<QWidget>>& _keptClear() {
     static QList<QPointer<QWidget>> list;
     return list;
 }
+
+// The core's toast() shows its messages here: registered once, when the library is loaded.
+struct ToastAreaRegistration {
+    ToastAreaRegistration() {
+        registerToastPresenter(
+            [](const QWidget* window, const QString& message, bool error) { ToastArea::of(window)->show(message, error); });
+    }
+};
+const ToastAreaRegistration _toastAreaRegistration;
 } // namespace
 
 void keepClearOfToasts(QWidget* control) {

@@ -6,8 +6,8 @@
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 
-#include "catalog/Categories.h"
-#include "catalog/CategoriesEditor.h"
+#include "catalog/settings/Categories.h"
+#include "catalog/settings/CategoriesEditor.h"
 #include "core/Api.h"
 #include "core/Ids.h"
 #include "core/Item.h"

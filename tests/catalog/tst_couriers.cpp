@@ -5,8 +5,8 @@
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 
-#include "catalog/Brands.h"
-#include "catalog/Couriers.h"
+#include "catalog/settings/Brands.h"
+#include "catalog/settings/Couriers.h"
 #include "core/Config.h"
 #include "core/Tr.h"
 #include "ui/Labels.h"

@@ -8,7 +8,7 @@
 #include "Tap.h"
 #include "TestSupport.h"
 
-#include "catalog/ProductEditScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
 #include "core/Offline.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"

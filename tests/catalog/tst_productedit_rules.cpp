@@ -1,7 +1,7 @@
 // The product editor's rules that need no screen: what a save refuses, the bodies it sends, the
 // in-store barcodes, the quick category's slug, the points of sale and the movement list.
 
-#include "catalog/ProductEditState.h"
+#include "catalog/editor/ProductEditState.h"
 #include "core/Language.h"
 
 #include <QJsonArray>

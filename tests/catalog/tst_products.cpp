@@ -7,8 +7,8 @@
 #include "PluginDoubles.h"
 #include "TestSupport.h"
 
-#include "catalog/ProductEditScreen.h"
-#include "catalog/ProductsScreen.h"
+#include "catalog/editor/ProductEditScreen.h"
+#include "catalog/products/ProductsScreen.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -15,33 +16,14 @@
 using namespace kestrova;
 using kestrova::dev::Script;
 using kestrova::testing::AppFixture;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
+using kestrova::testing::delayScript;
+using kestrova::testing::dropScript;
 
 namespace {
 
 const QRegularExpression _uuid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
-
-Script _answer(int status, QJsonValue body) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    return s;
-}
-
-Script _drop() {
-    Script s;
-    s.action = Script::Action::Drop;
-    return s;
-}
-
-Script _delay(int ms) {
-    Script s;
-    s.action = Script::Action::Delay;
-    s.delayMs = ms;
-    s.times = 1;
-    return s;
-}
 
 QJsonObject _obj(const QJsonValue& v) {
     return v.toObject();
@@ -131,7 +113,7 @@ private slots:
         QVERIFY(posts.at(0).headers.value("idempotency-key") != posts.at(1).headers.value("idempotency-key"));
 
         api.setToken({});
-        _app->server().script("GET", "/dev/list/1", _answer(200, QJsonArray{1}));
+        _app->server().script("GET", "/dev/list/1", answerScript(200, QJsonArray{1}));
         await(api.get("/dev/list/1"));
         QVERIFY(!_app->server().log("GET", "/dev/list/1").first().headers.contains("authorization"));
     }
@@ -218,7 +200,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, inProgress);
         QFETCH(bool, rejected);
-        if (!route.startsWith("/dev/text/")) _app->server().script("GET", route, _answer(status, body));
+        if (!route.startsWith("/dev/text/")) _app->server().script("GET", route, answerScript(status, body));
         try {
             await(Api::instance().get(route));
             QFAIL("no error");
@@ -281,7 +263,7 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QJsonValue, scripted);
         QFETCH(QJsonValue, expected);
-        if (!route.startsWith("/dev/text/")) _app->server().script("GET", route, _answer(200, scripted));
+        if (!route.startsWith("/dev/text/")) _app->server().script("GET", route, answerScript(200, scripted));
         QCOMPARE(await(Api::instance().get(route, {}, false)), expected);
     }
 
@@ -309,7 +291,7 @@ private slots:
     void timeoutCoversTheWholeExchange() {
         Api::setTimeoutCapForTests(300);
         QSignalSpy offline(&Offline::instance(), &Notifier::changed);
-        _app->server().script("GET", "/dev/things", _delay(3000));
+        _app->server().script("GET", "/dev/things", delayScript(3000));
         try {
             await(Api::instance().get("/dev/things", {}, false));
             QFAIL("answered");
@@ -327,7 +309,7 @@ private slots:
     }
 
     void droppedConnectionIsNoAnswer() {
-        _app->server().script("GET", "/dev/things", _drop());
+        _app->server().script("GET", "/dev/things", dropScript());
         try {
             await(Api::instance().get("/dev/things", {}, false));
             QFAIL("answered");
@@ -342,9 +324,9 @@ private slots:
     void writesWithoutAnswerAreQueuedWhereAllowed() {
         Api& api = Api::instance();
         auto& server = _app->server();
-        server.script("*", "/orders", _drop());
-        server.script("*", "/orders/7", _drop());
-        server.script("*", "/auth/login", _drop());
+        server.script("*", "/orders", dropScript());
+        server.script("*", "/orders/7", dropScript());
+        server.script("*", "/auth/login", dropScript());
 
         const QJsonObject created = _obj(await(api.post("/orders", {{"note", "roses"}})));
         QCOMPARE(created.value("note"), QJsonValue("roses"));
@@ -389,7 +371,7 @@ private slots:
     }
 
     void refusedWritesAreNotQueued() {
-        _app->server().script("POST", "/orders", _answer(422, QJsonObject{{"message", "no items"}}));
+        _app->server().script("POST", "/orders", answerScript(422, QJsonObject{{"message", "no items"}}));
         QVERIFY_THROWS_EXCEPTION(ApiException, await(Api::instance().post("/orders", {{"note", "x"}})));
         QVERIFY(Offline::instance().queue().isEmpty());
     }
@@ -398,7 +380,7 @@ private slots:
         Clock::setForTests(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000));
         Api& api = Api::instance();
         QCOMPARE(api.lastWriteAt(), qint64(0));
-        _app->server().script("POST", "/orders", _answer(422, QJsonObject{{"message", "no"}}));
+        _app->server().script("POST", "/orders", answerScript(422, QJsonObject{{"message", "no"}}));
         QVERIFY_THROWS_EXCEPTION(ApiException, await(api.post("/orders", {})));
         QCOMPARE(api.lastWriteAt(), qint64(0));
         await(api.patch("/dev/things/a", {{"name", "uno"}}));
@@ -449,7 +431,7 @@ private slots:
         QVERIFY(!logged.first().headers.contains("idempotency-key"));
         QCOMPARE(logged.first().headers.value("authorization"), "Bearer " + _token.toUtf8());
 
-        _app->server().script("GET", "/dev/file", _answer(204, QJsonValue()));
+        _app->server().script("GET", "/dev/file", answerScript(204, QJsonValue()));
         try {
             await(api.download("/dev/file"));
             QFAIL("204 counted as a file");
@@ -459,7 +441,7 @@ private slots:
             QVERIFY(e.body().isUndefined());
         }
         _app->server().clearScripts();
-        _app->server().script("GET", "/dev/file", _answer(500, QJsonObject{{"message", "export failed"}}));
+        _app->server().script("GET", "/dev/file", answerScript(500, QJsonObject{{"message", "export failed"}}));
         try {
             await(api.download("/dev/file"));
             QFAIL("500 counted as a file");
@@ -469,7 +451,7 @@ private slots:
         }
         // A download does not report reachability.
         _app->server().clearScripts();
-        _app->server().script("GET", "/dev/file", _drop());
+        _app->server().script("GET", "/dev/file", dropScript());
         try {
             await(api.download("/dev/file"));
             QFAIL("answered");
@@ -502,7 +484,7 @@ private slots:
     }
 
     void uploadWithoutAnswerIsQueuedWithItsFile() {
-        _app->server().script("POST", "/products/p1/photos", _drop());
+        _app->server().script("POST", "/products/p1/photos", dropScript());
         const QByteArray bytes("\x01\x02\x03photo", 8);
         QCOMPARE(await(Api::instance().upload("/products/p1/photos", bytes, "p.jpg")),
                  QJsonValue(QJsonObject{{"_queued", true}}));

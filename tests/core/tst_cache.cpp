@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -14,33 +15,14 @@
 using namespace kestrova;
 using kestrova::dev::Script;
 using kestrova::testing::AppFixture;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
+using kestrova::testing::delayScript;
+using kestrova::testing::dropScript;
 
 namespace {
 
 constexpr qint64 _t0 = 1'715'000'000'000; // May 2024
-
-Script _answer(int status, QJsonValue body) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    return s;
-}
-
-Script _drop() {
-    Script s;
-    s.action = Script::Action::Drop;
-    return s;
-}
-
-Script _delay(int ms) {
-    Script s;
-    s.action = Script::Action::Delay;
-    s.delayMs = ms;
-    s.times = 1;
-    return s;
-}
 
 QUrl _url(const QString& path, const QJsonObject& query = {}) {
     return Api::instance().url(path, query);
@@ -183,21 +165,21 @@ private slots:
     void withoutTokenTheNetworkComesFirst() {
         Api& api = Api::instance();
         auto& server = _app->server();
-        server.script("GET", "/dev/list/3", _answer(200, QJsonArray{1, 2, 3}));
+        server.script("GET", "/dev/list/3", answerScript(200, QJsonArray{1, 2, 3}));
         QCOMPARE(await(api.get("/dev/list/3")), QJsonValue(QJsonArray{1, 2, 3}));
         const QString key = Offline::keyOf(_url("/dev/list/3"));
         QVERIFY(AppFixture::settle([&] { return Offline::instance().cacheIndex().contains(key); }));
 
         api.setToken({});
         server.clearScripts();
-        server.script("GET", "/dev/list/3", _answer(200, QJsonArray{9}));
+        server.script("GET", "/dev/list/3", answerScript(200, QJsonArray{9}));
         QCOMPARE(await(api.get("/dev/list/3")), QJsonValue(QJsonArray{9}));
         QCOMPARE(server.log("GET", "/dev/list/3").size(), 2);
         QVERIFY(AppFixture::settle([&] { return Disk::readNow(key) == QJsonValue(QJsonArray{9}); }));
 
         // Without an answer the cache still helps.
         server.clearScripts();
-        server.script("GET", "/dev/list/3", _drop());
+        server.script("GET", "/dev/list/3", dropScript());
         QCOMPARE(await(api.get("/dev/list/3")), QJsonValue(QJsonArray{9}));
         QVERIFY(!Offline::instance().reachable());
     }
@@ -211,14 +193,14 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).toObject(), queued);
         QCOMPARE(answer.toObject().value("total"), QJsonValue(1));
-        QTest::qWait(20);
+        QVERIFY(AppFixture::settle([&] { return off.cacheWritesRunning() == 0; }));
         QVERIFY(off.cacheIndex().isEmpty());
         QVERIFY(!Disk::exists(Offline::keyOf(_url("/dev/things"))));
 
         // The answer of a path that is never cached is not stored either.
-        _app->server().script("GET", "/auth/me", _answer(200, QJsonObject{{"id", "u1"}}));
+        _app->server().script("GET", "/auth/me", answerScript(200, QJsonObject{{"id", "u1"}}));
         await(Api::instance().get("/auth/me"));
-        QTest::qWait(20);
+        QVERIFY(AppFixture::settle([&] { return off.cacheWritesRunning() == 0; }));
         QVERIFY(off.cacheIndex().isEmpty());
     }
 
@@ -236,7 +218,7 @@ private slots:
         QCOMPARE(_app->server().log("GET", "/dev/things").size(), 3);
         QCOMPARE(api.stale(), 0);
 
-        _app->server().script("GET", "/dev/things", _answer(500, QJsonObject{{"message", "boom"}}));
+        _app->server().script("GET", "/dev/things", answerScript(500, QJsonObject{{"message", "boom"}}));
         QVERIFY_THROWS_EXCEPTION(ApiException,
                                  await(api.fetchFresh("/dev/things", {{"page", 1}, {"limit", 30}})));
     }
@@ -252,9 +234,9 @@ private slots:
         await(api.post("/dev/things", {{"id", "b"}, {"name", "two"}})); // the copy is no longer served
 
         auto& server = _app->server();
-        server.script("GET", "/dev/things", _drop());
-        server.script("GET", "/dev/things/a", _drop());
-        server.script("GET", "/dev/things/zzz", _drop());
+        server.script("GET", "/dev/things", dropScript());
+        server.script("GET", "/dev/things/a", dropScript());
+        server.script("GET", "/dev/things/zzz", dropScript());
         QCOMPARE(await(api.get("/dev/things")), cached); // exact, unmarked
         QVERIFY(!Offline::instance().reachable());
         QCOMPARE(await(api.get("/dev/things/a")),
@@ -484,7 +466,7 @@ private slots:
 
     void clearingKeepsTheQueueAndRemovesEveryCacheFile() {
         Offline& off = Offline::instance();
-        _app->server().script("POST", "/products/p1/photos", _drop());
+        _app->server().script("POST", "/products/p1/photos", dropScript());
         await(Api::instance().upload("/products/p1/photos", "jpg", "p.jpg"));
         await(off.enqueue("POST", "/orders", QJsonObject{{"n", 1}}, newClientId()));
         _remember("/orders", {}, QJsonArray{1});
@@ -509,12 +491,11 @@ private slots:
         Offline& off = Offline::instance();
         const QUrl u = _url("/dev/things");
         const QString key = Offline::keyOf(u);
-        _app->server().script("GET", "/dev/things", _delay(200));
+        _app->server().script("GET", "/dev/things", delayScript(200));
         QCoro::Task<QJsonValue> pending = api.get("/dev/things");
         await(off.clearCache());
         QCOMPARE(_nameOf(await(std::move(pending)), "a"), QString("one")); // the caller still hears it
-        QVERIFY(AppFixture::settle([] { return Api::inFlightForTests() == 0; }));
-        QTest::qWait(20);
+        QVERIFY(AppFixture::settle([&] { return Api::inFlightForTests() == 0 && off.cacheWritesRunning() == 0; }));
         QVERIFY(off.cacheIndex().isEmpty());
         QVERIFY(!Disk::exists(key));
 
@@ -528,11 +509,10 @@ private slots:
         await(api.get("/dev/things"));
         QVERIFY(AppFixture::settle([&] { return off.cacheIndex().contains(key); }));
         _rename(*_app, "a", "changed");
-        _app->server().script("GET", "/dev/things", _delay(200));
+        _app->server().script("GET", "/dev/things", delayScript(200));
         QCOMPARE(_nameOf(await(api.get("/dev/things")), "a"), QString("one")); // served from the cache
         await(off.clearCache());
-        QVERIFY(AppFixture::settle([] { return Api::inFlightForTests() == 0; }));
-        QTest::qWait(20);
+        QVERIFY(AppFixture::settle([&] { return Api::inFlightForTests() == 0 && off.cacheWritesRunning() == 0; }));
         QCOMPARE(_app->server().log("GET", "/dev/things").last().status, 200);
         QVERIFY(!Disk::exists(key));
         QCOMPARE(api.stale(), 0);

@@ -3,6 +3,7 @@
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/Ids.h"
+#include "core/Json.h"
 
 #include <QCoroTimer>
 
@@ -24,8 +25,9 @@ QCoro::Task<int> _failing() {
     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     throw std::runtime_error("boom");
 }
-QCoro::Task<> _throwsLater() {
+QCoro::Task<> _throwsLater(bool* thrown) {
     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    *thrown = true;
     throw std::runtime_error("escaped");
 }
 } // namespace
@@ -95,10 +97,119 @@ private slots:
         QVERIFY(!flight.running());
     }
 
+    // A call for another key (another session or shop) is not joined; the older run, left to
+    // end on its own, no longer holds the flight.
+    void keyedFlightJoinsOnlyItsOwnKey() {
+        SingleFlight<int, QString> flight;
+        int runs = 0;
+        Completer<void> gate; // holds shop2's run until shop1's has ended
+        const auto held = [&runs, gate]() -> QCoro::Task<int> {
+            ++runs;
+            co_await gate.wait();
+            co_return 3;
+        };
+        auto a = flight.run("shop1", [&runs] { return _slow(&runs, 1); });
+        auto b = flight.run("shop1", [&runs] { return _slow(&runs, 2); });
+        auto c = flight.run("shop2", held);
+        auto d = flight.run("shop2", [&runs] { return _slow(&runs, 4); });
+        QCOMPARE(await(std::move(a)), 1);
+        QCOMPARE(await(std::move(b)), 1);
+        // shop1's run ended and left shop2's run in place.
+        QVERIFY(flight.running());
+        gate.complete();
+        QCOMPARE(await(std::move(c)), 3);
+        QCOMPARE(await(std::move(d)), 3);
+        QCOMPARE(runs, 2);
+        QVERIFY(!flight.running());
+
+        // A reset forgets the running one: the next call starts another, the joined caller still
+        // gets the end of its own.
+        Completer<void> second;
+        auto e = flight.run("shop2", [&runs] { return _slow(&runs, 5); });
+        flight.reset();
+        QVERIFY(!flight.running());
+        auto f = flight.run("shop2", [&runs, second]() -> QCoro::Task<int> {
+            ++runs;
+            co_await second.wait();
+            co_return 6;
+        });
+        QCOMPARE(await(std::move(e)), 5);
+        QVERIFY(flight.running()); // the forgotten run's end leaves the new one in place
+        second.complete();
+        QCOMPARE(await(std::move(f)), 6);
+        QCOMPARE(runs, 4);
+    }
+
+    void loadOnceRunsOnceUntilReset() {
+        LoadOnce<int> once;
+        int runs = 0;
+        auto a = once.run([&runs] { return _slow(&runs, 1); });
+        auto b = once.run([&runs] { return _slow(&runs, 2); });
+        QVERIFY(once.started());
+        QCOMPARE(await(std::move(a)), 1);
+        QCOMPARE(await(std::move(b)), 1);
+        QCOMPARE(await(once.run([&runs] { return _slow(&runs, 3); })), 1);
+        QCOMPARE(runs, 1);
+        once.reset();
+        QVERIFY(!once.started());
+        QCOMPARE(await(once.run([&runs] { return _slow(&runs, 4); })), 4);
+        QCOMPARE(runs, 2);
+
+        // A failure is the end every later call gets too, until a reset.
+        LoadOnce<int> failing;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(failing.run([] { return _failing(); })));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(failing.run([&runs] { return _slow(&runs, 5); })));
+        QCOMPARE(runs, 2);
+    }
+
+    void jsonTextOfAnyValue_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("string") << QJsonValue("a\"b") << QByteArray(R"("a\"b")") << "a\"b";
+        QTest::newRow("whole number") << QJsonValue(50) << QByteArray("50") << "50";
+        QTest::newRow("fraction") << QJsonValue(1.5) << QByteArray("1.5") << "1.5";
+        QTest::newRow("bool") << QJsonValue(false) << QByteArray("false") << "false";
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QByteArray("null") << "";
+        QTest::newRow("list") << QJsonValue(QJsonArray{1, "x"}) << QByteArray(R"([1,"x"])") << R"([1,"x"])";
+        QTest::newRow("object") << QJsonValue(QJsonObject{{"k", true}}) << QByteArray(R"({"k":true})")
+                                << R"({"k":true})";
+    }
+    void jsonTextOfAnyValue() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QByteArray, json);
+        QFETCH(QString, text);
+        QCOMPARE(compactJson(value), json);
+        QCOMPARE(parseJson(json), value);
+        QCOMPARE(jsonValueText(value), text);
+    }
+
+    void parseJsonRefusesAnythingButOneValue_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("two values") << QByteArray("1,2");
+        QTest::newRow("cut off") << QByteArray(R"({"a":)");
+        QTest::newRow("closes the wrapping list") << QByteArray("1],[2");
+        QTest::newRow("html") << QByteArray("<html></html>");
+    }
+    void parseJsonRefusesAnythingButOneValue() {
+        QFETCH(QByteArray, text);
+        QVERIFY(parseJson(text).isUndefined());
+    }
+
+    void listsKeepOnlyTheirObjects() {
+        const QJsonObject a{{"id", "a"}}, b{{"id", "b"}};
+        QCOMPARE(objectsOf(QJsonArray{a, 1, "x", QJsonValue(), b}), (QList<QJsonObject>{a, b}));
+        QVERIFY(objectsOf(QJsonObject{{"data", QJsonArray{a}}}).isEmpty());
+        QCOMPARE(arrayOf({a, b}), (QJsonArray{a, b}));
+    }
+
     void spawnReportsEscapedErrors() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("test task failed: escaped"));
-        spawn(_throwsLater(), "test task");
-        QTest::qWait(50);
+        bool thrown = false;
+        spawn(_throwsLater(&thrown), "test task");
+        // The warning is written as the error leaves the task, in the same turn of the loop.
+        QTRY_VERIFY(thrown);
     }
 
     void clockMovesInTests() {

@@ -76,7 +76,8 @@ private slots:
         QCOMPARE(_nameOf(await(std::move(*before)), "a"), QString("one"));
         QCOMPARE(_nameOf(await(std::move(*during)), "a"), QString("one"));
         QVERIFY(_idle());
-        QTest::qWait(20); // the cache write of an answer is not awaited by the read
+        // The cache write of an answer is not awaited by the read.
+        QVERIFY(AppFixture::settle([&] { return off.cacheWritesRunning() == 0; }));
         QVERIFY(!off.cacheIndex().contains(key));
         QVERIFY(!Disk::exists(key));
 

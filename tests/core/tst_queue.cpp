@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -17,33 +18,12 @@ using namespace kestrova;
 using kestrova::dev::LoggedRequest;
 using kestrova::dev::Script;
 using kestrova::testing::AppFixture;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
+using kestrova::testing::delayScript;
+using kestrova::testing::dropScript;
 
 namespace {
-
-Script _answer(int status, QJsonValue body, int times = 1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.times = times;
-    return s;
-}
-
-Script _drop() {
-    Script s;
-    s.action = Script::Action::Drop;
-    s.times = 1;
-    return s;
-}
-
-Script _delay(int ms) {
-    Script s;
-    s.action = Script::Action::Delay;
-    s.delayMs = ms;
-    s.times = 1;
-    return s;
-}
 
 QStringList _ids(const QList<QJsonObject>& writes) {
     QStringList out;
@@ -98,7 +78,7 @@ private slots:
     }
 
     void queuedPostAnswersWithALocalId() {
-        _app->server().script("POST", "/dev/things", _drop());
+        _app->server().script("POST", "/dev/things", dropScript(1));
         const QJsonObject answer = await(Api::instance().post("/dev/things", {{"name", "roses"}})).toObject();
         const QString localId = answer.value("id").toString();
         QVERIFY(localId.startsWith("local-"));
@@ -159,9 +139,9 @@ private slots:
         auto& server = _app->server();
         Offline& off = Offline::instance();
         if (status == 0)
-            server.script("PATCH", "/dev/things/a", _drop());
+            server.script("PATCH", "/dev/things/a", dropScript(1));
         else if (status > 0)
-            server.script("PATCH", "/dev/things/a", _answer(status, body));
+            server.script("PATCH", "/dev/things/a", answerScript(status, body, 1));
         _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}});
         _enqueue("POST", "/dev/things", QJsonObject{{"name", "second"}});
         const QList<QJsonObject> before = off.queue();
@@ -209,8 +189,8 @@ private slots:
         // The first creation is answered; the second finds the service failing, which stops the
         // replay with the rewritten writes still queued.
         server.script("POST", "/dev/things",
-                      serviceId.isUndefined() ? _delay(0) : _answer(201, QJsonObject{{"id", serviceId}}));
-        server.script("POST", "/dev/things", _answer(503, QJsonValue()));
+                      serviceId.isUndefined() ? delayScript(0) : answerScript(201, QJsonObject{{"id", serviceId}}, 1));
+        server.script("POST", "/dev/things", answerScript(503, QJsonValue(), 1));
         const QString local =
             _enqueue("POST", "/dev/things", QJsonObject{{"name", "parent"}}).value("id").toString();
         const QString other =
@@ -269,7 +249,7 @@ private slots:
     void writeNamingAQueuedCreationWaitsBehindIt() {
         QFETCH(bool, inPath);
         dev::DevServer& server = _app->server();
-        server.script("POST", "/dev/things", _drop());
+        server.script("POST", "/dev/things", dropScript(1));
         const QJsonObject made = await(Api::instance().post("/dev/things", QJsonObject{{"name", "parent"}})).toObject();
         const QString local = made.value("id").toString();
         QVERIFY(local.startsWith("local-"));
@@ -350,7 +330,7 @@ private slots:
     void retriedWriteGoesBehindNewerOnesWithItsKey() {
         auto& server = _app->server();
         Offline& off = Offline::instance();
-        server.script("PATCH", "/dev/things/a", _answer(422, QJsonObject{{"message", "Locked"}}));
+        server.script("PATCH", "/dev/things/a", answerScript(422, QJsonObject{{"message", "Locked"}}, 1));
         const QString first = newClientId();
         _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "retried"}}, first);
         await(off.flush());
@@ -358,7 +338,7 @@ private slots:
 
         const QString second = newClientId();
         _enqueue("POST", "/dev/things", QJsonObject{{"name", "newer"}}, second);
-        server.script("POST", "/dev/things", _delay(200)); // holds the replay while the lists are read
+        server.script("POST", "/dev/things", delayScript(200)); // holds the replay while the lists are read
         QSignalSpy changed(&off, &Offline::changed);
         await(off.retryRejected(first));
         QVERIFY(changed.count() >= 1);
@@ -382,7 +362,7 @@ private slots:
 
     void dismissedUploadTakesItsFile() {
         Offline& off = Offline::instance();
-        _app->server().script("POST", "/dev/upload", _answer(413, QJsonObject{{"message", "Too large"}}));
+        _app->server().script("POST", "/dev/upload", answerScript(413, QJsonObject{{"message", "Too large"}}, 1));
         const QString key = newClientId();
         await(off.enqueueUpload("/dev/upload", "big", "big.jpg", key));
         await(off.flush());
@@ -413,7 +393,7 @@ private slots:
         QVERIFY(off.retryScheduled());
 
         // A tick that finds the service failing keeps the queue; a later tick delivers it.
-        _app->server().script("PATCH", "/dev/things/a", _answer(503, QJsonValue()));
+        _app->server().script("PATCH", "/dev/things/a", answerScript(503, QJsonValue(), 1));
         QVERIFY(AppFixture::settle([&] { return off.queue().isEmpty(); }));
         QCOMPARE(_app->server().log("PATCH", "/dev/things/a").size(), 2);
         QCOMPARE(_names(*_app, "org1"), QStringList({"later", "two"}));
@@ -453,7 +433,7 @@ private slots:
     // A call during a replay joins it, and a write queued meanwhile is sent once, at the end.
     void replayIsSingleFlight() {
         Offline& off = Offline::instance();
-        _app->server().script("POST", "/dev/things", _delay(150));
+        _app->server().script("POST", "/dev/things", delayScript(150));
         _enqueue("POST", "/dev/things", QJsonObject{{"name", "first"}});
         QCoro::Task<> one = off.flush();
         QCoro::Task<> two = off.flush();
@@ -513,7 +493,7 @@ private slots:
     void aFailureBetweenTheTwoWritesLeavesOneCopy() {
         auto& server = _app->server();
         Offline& off = Offline::instance();
-        server.script("PATCH", "/dev/things/a", _answer(422, QJsonObject{{"message", "Name taken"}}));
+        server.script("PATCH", "/dev/things/a", answerScript(422, QJsonObject{{"message", "Name taken"}}, 1));
         _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}});
         const QString id = off.queue().first().value("id").toString();
         Disk::setWriteFaultForTests([](const QString& name) {

@@ -397,8 +397,7 @@ private slots:
         QCOMPARE(store.outbox().size(), 1);
         QVERIFY(Disk::exists("outbox"));
         // The sync begun before the clear ends without writing the shop back.
-        QVERIFY(_f->app().settle([] { return Api::instance().inFlightForTests() == 0; }));
-        QTest::qWait(20);
+        QVERIFY(_f->app().settle([&] { return !store.syncRunning(); }));
         QVERIFY(!Disk::exists("catalog"));
         QVERIFY(store.items().isEmpty());
     }

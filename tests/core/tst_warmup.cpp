@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -12,7 +13,10 @@ using namespace kestrova;
 using kestrova::dev::LoggedRequest;
 using kestrova::dev::Script;
 using kestrova::testing::AppFixture;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
+using kestrova::testing::delayScript;
+using kestrova::testing::dropScript;
 
 namespace {
 
@@ -22,26 +26,9 @@ using Request = std::pair<QString, Query>;
 const QDateTime _now(QDate(2024, 5, 6), QTime(12, 0));
 constexpr qint64 _hourMs = 3'600'000;
 
+// A refusal of the service.
 Script _answer(int status) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = QJsonObject{{"message", "Forbidden"}};
-    return s;
-}
-
-Script _drop() {
-    Script s;
-    s.action = Script::Action::Drop;
-    return s;
-}
-
-Script _delay(int ms) {
-    Script s;
-    s.action = Script::Action::Delay;
-    s.delayMs = ms;
-    s.times = 1;
-    return s;
+    return answerScript(status, QJsonObject{{"message", "Forbidden"}});
 }
 
 QString _utc(const QDateTime& local) {
@@ -209,7 +196,7 @@ private slots:
         const QDateTime before = _now.addSecs(-3600);
         off.setLastWarmUp(before);
         Clock::setForTests(_now.addSecs(300));
-        _app->server().script("GET", route, _drop());
+        _app->server().script("GET", route, dropScript());
 
         await(off.warmUp(false, "loc1"));
         QVERIFY(!off.warming());
@@ -289,7 +276,7 @@ private slots:
         QVERIFY(!off.lastWarmUp().has_value());
 
         _app->signIn();
-        _app->server().script("GET", "/organizations/me/dashboard", _delay(100));
+        _app->server().script("GET", "/organizations/me/dashboard", delayScript(100));
         QCoro::Task<> first = off.warmUp(false, "loc1");
         QVERIFY(off.warming());
         await(off.warmUp(false, "loc1")); // returns at once
@@ -303,7 +290,7 @@ private slots:
     // sync warms its cache at once.
     void leavingTheShopCutsTheRunShort() {
         Offline& off = Offline::instance();
-        _app->server().script("GET", "/orders/stats", _delay(150));
+        _app->server().script("GET", "/orders/stats", delayScript(150));
         QCoro::Task<> run = off.warmUp(false, "loc1");
         QVERIFY(AppFixture::settle([&] { return !_app->server().log("GET", "/orders/stats").isEmpty(); }));
         await(off.clearCache());

@@ -119,7 +119,8 @@ private slots:
         const QMap<QByteArray, QByteArray> key{{"Idempotency-Key", "k-slow"}};
         auto slow = send(_nam.get(), "POST", _server->baseUrl() + "/test/counter", "{}", key);
         QNetworkAccessManager other;
-        QTest::qWait(100);
+        // The slow one has reached the server and holds its key.
+        QVERIFY(QTest::qWaitFor([&] { return _server->log("POST", "/test/counter").size() == 1; }));
         const Answer busy = await(send(&other, "POST", _server->baseUrl() + "/test/counter", "{}", key));
         QCOMPARE(busy.status, 409);
         QCOMPARE(busy.object().value("code").toString(), QString("IDEMPOTENCY_IN_PROGRESS"));
@@ -162,8 +163,9 @@ private slots:
         const Answer lost = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-commit"}});
         QCOMPARE(lost.status, 0);
         QCOMPARE(counter(), 1);
-        // A retry with the same key is answered from the store, without a second effect.
-        QTest::qWait(1600);
+        // A retry with the same key is answered from the store, without a second effect (once it
+        // can no longer be taken for the client's own re-send of the dropped one).
+        QVERIFY(QTest::qWaitFor([&] { return !_server->expectsResend(); }, 5000));
         const Answer retry = call("POST", "/test/counter", "{}", {{"Idempotency-Key", "k-commit"}});
         QCOMPARE(retry.status, 201);
         QCOMPARE(counter(), 1);

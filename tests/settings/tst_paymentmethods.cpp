@@ -7,7 +7,7 @@
 
 #include "core/Offline.h"
 #include "core/Tr.h"
-#include "settings/PaymentMethods.h"
+#include "settings/payments/PaymentMethods.h"
 #include "shell/kit/Settings.h"
 #include "ui/Modals.h"
 #include "ui/controls/Icons.h"

@@ -6,10 +6,10 @@
 #include "SettingsTestSupport.h"
 
 #include "core/Tr.h"
-#include "settings/PaymentMethods.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsScreen.h"
-#include "settings/ShopTab.h"
+#include "settings/payments/PaymentMethods.h"
+#include "settings/shop/ShopTab.h"
 #include "shell/HomeShell.h"
 #include "shell/kit/Settings.h"
 #include "ui/Scaffold.h"

@@ -8,7 +8,7 @@
 #include "core/ImageUrl.h"
 #include "core/Offline.h"
 #include "core/Tr.h"
-#include "settings/ShopTab.h"
+#include "settings/shop/ShopTab.h"
 #include "shell/HomeShell.h"
 #include "shell/NavBadges.h"
 #include "shell/kit/ProductThumb.h"

@@ -2,6 +2,7 @@
 // profile page. All against the development server in-process.
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -32,24 +33,9 @@
 Q_DECLARE_METATYPE(kestrova::dev::Script)
 
 using namespace kestrova;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
-
-namespace {
-
-dev::Script answer(int status, QJsonValue body = QJsonValue::Undefined) {
-    dev::Script s;
-    s.status = status;
-    s.body = std::move(body);
-    return s;
-}
-
-dev::Script drop() {
-    dev::Script s;
-    s.action = dev::Script::Action::Drop;
-    return s;
-}
-
-} // namespace
+using kestrova::testing::dropScript;
 
 class TestAccount : public QObject {
     Q_OBJECT
@@ -120,11 +106,11 @@ private slots:
     void aFailedOrIncompleteSwitchChangesNothing_data() {
         QTest::addColumn<dev::Script>("script");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no network") << drop() << kestrova::tr("need_online");
-        QTest::newRow("refused") << answer(403, QJsonObject{{"message", "Not a member"}}) << QString("Not a member");
-        QTest::newRow("no token") << answer(200, QJsonObject{{"org", QJsonObject{{"id", "org2"}}}, {"user", QJsonObject{}}})
+        QTest::newRow("no network") << dropScript() << kestrova::tr("need_online");
+        QTest::newRow("refused") << answerScript(403, QJsonObject{{"message", "Not a member"}}) << QString("Not a member");
+        QTest::newRow("no token") << answerScript(200, QJsonObject{{"org", QJsonObject{{"id", "org2"}}}, {"user", QJsonObject{}}})
                                   << kestrova::tr("shop_switch_bad_answer");
-        QTest::newRow("no shop") << answer(200, QJsonObject{{"token", "t2"}, {"user", QJsonObject{}}})
+        QTest::newRow("no shop") << answerScript(200, QJsonObject{{"token", "t2"}, {"user", QJsonObject{}}})
                                  << kestrova::tr("shop_switch_bad_answer");
     }
     void aFailedOrIncompleteSwitchChangesNothing() {
@@ -185,7 +171,7 @@ private slots:
 
     void switcherWithoutNetworkShowsTheCurrentShopAlone() {
         signIn();
-        _app->server().script("GET", "/auth/me/memberships", drop());
+        _app->server().script("GET", "/auth/me/memberships", dropScript());
         _win = std::make_unique<ui::testing::TestWindow>(1200, 700);
         auto* page = new QWidget;
         auto* s = new ShopSwitcher(page);
@@ -296,7 +282,7 @@ private slots:
         await(Store::instance().sync());
         if (queued) {
             // A shift opening without an answer waits in the outbox.
-            _app->server().script("POST", "/shifts/open", drop());
+            _app->server().script("POST", "/shifts/open", dropScript());
             await(Store::instance().openShift(1000));
             QCOMPARE(Store::instance().outbox().size(), 1);
         }
@@ -351,7 +337,7 @@ private slots:
         QCOMPARE(location->subtitleLabel()->text() == "...", false);
         QCOMPARE(ui::testing::findByName(more, "moreLocation")->cursor().shape() == Qt::PointingHandCursor,
                  locations >= 2);
-        _app->server().script("POST", "/shifts/open", drop());
+        _app->server().script("POST", "/shifts/open", dropScript());
         await(Store::instance().openShift(0));
         QVERIFY(sync().endsWith(kestrova::tr("pending_count") + ": 1"));
     }
@@ -445,10 +431,10 @@ private slots:
     void profileSaveFailures_data() {
         QTest::addColumn<dev::Script>("script");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("offline") << drop() << kestrova::tr("ac_offline_profile");
-        QTest::newRow("e-mail taken") << answer(409, QJsonObject{{"message", "Email already in use"}}) << kestrova::tr("ac_email_taken");
-        QTest::newRow("phone taken") << answer(409, QJsonObject{{"message", "Phone is already registered"}}) << kestrova::tr("ac_phone_taken");
-        QTest::newRow("other") << answer(500) << kestrova::tr("ac_profile_error");
+        QTest::newRow("offline") << dropScript() << kestrova::tr("ac_offline_profile");
+        QTest::newRow("e-mail taken") << answerScript(409, QJsonObject{{"message", "Email already in use"}}) << kestrova::tr("ac_email_taken");
+        QTest::newRow("phone taken") << answerScript(409, QJsonObject{{"message", "Phone is already registered"}}) << kestrova::tr("ac_phone_taken");
+        QTest::newRow("other") << answerScript(500) << kestrova::tr("ac_profile_error");
     }
     void profileSaveFailures() {
         QFETCH(dev::Script, script);

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -29,18 +30,10 @@
 Q_DECLARE_METATYPE(kestrova::dev::Script)
 
 using namespace kestrova;
+using kestrova::testing::answerScript;
 using kestrova::testing::await;
 
 namespace {
-
-dev::Script answer(int status, QJsonValue body = QJsonValue::Undefined) {
-    dev::Script s;
-    s.action = dev::Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.times = -1;
-    return s;
-}
 
 QWidget* labelled(const QString& text) {
     auto* l = new QLabel(text);
@@ -132,7 +125,7 @@ private slots:
     void emptyTabListShowsTheMorePage() {
         signInAs("org2", "cashier", QJsonArray{"bouquets"});
         // The role refresh at start would bring the demo user's own role back.
-        _app->server().script("GET", "/auth/me", answer(500));
+        _app->server().script("GET", "/auth/me", answerScript(500));
         show(1200);
         QVERIFY(shell()->keys().isEmpty());
         QVERIFY(ui::testing::waitUntil([&] { return shell()->page() && shell()->page()->objectName() == "moreScreen"; }));
@@ -287,7 +280,9 @@ private slots:
             QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == before + 1; }));
             QVERIFY(shell()->pageKey() != pageBefore);
         } else {
-            QTest::qWait(HomeShell::staleDelayMs + 300);
+            QVERIFY(shell()->staleCheckPending());
+            QVERIFY(ui::testing::waitUntil([&] { return !shell()->staleCheckPending(); }));
+            ui::testing::settle();
             QCOMPARE(shell()->reloadCounter(), before);
         }
         Clock::reset();
@@ -302,7 +297,11 @@ private slots:
         bump(0);
         bump(1);
         QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == 1; }));
-        QTest::qWait(HomeShell::staleDelayMs + 200);
+        // The reload's own reads may bring another notification: its check ends too.
+        const auto quiet = [&] { return !shell()->staleCheckPending() && Api::inFlightForTests() == 0; };
+        QVERIFY(ui::testing::waitUntil(quiet));
+        ui::testing::settle();
+        QVERIFY(ui::testing::waitUntil(quiet));
         QCOMPARE(shell()->reloadCounter(), 1);
         Clock::reset();
     }
@@ -314,7 +313,7 @@ private slots:
         QVERIFY(products > 0);
         show(1200);
         QVERIFY(ui::testing::waitUntil([] { return !Store::instance().syncing(); }));
-        _app->server().script("GET", "/products", answer(401, QJsonObject{{"message", "expired"}}));
+        _app->server().script("GET", "/products", answerScript(401, QJsonObject{{"message", "expired"}}));
         spawn(Store::instance().sync());
         QVERIFY(ui::testing::waitUntil([&] { return !Session::instance().signedIn(); }));
         QVERIFY(!Store::instance().authExpired());
@@ -413,7 +412,7 @@ private slots:
         show(1200);
         QVERIFY(ui::testing::waitUntil([] { return !Store::instance().syncing() && Store::instance().online(); }));
         // One write waits, one was refused.
-        _app->server().script("POST", "/customers", answer(400, QJsonObject{{"message", "bad phone"}}));
+        _app->server().script("POST", "/customers", answerScript(400, QJsonObject{{"message", "bad phone"}}));
         await(Offline::instance().enqueue("POST", "/customers", QJsonObject{{"name", "A"}}, "k1"));
         await(Offline::instance().flush());
         QCOMPARE(Offline::instance().rejected().size(), 1);
@@ -489,10 +488,10 @@ private slots:
         QTest::addColumn<int>("inquiries");
         dev::Script lost;
         lost.action = dev::Script::Action::Drop;
-        QTest::newRow("a list") << "/orders/stats" << answer(200, QJsonArray{1, 2}) << 7 << 2;
+        QTest::newRow("a list") << "/orders/stats" << answerScript(200, QJsonArray{1, 2}) << 7 << 2;
         QTest::newRow("no answer") << "/inquiries/unread-count" << lost << 7 << 9;
-        QTest::newRow("an error") << "/orders/stats" << answer(500) << 7 << 2;
-        QTest::newRow("no inDelivery") << "/orders/stats" << answer(200, QJsonObject{{"pending", 2}, {"confirmed", 1.7}}) << 3 << 2;
+        QTest::newRow("an error") << "/orders/stats" << answerScript(500) << 7 << 2;
+        QTest::newRow("no inDelivery") << "/orders/stats" << answerScript(200, QJsonObject{{"pending", 2}, {"confirmed", 1.7}}) << 3 << 2;
     }
     void badgeCountsKeepTheirValueOnOddAnswers() {
         QFETCH(QString, route);
@@ -500,16 +499,16 @@ private slots:
         QFETCH(int, orders);
         QFETCH(int, inquiries);
         signIn();
-        _app->server().script("GET", "/orders/stats", answer(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
-        _app->server().script("GET", "/inquiries/unread-count", answer(200, QJsonObject{{"count", route == "/orders/stats" ? 2 : 9}}));
+        _app->server().script("GET", "/orders/stats", answerScript(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
+        _app->server().script("GET", "/inquiries/unread-count", answerScript(200, QJsonObject{{"count", route == "/orders/stats" ? 2 : 9}}));
         NavBadges::instance().start();
         QVERIFY(ui::testing::waitUntil([] { return NavBadges::instance().orders() == 7; }));
         _app->server().clearScripts();
         _app->server().script("GET", "/orders/stats",
                               route == "/orders/stats" ? script
-                                                       : answer(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
+                                                       : answerScript(200, QJsonObject{{"pending", 5}, {"confirmed", 1}, {"inDelivery", 1}}));
         _app->server().script("GET", "/inquiries/unread-count",
-                              route == "/inquiries/unread-count" ? script : answer(200, QJsonObject{{"count", 2}}));
+                              route == "/inquiries/unread-count" ? script : answerScript(200, QJsonObject{{"count", 2}}));
         // Past the cache, so the scripted answers are read; a forced refresh during a load joins it.
         await(Offline::instance().clearCache());
         const int asked = int(_app->server().log("GET", "/orders/stats").size());
@@ -521,6 +520,25 @@ private slots:
         QCOMPARE(NavBadges::instance().orders(), orders);
         QCOMPARE(NavBadges::instance().inquiries(), inquiries);
         NavBadges::instance().stop();
+    }
+
+    // Counts asked for before the shop was left are dropped, and the session signed in now does
+    // not join that load: it asks for its own.
+    void badgesOfASessionLeftAreDropped() {
+        signIn();
+        await(Offline::instance().clearCache()); // past the cache, so the scripted answers are read
+        dev::Script slow = answerScript(200, QJsonObject{{"pending", 9}}, 1);
+        slow.delayMs = 300;
+        _app->server().script("GET", "/orders/stats", slow);
+        auto stale = NavBadges::instance().refresh(true);
+        QVERIFY(ui::testing::waitUntil([&] { return _app->server().log("GET", "/orders/stats").size() == 1; }));
+        Session::instance().nextGeneration();
+        _app->server().script("GET", "/orders/stats", answerScript(200, QJsonObject{{"pending", 4}}));
+        await(NavBadges::instance().refresh(true));
+        QCOMPARE(_app->server().log("GET", "/orders/stats").size(), 2);
+        QCOMPARE(NavBadges::instance().orders(), 4);
+        await(std::move(stale));
+        QCOMPARE(NavBadges::instance().orders(), 4);
     }
 
     void countsOfMissingTabsAreNeverAsked() {

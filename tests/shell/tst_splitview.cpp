@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/Async.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "shell/SplitView.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"

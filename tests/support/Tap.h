@@ -8,6 +8,7 @@
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 
+#include <QAbstractItemView>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
@@ -51,6 +52,18 @@ inline bool tap(const std::function<QWidget*()>& find, QPoint pos = {-1, -1}, in
 inline bool tap(QWidget* widget, QPoint pos = {-1, -1}) {
     const QPointer<QWidget> w = widget;
     return tap([w]() -> QWidget* { return w; }, pos);
+}
+
+// A row of a list view: scrolled into view, clicked at its centre, and the event loop let run to
+// show what the click rebuilt. False for an invalid index or when something else covers the row.
+inline bool tap(QAbstractItemView* view, const QModelIndex& index) {
+    namespace ut = kestrova::ui::testing;
+    if (!view || !index.isValid()) return false;
+    view->scrollTo(index);
+    ut::settle();
+    const bool ok = ut::click(view->viewport(), view->visualRect(index).center());
+    ut::settle();
+    return ok;
 }
 
 } // namespace kestrova::testing

@@ -2,8 +2,11 @@
 
 #include "till/Cart.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <functional>
 
 using namespace kestrova;
 using namespace kestrova::testing;
@@ -586,33 +589,63 @@ private slots:
         QCOMPARE(cart.lines()[1]->unitPrice, 10.0);
     }
 
+    // Each operation of the cart tells its listeners once: the receipt and the autosave follow
+    // that one notification. A row names what its cart holds first (prepared before listening)
+    // and the operation.
+    void everyOperationNotifiesOnce_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("notifications");
+        for (const QString& name : _operations().keys())
+            QTest::newRow(qPrintable(name)) << name << 1;
+    }
     void everyOperationNotifiesOnce() {
+        QFETCH(QString, operation);
+        QFETCH(int, notifications);
+        const CartOperation op = _operations().value(operation);
         Cart cart;
         _fill(cart, "1*10@A;1*20");
         cart.addBouquet(roseListing());
+        if (op.prepare) op.prepare(cart);
         QSignalSpy changed(&cart, &Cart::changed);
-        const CartLinePtr a = cart.lines()[0];
-        const CartLinePtr bq = cart.lines()[2];
-        cart.add(item("n", 1));
-        cart.setQty(a, 2);
-        cart.setUnitPrice(a, 11);
-        cart.addPart(bq, item("fern", 25));
-        cart.setPartQty(bq, 0, 3);
-        cart.setPartPrice(bq, 0, 3);
-        cart.moveLine(a, "B");
-        cart.addGroup("G");
-        cart.setCustomer(QJsonObject{});
-        cart.setDiscount(1, false);
-        cart.setCustomTotal(7);
-        cart.setFinalTotal(6);
-        cart.setActiveGroup(std::optional<QString>());
-        cart.renameGroup("B", "C");
-        cart.setGroupPrice("C", 3);
-        cart.duplicateGroup("C", "copy");
-        cart.restorePins({});
-        cart.deleteGroup("C");
-        cart.clear();
-        QCOMPARE(changed.count(), 19);
+        op.run(cart);
+        QCOMPARE(changed.count(), notifications);
+    }
+
+private:
+    // The cart of each row holds "1*10@A;1*20" and a rose bouquet: line 0 in group A, line 2 the
+    // bouquet.
+    struct CartOperation {
+        std::function<void(Cart&)> prepare;
+        std::function<void(Cart&)> run;
+    };
+    static QMap<QString, CartOperation> _operations() {
+        const auto toC = [](Cart& c) { c.moveLine(c.lines()[0], "C"); };
+        return {
+            {"add", {{}, [](Cart& c) { c.add(item("n", 1)); }}},
+            {"setQty", {{}, [](Cart& c) { c.setQty(c.lines()[0], 2); }}},
+            {"setUnitPrice", {{}, [](Cart& c) { c.setUnitPrice(c.lines()[0], 11); }}},
+            {"addPart", {{}, [](Cart& c) { c.addPart(c.lines()[2], item("fern", 25)); }}},
+            {"setPartQty", {{}, [](Cart& c) { c.setPartQty(c.lines()[2], 0, 3); }}},
+            {"setPartPrice", {{}, [](Cart& c) { c.setPartPrice(c.lines()[2], 0, 3); }}},
+            {"moveLine", {{}, [](Cart& c) { c.moveLine(c.lines()[0], "B"); }}},
+            {"addGroup", {{}, [](Cart& c) { c.addGroup("G"); }}},
+            {"setCustomer", {{}, [](Cart& c) { c.setCustomer(QJsonObject{}); }}},
+            {"setDiscount", {{}, [](Cart& c) { c.setDiscount(1, false); }}},
+            {"setCustomTotal", {{}, [](Cart& c) { c.setCustomTotal(7); }}},
+            {"setFinalTotal", {{}, [](Cart& c) { c.setFinalTotal(6); }}},
+            {"setActiveGroup", {[](Cart& c) { c.addGroup("G"); },
+                                [](Cart& c) { c.setActiveGroup(std::optional<QString>()); }}},
+            {"renameGroup", {toC, [](Cart& c) { c.renameGroup("C", "D"); }}},
+            {"setGroupPrice", {toC, [](Cart& c) { c.setGroupPrice("C", 3); }}},
+            {"duplicateGroup", {toC, [](Cart& c) { c.duplicateGroup("C", "copy"); }}},
+            {"restorePins", {[toC](Cart& c) {
+                                 toC(c);
+                                 c.setGroupPrice("C", 3);
+                             },
+                             [](Cart& c) { c.restorePins({}); }}},
+            {"deleteGroup", {toC, [](Cart& c) { c.deleteGroup("C"); }}},
+            {"clear", {{}, [](Cart& c) { c.clear(); }}},
+        };
     }
 };
 

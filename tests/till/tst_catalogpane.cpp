@@ -3,6 +3,7 @@
 // reservations on the tiles, the cart badges, paging, the view switch, the 600-pixel switch, the
 // category looks from the service, and the stem search page.
 #include "AppFixture.h"
+#include "Tap.h"
 #include "TestSupport.h"
 
 #include "core/Format.h"
@@ -97,15 +98,6 @@ QModelIndex _rowOf(QListView* v, const QString& text, int role = Qt::DisplayRole
     for (int r = 0; r < v->model()->rowCount(); ++r)
         if (v->model()->index(r, 0).data(role).toString() == text) return v->model()->index(r, 0);
     return {};
-}
-
-bool _tap(QListView* v, const QModelIndex& i) {
-    if (!i.isValid()) return false;
-    v->scrollTo(i);
-    t::settle();
-    const bool ok = t::click(v->viewport(), v->visualRect(i).center());
-    t::settle();
-    return ok;
 }
 
 bool _tapName(QWidget* root, const QString& name) {
@@ -236,13 +228,13 @@ private slots:
         QCOMPARE(_shownView(pane), pane->categoryTilesView()); // the tiles come back after a scan
 
         // A category tile, then two taps on one item: one line of 2, badge and border follow.
-        QVERIFY(_tap(pane->categoryTilesView(), _rowOf(pane->categoryTilesView(), "Розы")));
+        QVERIFY(tap(pane->categoryTilesView(), _rowOf(pane->categoryTilesView(), "Розы")));
         QCOMPARE(till.search.category().value_or(QString()), QStringLiteral("Розы"));
         QCOMPARE(_shownView(pane), pane->gridView());
         QListView* grid = pane->gridView();
         QCOMPARE(_rowOf(grid, "v1001", CatalogPane::VariantIdRole).data(CatalogPane::InCartRole).toDouble(), 1.0);
-        QVERIFY(_tap(grid, _rowOf(grid, "v1002", CatalogPane::VariantIdRole)));
-        QVERIFY(_tap(grid, _rowOf(grid, "v1002", CatalogPane::VariantIdRole)));
+        QVERIFY(tap(grid, _rowOf(grid, "v1002", CatalogPane::VariantIdRole)));
+        QVERIFY(tap(grid, _rowOf(grid, "v1002", CatalogPane::VariantIdRole)));
         QCOMPARE(tillCart().lines().size(), 2);
         QCOMPARE(_qtyOf("v1002"), 2.0);
         QCOMPARE(_rowOf(grid, "v1002", CatalogPane::VariantIdRole).data(CatalogPane::InCartRole).toDouble(), 2.0);
@@ -275,7 +267,7 @@ private slots:
         QCOMPARE(i.data(CatalogPane::StockTextRole).toString(), stock);
         QCOMPARE(i.data(CatalogPane::ReserveTextRole).toString(), reserve);
         // Adding never checks stock.
-        QVERIFY(_tap(till.pane->gridView(), i));
+        QVERIFY(tap(till.pane->gridView(), i));
         QCOMPARE(_qtyOf(variant), 1.0);
     }
 
@@ -344,7 +336,7 @@ private slots:
         QCOMPARE(pane->listView()->model()->rowCount(), 120); // no paging in rows
         QCOMPARE(t::findByName<ui::Label>(&win, "catalogListCount")->text(), itemsCount(120));
         QVERIFY(!t::findByName(&win, "catalogPager") || !t::findByName(&win, "catalogPager")->isVisible());
-        QVERIFY(_tap(pane->listView(), _rowOf(pane->listView(), "Пачка 002")));
+        QVERIFY(tap(pane->listView(), _rowOf(pane->listView(), "Пачка 002")));
         QCOMPARE(_qtyOf("v2002"), 1.0);
         QCOMPARE(_rowOf(pane->listView(), "Пачка 002").data(CatalogPane::InCartRole).toDouble(), 1.0);
         t::grab(&win, "catalogpane-list");
@@ -524,7 +516,7 @@ private slots:
         t::settle();
         auto* list = t::findByName<QListView>(&win, "itemSearchList");
         QCOMPARE(_titles(list), QStringList{"Роза Red Naomi, 60 см"});
-        QVERIFY(_tap(list, list->model()->index(0, 0)));
+        QVERIFY(tap(list, list->model()->index(0, 0)));
         const std::optional<Item> picked = await(std::move(picking));
         QVERIFY(picked);
         QCOMPARE(picked->variantId, QStringLiteral("v1003"));

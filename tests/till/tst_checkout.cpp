@@ -120,12 +120,14 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return !Store::instance().outbox().isEmpty() && !_f->sales().isEmpty(); }));
         const QString clientId = Store::instance().outbox().first().value("clientId").toString();
 
-        // The pass that got no answer has ended (a flush now would join it and end the same way).
+        // The service answers again. Passes begun before this (the sale's own, or one a sync
+        // starts) may still be on their way to the script and fail; a flush now would join such
+        // a pass and end the same way, so the test waits until none is in flight.
+        server.clearScripts();
         QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
         ut::settle();
 
-        // The service answers again: the outbox delivers the sale, and the service keeps it once.
-        server.clearScripts();
+        // The outbox delivers the sale, and the service keeps it once.
         await(Store::instance().flush());
         QVERIFY(Store::instance().outbox().isEmpty());
         QCOMPARE(_salesWith(server, clientId), 1);

@@ -3,6 +3,7 @@
 // creation without network, and the full record replacing a chosen row.
 #include "../core/tst_store_support.h"
 
+#include "core/Api.h"
 #include "core/Store.h"
 #include "core/Tr.h"
 #include "customers/CustomerEditScreen.h"
@@ -18,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListView>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -42,12 +45,32 @@ QStringList _shown(const CustomerSearch* search) {
     return out;
 }
 
+// The query of the search that marks the end of a pause (see _pauseOver); it is no search of
+// the screen under test.
+const QString _marker = QStringLiteral("пауза-метка");
+
 // The service searches sent so far (Store's own reads of "/customers" carry no search).
 QStringList _searches(dev::DevServer& s) {
     QStringList out;
     for (const auto& r : s.log("GET", "/customers"))
-        if (r.query.contains("search")) out << r.query.value("search") + "|" + r.query.value("limit");
+        if (r.query.contains("search") && r.query.value("search") != _marker)
+            out << r.query.value("search") + "|" + r.query.value("limit");
     return out;
+}
+
+// Waits until a pause in typing that began before this call is surely over: a second search,
+// typed now, has sent its own request after the same pause.
+bool _pauseOver(dev::DevServer& s) {
+    const auto marks = [&s] {
+        int n = 0;
+        for (const auto& r : s.log("GET", "/customers"))
+            if (r.query.value("search") == _marker) ++n;
+        return n;
+    };
+    const int before = marks();
+    CustomerSearch marker;
+    marker.queryField()->setText(_marker);
+    return t::waitUntil([&] { return marks() > before; });
 }
 
 } // namespace
@@ -158,7 +181,7 @@ private slots:
     void emptyQueryListsTheTillsCustomersAndAsksNothing() {
         CustomerSearch* search = _openSearch();
         QCOMPARE(_shown(search), (QStringList{"+", "cu1", "cu2", "cu3", "cu4", "cu5", "cu6"}));
-        QTest::qWait(CustomerSearch::debounceMs + 100);
+        QVERIFY(_pauseOver(_f->server()));
         QCOMPARE(_searches(_f->server()), QStringList());
     }
 
@@ -181,7 +204,7 @@ private slots:
         // A query emptied before its pause ended sends nothing, and is asked for when typed again.
         search->queryField()->setText("Дилш");
         search->queryField()->setText({});
-        QTest::qWait(CustomerSearch::debounceMs + 50);
+        QVERIFY(_pauseOver(_f->server()));
         QCOMPARE(_searches(_f->server()), QStringList{"Дил|20"});
         search->queryField()->setText("Дилш");
         QCOMPARE(_shown(search), (QStringList{"+"}));
@@ -192,10 +215,11 @@ private slots:
     void offlineTheSearchShowsLocalMatchesOnly() {
         _f->server().script("GET", "/customers", dev::Script{dev::Script::Action::Drop, 0, {}, 0, -1});
         CustomerSearch* search = _openSearch();
+        QSignalSpy shown(search->list()->model(), &QAbstractItemModel::modelReset);
         search->queryField()->setText("дил");
         QVERIFY(t::waitUntil([&] { return !_f->server().log("GET", "/customers").isEmpty(); }));
-        t::settle();
-        QTest::qWait(50);
+        // The local matches at once, then the list again once the search has failed.
+        QVERIFY(t::waitUntil([&] { return shown.count() == 2; }));
         QCOMPARE(_shown(search), (QStringList{"+", "cu1"}));
         QCOMPARE(t::findByText(_win.get(), kestrova::tr("need_online")), nullptr);
     }
@@ -301,9 +325,12 @@ private slots:
         QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
         auto* editor = _waitFor("customerEditScreen");
         t::findByName<ui::TextField>(editor, "customerEditName")->setText("Другое имя");
+        const QPointer<QWidget> open = editor;
         ui::Navigator::of(editor)->maybePop();
+        // The editor is gone and the row has heard its result: anything it asks for is under way.
+        QVERIFY(t::waitUntil([&] { return !open; }));
         t::settle();
-        QTest::qWait(50);
+        QVERIFY(t::waitUntil([] { return Api::inFlightForTests() == 0; }));
         QCOMPARE(*_cart->customer(), row);
         QVERIFY(_f->server().log("PATCH", "/customers/cu2").isEmpty());
         QVERIFY(_f->server().log("GET", "/customers/cu2").isEmpty());

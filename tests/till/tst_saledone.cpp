@@ -151,7 +151,8 @@ private slots:
         QVERIFY(ui::ToastArea::of(view)->isShowing());
         QCOMPARE(ui::ToastArea::of(view)->text(), kestrova::tr("no_printer"));
         QVERIFY(ui::ToastArea::of(view)->isError());
-        QTest::qWait(50);
+        // The refusal came before any connection: none can be on its way.
+        t::settle();
         QVERIFY(!printer.hasPendingConnections());
     }
 

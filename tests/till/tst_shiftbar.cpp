@@ -2,6 +2,7 @@
 // offline and refused.
 #include "../core/tst_store_support.h"
 
+#include "core/Api.h"
 #include "core/Ids.h"
 #include "core/Store.h"
 #include "core/Tr.h"
@@ -128,7 +129,7 @@ private slots:
         t::type(field, "500");
         QVERIFY(t::click(t::findByName(_win.get(), "cashCancel")));
         t::settle();
-        QTest::qWait(20);
+        QVERIFY(t::waitUntil([] { return Api::inFlightForTests() == 0; }));
         QVERIFY(_f->server().log("POST", "/shifts/open").isEmpty());
         QVERIFY(!Store::instance().shift());
         QVERIFY(_bar()->isVisible());

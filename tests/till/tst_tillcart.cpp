@@ -78,9 +78,10 @@ private slots:
         QVERIFY(AppFixture::settle([] { return !tillcart::autosavePending(); }));
         QCOMPARE(Disk::readNow(_doc), QJsonValue(cart.toHeld()));
 
-        // Nothing more is written once the burst was saved.
+        // Nothing more is written once the burst was saved: no autosave is due that could.
         Disk::removeNow(_doc);
-        QTest::qWait(tillcart::autosaveDelayMs + 100);
+        QCoreApplication::processEvents();
+        QVERIFY(!tillcart::autosavePending());
         QVERIFY(!Disk::exists(_doc));
     }
 

@@ -4,6 +4,7 @@
 // and a whole sale rung up through the screen.
 #include "CheckoutFixture.h"
 
+#include "core/Api.h"
 #include "core/Format.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
@@ -103,7 +104,10 @@ private slots:
         cart.add(CheckoutFixture::item("v1017"));
         QVERIFY(_f->till()->validationPending());
         QVERIFY(ut::waitUntil([&] { return !server.log("POST", "/products/validate-variants").isEmpty(); }));
-        QTest::qWait(tillscreen::validationDelayMs + 100);
+        // Answered, and no other check is due: a second request would need the timer again.
+        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        ut::settle();
+        QVERIFY(!_f->till()->validationPending());
         const auto asked = server.log("POST", "/products/validate-variants");
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().object().value("variantIds").toArray(), (QJsonArray{"v1017", "v1001"}));

@@ -89,8 +89,10 @@ private slots:
             QApplication::sendEvent(column->viewport(), &e);
         };
         wheel(120); // 30 pixels: not far enough
-        QVERIFY(ui::testing::waitUntil([&] { return !column->isRefreshing(); }, 400));
-        QTest::qWait(250);
+        // Let go without reaching the mark: the pull ends and nothing runs.
+        QVERIFY(column->isPulling());
+        QVERIFY(ui::testing::waitUntil([&] { return !column->isPulling(); }));
+        QVERIFY(!column->isRefreshing());
         QCOMPARE(runs, 0);
         for (int i = 0; i < 4; ++i)
             wheel(120);

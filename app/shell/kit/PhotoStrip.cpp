@@ -5,7 +5,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "shell/kit/ProductThumb.h"
 #include "ui/Async.h"
 #include "ui/Modals.h"

@@ -6,7 +6,7 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "shell/kit/ProductThumb.h"
 #include "shell/kit/Tone.h"
 #include "till/SalePayload.h"

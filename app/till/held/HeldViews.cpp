@@ -7,7 +7,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "shell/AdaptiveModal.h"
+#include "shell/kit/AdaptiveModal.h"
 #include "till/held/HeldReceiptsPage.h"
 #include "till/HeldSales.h"
 #include "till/SalePayload.h"

@@ -115,6 +115,10 @@ void ScrollColumn::_pull(qreal distance) {
     _placeIndicator();
 }
 
+bool ScrollColumn::isPulling() const {
+    return _pulled > 0 || _wheelIdle->isActive() || _dragStart >= 0;
+}
+
 void ScrollColumn::_release() {
     if (_refreshing) return;
     if (_pulled >= _trigger) {

@@ -28,6 +28,8 @@ public:
     void setOnRefresh(std::function<QCoro::Task<>()> refresh);
     void refresh(); // runs the refresh as a completed pull would
     bool isRefreshing() const { return _refreshing; }
+    // The column is pulled down and not yet let go: the refresh may still run.
+    bool isPulling() const;
 
 protected:
     void wheelEvent(QWheelEvent* e) override;

@@ -6,7 +6,7 @@
 
 #include <core/Disk.h>
 #include <core/Session.h>
-#include <shell/AdaptiveModal.h>
+#include <shell/kit/AdaptiveModal.h>
 #include <shell/HeaderViews.h>
 #include <shell/MoreScreen.h>
 #include <shell/ProfileScreen.h>

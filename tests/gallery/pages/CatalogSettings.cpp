@@ -4,9 +4,9 @@
 
 #include "Gallery.h"
 
-#include <catalog/Brands.h>
-#include <catalog/Categories.h>
-#include <catalog/Couriers.h>
+#include <catalog/settings/Brands.h>
+#include <catalog/settings/Categories.h>
+#include <catalog/settings/Couriers.h>
 #include <core/Api.h>
 #include <core/Async.h>
 #include <core/Config.h>

@@ -7,7 +7,7 @@
 #include <core/Disk.h>
 #include <core/Store.h>
 #include <core/Theme.h>
-#include <shell/AdaptiveModal.h>
+#include <shell/kit/AdaptiveModal.h>
 #include <stock/ItemPicker.h>
 #include <till/bouquet/BouquetPicker.h>
 #include <ui/Navigator.h>

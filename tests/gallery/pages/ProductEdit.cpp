@@ -4,7 +4,7 @@
 
 #include "Gallery.h"
 
-#include <catalog/ProductEditScreen.h>
+#include <catalog/editor/ProductEditScreen.h>
 #include <shell/kit/Chips.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>

@@ -4,7 +4,7 @@
 // folder as after a restart offline, so the pictures need no service.
 #include "Gallery.h"
 
-#include <catalog/ProductsScreen.h>
+#include <catalog/products/ProductsScreen.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Session.h>

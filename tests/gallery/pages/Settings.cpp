@@ -12,9 +12,9 @@
 #include <core/Offline.h>
 #include <core/Session.h>
 #include <core/Store.h>
-#include <settings/PaymentMethods.h>
 #include <settings/SettingsScreen.h>
-#include <settings/ShopTab.h>
+#include <settings/payments/PaymentMethods.h>
+#include <settings/shop/ShopTab.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
