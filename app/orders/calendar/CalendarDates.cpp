@@ -3,7 +3,6 @@
 #include "core/Format.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -46,13 +45,24 @@ std::optional<int> orderHour(const QJsonObject& order) {
 }
 
 std::optional<int> orderHour(const QJsonObject& order, const std::optional<QDateTime>& due) {
-    // ASCII digits only: a bare "\d" would take other scripts' digits as well.
-    static const QRegularExpression leadingHour(QStringLiteral("^([0-9]{1,2}):"));
-    const QString slot = _calendarText(order.value(QStringLiteral("deliveryTimeSlot"))).trimmed();
-    const QRegularExpressionMatch m = leadingHour.match(slot);
-    if (m.hasMatch()) return m.captured(1).toInt();
+    if (const std::optional<int> h = slotHour(order)) return h;
     if (!due) return std::nullopt;
-    const QTime t = due->toLocalTime().time();
+    return localHour(due->toLocalTime());
+}
+
+std::optional<int> slotHour(const QJsonObject& order) {
+    // One or two ASCII digits and a colon at the start: read by hand, as the week grid asks this
+    // of every order it places (and "\d" would take other scripts' digits as well).
+    const QString slot = _calendarText(order.value(QStringLiteral("deliveryTimeSlot"))).trimmed();
+    auto digit = [&slot](qsizetype i) { return i < slot.size() && slot.at(i) >= u'0' && slot.at(i) <= u'9'; };
+    auto colon = [&slot](qsizetype i) { return i < slot.size() && slot.at(i) == u':'; };
+    if (digit(0) && colon(1)) return slot.at(0).unicode() - '0';
+    if (digit(0) && digit(1) && colon(2)) return (slot.at(0).unicode() - '0') * 10 + (slot.at(1).unicode() - '0');
+    return std::nullopt;
+}
+
+std::optional<int> localHour(const QDateTime& local) {
+    const QTime t = local.time();
     if (t.hour() == 0 && t.minute() == 0) return std::nullopt;
     return t.hour();
 }

@@ -36,6 +36,10 @@ std::optional<QDate> dateOf(const QJsonObject& order);
 std::optional<int> orderHour(const QJsonObject& order);
 // The same with the order's delivery date already read (`parseDate` of "deliveryDate").
 std::optional<int> orderHour(const QJsonObject& order, const std::optional<QDateTime>& due);
+// Its two halves: the leading hour of the time slot, and the hour of a local time unless that is
+// exactly midnight.
+std::optional<int> slotHour(const QJsonObject& order);
+std::optional<int> localHour(const QDateTime& local);
 
 // "№" and the trailing digits of the order's number without their leading zeros (an all-zero tail
 // keeps one "0"); the number unchanged when it does not end in a digit.

@@ -24,10 +24,14 @@ WeekPlan planWeek(const QList<QJsonObject>& orders, const QDateTime& week) {
         const QJsonObject& o = orders.at(i);
         Placed p;
         p.index = i;
+        // The date is parsed and turned local once: the grid's placing is mostly that.
         const std::optional<QDateTime> due = parseDate(o.value(QStringLiteral("deliveryDate")));
-        p.hour = orderHour(o, due).value_or(-1);
+        const QDateTime local = due ? due->toLocalTime() : QDateTime();
+        std::optional<int> hour = slotHour(o);
+        if (!hour && due) hour = localHour(local);
+        p.hour = hour.value_or(-1);
         if (due) {
-            const qint64 offset = plan.monday.daysTo(due->toLocalTime().date());
+            const qint64 offset = plan.monday.daysTo(local.date());
             if (offset >= 0 && offset < 7) p.day = int(offset);
         }
         placed.append(p);
