@@ -2,6 +2,7 @@
 // stock rows and movements are shown by: the phone's low mark and subtitle, a movement's sign by
 // its type, the desktop's free, low and out.
 #include "StockFixture.h"
+#include "Tap.h"
 
 #include "core/Item.h"
 #include "stock/StockRecord.h"
@@ -90,7 +91,7 @@ private slots:
         QCOMPARE(movementAmount(movement), amount);
     }
 
-    void movementChipsAndPages() {
+    void movementChips() {
         auto* tab = _f->show<MovementsTab>([] { return new MovementsTab; });
         QVERIFY(t::waitUntil([&] { return !tab->busy() && !tab->rows().isEmpty(); }));
         const dev::LoggedRequest first = _f->log("GET", "/inventory/movements").first();
@@ -98,15 +99,18 @@ private slots:
         QCOMPARE(first.query.value("limit"), QStringLiteral("40"));
         QVERIFY(!first.query.contains("type"));
         QVERIFY(!tab->hasMore()); // fewer than 40
-        QVERIFY(t::click(t::findByName(tab, "mvChip_transfer_in")));
+        QVERIFY(tap([&] { return named(tab, "mvChip_transfer_in"); }));
         QVERIFY(t::waitUntil([&] { return _f->log("GET", "/inventory/movements").size() == 2 && !tab->busy(); }));
         QCOMPARE(_f->log("GET", "/inventory/movements").last().query.value("type"), QStringLiteral("transfer_in"));
         QVERIFY(t::findByText(tab, kestrova::tr("no_movements")));
-        QVERIFY(t::click(t::findByName(tab, "mvChip_all")));
+        QVERIFY(tap([&] { return named(tab, "mvChip_all"); }));
         QVERIFY(t::waitUntil([&] { return _f->log("GET", "/inventory/movements").size() == 3 && !tab->busy(); }));
         QVERIFY(!_f->log("GET", "/inventory/movements").last().query.contains("type"));
 
-        // A full page lets the next one be asked for as the list nears its end.
+    }
+
+    // A full page lets the next one be asked for as the list nears its end.
+    void movementPages() {
         _f->server().withData([](dev::DevServer& s) {
             for (int i = 0; i < 45; ++i)
                 s.insert("org1", "stock_movements",
@@ -114,7 +118,7 @@ private slots:
                                      {"createdAt", QStringLiteral("2026-04-01T10:%1:00.000Z").arg(i, 2, 10, QLatin1Char('0'))}});
             return 0;
         });
-        ui::spawn(tab->load(1));
+        auto* tab = _f->show<MovementsTab>([] { return new MovementsTab; });
         QVERIFY(t::waitUntil([&] { return !tab->busy() && tab->rows().size() == 40; }));
         QVERIFY(tab->hasMore());
         tab->list()->view()->scrollToBottom();

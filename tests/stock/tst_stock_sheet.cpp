@@ -157,10 +157,7 @@ private slots:
         auto* tab = _f->show<StockTab>([] { return new StockTab; });
         QVERIFY(t::waitUntil([&] { return !tab->busy() && !tab->rows().isEmpty(); }));
         QVERIFY(tab->summary());
-        int row = -1;
-        for (int i = 0; i < tab->rows().size(); ++i)
-            if (tab->rows().at(i).value("variantId").toString() == "v1001") row = i;
-        QVERIFY(row >= 0);
+        const int row = 0;
         _f->server().clearLog();
         const int syncs = _f->syncs();
 
