@@ -27,6 +27,7 @@ StockTabBar::StockTabBar(QStringList labels, std::function<void(int)> onChanged,
         auto* tab = new ui::TextButton(labels.at(i));
         tab->setObjectName(QStringLiteral("stockTab_%1").arg(i));
         tab->setMinimumHeight(46);
+        tab->setFocusPolicy(Qt::NoFocus); // the line under the chosen tab is the only mark
         connect(tab, &QPushButton::clicked, this, [onChanged, i] { onChanged(i); });
         h->addWidget(tab, 1);
         _tabs << tab;

@@ -12,6 +12,7 @@
 #include "shell/kit/Chips.h"
 #include "shell/kit/Pager.h"
 #include "shell/kit/Panel.h"
+#include "shell/kit/ProductThumb.h"
 #include "shell/kit/Toolbar.h"
 #include "shell/kit/Tone.h"
 #include "stock/views/MovementsTab.h"
@@ -108,6 +109,10 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
     _table->setModel(_paged);
     _table->setFrameShape(QFrame::NoFrame);
     _table->setUniformItemSizes(true);
+    _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _table->setResizeMode(QListView::Adjust);
+    connect(&ThumbImages::instance(), &ThumbImages::finished, _table->viewport(),
+            [vp = _table->viewport()](const QString&) { vp->update(); });
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setItemDelegate(new StockPcDelegate(&_selectedId, _table));
     connect(_table, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {

@@ -23,6 +23,7 @@
 #include "ui/controls/Icons.h"
 #include "ui/controls/Spinner.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,7 +74,9 @@ QList<Col> stockPcCols(bool flowers) {
 }
 
 QSize StockPcDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const {
-    return QSize(o.rect.width(), _stockPcRowHeight);
+    // As wide as the table shows, so that the cells stand under their heads.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    return QSize(view ? view->viewport()->width() : o.rect.width(), _stockPcRowHeight);
 }
 
 void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {

@@ -101,7 +101,7 @@ MovementsTab::MovementsTab(QWidget* parent) : ui::View(parent) {
 
     auto* strip = new QWidget;
     auto* chips = new QHBoxLayout(strip);
-    chips->setContentsMargins(12, 10, 12, 10);
+    chips->setContentsMargins(12, 6, 12, 14); // room for the sideways scroll bar under the chips
     chips->setSpacing(8);
     QList<std::optional<QString>> types{std::nullopt};
     for (const QString& type : movementTypes()) types << type;

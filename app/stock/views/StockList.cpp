@@ -40,6 +40,8 @@ StockListFrame::StockListFrame(JsonRowsModel* model, QWidget* parent) : QWidget(
     _view->setUniformItemSizes(false);
     _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _view->setSelectionMode(QAbstractItemView::NoSelection);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _view->setResizeMode(QListView::Adjust);
     _view->viewport()->installEventFilter(this);
     connect(_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (_nearEnd && _view->verticalScrollBar()->maximum() - value < nearEnd) _nearEnd();

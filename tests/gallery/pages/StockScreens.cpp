@@ -117,11 +117,11 @@ QWidget* _stockGalleryPage(int tab) {
 void _stockGallerySettle(QWidget*) { t::settle(20); }
 
 const Registration _stockGalleryTab(Screen{"stock-tab", [] { return _stockGalleryPage(0); }, _stockGallerySettle, 760});
-const Registration _stockGalleryMoves(Screen{"stock-movements", [] { return _stockGalleryPage(1); }, _stockGallerySettle, 760});
+const Registration _stockGalleryMovesPage(Screen{"stock-movements", [] { return _stockGalleryPage(1); }, _stockGallerySettle, 760});
 const Registration _stockGalleryTransfer(Screen{"stock-transfer",
                                                 [] { return _stockGalleryPage(2); },
                                                 [](QWidget* window) {
-                                                    if (auto* tab = window->findChild<TransferTab*>()) {
+                                                    if (auto* tab = static_cast<TransferTab*>(t::findByName(window, "transferTab"))) {
                                                         for (const Item& i : Store::instance().items()) tab->addItem(i);
                                                         tab->setDestination("loc2");
                                                     }
@@ -132,7 +132,7 @@ const Registration _stockGallerySheet(Screen{"stock-sheet",
                                              [] { return _stockGalleryPage(0); },
                                              [](QWidget* window) {
                                                  t::settle(20);
-                                                 if (auto* tab = window->findChild<StockTab*>()) ui::spawn(tab->open(0));
+                                                 if (auto* tab = static_cast<StockTab*>(t::findByName(window, "stockTab"))) ui::spawn(tab->open(0));
                                                  t::settle(20);
                                              },
                                              760});
@@ -143,7 +143,7 @@ const Registration _stockGalleryDesktop(Screen{"stock-desktop",
                                                },
                                                [](QWidget* window) {
                                                    t::settle(20);
-                                                   if (auto* pc = window->findChild<StockPc*>()) pc->select("inv-v1006-loc1");
+                                                   if (auto* pc = static_cast<StockPc*>(t::findByName(window, "stockPc"))) pc->select("inv-v1006-loc1");
                                                    t::settle(20);
                                                },
                                                760});
