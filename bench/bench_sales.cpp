@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLayout>
 
 #include <memory>
 
