@@ -8,6 +8,7 @@
 #include "PluginDoubles.h"
 #include "Tap.h"
 #include "TestSupport.h"
+#include "routes/SalesDemo.h"
 #include "routes/StoreRoutes.h"
 
 #include "core/Api.h"
@@ -152,6 +153,25 @@ struct SalesFixture {
     }
 
     QList<dev::LoggedRequest> posts(const QString& route) const { return app->server().log("POST", route); }
+
+    // The demo sales history: "sale-d1" completed in cash with more handed over than its total,
+    // "sale-d2" partly returned, "sale-d3" returned in full, "sale-d4" a bouquet with its stems.
+    void useDemoSales() const {
+        app->server().withData([](dev::DevServer& s) { dev::useDemoSales(s, "org1"); });
+    }
+    // A sale of the service made up by the test.
+    void putSale(const QJsonObject& sale) const {
+        app->server().withData([&](dev::DevServer& s) { s.collection("org1", "sales").append(sale); });
+    }
+
+    // Pushes `page` on the window's stack at most `maxWidth` wide (a page of its own).
+    void push(ui::Builder page, qreal maxWidth = ui::AppRoute::unlimited) const {
+        ui::spawn([](ui::Navigator* nav, ui::Builder page, qreal maxWidth) -> QCoro::Task<> {
+            auto pushed = nav->push(new ui::AppRoute(page, maxWidth));
+            co_await std::move(pushed);
+        }(nav, std::move(page), maxWidth));
+        ut::settle();
+    }
 };
 
 inline dev::Script oneShot(dev::Script::Action action, int status = 200, QJsonValue body = {}) {
@@ -160,6 +180,13 @@ inline dev::Script oneShot(dev::Script::Action action, int status = 200, QJsonVa
     s.status = status;
     s.body = body;
     s.times = 1;
+    return s;
+}
+
+// The same script for every request until cleared (a drop takes the client's re-send as well).
+inline dev::Script always(dev::Script::Action action, int status = 200, QJsonValue body = {}) {
+    dev::Script s = oneShot(action, status, body);
+    s.times = -1;
     return s;
 }
 

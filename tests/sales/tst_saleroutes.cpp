@@ -124,15 +124,25 @@ private slots:
     }
 
     // The suites start without sales; the server's own process puts the demo shop's history in
-    // front of them: a cash sale of two lines and a partly returned card sale, both returnable.
+    // front of them: a cash sale of two lines, a partly returned card sale, a returned sale and a
+    // bouquet sold with its stems, paid with more cash than its total.
     void demoSales() {
         const QJsonObject mine = _sell();
         QCOMPARE(_rows().size(), 1);
         _app->server().withData([](dev::DevServer& s) { dev::useDemoSales(s, "org1"); });
         _app->server().withData([](dev::DevServer& s) { dev::useDemoSales(s, "org1"); });
         const QJsonArray rows = _rows();
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.at(0).toObject().value("id"), mine.value("id"));
+        QCOMPARE(rows.at(1).toObject().value("id").toString(), QStringLiteral("sale-d4"));
+        const QJsonObject returned = _sale("sale-d3"), bouquet = _sale("sale-d4");
+        QCOMPARE(returned.value("status").toString(), QStringLiteral("returned"));
+        QVERIFY(returnableLines(returned).isEmpty());
+        const QJsonObject stems = bouquet.value("items").toArray().first().toObject();
+        QCOMPARE(stems.value("product").toObject().value("productType").toString(), QStringLiteral("composite"));
+        QCOMPARE(stems.value("composition").toArray().size(), 2);
+        const QJsonObject paid = bouquet.value("payments").toArray().first().toObject();
+        QVERIFY(paid.value("tenderedAmount").toDouble() > bouquet.value("total").toDouble());
         const QJsonObject cash = _sale("sale-d1"), partial = _sale("sale-d2");
         QCOMPARE(cash.value("status").toString(), QStringLiteral("completed"));
         QCOMPARE(cash.value("items").toArray().size(), 2);
