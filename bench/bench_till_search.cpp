@@ -3,6 +3,7 @@
 #include "CatalogGenerator.h"
 
 #include "core/Item.h"
+#include "till/catalog/ItemSelection.h"
 #include "till/catalog/TillSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -105,6 +106,49 @@ void BM_SearchInCategory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchInCategory)->Unit(benchmark::kMillisecond);
+
+// What the till runs per keystroke instead: positions, no item copied, the search texts matched
+// as one block, each query narrowing the result of the one before it (as typing does).
+void BM_PositionsPerKeystroke(benchmark::State& state) {
+    const QList<Item>& items = _items();
+    const tillsearch::SearchBlock block(items);
+    const QStringList& typed = _keystrokes();
+    qsizetype k = 0;
+    QString previous;
+    QList<qsizetype> hits;
+    for (auto _ : state) {
+        const QString q = tillsearch::normalizedQuery(typed[k]);
+        const bool narrows = !previous.isEmpty() && q.contains(previous);
+        hits = tillsearch::matchPositions(items, q, std::nullopt, narrows ? &hits : nullptr, &block);
+        benchmark::DoNotOptimize(hits.size());
+        previous = q;
+        k = (k + 1) % typed.size();
+    }
+    state.SetLabel("goal 3 ms for the whole keystroke");
+}
+BENCHMARK(BM_PositionsPerKeystroke)->Unit(benchmark::kMillisecond);
+
+// The widest first keystroke over the block: every item tried, most kept.
+void BM_PositionsWideResult(benchmark::State& state) {
+    const QList<Item>& items = _items();
+    const tillsearch::SearchBlock block(items);
+    const QString query = state.range(0) ? QStringLiteral("sku-0") : QStringLiteral("e");
+    for (auto _ : state) {
+        QList<qsizetype> hits = tillsearch::matchPositions(items, query, std::nullopt, nullptr, &block);
+        benchmark::DoNotOptimize(hits.size());
+    }
+}
+BENCHMARK(BM_PositionsWideResult)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The categories of the catalog, worked out once per change of the items.
+void BM_CategoryIndex(benchmark::State& state) {
+    const QList<Item>& items = _items();
+    for (auto _ : state) {
+        tillsearch::CategoryIndex index = tillsearch::categoryIndexOf(items);
+        benchmark::DoNotOptimize(index.names.size());
+    }
+}
+BENCHMARK(BM_CategoryIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

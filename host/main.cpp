@@ -5,7 +5,39 @@
 #include <kestrova/BuildSettings.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// For scripts/bench-start, which times the start to a first frame: with KESTROVA_EXIT_AT_FRAME_OF
+// naming a widget, the process ends as soon as the first paint of that widget has been flushed to
+// the screen (the paint runs inside one repaint pass; the queued call runs after its flush).
+class FrameExit : public QObject {
+public:
+    explicit FrameExit(QString name, QObject* parent) : QObject(parent), _name(std::move(name)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !_seen && watched->objectName() == _name) {
+            _seen = true;
+            QTimer::singleShot(0, [] {
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString _name;
+    bool _seen = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -13,6 +45,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Kestrova");
     QApplication::setApplicationVersion(kestrova::build::version);
     kestrova::host::AppDelegate delegate(&app);
+    if (const QString frame = qEnvironmentVariable("KESTROVA_EXIT_AT_FRAME_OF"); !frame.isEmpty())
+        app.installEventFilter(new FrameExit(frame, &app));
 
     kestrova::host::MainWindow window;
     int failure = 0;
@@ -25,6 +59,9 @@ int main(int argc, char** argv) {
                          int ms = qEnvironmentVariableIntValue("KESTROVA_FAILURE_EXIT_MS", &ok);
                          QTimer::singleShot(ok ? ms : 15000, &app, [&app] { app.exit(1); });
                      });
+    // The App starts before the window is shown: its library loads and its first reads are on
+    // their way while the window maps, instead of after the first empty frame.
+    window.controller()->launch();
     window.show();
     const int code = app.exec();
     return failure ? failure : code;

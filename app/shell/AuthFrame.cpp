@@ -32,6 +32,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <future>
 
 namespace kestrova {
 
@@ -68,6 +69,18 @@ protected:
     }
 };
 
+// The sign-in illustration decoded once, on a worker started with the application (see
+// prefetchAuthIllustration), so that the first paint of the sign-in screen only scales it.
+std::shared_future<QImage>& _authIllustration() {
+    static std::shared_future<QImage> decoded;
+    return decoded;
+}
+
+const QImage& _authIllustrationImage() {
+    prefetchAuthIllustration();
+    return _authIllustration().get();
+}
+
 // The sign-in illustration, scaled to fit and standing on the bottom centre.
 class CounterDrawing : public QWidget {
 public:
@@ -81,7 +94,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        static const QImage image(QStringLiteral(":/assets/images/auth_retail.png"));
+        const QImage& image = _authIllustrationImage();
         if (image.isNull() || width() <= 0 || height() <= 0) return;
         const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         const QRectF box((width() - fitted.width()) / 2, height() - fitted.height(), fitted.width(),
@@ -230,6 +243,17 @@ private:
 };
 
 } // namespace
+
+void prefetchAuthIllustration() {
+    std::shared_future<QImage>& decoded = _authIllustration();
+    if (decoded.valid()) return;
+    // Premultiplied, as it is drawn: the smooth scaling of the first paint then skips the
+    // conversion it would make (the scaled pixels are the same).
+    decoded = std::async(std::launch::async, [] {
+                  return QImage(QStringLiteral(":/assets/images/auth_retail.png"))
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+              }).share();
+}
 
 // ---- AuthFrame ----
 

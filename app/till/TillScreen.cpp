@@ -194,7 +194,9 @@ void TillScreen::_refreshCatalog() {
     QHash<QString, double> inCart;
     for (const CartLinePtr& line : tillCart().lines())
         if (!line->isBouquet()) inCart.insert(line->item.variantId, line->quantity);
-    _catalog->setData(_search.filtered(), TillSearch::categories(), _search.category(), inCart);
+    // Positions into Store's items, the categories kept until the items change: a keystroke
+    // copies no item and builds no widget.
+    _catalog->setSelection(_search.shown(), TillSearch::categories(), _search.category(), std::move(inCart));
 }
 
 void TillScreen::openReceipt() {

@@ -148,6 +148,25 @@ private slots:
                  "App failed to load");
     }
 
+    // The start benchmark's hook: the process ends by itself once the sign-in screen has painted.
+    void executableEndsAtTheFirstFrameOfTheNamedWidget() {
+        const QString bin = QString::fromLocal8Bit(qgetenv("KESTROVA_BIN_DIR"));
+        QTemporaryDir home;
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("KESTROVA_BASE_URL", "http://127.0.0.1:9/api/v1");
+        env.insert("KESTROVA_EXIT_AT_FRAME_OF", "loginScreen");
+        host.setProcessEnvironment(env);
+        host.start(bin + "/Kestrova");
+        QVERIFY(host.waitForFinished(30000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+    }
+
 private:
     QTemporaryDir _settingsDir;
 };

@@ -4,6 +4,7 @@
 #include "core/Theme.h"
 #include "core/startup/AppUpdate.h"
 #include "core/startup/KestrovaApp.h"
+#include "shell/AuthFrame.h"
 #include "ui/Input.h"
 #include "ui/controls/Style.h"
 
@@ -26,6 +27,15 @@ void _show(QWidget* view, QWidget* content) {
     content->show();
 }
 
+// The fonts and the theme, before anything is built; once.
+void _prepareLook() {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    kestrova::loadFonts();
+    kestrova::ui::applyTheme(kestrova::buildTheme());
+}
+
 // The application's start: restore the session and the language, run the update step, then show
 // the app root. A failure before the root is shown leaves its reason and a retry on screen.
 QCoro::Task<> _main(QPointer<QWidget> view) {
@@ -39,6 +49,7 @@ QCoro::Task<> _main(QPointer<QWidget> view) {
         failure = QStringLiteral("unknown error");
     }
     if (!view) co_return;
+    _prepareLook(); // done already unless nothing above waited
     if (!failure.isEmpty()) {
         qWarning().noquote() << "start-up failed:" << failure;
         _show(view, new StartupFailure(failure, [view] {
@@ -57,11 +68,14 @@ QCoro::Task<> _main(QPointer<QWidget> view) {
 extern "C" Q_DECL_EXPORT int kestrova_app_main(QWidget* view, kestrova::engine::PluginRegistry* registry) {
     if (!view) return 1;
     kestrova::platform::setRegistry(registry);
-    kestrova::loadFonts();
-    kestrova::ui::applyTheme(kestrova::buildTheme());
+    // The sign-in picture decodes on a worker meanwhile.
+    kestrova::prefetchAuthIllustration();
     if (QWidget* window = view->window()) new kestrova::ui::BackDispatch(window);
     auto* box = new QVBoxLayout(view);
     box->setContentsMargins(0, 0, 0, 0);
+    // The session's reads (preferences, keyring, file) are sent first; the fonts load while they
+    // are answered, and before anything is built.
     kestrova::spawn(kestrova::_main(QPointer<QWidget>(view)), "start-up");
+    kestrova::_prepareLook();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/Item.h"
 #include "core/Theme.h"
 #include "till/catalog/CatalogPane.h"
+#include "till/catalog/ItemSelection.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -23,6 +24,9 @@ class QStyledItemDelegate;
 
 namespace kestrova {
 class BoxButton;
+}
+namespace kestrova::ui {
+class ElidedLabel;
 }
 
 namespace kestrova::catalogcells {
@@ -50,11 +54,8 @@ public:
 
     // The same items again (a change of the cart or of stock) repaint in place, so the view keeps
     // its scroll position; other items replace the rows.
-    void setRows(QList<Item> rows) {
-        bool same = rows.size() == _rows.size();
-        for (qsizetype i = 0; same && i < rows.size(); ++i)
-            same = rows[i].variantId == _rows[i].variantId;
-        if (same) {
+    void setRows(ShownItems rows) {
+        if (rows.sameRows(_rows)) {
             _rows = std::move(rows);
             if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1));
             return;
@@ -63,18 +64,18 @@ public:
         _rows = std::move(rows);
         endResetModel();
     }
-    const QList<Item>& rows() const { return _rows; }
+    const ShownItems& rows() const { return _rows; }
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(_rows.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= _rows.size()) return {};
-        return _fn(_rows[index.row()], role);
+        const Item* item = index.isValid() ? _rows.at(index.row()) : nullptr;
+        return item ? _fn(*item, role) : QVariant();
     }
 
 private:
     DataFn _fn;
-    QList<Item> _rows;
+    ShownItems _rows;
 };
 
 struct CategoryTileRow {
@@ -162,13 +163,23 @@ private:
 // The till's pager: 56 high, itemsCount(total) at the start and, with more than one page, a
 // previous arrow, the page boxes and a next arrow at the end, each a 38-pixel square 8 apart; the
 // current page filled with the accent and a white number; an arrow at its end greyed and inert.
+// One footer serves every state: set() renames, relabels and shows only the boxes it needs, so a
+// keystroke builds no widget; hidden boxes carry no name.
 class PagerFooter : public QWidget {
 public:
-    PagerFooter(qint64 total, int page, int pages, std::function<void(int)> onPage, QWidget* parent);
+    PagerFooter(std::function<void(int)> onPage, QWidget* parent);
+    void set(qint64 total, int page, int pages);
 
 private:
-    void _go(int page);
+    static constexpr int boxCount = 5;
+    void _go(int which);
     std::function<void(int)> _onPage;
+    ui::ElidedLabel* _summary = nullptr;
+    BoxButton* _prev = nullptr;
+    BoxButton* _next = nullptr;
+    QList<BoxButton*> _boxes;
+    int _page = 0;
+    int _start = 0;
 };
 
 // A white box with a 1-pixel border and radius 12 around the rows.

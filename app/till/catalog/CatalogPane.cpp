@@ -151,9 +151,14 @@ CatalogPane::CatalogPane(Handlers handlers, QWidget* parent) : QWidget(parent), 
     _grid->setItemDelegate(catalogcells::tileDelegate(_grid));
     gridHolder->addWidget(_grid);
     gridBox->addLayout(gridHolder, 1);
-    _pagerSlot = new QVBoxLayout;
-    _pagerSlot->setContentsMargins(0, 0, 0, 0);
-    gridBox->addLayout(_pagerSlot);
+    _pager = new catalogcells::PagerFooter([this](int p) {
+        QPointer<CatalogPane> guard(this);
+        // The footer is updated for the new page: not from inside its own click.
+        QMetaObject::invokeMethod(
+            this, [guard, p] { if (guard) guard->_setPage(p); }, Qt::QueuedConnection);
+    }, _gridPage);
+    _pager->hide();
+    gridBox->addWidget(_pager);
     _body->addWidget(_gridPage);
     catalogcells::onTap(_grid, [this](const QModelIndex& i) {
         const auto* model = static_cast<const catalogcells::ItemsModel*>(_grid->model());
@@ -301,6 +306,11 @@ QVariant CatalogPane::_itemData(const Item& item, int role) const {
 
 void CatalogPane::setData(QList<Item> items, QStringList categories, std::optional<QString> category,
                           QHash<QString, double> inCart) {
+    setSelection(ShownItems(std::move(items)), std::move(categories), std::move(category), std::move(inCart));
+}
+
+void CatalogPane::setSelection(ShownItems items, QStringList categories, std::optional<QString> category,
+                               QHash<QString, double> inCart) {
     if (!_hasData || category != _category || items.size() != _items.size()) _page = 0;
     _hasData = true;
     const bool chipsChanged = categories != _categories || category != _category;
@@ -424,10 +434,8 @@ void CatalogPane::_refresh() {
 void CatalogPane::_fillModels() {
     const bool w = wide();
     if (showsCategoryTiles()) {
-        QHash<QString, qint64> counts;
-        const QList<Item>& all = Store::instance().items();
-        for (const Item& item : all)
-            if (!item.category.isEmpty()) ++counts[item.category];
+        // Counted once per change of Store's items, not at every return to the tiles.
+        const QHash<QString, qint64>& counts = tillsearch::storeCategories().counts;
         QList<catalogcells::CategoryTileRow> rows;
         for (const QString& name : _categories) {
             catalogcells::CategoryTileRow r;
@@ -441,50 +449,46 @@ void CatalogPane::_fillModels() {
         }
         catalogcells::CategoryTileRow all_;
         all_.label = kestrova::tr("all_products");
-        all_.count = all.size();
+        all_.count = Store::instance().items().size();
         rows.append(all_);
         static_cast<catalogcells::CategoryModel*>(_tiles->model())->setRows(std::move(rows));
         return;
     }
+    auto* grid = static_cast<catalogcells::ItemsModel*>(_grid->model());
+    auto* list = static_cast<catalogcells::ItemsModel*>(_list->model());
     if (_items.isEmpty()) {
-        static_cast<catalogcells::ItemsModel*>(_grid->model())->setRows({});
-        static_cast<catalogcells::ItemsModel*>(_list->model())->setRows({});
+        grid->setRows({});
+        list->setRows({});
+        _updatePager();
         return;
     }
     if (_listMode) {
-        static_cast<catalogcells::ItemsModel*>(_list->model())->setRows(_items);
-        static_cast<catalogcells::ItemsModel*>(_grid->model())->setRows({});
+        list->setRows(_items);
+        grid->setRows({});
         _listCount->setText(itemsCount(double(_items.size())));
+        _updatePager();
         return;
     }
-    static_cast<catalogcells::ItemsModel*>(_list->model())->setRows({});
-    auto* grid = static_cast<catalogcells::ItemsModel*>(_grid->model());
+    list->setRows({});
     if (!w) {
         grid->setRows(_items);
-        _rebuildPager();
+        _updatePager();
         return;
     }
     const int n = pages();
     const int shown = std::clamp(_page, 0, n - 1);
-    grid->setRows(n == 1 ? _items : pageOf(_items, shown, pageSize));
-    _rebuildPager();
+    grid->setRows(n == 1 ? _items : _items.mid(qsizetype(shown) * pageSize, pageSize));
+    _updatePager();
 }
 
-void CatalogPane::_rebuildPager() {
-    if (_pager) {
+void CatalogPane::_updatePager() {
+    if (!wide() || _listMode || _items.isEmpty()) {
         _pager->hide();
-        _pager->deleteLater();
+        return;
     }
-    if (!wide() || _listMode || _items.isEmpty()) return;
     const int n = pages();
-    auto* footer = new catalogcells::PagerFooter(_items.size(), std::clamp(_page, 0, n - 1), n, [this](int p) {
-        QPointer<CatalogPane> guard(this);
-        // The footer is replaced by the new page's: not from inside its own click.
-        QMetaObject::invokeMethod(
-            this, [guard, p] { if (guard) guard->_setPage(p); }, Qt::QueuedConnection);
-    }, _gridPage);
-    _pagerSlot->addWidget(footer);
-    _pager = footer;
+    _pager->set(_items.size(), std::clamp(_page, 0, n - 1), n);
+    _pager->show();
 }
 
 void CatalogPane::_layoutGrids() {

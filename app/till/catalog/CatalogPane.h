@@ -10,6 +10,7 @@
 // that the till can return the focus there.
 
 #include "core/Item.h"
+#include "till/catalog/ItemSelection.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -39,6 +40,9 @@ class OutlinedButton;
 namespace kestrova {
 
 class ChipStrip;
+namespace catalogcells {
+class PagerFooter;
+}
 
 class CatalogPane : public QWidget {
 public:
@@ -87,6 +91,10 @@ public:
     // category or another number of items brings the grid back to its first page.
     void setData(QList<Item> items, QStringList categories, std::optional<QString> category,
                  QHash<QString, double> inCart);
+    // The same with the items as positions into Store's items (the till's own path: nothing is
+    // copied, the models are updated in place and the pager is reused).
+    void setSelection(ShownItems items, QStringList categories, std::optional<QString> category,
+                      QHash<QString, double> inCart);
 
     QLineEdit* searchEdit() const;
     void focusSearch();
@@ -99,7 +107,7 @@ public:
     bool wide() const;
     bool showsCategoryTiles() const;
     const QHash<QString, CategoryStyle>& categoryStyles() const { return _styles; }
-    const QList<Item>& items() const { return _items; }
+    const ShownItems& items() const { return _items; }
 
     // Geometry of the grids from the pane's width.
     static int gridColumns(int paneWidth, bool wide);
@@ -135,14 +143,14 @@ private:
     void _refresh();      // the body and the chips for the current state
     void _arrange();      // the parts that differ between wide and narrow windows
     void _rebuildChips();
-    void _rebuildPager();
+    void _updatePager();
     void _layoutGrids();
     void _fillModels();
     void _chooseCategory(const std::optional<QString>& category, bool dismissTiles);
     QCoro::Task<> _loadStyles();
 
     Handlers _handlers;
-    QList<Item> _items;
+    ShownItems _items;
     QStringList _categories;
     std::optional<QString> _category;
     QHash<QString, double> _inCart;
@@ -166,8 +174,7 @@ private:
     QListView* _tiles = nullptr;
     QWidget* _gridPage = nullptr;
     QListView* _grid = nullptr;
-    QBoxLayout* _pagerSlot = nullptr;
-    QPointer<QWidget> _pager;
+    catalogcells::PagerFooter* _pager = nullptr;
     QWidget* _listPage = nullptr;
     QListView* _list = nullptr;
     ui::Label* _listCount = nullptr;

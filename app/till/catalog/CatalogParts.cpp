@@ -61,7 +61,7 @@ void ViewSwitch::paintEvent(QPaintEvent*) {
 
 // ---- PagerFooter ----
 
-PagerFooter::PagerFooter(qint64 total, int page, int pages, std::function<void(int)> onPage, QWidget* parent)
+PagerFooter::PagerFooter(std::function<void(int)> onPage, QWidget* parent)
     : QWidget(parent), _onPage(std::move(onPage)) {
     setObjectName(QStringLiteral("catalogPager"));
     setFixedHeight(56);
@@ -69,47 +69,66 @@ PagerFooter::PagerFooter(qint64 total, int page, int pages, std::function<void(i
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sidePad, 0, sidePad, 0);
     row->setSpacing(8);
-    auto* summary =
-        new ui::ElidedLabel(itemsCount(double(total)), paneText(14, 500, c.textSecondary, 20), this);
-    summary->setObjectName(QStringLiteral("catalogPagerTotal"));
-    row->addWidget(summary, 1, Qt::AlignVCenter);
-    if (pages <= 1) return;
+    _summary = new ui::ElidedLabel(QString(), paneText(14, 500, c.textSecondary, 20), this);
+    _summary->setObjectName(QStringLiteral("catalogPagerTotal"));
+    row->addWidget(_summary, 1, Qt::AlignVCenter);
     const TextStyle number = paneText(14, 600, c.text, 20);
-    auto box = [&](const QString& name) {
+    auto box = [&](int which) {
         auto* b = new BoxButton(this);
-        b->setObjectName(name);
         b->setRadius(8);
         b->setFixedSize(38, 38);
         b->setTextStyle(number);
+        b->hide();
         row->addWidget(b, 0, Qt::AlignVCenter);
+        QObject::connect(b, &QAbstractButton::clicked, this, [this, which] { _go(which); });
         return b;
     };
-    auto arrow = [&](const QString& name, char16_t glyph, bool leads, int target) {
-        BoxButton* b = box(name);
-        b->setGlyph(glyph, 18);
+    // -1 and boxCount stand for the arrows, the rest for the boxes from the first one shown.
+    _prev = box(-1);
+    _prev->setGlyph(ui::icons::chevronLeft, 18);
+    for (int i = 0; i < boxCount; ++i) _boxes << box(i);
+    _next = box(boxCount);
+    _next->setGlyph(ui::icons::chevronRight, 18);
+}
+
+void PagerFooter::set(qint64 total, int page, int pages) {
+    const ThemeColors& c = theme().colors;
+    _summary->setText(itemsCount(double(total)));
+    _page = page;
+    const bool paged = pages > 1;
+    auto arrow = [&](BoxButton* b, const char* name, bool leads) {
+        b->setObjectName(paged ? QLatin1String(name) : QLatin1String());
         b->setColors(c.surface, c.border, leads ? c.text : c.disabledContent);
         b->setInteractive(leads);
         b->setEnabled(leads);
-        if (leads) QObject::connect(b, &QAbstractButton::clicked, this, [this, target] { _go(target); });
+        b->setVisible(paged);
     };
-    arrow(QStringLiteral("catalogPagerPrev"), ui::icons::chevronLeft, page > 0, page - 1);
-    const int start = std::clamp(page - 2, 0, std::clamp(pages - 5, 0, pages));
-    const int end = std::clamp(start + 5, 0, pages);
-    for (int p = start; p < end; ++p) {
-        BoxButton* b = box(QStringLiteral("catalogPagerBox%1").arg(p + 1));
-        b->setText(QString::number(p + 1));
-        b->setAccessibleName(QString::number(p + 1));
+    arrow(_prev, "catalogPagerPrev", page > 0);
+    arrow(_next, "catalogPagerNext", page < pages - 1);
+    _start = std::clamp(page - 2, 0, std::clamp(pages - 5, 0, pages));
+    const int end = paged ? std::clamp(_start + boxCount, 0, pages) : _start;
+    for (int i = 0; i < boxCount; ++i) {
+        BoxButton* b = _boxes[i];
+        const int p = _start + i;
+        const bool shown = p < end;
+        b->setVisible(shown);
+        if (!shown) {
+            b->setObjectName(QString());
+            continue;
+        }
+        const QString label = QString::number(p + 1);
+        b->setObjectName(QStringLiteral("catalogPagerBox") + label);
+        b->setText(label);
+        b->setAccessibleName(label);
         const bool current = p == page;
-        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border,
-                     current ? c.onAccent : c.text);
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, p] { _go(p); });
+        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border, current ? c.onAccent : c.text);
     }
-    arrow(QStringLiteral("catalogPagerNext"), ui::icons::chevronRight, page < pages - 1, page + 1);
 }
 
-void PagerFooter::_go(int page) {
-    auto call = _onPage; // the pane replaces this footer from inside
-    if (call) call(page);
+void PagerFooter::_go(int which) {
+    const int target = which < 0 ? _page - 1 : which >= boxCount ? _page + 1 : _start + which;
+    auto call = _onPage;
+    if (call) call(target);
 }
 
 // ---- RoundedFrame ----

@@ -9,10 +9,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
-#include <QStringMatcher>
-
-#include <algorithm>
 
 namespace kestrova {
 
@@ -32,19 +28,7 @@ QString normalizedQuery(const QString& text) {
 }
 
 QList<Item> filterItems(const QList<Item>& items, const QString& query, const std::optional<QString>& category) {
-    const QString q = normalizedQuery(query);
-    // One matcher for the whole walk: QString::contains would build its skip table again for
-    // every item.
-    const QStringMatcher matcher(q, Qt::CaseSensitive);
-    // The matches are gathered as positions first and the items copied once into a list of the
-    // exact size: growing a list of items step by step copies every item again at each step.
-    QList<qsizetype> hits;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        if (category && item.category != *category) continue;
-        if (!q.isEmpty() && matcher.indexIn(item._haystack()) < 0) continue;
-        hits.append(i);
-    }
+    const QList<qsizetype> hits = matchPositions(items, query, category);
     QList<Item> out;
     out.reserve(hits.size());
     for (qsizetype i : hits)
@@ -53,16 +37,7 @@ QList<Item> filterItems(const QList<Item>& items, const QString& query, const st
 }
 
 QStringList categoriesOf(const QList<Item>& items) {
-    QSet<QString> seen;
-    QStringList out;
-    for (const Item& item : items) {
-        if (item.category.isEmpty() || seen.contains(item.category)) continue;
-        seen.insert(item.category);
-        out.append(item.category);
-    }
-    // QString's operator< compares UTF-16 code units: plain character-code order.
-    std::sort(out.begin(), out.end());
-    return out;
+    return categoryIndexOf(items).names;
 }
 
 std::optional<Item> chooseForCode(const QList<Item>& items, const QString& code) {
@@ -99,12 +74,45 @@ void setClickForTests(std::function<void()> click) {
 
 TillSearch::TillSearch(AddFn add) : _add(std::move(add)) {}
 
+QList<qsizetype> TillSearch::positions() const {
+    const ItemsStamp stamp = tillsearch::storeItemsStamp();
+    if (stamp != _stamp || _category != _resultsCategory) {
+        _results.clear();
+        _stamp = stamp;
+        _resultsCategory = _category;
+    }
+    const QString q = tillsearch::normalizedQuery(_query);
+    for (qsizetype i = 0; i < _results.size(); ++i) {
+        if (_results[i].query != q) continue;
+        _results.move(i, _results.size() - 1);
+        return _results.last().positions;
+    }
+    // The narrowest earlier result of a query that this one contains holds every item this one
+    // can select: typing on only tries those, and a backspace finds its result above.
+    const Result* narrowest = nullptr;
+    for (const Result& r : _results)
+        if (q.contains(r.query) && (!narrowest || r.positions.size() < narrowest->positions.size())) narrowest = &r;
+    const QList<Item>& items = Store::instance().items();
+    // The joined search texts only when many items are to be tried (built once per change of
+    // the items, not for an empty query or a narrow result).
+    const bool many = !q.isEmpty() && (!narrowest || narrowest->positions.size() * 4 > items.size());
+    Result r{q, tillsearch::matchPositions(items, q, _category, narrowest ? &narrowest->positions : nullptr,
+                                           many ? &tillsearch::storeSearchBlock() : nullptr)};
+    if (_results.size() >= keptResults) _results.removeFirst();
+    _results.append(std::move(r));
+    return _results.last().positions;
+}
+
+ShownItems TillSearch::shown() const {
+    return ShownItems::ofStore(positions());
+}
+
 QList<Item> TillSearch::filtered() const {
-    return tillsearch::filterItems(Store::instance().items(), _query, _category);
+    return shown().toList();
 }
 
 QStringList TillSearch::categories() {
-    return tillsearch::categoriesOf(Store::instance().items());
+    return tillsearch::storeCategories().names;
 }
 
 TillSearch::Submitted TillSearch::submit(const QString& text, QWidget* context) {
@@ -115,9 +123,9 @@ TillSearch::Submitted TillSearch::submit(const QString& text, QWidget* context) 
         tillsearch::playClick();
         what = Submitted::Code;
     } else {
-        const QList<Item> list = filtered();
+        const ShownItems list = shown();
         if (list.size() == 1) {
-            _add(list.first(), 1);
+            _add(list.value(0), 1);
             what = Submitted::Single;
         } else if (list.isEmpty() && !code.isEmpty()) {
             spawn(lookupOnline(code, _add, QPointer<QWidget>(context)), QStringLiteral("barcode lookup"));

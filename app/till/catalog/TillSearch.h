@@ -5,6 +5,7 @@
 // ends it with Enter, so a scan arrives here too).
 
 #include "core/Item.h"
+#include "till/catalog/ItemSelection.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -70,9 +71,13 @@ public:
     const std::optional<QString>& category() const { return _category; }
     void setCategory(std::optional<QString> category) { _category = std::move(category); }
 
-    // Store's items filtered by the stored query and category.
+    // Store's items filtered by the stored query and category: their positions in Store's items,
+    // the same as items to show, and a copy of them. The results of the last few queries are
+    // kept until the items or the category change.
+    QList<qsizetype> positions() const;
+    ShownItems shown() const;
     QList<Item> filtered() const;
-    // The category names of all of Store's items.
+    // The category names of all of Store's items, kept until the items change.
     static QStringList categories();
 
     // Enter in the search field with `text`: a code match, else the single filtered item, else an
@@ -86,9 +91,20 @@ public:
     static QCoro::Task<> lookupOnline(QString code, AddFn add, QPointer<QWidget> context);
 
 private:
+    struct Result {
+        QString query; // normalised
+        QList<qsizetype> positions;
+    };
+    static constexpr qsizetype keptResults = 32;
+
     AddFn _add;
     QString _query;
     std::optional<QString> _category;
+    // What earlier queries selected from the items of `_stamp` in `_resultsCategory`, the most
+    // recent last.
+    mutable ItemsStamp _stamp;
+    mutable std::optional<QString> _resultsCategory;
+    mutable QList<Result> _results;
 };
 
 } // namespace kestrova

@@ -1,0 +1,176 @@
+#include "till/catalog/ItemSelection.h"
+
+#include "core/Store.h"
+
+#include <QStringMatcher>
+
+#include <algorithm>
+
+namespace kestrova {
+
+// ---- ShownItems ----
+
+ShownItems::ShownItems(QList<Item> own) : _own(std::move(own)) {}
+
+ShownItems ShownItems::ofStore(QList<qsizetype> positions) {
+    ShownItems out;
+    out._base = &Store::instance().items();
+    out._stamp = tillsearch::storeItemsStamp();
+    out._positions = std::move(positions);
+    return out;
+}
+
+const Item* ShownItems::at(qsizetype i) const {
+    if (i < 0 || i >= size()) return nullptr;
+    if (!_base) return &_own[i];
+    const qsizetype p = _positions[i];
+    return p >= 0 && p < _base->size() ? &(*_base)[p] : nullptr;
+}
+
+Item ShownItems::value(qsizetype i) const {
+    const Item* item = at(i);
+    return item ? *item : Item();
+}
+
+ShownItems ShownItems::mid(qsizetype from, qsizetype count) const {
+    ShownItems out;
+    out._base = _base;
+    out._stamp = _stamp;
+    if (_base)
+        out._positions = _positions.mid(from, count);
+    else
+        out._own = _own.mid(from, count);
+    return out;
+}
+
+QList<Item> ShownItems::toList() const {
+    if (!_base) return _own;
+    QList<Item> out;
+    out.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        if (const Item* item = at(i)) out.append(*item);
+    return out;
+}
+
+bool ShownItems::sameRows(const ShownItems& other) const {
+    if (size() != other.size()) return false;
+    if (_base && _base == other._base && _stamp == other._stamp) return _positions == other._positions;
+    for (qsizetype i = 0; i < size(); ++i) {
+        const Item* a = at(i);
+        const Item* b = other.at(i);
+        if (!a || !b || a->variantId != b->variantId) return false;
+    }
+    return true;
+}
+
+namespace tillsearch {
+
+ItemsStamp storeItemsStamp() {
+    static quint64 notices = 0;
+    static const bool counting = [] {
+        QObject::connect(&Store::instance(), &Notifier::changed, [] { ++notices; });
+        return true;
+    }();
+    (void)counting;
+    const QList<Item>& items = Store::instance().items();
+    return {items.constData(), items.size(), notices};
+}
+
+// ---- SearchBlock ----
+
+SearchBlock::SearchBlock(const QList<Item>& items) {
+    qsizetype length = 0;
+    for (const Item& item : items) length += item._haystack().size() + 1;
+    _text.reserve(length);
+    _starts.reserve(items.size());
+    for (const Item& item : items) {
+        _starts.append(_text.size());
+        _text += item._haystack();
+        _text += separator;
+    }
+}
+
+QList<qsizetype> SearchBlock::find(const QString& q) const {
+    QList<qsizetype> out;
+    const QStringMatcher matcher(q, Qt::CaseSensitive);
+    qsizetype from = 0;
+    auto first = _starts.cbegin();
+    while (from < _text.size()) {
+        const qsizetype at = matcher.indexIn(_text, from);
+        if (at < 0) break;
+        // The item whose text holds the match: the last one starting at or before it. A match
+        // never crosses the separator, so it lies wholly inside that item's text.
+        first = std::upper_bound(first, _starts.cend(), at);
+        const qsizetype item = (first - _starts.cbegin()) - 1;
+        out.append(item);
+        from = first == _starts.cend() ? _text.size() : *first;
+    }
+    return out;
+}
+
+// ---- matching ----
+
+QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, const std::optional<QString>& category,
+                                const QList<qsizetype>* among, const SearchBlock* block) {
+    const QString q = query.trimmed().toLower();
+    auto inCategory = [&](qsizetype i) { return !category || items[i].category == *category; };
+    QList<qsizetype> out;
+    // The block is matched in one pass over contiguous text; it beats trying the items one by one
+    // unless few are left to try.
+    const bool wholeBlock = block && !q.isEmpty() && !q.contains(SearchBlock::separator) &&
+                            (!among || among->size() * 4 > items.size());
+    if (wholeBlock) {
+        for (qsizetype i : block->find(q))
+            if (i < items.size() && inCategory(i)) out.append(i);
+        return out;
+    }
+    const QStringMatcher matcher(q, Qt::CaseSensitive);
+    auto take = [&](qsizetype i) {
+        if (i < 0 || i >= items.size() || !inCategory(i)) return;
+        if (!q.isEmpty() && matcher.indexIn(items[i]._haystack()) < 0) return;
+        out.append(i);
+    };
+    if (among) {
+        out.reserve(among->size());
+        for (qsizetype i : *among) take(i);
+    } else {
+        for (qsizetype i = 0; i < items.size(); ++i) take(i);
+    }
+    return out;
+}
+
+CategoryIndex categoryIndexOf(const QList<Item>& items) {
+    CategoryIndex out;
+    for (const Item& item : items)
+        if (!item.category.isEmpty()) ++out.counts[item.category];
+    out.names = out.counts.keys();
+    // QString's operator< compares UTF-16 code units: plain character-code order.
+    std::sort(out.names.begin(), out.names.end());
+    return out;
+}
+
+const CategoryIndex& storeCategories() {
+    static ItemsStamp stamp;
+    static CategoryIndex index;
+    const ItemsStamp now = storeItemsStamp();
+    if (now != stamp) {
+        index = categoryIndexOf(Store::instance().items());
+        stamp = now;
+    }
+    return index;
+}
+
+const SearchBlock& storeSearchBlock() {
+    static ItemsStamp stamp;
+    static SearchBlock block;
+    const ItemsStamp now = storeItemsStamp();
+    if (now != stamp) {
+        block = SearchBlock(Store::instance().items());
+        stamp = now;
+    }
+    return block;
+}
+
+} // namespace tillsearch
+
+} // namespace kestrova
