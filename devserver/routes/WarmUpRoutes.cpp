@@ -79,7 +79,6 @@ void _register(DevServer& s) {
     s.route("GET", "/categories", _list("categories"));
     s.route("GET", "/brands", _list("brands"));
     s.route("GET", "/units", _list("units"));
-    s.route("GET", "/tags", _list("tags"));
     s.route("GET", "/roles", _list("roles"));
     s.route("GET", "/users", [](DevServer& s, const Request& r, const Context& c) {
         // The shop's team as public records: the demo users' passwords stay on the server.
