@@ -48,9 +48,9 @@ void BM_StockSearchKeystroke(benchmark::State& state) {
     auto* model = new StockPcModel(&win);
     auto* filtered = new StockFilterProxy(&win);
     filtered->setSourceModel(model);
-    auto* paged = new StockPageProxy(&win);
-    paged->setSourceModel(filtered);
+    auto* paged = new StockPageModel(filtered, &win);
     model->setRows(_stockRows(20000));
+    paged->show(0);
     QString selected;
     auto* table = new QListView;
     table->setUniformItemSizes(true);
@@ -65,7 +65,7 @@ void BM_StockSearchKeystroke(benchmark::State& state) {
     qsizetype k = 0;
     for (auto _ : state) {
         filtered->setQuery(typed[k]);
-        paged->setPage(0);
+        paged->show(0);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(paged->rowCount());
         k = (k + 1) % typed.size();
@@ -95,7 +95,7 @@ void BM_MovementsAppendPage(benchmark::State& state) {
     }
     state.SetLabel("budget 5 ms");
 }
-BENCHMARK(BM_MovementsAppendPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementsAppendPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

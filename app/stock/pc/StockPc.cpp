@@ -42,8 +42,7 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
     _model = new StockPcModel(this);
     _filtered = new StockFilterProxy(this);
     _filtered->setSourceModel(_model);
-    _paged = new StockPageProxy(this);
-    _paged->setSourceModel(_filtered);
+    _paged = new StockPageModel(_filtered, this);
 
     auto* left = new QWidget;
     auto* box = new QVBoxLayout(left);
@@ -300,7 +299,7 @@ void StockPc::refresh() {
 
     const int visible = visibleCount();
     const int pages = stockPages(visible);
-    _paged->setPage(std::clamp(_page, 0, pages - 1));
+    _paged->show(std::clamp(_page, 0, pages - 1));
     const bool none = visible == 0;
     _table->setVisible(!none);
     _empty->setVisible(none);

@@ -119,7 +119,7 @@ private:
 
     StockPcModel* _model;
     StockFilterProxy* _filtered;
-    StockPageProxy* _paged;
+    StockPageModel* _paged;
     ToolbarDropdown* _locations;
     StockCounter* _all;
     StockCounter* _low;

@@ -69,16 +69,23 @@ bool StockFilterProxy::filterAcceptsRow(int row, const QModelIndex&) const {
     return _filter == StockQuickFilter::low ? stockIsLow(r) : stockIsOut(r);
 }
 
-void StockPageProxy::setPage(int page) {
-    if (page == _page) return;
+void StockPageModel::show(int page) {
+    beginResetModel();
     _page = page;
-    invalidateRowsFilter();
+    _rows.clear();
+    const int end = std::min(_filtered->rowCount(), (page + 1) * pageSize);
+    for (int i = std::max(0, page * pageSize); i < end; ++i)
+        _rows << _filtered->index(i, 0).data(Qt::UserRole).value<QJsonObject>();
+    endResetModel();
 }
 
-bool StockPageProxy::filterAcceptsRow(int row, const QModelIndex&) const {
-    return row >= _page * pageSize && row < (_page + 1) * pageSize;
+int StockPageModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
+
+QVariant StockPageModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _rows.size() || role != Qt::UserRole) return {};
+    return QVariant::fromValue(_rows.at(index.row()));
 }
 
-int stockPages(int visible) { return std::clamp((visible + StockPageProxy::pageSize - 1) / StockPageProxy::pageSize, 1, 1000); }
+int stockPages(int visible) { return std::clamp((visible + StockPageModel::pageSize - 1) / StockPageModel::pageSize, 1, 1000); }
 
 } // namespace kestrova

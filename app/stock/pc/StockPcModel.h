@@ -4,6 +4,7 @@
 // sorted by name, with each row's search text and the counters worked out once per load; a filter
 // proxy for the search and the quick filter; and a paging proxy that shows one page of 50.
 
+#include <QAbstractListModel>
 #include <QAbstractTableModel>
 #include <QJsonObject>
 #include <QList>
@@ -53,18 +54,22 @@ private:
     StockQuickFilter _filter = StockQuickFilter::all;
 };
 
-// One page of the filtered rows.
-class StockPageProxy : public QSortFilterProxyModel {
+// One page of the filtered rows: a small model rebuilt whole when its owner shows a page, so that a
+// keystroke over thousands of rows costs the filter and 50 rows, not a remapping per change.
+class StockPageModel : public QAbstractListModel {
 public:
     static constexpr int pageSize = 50;
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void setPage(int page);
+    explicit StockPageModel(QAbstractItemModel* filtered, QObject* parent = nullptr)
+        : QAbstractListModel(parent), _filtered(filtered) {}
+    // Takes page `page` (from 0) of the filtered rows as they are now.
+    void show(int page);
     int page() const { return _page; }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    QAbstractItemModel* _filtered;
+    QList<QJsonObject> _rows;
     int _page = 0;
 };
 
