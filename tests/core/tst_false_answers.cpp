@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, kind);
         Store& store = Store::instance();
         _f->server().script("POST", "/customers", _falseAnswer(kind));
-        const QJsonObject customer = await(store.addCustomer("Лола Юнусова", "+998901112233"));
+        const QJsonObject customer = await(store.addCustomer("Лола Юнусова", "+998901112299"));
         const QString clientId = customer.value("id").toString();
         QJsonObject sale = salePayload("loc1", {{"v1002", 1}});
         sale.insert("customerId", clientId);

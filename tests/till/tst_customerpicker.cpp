@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QListView>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -308,7 +309,11 @@ private slots:
         QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
         auto* editor = _waitFor("customerEditScreen");
         t::findByName<ui::TextField>(editor, "customerEditName")->setText("Азиз Каримов-младший");
-        QVERIFY(t::click(t::findByName(editor, "customerEditSave")));
+        // The save button ends the editor's long form: scrolled to, as the cashier would.
+        QWidget* save = t::findByName(editor, "customerEditSave");
+        t::findByName<QScrollArea>(editor, "customerEditColumn")->ensureWidgetVisible(save);
+        t::settle();
+        QVERIFY(t::click(save));
         QVERIFY(t::waitUntil([&] {
             return _cart->customer()->value("name").toString() == QStringLiteral("Азиз Каримов-младший") &&
                    _cart->customer()->contains("loyaltyAccount");
