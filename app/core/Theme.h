@@ -267,6 +267,14 @@ struct OrderColors {
     QColor historyDot;    // #12B76A: the dot before each line of the detail's history
     QColor cancelEntry;   // #F04438: the detail menu's "cancel order" entry
     QColor cancelConfirm; // #D32F2F: the confirm button of the cancel reason dialog
+    QColor boardColumn;      // #F7F8FA: a board column
+    QColor boardHover;       // #EAF0FF: the board column that would take the held card
+    QColor boardHoverBorder; // #2563EB: its 1.5-pixel border, and the border of the held card
+    QColor stripToday;       // #D32F2F: today's weekday in the phone calendar's strip
+    QColor stripCount;       // #EF6C00: a day's order count in that strip
+    QColor gridToday;        // #2563EB: today's heading in the week grid
+    QColor gridDay;          // #EAF0FF: the chosen day's heading in the week grid
+    QColor gridDayCell;      // #EAF0FF at 45 %: the chosen day's hour cells
     bool operator==(const OrderColors&) const = default;
 };
 

@@ -1,149 +1,251 @@
+// The customer editor's state and its writes: the values made from the record, the body a save
+// sends, the save itself with the events of a new customer, and the loads of tags and sources.
 #include "customers/CustomerEditScreen.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
+#include "core/Format.h"
 #include "core/Ids.h"
-#include "core/Theme.h"
+#include "core/Json.h"
+#include "core/Session.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
-#include "ui/Labels.h"
+#include "customers/CustomerRecord.h"
+#include "shell/kit/StoreFieldsForm.h"
+#include "stock/StockHelpers.h"
+#include "ui/Async.h"
 #include "ui/Navigator.h"
-#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
-#include "ui/controls/ScrollColumn.h"
 #include "ui/controls/TextField.h"
 
-#include <QBoxLayout>
-#include <QJsonValue>
-#include <QLineEdit>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace kestrova {
 
 namespace {
 
-QString _textOf(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    return idText(v);
+QString _editText(const QJsonValue& v) {
+    return v.isString() ? v.toString() : idText(v);
 }
 
-QJsonValue _orNull(const QString& text) {
+QJsonValue _editOrNull(const QString& text) {
     const QString t = text.trimmed();
     return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
 }
 
-// What the page says about a refused save: the duplicates by name, else the service's message, or
-// the offline text when no answer came.
-QString _refusal(const ApiException& e) {
-    if (e.message().contains(QStringLiteral("phone already exists"), Qt::CaseInsensitive))
-        return kestrova::tr("cu_phone_taken");
-    if (e.message().contains(QStringLiteral("email already exists"), Qt::CaseInsensitive))
-        return kestrova::tr("cu_email_taken");
-    if (e.status() == 0) return kestrova::tr("need_online");
-    return e.message();
+// A stored birthday: a plain date, or the date part of a time stamp; none when it does not read.
+std::optional<QDate> _editBirthday(const QJsonValue& v) {
+    const QString text = v.isString() ? v.toString() : QString();
+    const QDate plain = QDate::fromString(text.left(10), Qt::ISODate);
+    if (plain.isValid()) return plain;
+    if (const std::optional<QDateTime> t = parseDate(v)) return t->date();
+    return std::nullopt;
+}
+
+// What the page says about a refused save: the duplicates by name, else the shared failure text.
+QString _editRefusal(const ApiException& e) {
+    if (e.message().contains(QStringLiteral("phone already exists"))) return kestrova::tr("cu_phone_taken");
+    if (e.message().contains(QStringLiteral("email already exists"))) return kestrova::tr("cu_email_taken");
+    return _err(e);
+}
+
+// The value a key of the body had on the record, read as the form reads it, so that an unchanged
+// field compares equal however the service spelled it (absent and null alike, numbers as text...).
+QJsonValue _editStored(const QJsonObject& record, const QString& key) {
+    const QJsonValue v = record.value(key);
+    if (key == u"personalDiscount") return asNum(v);
+    if (key == u"gender") return v.isUndefined() ? QJsonValue(QJsonValue::Null) : v;
+    if (v.isUndefined() || v.isNull()) return QJsonValue::Null;
+    return _editOrNull(_editText(v));
 }
 
 } // namespace
 
 CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, QWidget* parent) : QWidget(parent) {
-    setObjectName("customerEditScreen");
+    setObjectName(QStringLiteral("customerEditScreen"));
     if (customer) {
         _customer = *customer;
-        _id = idText(_customer.value("id"));
+        _id = idText(_customer.value(QStringLiteral("id")));
     }
     // A record without an id cannot be changed on the service: it is saved as a new one.
     _isNew = _id.isEmpty();
 
-    auto* scaffold = new ui::Scaffold;
-    scaffold->setAppBar(new ui::AppBar(kestrova::tr(_isNew ? "new_customer" : "edit_customer")));
+    _birthday = _editBirthday(_customer.value(QStringLiteral("birthday")));
+    _gender = normalizeGender(_customer.value(QStringLiteral("gender")));
+    _custom = _customer.value(QStringLiteral("customFields")).toObject();
+    for (const QJsonValue& t : _customer.value(QStringLiteral("tags")).toArray()) {
+        if (!t.isObject()) continue;
+        const QString id = idText(t.toObject().value(QStringLiteral("id")));
+        if (!id.isEmpty() && !_tagIds.contains(id)) _tagIds.append(id);
+    }
+    _initial = Initial{_customer, _birthday, _custom, _tagIds};
 
-    auto* column = new ui::ScrollColumn;
-    column->setContentMargins(16, 16, 16, 24);
-    column->setSpacing(12);
-
-    _name = new ui::TextField(kestrova::tr("name"));
-    _name->setObjectName("customerEditName");
-    _name->setText(_textOf(_customer.value("name")));
-    column->addWidget(_name);
-
-    _phone = new ui::TextField(kestrova::tr("phone"));
-    _phone->setObjectName("customerEditPhone");
-    _phone->setText(_textOf(_customer.value("phone")));
-    _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    column->addWidget(_phone);
-
-    _error = new ui::Label({}, theme().text.bodySmall.withColor(theme().colors.error));
-    _error->setObjectName("customerEditError");
-    _error->hide();
-    column->addWidget(_error);
-
-    column->column()->addSpacing(8);
-    _saveButton = new ui::FilledButton(kestrova::tr("save"));
-    _saveButton->setObjectName("customerEditSave");
-    column->addWidget(_saveButton);
-    column->column()->addStretch(1);
-
-    scaffold->setBody(column);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(scaffold);
-
-    connect(_saveButton, &QAbstractButton::clicked, this, [this] { _save(); });
-    // A new edit makes an old refusal stale.
-    for (ui::TextField* f : {_name, _phone})
-        connect(f, &ui::TextField::textChanged, this, [this] { _showError({}); });
+    _build();
+    const auto text = [this](const char* key) { return _editText(_customer.value(QLatin1String(key))); };
+    _name->setText(text("name"));
+    _phone->setText(text("phone"));
+    _email->setText(text("email"));
+    _instagram->setText(text("instagram"));
+    _telegram->setText(text("telegram"));
+    _address->setText(text("address"));
+    _notes->setText(text("notes"));
+    _clothing->setText(text("clothingSize"));
+    _shoe->setText(text("shoeSize"));
+    if (asNum(_customer.value(QStringLiteral("personalDiscount"))) > 0) _discount->setText(text("personalDiscount"));
     _refresh();
+    ui::spawn(_loadLists());
 }
 
+CustomerEditScreen::~CustomerEditScreen() = default;
+
 QJsonObject CustomerEditScreen::body() const {
-    QJsonObject body{{"name", _orNull(_name->text())}, {"phone", _orNull(_phone->text())}};
-    if (_isNew) {
-        for (const char* k : {"name", "phone"})
-            if (body.value(k).isNull()) body.remove(k);
-    }
+    QJsonObject body{
+        {"name", _editOrNull(_name->text())},
+        {"phone", _editOrNull(_phone->text())},
+        {"email", _editOrNull(_email->text())},
+        {"instagram", _editOrNull(_instagram->text())},
+        {"telegram", _editOrNull(_telegram->text())},
+        {"address", _editOrNull(_address->text())},
+        {"notes", _editOrNull(_notes->text())},
+        {"personalDiscount", _discountValue().value_or(0)},
+        {"gender", _gender ? QJsonValue(*_gender) : QJsonValue(QJsonValue::Null)},
+        {"customFields", _custom},
+        {"tagIds", QJsonArray::fromStringList(_tagIds)},
+        {"birthday", _birthday ? QJsonValue(_iso(*_birthday)) : QJsonValue(QJsonValue::Null)},
+    };
+    if (_clothingSize()) body.insert(QStringLiteral("clothingSize"), _editOrNull(_clothing->text()));
+    if (_shoeSize()) body.insert(QStringLiteral("shoeSize"), _editOrNull(_shoe->text()));
     return body;
+}
+
+QJsonObject CustomerEditScreen::payload() const {
+    QJsonObject out = body();
+    if (_isNew) {
+        for (const QString& key : out.keys())
+            if (out.value(key).isNull()) out.remove(key);
+        return out;
+    }
+    for (const QString& key : out.keys()) {
+        bool same = false;
+        if (key == u"tagIds") same = QSet<QString>(_tagIds.begin(), _tagIds.end()) ==
+                                     QSet<QString>(_initial.tagIds.begin(), _initial.tagIds.end());
+        else if (key == u"customFields") same = _custom == _initial.custom;
+        else if (key == u"birthday") same = _birthday == _initial.birthday;
+        else if (key == u"personalDiscount") same = asNum(out.value(key)) == asNum(_editStored(_initial.record, key));
+        else same = out.value(key) == _editStored(_initial.record, key);
+        if (same) out.remove(key);
+    }
+    return out;
+}
+
+std::optional<int> CustomerEditScreen::_discountValue() const {
+    const QString text = _discount->text().trimmed();
+    if (text.isEmpty()) return 0;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    const int value = text.toInt();
+    if (value > 100) return std::nullopt;
+    return value;
 }
 
 void CustomerEditScreen::_save() {
     if (_saving) return;
     if (_name->text().trimmed().isEmpty() && _phone->text().trimmed().isEmpty()) {
-        _showError(kestrova::tr("name_or_phone"));
+        toast(this, kestrova::tr("name_or_phone"), true);
         return;
     }
-    spawn(_send(body()), QStringLiteral("customer save"));
+    // Only a whole number from 0 to 100 is a discount: "12.5" or letters would otherwise be saved
+    // as no discount at all without a word.
+    if (!_discountValue()) {
+        toast(this, kestrova::tr("discount_range"), true);
+        return;
+    }
+    ui::spawn(_send(payload(), _id, _isNew ? _newEvents : QList<CustomerEvent>()));
 }
 
-QCoro::Task<> CustomerEditScreen::_send(QJsonObject body) {
+QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<CustomerEvent> events) {
     ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    const bool isNew = id.isEmpty();
     _saving = true;
-    _showError({});
-    _refresh();
+    _saveButton->setBusy(true);
     std::optional<QString> refusal;
+    QJsonValue answer;
     try {
         Api& api = Api::instance();
-        if (_isNew) {
+        if (isNew) {
             auto request = api.post(QStringLiteral("/customers"), body);
-            co_await std::move(request);
+            answer = co_await std::move(request);
         } else {
-            auto request = api.patch(QStringLiteral("/customers/") + pathSegment(_id), body);
-            co_await std::move(request);
+            auto request = api.patch(QStringLiteral("/customers/") + pathSegment(id), body);
+            answer = co_await std::move(request);
         }
     } catch (const ApiException& e) {
-        refusal = _refusal(e);
+        refusal = _editRefusal(e);
+    }
+    // The customer's events go on even when the page has gone: the user confirmed them. Not into
+    // another shop, though.
+    const QString made = isNew && answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
+    if (!refusal && !made.isEmpty()) {
+        for (const CustomerEvent& e : events) {
+            if (generation != Session::instance().generation()) break;
+            try {
+                auto posting =
+                    Api::instance().post(QStringLiteral("/customers/") + pathSegment(made) + QStringLiteral("/events"),
+                                         eventBody(e));
+                co_await std::move(posting);
+            } catch (const ApiException&) {
+                // An event that cannot be kept leaves the customer saved; the next one is still tried.
+            }
+        }
     }
     if (!guard) co_return;
     _saving = false;
-    _refresh();
+    _saveButton->setBusy(false);
     if (refusal) {
-        _showError(*refusal);
+        toast(this, *refusal, true);
         co_return;
     }
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
-void CustomerEditScreen::_showError(const QString& text) {
-    _error->setText(text);
-    _error->setVisible(!text.isEmpty());
+QCoro::Task<> CustomerEditScreen::_loadLists() {
+    ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    QJsonArray tags;
+    bool tagsRead = false;
+    try {
+        auto reading = Api::instance().all(QStringLiteral("/tags"));
+        tags = co_await std::move(reading);
+        tagsRead = true;
+    } catch (const ApiException&) {
+        // Without tags the wrap offers only the new tag.
+    }
+    if (!guard || generation != Session::instance().generation()) co_return;
+    if (tagsRead) {
+        // A tag made on this page before the list came stays.
+        QList<QJsonObject> made = _tags;
+        _tags = objectsOf(tags);
+        for (const QJsonObject& t : made) {
+            bool listed = false;
+            for (const QJsonObject& l : std::as_const(_tags))
+                listed = listed || idText(l.value(QStringLiteral("id"))) == idText(t.value(QStringLiteral("id")));
+            if (!listed) _tags.append(t);
+        }
+        _refreshTags();
+    }
+    QJsonValue sources;
+    try {
+        auto reading = Api::instance().get(QStringLiteral("/customer-sources"));
+        sources = co_await std::move(reading);
+    } catch (const ApiException&) {
+        co_return;
+    }
+    if (!guard || generation != Session::instance().generation()) co_return;
+    _sources = customerRows(sources);
+    _refreshSources();
 }
-
-void CustomerEditScreen::_refresh() { _saveButton->setBusy(_saving); }
 
 } // namespace kestrova

@@ -1,50 +1,113 @@
 #pragma once
 
+#include "customers/CustomerEvent.h"
+
 #include <QCoroTask>
+#include <QDate>
 #include <QJsonObject>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
+class QVBoxLayout;
+
 namespace kestrova {
+
+class StoreFieldsForm;
 
 namespace ui {
 class Button;
+class DropdownField;
 class Label;
 class TextField;
 } // namespace ui
 
-// The customer editor, pushed as a page: for an existing customer it changes the name and the
-// phone (PATCH "/customers/<id>"), with no customer it creates one (POST "/customers"). The page
-// closes with true after a save, also one queued offline; leaving it closes it with nothing.
-// What the service refuses is shown on the page, and the typed values stay.
+// The customer editor, pushed as a page at most 640 pixels wide: with a record it edits that
+// customer (PATCH "/customers/<id>"), without one it creates a customer (POST "/customers") and then
+// posts the events added on the page. It closes with true after a save, also one queued offline;
+// leaving it closes it with nothing. Refusals are shown as error toasts and the typed values stay.
 //
-// Only the keys the page edits are sent: the record's other fields (e-mail, tags, notes...) are not
-// on this page, and sending them empty would clear them on the service.
+// An edit sends only what the user changed against the record the page was opened with: a cleared
+// field as null, "tagIds" only when the set of tags changed, "customFields" whole when one of them
+// changed. The record may be a list row that lacks the e-mail, tags, fields or discount, and a full
+// body would wipe them on the service.
 class CustomerEditScreen : public QWidget {
 public:
     explicit CustomerEditScreen(std::optional<QJsonObject> customer = std::nullopt, QWidget* parent = nullptr);
+    ~CustomerEditScreen() override;
 
     bool isNew() const { return _isNew; }
     bool saving() const { return _saving; }
-    // The body a save sends now: "name" and "phone" trimmed, null when empty (left out for a new
-    // customer).
+
+    // The whole customer body of the form now, nulls included, in the service's key order.
     QJsonObject body() const;
+    // What a save sends: for a new customer the body without its nulls, for an existing one the
+    // keys that differ from the record.
+    QJsonObject payload() const;
+
+    // The quick-tag palette, in the service's "#RRGGBB" form.
+    static QStringList tagPalette();
 
 private:
-    void _save();
-    QCoro::Task<> _send(QJsonObject body);
-    void _showError(const QString& text);
+    // Built from the record once; what an edit is compared against.
+    struct Initial {
+        QJsonObject record;
+        std::optional<QDate> birthday;
+        QJsonObject custom;
+        QStringList tagIds;
+    };
+
+    void _build();
     void _refresh();
+    void _refreshSources();
+    void _refreshTags();
+    void _refreshEvents();
+    QString _storeType() const;
+    bool _clothingSize() const;
+    bool _shoeSize() const;
+
+    QCoro::Task<> _loadLists();
+    void _save();
+    QCoro::Task<> _send(QJsonObject body, QString id, QList<CustomerEvent> events);
+    QCoro::Task<> _newTag();
+    QCoro::Task<> _pickBirthday();
+    QCoro::Task<> _addEvent();
+    // The discount typed: 0 for an empty field; none when it is not a whole number from 0 to 100.
+    std::optional<int> _discountValue() const;
 
     QJsonObject _customer;
     QString _id;
     bool _isNew = true;
     bool _saving = false;
+    Initial _initial;
+
+    std::optional<QDate> _birthday;
+    std::optional<QString> _gender;
+    QJsonObject _custom;
+    QStringList _tagIds; // in the order picked
+    QList<QJsonObject> _tags;
+    QList<QJsonObject> _sources;
+    QList<CustomerEvent> _newEvents;
 
     ui::TextField* _name = nullptr;
     ui::TextField* _phone = nullptr;
-    ui::Label* _error = nullptr;
+    ui::TextField* _email = nullptr;
+    ui::TextField* _instagram = nullptr;
+    ui::TextField* _telegram = nullptr;
+    ui::TextField* _address = nullptr;
+    ui::TextField* _notes = nullptr;
+    ui::TextField* _discount = nullptr;
+    ui::TextField* _clothing = nullptr;
+    ui::TextField* _shoe = nullptr;
+    ui::Button* _birthdayButton = nullptr;
+    ui::DropdownField* _genderField = nullptr;
+    ui::DropdownField* _sourceField = nullptr;
+    StoreFieldsForm* _storeFields = nullptr;
+    QWidget* _tagWrap = nullptr;
+    QWidget* _eventsBox = nullptr;
+    QVBoxLayout* _eventRows = nullptr;
     ui::Button* _saveButton = nullptr;
 };
 

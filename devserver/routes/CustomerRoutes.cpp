@@ -1,6 +1,9 @@
-// Customers: the list with search, one customer, creation and changes. A creation that carries
-// the till's "clientId" is recorded once: another delivery of it answers the customer already made.
-// One customer is the full record, with the loyalty account that list rows leave out.
+// Customers: the list with search, one customer, creation and changes, the events kept inside a
+// customer, the shop's tags and customer sources. A creation that carries the till's "clientId" is
+// recorded once: another delivery of it answers the customer already made. One customer is the
+// full record, with the loyalty account that list rows leave out. No two customers of a shop share
+// a phone (by its digits) or an e-mail (in any letter case); the refusal is in English whatever
+// the caller's language, as the service's is.
 #include "DevServer.h"
 #include "routes/StoreRoutes.h"
 
@@ -9,6 +12,11 @@ namespace kestrova::dev {
 namespace {
 
 const QString _customers = QStringLiteral("customers");
+const QString _tags = QStringLiteral("tags");
+
+// The colours a tag may take.
+const QStringList _tagPalette{"#6B7280", "#EF4444", "#F97316", "#F59E0B", "#EAB308", "#84CC16", "#22C55E", "#14B8A6",
+                              "#06B6D4", "#3B82F6", "#6366F1", "#8B5CF6", "#A855F7", "#EC4899", "#F43F5E"};
 
 QString _digits(const QString& s) {
     QString out;
@@ -23,6 +31,36 @@ QJsonObject _full(QJsonObject row) {
         row.insert("loyaltyAccount", QJsonObject{{"balance", row.value("points").toDouble()}});
     if (!row.contains("personalDiscount")) row.insert("personalDiscount", 0);
     return row;
+}
+
+// The refusal of a record whose phone or e-mail another customer of the shop has already.
+std::optional<Response> _duplicate(DevServer& s, const QString& orgId, const QJsonObject& row) {
+    const QString phone = _digits(row.value("phone").toString());
+    const QString email = row.value("email").toString().trimmed();
+    for (const QJsonValue& v : s.collection(orgId, _customers)) {
+        const QJsonObject other = v.toObject();
+        if (other.value("id") == row.value("id")) continue;
+        if (!phone.isEmpty() && _digits(other.value("phone").toString()) == phone)
+            return Response::error(409, "Customer with this phone already exists");
+        if (!email.isEmpty() && other.value("email").toString().trimmed().compare(email, Qt::CaseInsensitive) == 0)
+            return Response::error(409, "Customer with this email already exists");
+    }
+    return std::nullopt;
+}
+
+// "tagIds" replaces the customer's tags by the shop's tag objects of those ids, in that order.
+std::optional<Response> _applyTagIds(DevServer& s, const QString& orgId, QJsonObject& row, const QJsonValue& ids) {
+    row.remove("tagIds");
+    if (ids.isUndefined()) return std::nullopt;
+    if (!ids.isArray()) return Response::error(422, "tagIds must be a list");
+    QJsonArray tags;
+    for (const QJsonValue& id : ids.toArray()) {
+        const auto tag = s.get(orgId, _tags, id.toString());
+        if (!tag) return Response::error(422, "Tag not found");
+        tags.append(*tag);
+    }
+    row.insert("tags", tags);
+    return std::nullopt;
 }
 
 void _register(DevServer& s) {
@@ -60,7 +98,7 @@ void _register(DevServer& s) {
         if (!r.json().isObject()) return Response::error(400, "Body must be an object");
         const QJsonObject body = r.object();
         for (auto it = body.begin(); it != body.end(); ++it) {
-            if (it.key() == "id" || it.key() == "clientId" || it.key() == "createdAt") continue;
+            if (it.key() == "id" || it.key() == "clientId" || it.key() == "createdAt" || it.key() == "tagIds") continue;
             if (it.value().isNull()) row->remove(it.key());
             else if (it.value().isString()) row->insert(it.key(), it.value().toString().trimmed());
             else row->insert(it.key(), it.value());
@@ -69,14 +107,8 @@ void _register(DevServer& s) {
             if (row->value(k).toString().isEmpty()) row->remove(k);
         if (!row->contains("name") && !row->contains("phone"))
             return Response::error(422, "A customer needs a name or a phone");
-        const QString phone = _digits(row->value("phone").toString());
-        if (!phone.isEmpty()) {
-            for (const QJsonValue& v : s.collection(c.orgId, _customers)) {
-                const QJsonObject other = v.toObject();
-                if (other.value("id") != row->value("id") && _digits(other.value("phone").toString()) == phone)
-                    return Response::error(409, "Customer with this phone already exists");
-            }
-        }
+        if (auto refused = _applyTagIds(s, c.orgId, *row, body.value("tagIds"))) return *refused;
+        if (auto refused = _duplicate(s, c.orgId, *row)) return *refused;
         row->insert("updatedAt", nowIso());
         s.put(c.orgId, _customers, *row);
         return Response::json(_full(*row));
@@ -94,16 +126,55 @@ void _register(DevServer& s) {
         const QString name = body.value("name").toString().trimmed();
         const QString phone = body.value("phone").toString().trimmed();
         if (name.isEmpty() && phone.isEmpty()) return Response::error(422, "A customer needs a name or a phone");
-        QJsonObject row = body;
-        row.remove("id");
+        QJsonObject row;
+        for (auto it = body.begin(); it != body.end(); ++it) {
+            if (it.value().isNull() || it.key() == "id" || it.key() == "events") continue;
+            row.insert(it.key(), it.value().isString() ? QJsonValue(it.value().toString().trimmed()) : it.value());
+        }
         if (name.isEmpty()) row.remove("name");
-        else row.insert("name", name);
+        if (phone.isEmpty()) row.remove("phone");
+        if (auto refused = _applyTagIds(s, c.orgId, row, body.value("tagIds"))) return *refused;
+        if (auto refused = _duplicate(s, c.orgId, row)) return *refused;
         row.insert("id", s.nextId("cu"));
         row.insert("createdAt", nowIso());
         for (const char* k : {"totalSpent", "visits", "points"})
             if (!row.contains(k)) row.insert(k, 0);
         if (!row.contains("tags")) row.insert("tags", QJsonArray());
         return Response::json(s.insert(c.orgId, _customers, row), 201);
+    });
+
+    // An event of a customer, kept inside the customer's record with an id of its own.
+    s.route("POST", "/customers/:id/events", [](DevServer& s, const Request& r, const Context& c) {
+        auto row = s.get(c.orgId, _customers, c.params.value(0));
+        if (!row) return Response::error(404, "Customer not found");
+        const QJsonObject body = r.object();
+        const QString title = body.value("title").toString().trimmed();
+        const QString date = body.value("date").toString();
+        if (title.isEmpty() || title.size() > 120) return Response::error(422, "An event needs a title of up to 120 characters");
+        if (!QDate::fromString(date.left(10), Qt::ISODate).isValid()) return Response::error(422, "An event needs a date");
+        const QJsonObject event{{"id", s.nextId("ev")}, {"title", title}, {"date", date}};
+        QJsonArray events = row->value("events").toArray();
+        events.append(event);
+        row->insert("events", events);
+        s.put(c.orgId, _customers, *row);
+        return Response::json(event, 201);
+    });
+
+    s.route("GET", "/tags", [](DevServer& s, const Request& r, const Context& c) {
+        return paged(r, s.collection(c.orgId, _tags));
+    });
+
+    s.route("POST", "/tags", [](DevServer& s, const Request& r, const Context& c) {
+        const QJsonObject body = r.object();
+        const QString name = body.value("name").toString().trimmed();
+        const QString color = body.value("color").toString();
+        if (name.isEmpty()) return Response::error(422, "A tag needs a name");
+        if (!_tagPalette.contains(color, Qt::CaseInsensitive)) return Response::error(422, "Unknown tag colour");
+        return Response::json(s.insert(c.orgId, _tags, QJsonObject{{"id", s.nextId("tag")}, {"name", name}, {"color", color}}), 201);
+    });
+
+    s.route("GET", "/customer-sources", [](DevServer& s, const Request& r, const Context& c) {
+        return paged(r, s.collection(c.orgId, "customer_sources"));
     });
 }
 

@@ -6,8 +6,10 @@
 #include "DevServer.h"
 #include "routes/StoreRoutes.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSet>
+#include <QTime>
 
 namespace kestrova::dev {
 
@@ -198,8 +200,42 @@ void _markOrderStock(DevServer& s, const QString& orgId, const QString& orderId,
     }
 }
 
+// The demo week: orders due on the days of the week the server runs in ("demoDay" 0 is its
+// Monday; "monthEnd" and "nextMonth" the last day of this month and the first of the next), at
+// "demoTime" local time or at midnight, and undated ones without a day. They join the shop's
+// orders once per loading of the demo data, in the development server's own process only: the
+// suites start from the fixed demo orders.
+void _ensureDemoWeek(DevServer& s, const QString& orgId) {
+    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
+    if (!inProcess) return;
+    QJsonArray& marker = s.collection(orgId, "_demo-week-used");
+    if (!marker.isEmpty()) return;
+    marker.append(true);
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    QJsonArray& orders = s.collection(orgId, _orderRows);
+    for (const QJsonValue& v : s.collection(orgId, "demo-week-orders")) {
+        QJsonObject order = v.toObject();
+        const QJsonValue day = order.take("demoDay");
+        const QTime time = QTime::fromString(order.take("demoTime").toString(), "HH:mm");
+        QDate date;
+        if (day.isDouble())
+            date = monday.addDays(day.toInt());
+        else if (day.toString() == "monthEnd")
+            date = QDate(today.year(), today.month(), today.daysInMonth());
+        else if (day.toString() == "nextMonth")
+            date = QDate(today.year(), today.month(), 1).addMonths(1);
+        if (date.isValid()) {
+            const QDateTime at = time.isValid() ? QDateTime(date, time) : date.startOfDay();
+            order.insert("deliveryDate", at.toUTC().toString(Qt::ISODateWithMs));
+        }
+        orders.append(order);
+    }
+}
+
 void _registerOrderRoutes(DevServer& s) {
     s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoWeek(s, c.orgId);
         QJsonArray rows;
         for (const QJsonValue& v : s.collection(c.orgId, _orderRows))
             if (_orderMatches(r, v.toObject())) rows.append(v);
@@ -213,6 +249,7 @@ void _registerOrderRoutes(DevServer& s) {
     });
 
     s.route("GET", "/orders/:id", [](DevServer& s, const Request&, const Context& c) {
+        _ensureDemoWeek(s, c.orgId);
         const auto row = s.get(c.orgId, _orderRows, c.params.value(0));
         return row ? Response::json(*row) : Response::error(404, "Order not found");
     });
@@ -268,6 +305,7 @@ void _registerOrderRoutes(DevServer& s) {
     // reservations), payments taken, the courier and whether they collect, or the editor's fields
     // and lines, which replace the stored ones and give a new total.
     s.route("PATCH", "/orders/:id", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoWeek(s, c.orgId);
         const QString id = c.params.value(0);
         auto stored = s.get(c.orgId, _orderRows, id);
         if (!stored) return Response::error(404, "Order not found");

@@ -1,6 +1,6 @@
 // The catalog's writes as the product editor makes them: products with their first variant, the
-// variants, photos of products and variants, a product's usage, stock movements per variant, and
-// the AI-written description; with the quick creation of categories and brands.
+// variants, photos of products and variants, a product's usage, and the AI-written description;
+// with the quick creation of categories and brands. Stock movements are the stock module's.
 #include "DevServer.h"
 #include "routes/StoreRoutes.h"
 
@@ -286,30 +286,6 @@ void _register(DevServer& s) {
             if (per > 0) listings.append(QJsonObject{{"id", l.value("id")}, {"name", l.value("name")}, {"perUnit", per}});
         }
         return Response::json(QJsonObject{{"reservations", reservations}, {"listings", listings}});
-    });
-
-    // Stock movements, newest first, filtered by variant, location and type, at most "limit".
-    s.route("GET", "/inventory/movements", [](DevServer& s, const Request& r, const Context& c) {
-        QList<QJsonObject> rows;
-        for (const QJsonValue& v : s.collection(c.orgId, "stock_movements")) {
-            const QJsonObject m = v.toObject();
-            bool keep = true;
-            for (const char* f : {"variantId", "locationId", "type"}) {
-                const QString want = r.query.value(QLatin1String(f));
-                if (!want.isEmpty() && m.value(QLatin1String(f)).toVariant().toString() != want) keep = false;
-            }
-            if (keep) rows.append(m);
-        }
-        std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return a.value("createdAt").toString() > b.value("createdAt").toString();
-        });
-        QJsonArray out;
-        for (const QJsonObject& m : rows) out.append(m);
-        if (r.query.contains("page")) return paged(r, out);
-        bool ok = false;
-        const int limit = r.query.value("limit").toInt(&ok);
-        while (ok && limit >= 0 && out.size() > limit) out.removeLast();
-        return Response::json(QJsonObject{{"data", out}, {"total", int(rows.size())}});
     });
 
     s.route("POST", "/ai/product-description", [](DevServer&, const Request& r, const Context&) {

@@ -65,21 +65,6 @@ void _register(DevServer& s) {
     s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));
     s.route("GET", "/inquiries", _list("inquiries", {"status"}));
-    s.route("GET", "/inventory/summary", [](DevServer& s, const Request& r, const Context& c) {
-        double quantity = 0;
-        double value = 0;
-        int soldOut = 0;
-        const QJsonArray stock = _matching(s, r, c, "stock", {"locationId"});
-        for (const QJsonValue& v : stock) {
-            const QJsonObject row = v.toObject();
-            const double q = _num(row.value("quantity"));
-            quantity += q;
-            value += q * _num(row.value("cost"));
-            soldOut += q <= 0 ? 1 : 0;
-        }
-        return Response::json(QJsonObject{
-            {"items", stock.size()}, {"quantity", quantity}, {"stockValue", value}, {"soldOut", soldOut}});
-    });
     s.route("GET", "/stocktakes", _list("stocktakes", {"locationId", "status"}));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
@@ -94,7 +79,6 @@ void _register(DevServer& s) {
     s.route("GET", "/categories", _list("categories"));
     s.route("GET", "/brands", _list("brands"));
     s.route("GET", "/units", _list("units"));
-    s.route("GET", "/tags", _list("tags"));
     s.route("GET", "/roles", _list("roles"));
     s.route("GET", "/users", [](DevServer& s, const Request& r, const Context& c) {
         // The shop's team as public records: the demo users' passwords stay on the server.

@@ -171,6 +171,12 @@ private slots:
         QTest::newRow("a week") << QJsonObject{{"deliveryDateFrom", "2026-03-01T19:00:00.000Z"},
                                                {"deliveryDateTo", "2026-03-08T18:59:59.999Z"}}
                                 << QStringList{"1002"};
+        QTest::newRow("both ends inclusive, compared as times")
+            << QJsonObject{{"deliveryDateFrom", "2026-03-05T15:00:00.000+05:00"},
+                           {"deliveryDateTo", "2026-03-05T10:00:00.000Z"}}
+            << QStringList{"1002"};
+        QTest::newRow("undated and open") << QJsonObject{{"noDate", "true"}, {"openOnly", "true"}}
+                                          << QStringList{"1004"};
         QTest::newRow("a customer") << QJsonObject{{"customerId", "cu1"}} << QStringList{"1001"};
         QTest::newRow("limit without a page") << QJsonObject{{"limit", "2"}} << QStringList{"1004", "1003"};
     }

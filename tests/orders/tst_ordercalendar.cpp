@@ -1,0 +1,241 @@
+// The phone calendar and the desktop week grid against the development server, on the week of
+// Wednesday 16 December 2026 in Tashkent: the two reads and their queries, cancelled orders left
+// out, the strip's counts, the day list and the undated chip, a load that stands only when both
+// reads answer, the week moves, the grid's hour rows and chips, the day handed to the pane, and
+// two quick week moves of which only the last answer counts.
+#include "BoardFixture.h"
+#include "Scripts.h"
+
+#include "core/Clock.h"
+#include "core/Offline.h"
+#include "core/Tr.h"
+#include "orders/OrderDays.h"
+#include "orders/calendar/OrdersCalendar.h"
+#include "orders/calendar/OrdersWeekGrid.h"
+#include "orders/cards/OrderTile.h"
+#include "ui/controls/Chip.h"
+
+#include <QtTest>
+
+using namespace kestrova;
+using namespace kestrova::testing;
+
+namespace {
+
+const QDate _wednesday(2026, 12, 16);
+
+QJsonArray _calendarOrders() {
+    return QJsonArray{
+        order("c1", "pending", "2026-12-14T05:00:00.000Z", {{"deliveryTimeSlot", "14:00-16:00"}}),
+        order("c2", "confirmed", "2026-12-16T04:30:00.000Z"),
+        order("c3", "pending", "2026-12-15T19:00:00.000Z"), // Wednesday at midnight
+        order("c4", "in_delivery", "2026-12-16T16:00:00.000Z", {{"deliveryTimeSlot", "21:00-22:00"}}),
+        order("c5", "cancelled", "2026-12-16T06:00:00.000Z", {{"deliveryTimeSlot", "11:00"}}),
+        order("c6", "pending", "2026-12-20T18:30:00.000Z"), // Sunday 23:30
+        order("c7", "pending", "2026-12-20T19:00:00.000Z"), // the next Monday at midnight
+        order("c8", "pending"),
+        order("c9", "delivered"),
+        order("c10", "pending", "2026-12-31T07:00:00.000Z", {{"deliveryTimeSlot", "12:00-13:00"}}),
+        order("c11", "confirmed", "2027-01-01T05:00:00.000Z"),
+    };
+}
+
+QStringList _ids(const QList<QJsonObject>& orders) {
+    QStringList out;
+    for (const QJsonObject& o : orders) out << o.value("id").toString();
+    return out;
+}
+
+} // namespace
+
+class TestOrderCalendar : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ut::init(); }
+    void init() {
+        _f = std::make_unique<BoardFixture>();
+        QVERIFY(_f->start(_calendarOrders()));
+        Clock::setForTests(QDateTime(_wednesday, QTime(12, 0)));
+        _days.clear();
+    }
+    void cleanup() {
+        _f.reset();
+        Clock::reset();
+    }
+
+    void phoneReadsTheWeekAndTheUndated() {
+        OrdersCalendar* c = _phone();
+        QVERIFY(c);
+        QCOMPARE(_f->gets().size(), 2);
+        QList<QMap<QString, QString>> queries{_f->gets().at(0).query, _f->gets().at(1).query};
+        QVERIFY(queries.contains(QMap<QString, QString>{{"deliveryDateFrom", "2026-12-13T19:00:00.000Z"},
+                                                        {"deliveryDateTo", "2026-12-20T18:59:59.999Z"},
+                                                        {"limit", "100"}}));
+        QVERIFY(queries.contains(QMap<QString, QString>{{"noDate", "true"}, {"openOnly", "true"}, {"limit", "50"}}));
+        QCOMPARE(_ids(c->weekOrders()), (QStringList{"c1", "c2", "c3", "c4", "c6"}));
+        QCOMPARE(_ids(c->undatedOrders()), QStringList{"c8"});
+        QCOMPARE(c->countOn(_wednesday), 3);
+        QCOMPARE(c->countOn(QDate(2026, 12, 20)), 1);
+        QCOMPARE(c->day(), _wednesday);
+        // Wednesday's cards by their slot text, else their date's text.
+        QCOMPARE(_ids(c->listed()), (QStringList{"c3", "c2", "c4"}));
+        QCOMPARE(_tiles(c), (QStringList{"c3", "c2", "c4"}));
+        auto* chip = ut::findByName<ui::Chip>(c, "calendarNoDate");
+        QCOMPARE(chip->text(), kestrova::tr("no_date") + QStringLiteral(" \u00B7 1"));
+        // The chip lists the undated orders; a day takes it back.
+        QVERIFY(ut::click(chip));
+        QVERIFY(ut::waitUntil([&] { return _tiles(c) == QStringList{"c8"}; }));
+        QVERIFY(c->undatedShown() && chip->isSelected());
+        auto* strip = ut::findByName(c, "calendarStrip");
+        QVERIFY(ut::click(strip, QPoint(strip->width() / 14, strip->height() / 2)));
+        QVERIFY(ut::waitUntil([&] { return _tiles(c) == QStringList{"c1"}; }));
+        QVERIFY(!c->undatedShown() && !chip->isSelected());
+        QCOMPARE(c->day(), QDate(2026, 12, 14));
+        QCOMPARE(_f->gets().size(), 2); // a day is picked without a load
+    }
+
+    // Either read failing keeps both lists as they were.
+    void phoneLoadStandsOnlyWhenBothAnswer() {
+        OrdersCalendar* c = _phone();
+        _f->app->server().withData([](dev::DevServer& s) {
+            s.insert("org1", "orders", order("c12", "pending"));
+            return true;
+        });
+        _f->app->server().script("GET", "/orders", answerScript(500, QJsonObject{{"message", "down"}}, 1));
+        // Both past the cache, so that each reaches the service.
+        await(Offline::instance().clearCache());
+        await(c->load());
+        QVERIFY(c->failed());
+        QCOMPARE(_ids(c->undatedOrders()), QStringList{"c8"});
+        QCOMPARE(c->weekOrders().size(), 5);
+        await(Offline::instance().clearCache());
+        await(c->load());
+        QVERIFY(!c->failed());
+        QCOMPARE(_ids(c->undatedOrders()), (QStringList{"c8", "c12"}));
+    }
+
+    void phoneWeekMovesAndTheDetail() {
+        OrdersCalendar* c = _phone();
+        QVERIFY(ut::click(ut::findByName(c, "calendarNext")));
+        QVERIFY(ut::waitUntil([&] { return !c->loading() && _f->gets().size() == 4; }));
+        QCOMPARE(c->week(), QDate(2026, 12, 21).startOfDay());
+        QCOMPARE(c->day(), QDate(2026, 12, 21));
+        QCOMPARE(ut::textOf(ut::findByName(c, "calendarRange")), QStringLiteral("21.12 - 27.12"));
+        QCOMPARE(_ids(c->weekOrders()), QStringList{"c7"});
+        QVERIFY(ut::waitUntil([&] { return _tiles(c) == QStringList{"c7"}; }));
+        // The card opens the order's page; closing it reads the week again.
+        QVERIFY(ut::click(ut::findByName(c, "orderTile")));
+        QVERIFY(ut::waitUntil([&] { return _f->detail() != nullptr; }));
+        QCOMPARE(_f->detail()->orderId(), QStringLiteral("c7"));
+        _f->nav->pop();
+        QVERIFY(ut::waitUntil([&] { return _f->gets().size() == 6 && !c->loading(); }));
+        // The range button is back to this week and today.
+        QVERIFY(ut::click(ut::findByName(c, "calendarRange")));
+        QVERIFY(ut::waitUntil([&] { return _f->gets().size() == 8 && !c->loading(); }));
+        QCOMPARE(c->day(), _wednesday);
+        QCOMPARE(c->weekOrders().size(), 5);
+    }
+
+    void gridRowsChipsAndThePane() {
+        OrdersWeekGrid* g = _grid();
+        QVERIFY(g);
+        QCOMPARE(_f->gets().size(), 1);
+        QCOMPARE(_f->gets().first().query, (QMap<QString, QString>{{"deliveryDateFrom", "2026-12-13T19:00:00.000Z"},
+                                                                  {"deliveryDateTo", "2026-12-20T18:59:59.999Z"},
+                                                                  {"limit", "100"}}));
+        QCOMPARE(_ids(g->weekOrders()), (QStringList{"c1", "c2", "c3", "c4", "c6"}));
+        // Sunday's 23:30 and the 21:00 slot add their rows; the midnight order has the first.
+        QCOMPARE(g->plan().hours, (QList<int>{-1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 23}));
+        // Today's orders went to the pane as soon as the week arrived: no hour first.
+        QCOMPARE(_days.size(), 1);
+        QCOMPARE(_days.first().first, _wednesday);
+        QCOMPARE(_ids(_days.first().second), (QStringList{"c3", "c2", "c4"}));
+        // Monday's 14:00 cell holds c1's chip; a tap opens it.
+        const QList<int>& heights = g->body()->rowHeights();
+        int top = 0;
+        for (int r = 0; r < 6; ++r) top += heights.at(r);
+        const QRect chip = g->body()->chipRect(0);
+        QCOMPARE(chip.top(), top + 4);
+        QVERIFY(chip.left() >= OrdersWeekGrid::hourLabelWidth);
+        QVERIFY(chip.right() < OrdersWeekGrid::hourLabelWidth + (g->body()->width() - OrdersWeekGrid::hourLabelWidth) / 7);
+        QVERIFY(ut::click(g->body(), chip.center()));
+        QCOMPARE(_ids(_f->opened), QStringList{"c1"});
+        QVERIFY(ut::waitUntil([&] { return _f->detail() != nullptr; }));
+        _f->nav->pop();
+        QVERIFY(ut::waitUntil([&] { return _f->detail() == nullptr; }));
+        QVERIFY(g->body()->chipRect(4).isValid()); // c6, Sunday at 23:30
+        // Picking a day hands it to the pane from what is held.
+        auto* days = ut::findByName(g, "gridDays");
+        QVERIFY(ut::click(days, QPoint(64 + (days->width() - 64) / 14, days->height() / 2)));
+        QCOMPARE(_days.size(), 2);
+        QCOMPARE(_days.last().first, QDate(2026, 12, 14));
+        QCOMPARE(_ids(_days.last().second), QStringList{"c1"});
+        QCOMPARE(_f->gets().size(), 1);
+    }
+
+    void gridTwoQuickWeekMovesOnlyTheLastAnswer() {
+        OrdersWeekGrid* g = _grid();
+        _f->app->server().script("GET", "/orders", delayScript(600));
+        g->shift(1);
+        g->shift(1);
+        QVERIFY(ut::waitUntil([&] {
+            const auto gets = _f->gets();
+            return gets.size() == 3 && gets.at(1).status == 200 && gets.at(2).status == 200 && !g->loading();
+        }));
+        ut::settle();
+        QCOMPARE(g->week(), QDate(2026, 12, 28).startOfDay());
+        QCOMPARE(_ids(g->weekOrders()), (QStringList{"c10", "c11"}));
+        QCOMPARE(OrdersWeekGrid::rangeText(g->week().date()),
+                 orders::dayMonth(QDate(2026, 12, 28)) + QStringLiteral(" \u2013 ") +
+                     orders::dayMonth(QDate(2027, 1, 3)) + QStringLiteral(" 2027"));
+        // The chosen day stays; the today button brings this week and today's list back.
+        QCOMPARE(g->day(), _wednesday);
+        QCOMPARE(_days.size(), 1);
+        QVERIFY(ut::click(ut::findByName(g, "gridToday")));
+        QVERIFY(ut::waitUntil([&] { return _days.size() == 2; }));
+        QCOMPARE(_ids(_days.last().second), (QStringList{"c3", "c2", "c4"}));
+        QCOMPARE(OrdersWeekGrid::rangeText(g->week().date()),
+                 QStringLiteral("14\u2013") + orders::dayMonth(QDate(2026, 12, 20)) + QStringLiteral(" 2026"));
+    }
+
+private:
+    OrdersCalendar* _phone() {
+        OrdersCalendar* c = _f->show<OrdersCalendar>(420, std::function<OrdersCalendar*()>([] { return new OrdersCalendar; }));
+        if (!c || !ut::waitUntil([c] { return !c->loading(); })) return nullptr;
+        ut::settle();
+        return c;
+    }
+    OrdersWeekGrid* _grid() {
+        BoardFixture* f = _f.get();
+        auto* days = &_days;
+        OrdersWeekGrid* g = f->show<OrdersWeekGrid>(1400, std::function<OrdersWeekGrid*()>([f, days] {
+            return new OrdersWeekGrid({}, f->opener(), [days](const QDate& d, const QList<QJsonObject>& orders) {
+                days->append({d, orders});
+            });
+        }));
+        if (!g || !ut::waitUntil([g] { return !g->loading(); })) return nullptr;
+        ut::settle();
+        return g;
+    }
+    static QStringList _tiles(QWidget* root) {
+        QStringList out;
+        // By name: the cards have no meta-object of their own.
+        for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("orderTile")))
+            if (auto* t = dynamic_cast<OrderTile*>(w); t && t->isVisible()) out << t->order().value("id").toString();
+        return out;
+    }
+
+    std::unique_ptr<BoardFixture> _f;
+    QList<std::pair<QDate, QList<QJsonObject>>> _days;
+};
+
+int main(int argc, char** argv) {
+    // The shop's zone for the whole process, before anything reads the local time.
+    qputenv("TZ", "Asia/Tashkent");
+    tzset();
+    QApplication app(argc, argv);
+    TestOrderCalendar test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ordercalendar.moc"
