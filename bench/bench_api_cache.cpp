@@ -1,5 +1,5 @@
 // A cached Api.get answered from the response cache while the index holds 800 lines: one index
-// lookup, one file read and the overlay, before any network traffic (the re-check it starts is
+// lookup, the answer held in memory (its file read once) and the overlay, before any network traffic (the re-check it starts is
 // sent to a closed port and handled outside the timing).
 #include "core/Api.h"
 #include "core/Config.h"
@@ -102,6 +102,7 @@ static void BM_CachedGetWith800IndexLines(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["goal_us"] = 100;
     Api::resetForTests();
     Offline::resetForTests();
     QCoreApplication::processEvents();

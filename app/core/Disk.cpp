@@ -140,11 +140,16 @@ bool Disk::exists(const QString& name) {
 
 void Disk::writeNow(const QString& name, const QJsonValue& value) {
     if (!validName(name)) throw DiskError(("refused document name: " + name).toStdString());
+    if (_dir().isEmpty()) return;
+    writeJsonNow(name, compactJson(value));
+}
+
+void Disk::writeJsonNow(const QString& name, const QByteArray& bytes) {
+    if (!validName(name)) throw DiskError(("refused document name: " + name).toStdString());
     const QString dir = _dir();
     if (dir.isEmpty()) return;
     const QByteArray target = QFile::encodeName(QDir(dir).filePath(name + ".json"));
     const QByteArray temp = target + ".tmp";
-    const QByteArray bytes = compactJson(value);
 
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) _fail("open", temp);

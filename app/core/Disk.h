@@ -34,6 +34,8 @@ public:
     // The same operations, done before returning; the asynchronous ones are built on these.
     static QJsonValue readNow(const QString& name);
     static void writeNow(const QString& name, const QJsonValue& value);
+    // The same for a document already encoded: `json` is the compact JSON text of its value.
+    static void writeJsonNow(const QString& name, const QByteArray& json);
     static void removeNow(const QString& name);
     static bool exists(const QString& name);
 

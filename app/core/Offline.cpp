@@ -63,6 +63,7 @@ void Offline::resetForTests() {
     ++o._generation;
     o._loading.reset();
     o._index.clear();
+    o._answers.clear();
     o._order = 0;
     o._indexWrittenAt = 0;
     o._lastWarmUp.reset();

@@ -195,6 +195,16 @@ private:
 
     // cache
     QHash<QString, IndexLine> _index;
+    // The answers last read or written, by key: a copy of what their files hold (a file is
+    // written before its copy is taken, and a copy goes with its file), so that a hit costs no
+    // read and no parse. The least recently used go beyond _answersMax.
+    struct Held {
+        QJsonValue answer;
+        quint64 used = 0;
+    };
+    QHash<QString, Held> _answers;
+    quint64 _answerUse = 0;
+    void _hold(const QString& key, QJsonValue answer);
     quint64 _order = 0;
     qint64 _indexWrittenAt = 0;
     std::optional<QDateTime> _lastWarmUp;

@@ -28,6 +28,7 @@ const QString _cacheIndexFile = u"api_cache_index"_s;
 constexpr qsizetype _indexMax = 800;
 constexpr qsizetype _indexKeep = 750;
 constexpr qint64 _indexWriteGapMs = 3000;
+constexpr qsizetype _answersMax = 64;
 
 using Pairs = QList<std::pair<QString, QString>>;
 
@@ -135,6 +136,7 @@ void Offline::_setLine(const QString& key, QJsonValue savedAt, QString url) {
 
 void Offline::_readIndex(const QJsonValue& file) {
     _index.clear();
+    _answers.clear();
     const QJsonObject lines = file.toObject();
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         const QJsonValue v = it.value();
@@ -171,6 +173,7 @@ QCoro::Task<> Offline::_trim() {
     QStringList gone;
     for (qsizetype i = 0; i < drop; ++i) {
         _index.remove(lines.at(i).first);
+        _answers.remove(lines.at(i).first);
         gone << lines.at(i).first;
     }
     for (const QString& key : std::as_const(gone)) {
@@ -205,15 +208,18 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
     const auto line = _index.constFind(key);
     if (line != _index.cend() && line->savedAt.isDouble() && line->savedAt.toInteger() > stamp.startedAt)
         co_return;
+    _answers.remove(key); // until its file holds the new answer
     co_await Disk::write(key, answer);
     if (!current(stamp)) {
         // The cache was cleared while the file was written: that answer belongs to the shop left
         // behind, and it may have replaced a newer one of the same request.
         _index.remove(key);
+        _answers.remove(key);
         co_await Disk::remove(key);
         co_return;
     }
     _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
+    _hold(key, answer);
     if (_index.size() > _indexMax) co_await _trim();
     const qint64 now = Clock::msSinceEpoch();
     if (now - _indexWrittenAt > _indexWriteGapMs) {
@@ -229,9 +235,26 @@ QCoro::Task<std::optional<Offline::Cached>> Offline::peek(QUrl url) {
     const auto it = _index.constFind(key);
     if (it == _index.cend() || !it->savedAt.isDouble()) co_return std::nullopt;
     const qint64 savedAt = it->savedAt.toInteger();
+    if (const auto held = _answers.find(key); held != _answers.end()) {
+        held->used = ++_answerUse;
+        co_return Cached{held->answer, savedAt};
+    }
     const QJsonValue answer = co_await Disk::read(key);
     if (answer.isUndefined() || gen != _generation) co_return std::nullopt;
+    // Still the line it was read for (not written again or trimmed meanwhile).
+    if (const auto now = _index.constFind(key); now != _index.cend() && now->savedAt.isDouble() && now->savedAt.toInteger() == savedAt)
+        _hold(key, answer);
     co_return Cached{answer, savedAt};
+}
+
+void Offline::_hold(const QString& key, QJsonValue answer) {
+    if (!_answers.contains(key) && _answers.size() >= _answersMax) {
+        auto oldest = _answers.begin();
+        for (auto a = _answers.begin(); a != _answers.end(); ++a)
+            if (a->used < oldest->used) oldest = a;
+        _answers.erase(oldest);
+    }
+    _answers.insert(key, Held{std::move(answer), ++_answerUse});
 }
 
 QCoro::Task<> Offline::clearCache() {
@@ -254,6 +277,7 @@ QCoro::Task<> Offline::clearCache() {
         }
     }
     _index.clear();
+    _answers.clear();
     _lastWarmUp.reset();
     // The empty index goes out first: should the process end among the deletions, no old
     // answer is served from the index to the next shop.

@@ -10,12 +10,19 @@
 #include "core/Json.h"
 #include "core/Offline.h"
 #include "core/Session.h"
+#include "core/Worker.h"
 
+#include <QMetaObject>
 #include <QSet>
+#include <QThreadPool>
 #include <QtDebug>
 
 #include <algorithm>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kestrova {
 
@@ -28,6 +35,21 @@ const QString _catalog = u"catalog"_s;
 QString _localTime(const QDateTime& t) {
     return t.toLocalTime().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s);
 }
+
+// The catalog document's text: the rest of it with the products' text spliced in as they are.
+QByteArray _catalogJson(const QJsonObject& rest, const QByteArray& products) {
+    QByteArray out = compactJson(rest);
+    const QByteArray head = "\"products\":" + (products.isEmpty() ? QByteArray("[]") : products);
+    out.insert(1, rest.isEmpty() ? head : head + ',');
+    return out;
+}
+
+// What the worker reads from the document at start.
+struct StoreLoaded {
+    bool present = false;
+    QByteArray products;
+    QJsonObject rest;
+};
 
 } // namespace
 
@@ -50,6 +72,8 @@ Store& Store::instance() {
 
 void Store::resetForTests() {
     Store& s = instance();
+    // A document write still under way belongs to the old state's folder.
+    _worker().waitForDone();
     s._timer.stop();
     ++s._shopGeneration;
     ++s._epoch;
@@ -57,9 +81,11 @@ void Store::resetForTests() {
     s._syncFlight.reset();
     s._flushFlight.reset();
     s._sendNotBefore = 0;
-    s._products.clear();
+    s._productRows.clear();
+    s._productsParsed.reset();
     s._items.clear();
     s._itemOfVariant.clear();
+    s._itemsExact = false;
     s._paymentMethods.clear();
     s._locations.clear();
     s._customers.clear();
@@ -73,11 +99,40 @@ void Store::resetForTests() {
     s._outbox.clear();
     s._rejected.clear();
     s._customerOutbox.clear();
+    s._outboxFile.clear();
+    s._outboxFileCount = -1;
     s._clearHooks.clear();
     s.afterSync = nullptr;
 }
 
 // ---------- small helpers ----------
+
+QThreadPool& Store::_worker() {
+    // One thread: the document's reads and writes run in the order they were asked for.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+void Store::_notifySoon() {
+    if (_notifyPosted) return;
+    _notifyPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _notifyPosted = false;
+            notify();
+        },
+        Qt::QueuedConnection);
+}
+
+const QList<QJsonObject>& Store::products() const {
+    if (!_productsParsed) _productsParsed = objectsOf(parseJson(_productRows.isEmpty() ? QByteArray("[]") : _productRows));
+    return *_productsParsed;
+}
 
 Store::ShopKey Store::_key() const {
     return ShopKey{Session::instance().generation(), _shopGeneration};
@@ -118,10 +173,10 @@ QList<QJsonObject> Store::activePaymentMethods() const {
 
 // ---------- items ----------
 
-void Store::_rebuildItems() {
+Store::BuiltItems Store::_buildItems(const QJsonArray& products) {
     QList<Item> all;
-    for (const QJsonObject& p : _products)
-        all.append(itemsFromProduct(p));
+    for (const QJsonValue& p : products)
+        if (p.isObject()) all.append(itemsFromProduct(p.toObject()));
     // Sorted by the lower-case title, compared code unit by code unit; the keys are made once.
     std::vector<std::pair<QString, qsizetype>> keys;
     keys.reserve(size_t(all.size()));
@@ -129,21 +184,36 @@ void Store::_rebuildItems() {
         keys.emplace_back(all.at(i).title().toLower(), i);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    QList<Item> sorted;
-    sorted.reserve(all.size());
+    BuiltItems out;
+    out.items.reserve(all.size());
     for (const auto& k : keys)
-        sorted.append(std::move(all[k.second]));
-    _items = std::move(sorted);
+        out.items.append(std::move(all[k.second]));
 
-    _itemOfVariant.clear();
-    _itemOfVariant.reserve(_items.size());
+    out.ofVariant.reserve(out.items.size());
     // Backwards, so that the first item of a variant is the one kept.
-    for (qsizetype i = _items.size() - 1; i >= 0; --i)
-        _itemOfVariant.insert(_items.at(i).variantId, i);
+    for (qsizetype i = out.items.size() - 1; i >= 0; --i)
+        out.ofVariant.insert(out.items.at(i).variantId, i);
+    return out;
+}
 
+void Store::_setItems(BuiltItems built) {
+    std::swap(_items, built.items);
+    std::swap(_itemOfVariant, built.ofVariant);
+    // Freeing twenty thousand items is work of its own: the worker does it, and hands the pages
+    // back, so that the process does not keep the size of both catalogs after a change.
+    _worker().start([old = std::move(built)]() mutable {
+        const bool large = old.items.size() > 1000;
+        old = {};
+#ifdef __GLIBC__
+        if (large) malloc_trim(0);
+#else
+        (void)large;
+#endif
+    });
+    _itemsExact = true;
     // The sales still waiting for the service already left the local stock; another shop's
     // sales do not touch this shop's stock.
-    for (const QJsonObject& entry : _outbox)
+    for (const QJsonObject& entry : std::as_const(_outbox))
         if (ofSignedInShop(entry)) _applySale(entry);
 }
 
@@ -163,9 +233,8 @@ void Store::_applySale(const QJsonObject& sale) {
 
 // ---------- the catalog document ----------
 
-QJsonObject Store::_catalogDocument() const {
+QJsonObject Store::_catalogRest() const {
     return QJsonObject{
-        {u"products"_s, arrayOf(_products)},
         {u"paymentMethods"_s, arrayOf(_paymentMethods)},
         {u"locations"_s, arrayOf(_locations)},
         {u"customers"_s, arrayOf(_customers)},
@@ -176,12 +245,39 @@ QJsonObject Store::_catalogDocument() const {
     };
 }
 
+QCoro::Task<> Store::_writeCatalog() {
+    // Made apart from the co_await: GCC 12 destroys a temporary of a co_await expression twice.
+    auto writing = onWorker(_worker(), [rest = _catalogRest(), products = _productRows] {
+        Disk::writeJsonNow(_catalog, _catalogJson(rest, products));
+    });
+    co_await std::move(writing);
+}
+
 QCoro::Task<> Store::_load() {
-    const QJsonValue file = co_await Disk::read(_catalog);
-    const bool haveCatalog = file.isObject();
+    const quint64 epoch = _epoch;
+    const ShopKey key = _key();
+    // Read, parsed and built on the worker: the till paints meanwhile and fills in on the notice.
+    auto reading = onWorker(_worker(), [] {
+        std::pair<StoreLoaded, BuiltItems> out;
+        const QJsonValue file = Disk::readNow(_catalog);
+        if (!file.isObject()) return out;
+        QJsonObject doc = file.toObject();
+        const QJsonArray products = doc.value("products").toArray();
+        doc.remove(u"products"_s);
+        out.first.present = true;
+        out.first.products = compactJson(products);
+        out.first.rest = doc;
+        out.second = _buildItems(products);
+        return out;
+    });
+    auto [loaded, built] = co_await std::move(reading);
+    // Reset meanwhile: this load belongs to a state that is gone.
+    if (epoch != _epoch) co_return;
+    const bool haveCatalog = loaded.present && _current(key);
     if (haveCatalog) {
-        const QJsonObject doc = file.toObject();
-        _products = objectsOf(doc.value("products"));
+        const QJsonObject& doc = loaded.rest;
+        _productRows = std::move(loaded.products);
+        _productsParsed.reset();
         _paymentMethods = objectsOf(doc.value("paymentMethods"));
         _locations = objectsOf(doc.value("locations"));
         _customers = objectsOf(doc.value("customers"));
@@ -202,6 +298,7 @@ QCoro::Task<> Store::_load() {
     for (const QJsonObject& r : std::as_const(_rejected))
         setAside.insert(r.value("clientId").toString());
     _outbox.clear();
+    _outboxFileCount = -1;
     bool both = false;
     for (const QJsonObject& e : outbox) {
         if (!e.contains("_kind") && setAside.contains(e.value("clientId").toString()))
@@ -218,24 +315,30 @@ QCoro::Task<> Store::_load() {
         }
     }
     _customerOutbox = objectsOf(co_await Disk::read(u"customer_outbox"_s));
-    if (haveCatalog) _rebuildItems();
+    if (haveCatalog) _setItems(std::move(built));
     notify();
 }
 
 QCoro::Task<> Store::_saveShift() {
-    const QJsonValue file = co_await Disk::read(_catalog);
-    // Without a catalog the shift lives in memory until the next sync writes the document.
-    if (!file.isObject()) co_return;
-    QJsonObject doc = file.toObject();
-    doc.insert(u"shift"_s, _shift ? QJsonValue(*_shift) : QJsonValue(QJsonValue::Null));
-    co_await Disk::write(_catalog, doc);
+    // On the worker, after any write of the document asked for before.
+    auto writing = onWorker(_worker(), [shift = _shift ? QJsonValue(*_shift) : QJsonValue(QJsonValue::Null)] {
+        const QJsonValue file = Disk::readNow(_catalog);
+        // Without a catalog the shift lives in memory until the next sync writes the document.
+        if (!file.isObject()) return;
+        QJsonObject doc = file.toObject();
+        doc.insert(u"shift"_s, shift);
+        Disk::writeNow(_catalog, doc);
+    });
+    co_await std::move(writing);
 }
 
 // ---------- life cycle ----------
 
 QCoro::Task<> Store::start() {
+    const quint64 epoch = _epoch;
     co_await Offline::instance().load();
     co_await _load();
+    if (epoch != _epoch) co_return;
     _timer.start(syncIntervalMs);
     spawn(sync(), u"store sync"_s);
 }
@@ -281,7 +384,7 @@ QCoro::Task<> Store::_sync() {
         QCoro::Task<QJsonArray> customers = api.all(u"/customers"_s, false);
         std::optional<QCoro::Task<QJsonArray>> listings;
         if (flowers) listings.emplace(api.all(u"/bouquet-listings"_s, false));
-        const QJsonArray productRows = co_await products;
+        QJsonArray productRows = co_await products;
         const QJsonArray methodRows = co_await methods;
         const QJsonArray locationRows = co_await locations;
         const QJsonArray customerRows = co_await customers;
@@ -307,12 +410,31 @@ QCoro::Task<> Store::_sync() {
         const QJsonValue settings = org.toObject().value("settings");
         _orgSettings = settings.isObject() ? settings.toObject() : QJsonObject();
 
-        _products = objectsOf(productRows);
         _paymentMethods = objectsOf(methodRows);
         _locations = objectsOf(locationRows);
 
         co_await _ensureLocation(key);
         if (_current(key)) co_await _loadShift(key);
+        if (!_current(key)) {
+            _endSync(run);
+            co_return;
+        }
+
+        // The products' text and, unless the products are the ones the items were built from,
+        // new items: made on the worker, swapped in below in one step.
+        struct Fresh {
+            QByteArray products;
+            std::optional<BuiltItems> built;
+        };
+        auto building = onWorker(_worker(), [rows = std::move(productRows), previous = _productRows,
+                                             exact = _itemsExact]() mutable {
+            Fresh out;
+            out.products = compactJson(rows);
+            if (!exact || out.products != previous) out.built = _buildItems(rows);
+            rows = {};
+            return out;
+        });
+        Fresh fresh = co_await std::move(building);
         if (!_current(key)) {
             _endSync(run);
             co_return;
@@ -332,8 +454,17 @@ QCoro::Task<> Store::_sync() {
         _syncedAt = Clock::now();
         _online = true;
         _authExpired = false;
-        _rebuildItems();
-        co_await Disk::write(_catalog, _catalogDocument());
+        if (fresh.built) {
+            _productRows = std::move(fresh.products);
+            _productsParsed.reset();
+            _setItems(std::move(*fresh.built));
+        }
+        co_await _writeCatalog();
+        // Left while the document was written: the warm-up would fill the next shop's cache.
+        if (!_current(key)) {
+            _endSync(run);
+            co_return;
+        }
         if (afterSync) afterSync();
         _endSync(run);
     } catch (const ApiException& e) {
@@ -408,15 +539,18 @@ QCoro::Task<> Store::clearCatalog() {
     ++_shopGeneration;
     ++_syncRun;
     _syncing = false;
-    _products.clear();
-    _items.clear();
-    _itemOfVariant.clear();
+    _productRows.clear();
+    _productsParsed.reset();
+    _setItems({});
+    _itemsExact = false;
     _paymentMethods.clear();
     _locations.clear();
     _customers.clear();
     _bouquets.clear();
     _syncedAt.reset();
-    co_await Disk::remove(_catalog);
+    // After any write of the document still on the worker.
+    auto removing = onWorker(_worker(), [] { Disk::removeNow(_catalog); });
+    co_await std::move(removing);
     co_await Offline::instance().clearCache();
     notify();
 }

@@ -12,10 +12,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+class QThreadPool;
 
 #include <functional>
 #include <memory>
@@ -46,7 +49,13 @@ namespace kestrova {
 // A refused sale is written to "rejected" before it leaves "outbox"; a sale found in both at the
 // load (the run ended between the two writes, or between those of a retry) stays rejected only.
 //
-// Notifies after every load, sync, outbox change and change of its flags.
+// Notifies after every load, sync, outbox change and change of its flags; after a sale from the
+// event loop, so that no screen refreshes inside the till's call.
+//
+// The catalog is kept once, compactly: the products as the compact JSON text the document holds
+// and the items built from them. Reading the document, building the items and writing the
+// document happen on Store's worker thread; the UI thread only swaps the results in, after the
+// shop checks above.
 class Store : public Notifier {
     Q_OBJECT
 public:
@@ -64,7 +73,8 @@ public:
     static void resetForTests();
 
     // ---- shop data ----
-    const QList<QJsonObject>& products() const { return _products; }
+    // Parsed from the kept text when asked for (the screens read the items).
+    const QList<QJsonObject>& products() const;
     const QList<Item>& items() const { return _items; } // sorted by lower-case title
     const QList<QJsonObject>& paymentMethods() const { return _paymentMethods; }
     const QList<QJsonObject>& locations() const { return _locations; }
@@ -173,15 +183,27 @@ private:
     static QString _utcNow();
     bool _current(const ShopKey& key) const { return key == _key(); }
 
+    // The items of a products list, sorted, with the index of their variants.
+    struct BuiltItems {
+        QList<Item> items;
+        QHash<QString, qsizetype> ofVariant;
+    };
+    static BuiltItems _buildItems(const QJsonArray& products);
+    // Swaps built items in (the old ones are freed on the worker) and applies the signed-in
+    // shop's queued sales to them.
+    void _setItems(BuiltItems built);
+    static QThreadPool& _worker();
+
     // sync and load
     QCoro::Task<> _sync();
     QCoro::Task<> _load();
-    void _rebuildItems();
+    QCoro::Task<> _writeCatalog();
     void _applySale(const QJsonObject& sale);
     QCoro::Task<> _ensureLocation(ShopKey key);
     QCoro::Task<> _loadShift(ShopKey key);
     QCoro::Task<> _saveShift();
-    QJsonObject _catalogDocument() const;
+    QJsonObject _catalogRest() const; // the document without its products
+    void _notifySoon();
     void _endSync(quint64 run);
 
     // outboxes
@@ -190,14 +212,19 @@ private:
     QCoro::Task<> _sendShift(QJsonObject entry, quint64 session);
     QCoro::Task<> _queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore);
     QCoro::Task<> _writeOutbox();
+    QCoro::Task<> _appendToOutbox(const QJsonObject& entry); // `entry` is the last of _outbox
     QCoro::Task<> _writeRejected();
     QCoro::Task<> _writeCustomerOutbox();
     bool _hasOwnOutbox() const;
     bool _customerPending(const QString& clientId) const;
     void _noteRetryAfter(const ApiException& e);
 
-    QList<QJsonObject> _products;
+    QByteArray _productRows; // the "products" list as compact JSON, as the document holds it
+    mutable std::optional<QList<QJsonObject>> _productsParsed;
     QList<Item> _items;
+    // The items are those of _productRows with the signed-in shop's queued sales applied (false
+    // once a sent sale has left the outbox: the service's stock has it, the next rows tell).
+    bool _itemsExact = false;
     QHash<QString, qsizetype> _itemOfVariant; // variant id -> index of its first item
     QList<QJsonObject> _paymentMethods;
     QList<QJsonObject> _locations;
@@ -213,6 +240,11 @@ private:
     QList<QJsonObject> _outbox;
     QList<QJsonObject> _rejected;
     QList<QJsonObject> _customerOutbox;
+    // The text "outbox" was last written with and how many entries it holds (-1: unknown), so
+    // that a sale appended to it is encoded alone.
+    QByteArray _outboxFile;
+    qsizetype _outboxFileCount = -1;
+    bool _notifyPosted = false;
 
     QList<ClearHook> _clearHooks;
     QTimer _timer;

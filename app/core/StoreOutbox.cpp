@@ -1,5 +1,5 @@
-// Store: the outboxes of the till (sales, shift operations, customers), their sending, the
-// rejected sales and the assembly of bouquets before a sale.
+// Store: the outboxes of the till (sales, shift operations, customers), their sending and the
+// rejected sales. The assembly of bouquets is in StoreBouquets.cpp.
 #include "core/Store.h"
 
 #include "core/Api.h"
@@ -90,7 +90,31 @@ bool Store::_customerPending(const QString& clientId) const {
 }
 
 QCoro::Task<> Store::_writeOutbox() {
-    co_await Disk::write(u"outbox"_s, arrayOf(_outbox));
+    _outboxFileCount = -1; // until the file holds this text
+    QByteArray text = compactJson(arrayOf(_outbox));
+    Disk::writeJsonNow(u"outbox"_s, text);
+    _outboxFile = std::move(text);
+    _outboxFileCount = _outbox.size();
+    co_return;
+}
+
+QCoro::Task<> Store::_appendToOutbox(const QJsonObject& entry) {
+    // The file holds every entry but this last one: only the new entry is encoded, and the file
+    // is still replaced whole, as every document is.
+    if (_outboxFileCount < 0 || _outboxFileCount != _outbox.size() - 1 || !_outboxFile.endsWith(']')) {
+        co_await _writeOutbox();
+        co_return;
+    }
+    const QByteArray one = compactJson(entry);
+    QByteArray text;
+    text.reserve(_outboxFile.size() + one.size() + 1);
+    text.append(_outboxFile.constData(), _outboxFile.size() - 1);
+    if (_outboxFileCount > 0) text.append(',');
+    text.append(one);
+    text.append(']');
+    Disk::writeJsonNow(u"outbox"_s, text);
+    _outboxFile = std::move(text);
+    _outboxFileCount = _outbox.size();
 }
 
 QCoro::Task<> Store::_writeRejected() {
@@ -112,7 +136,7 @@ QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
     _stampShop(entry);
     _outbox.append(entry);
     try {
-        co_await _writeOutbox();
+        co_await _appendToOutbox(entry);
     } catch (...) {
         // Not in the file, so not queued: the till must hear that the sale failed, and a sale
         // kept only in memory would be sent as well once the till tried again.
@@ -120,7 +144,8 @@ QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
         throw;
     }
     _applySale(entry);
-    notify();
+    // The screens hear of it from the event loop, after the till has its answer.
+    _notifySoon();
     spawn(flush(), u"store flush"_s);
     co_return id;
 }
@@ -353,6 +378,8 @@ QCoro::Task<> Store::_flush() {
         }
         if (epoch != _epoch) co_return;
         if (sameSession()) _online = true;
+        // The items keep its quantities until the service's stock, which has them now, comes.
+        if (isSale && ofSignedInShop(entry)) _itemsExact = false;
         _removeEntry(_outbox, id);
         co_await _writeOutbox();
         notify();
@@ -393,8 +420,12 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry, quint64 session) {
             opened = current;
         }
         const QString serviceId = idText(opened.toObject().value("id"));
-        for (QJsonObject& e : _outbox)
-            if (idText(e.value("shiftId")) == localId) e.insert(u"shiftId"_s, serviceId);
+        for (QJsonObject& e : _outbox) {
+            if (idText(e.value("shiftId")) == localId) {
+                e.insert(u"shiftId"_s, serviceId);
+                _outboxFileCount = -1; // the file is written again with the next change
+            }
+        }
         // The current shift and the catalog file are those of the shop signed in now.
         if (session == Session::instance().generation() && _shift && idText(_shift->value("id")) == localId) {
             _shift = opened.toObject();
@@ -530,72 +561,6 @@ QCoro::Task<> Store::dismissRejected(QString clientId) {
     }
     co_await _writeRejected();
     notify();
-}
-
-// ---------- bouquets ----------
-
-QCoro::Task<QMap<QString, QString>> Store::assembleBouquets(QList<BouquetPair> pairs, QString locationId) {
-    auto assembling = assembleBouquets(std::move(pairs), std::move(locationId), [] { return true; });
-    const BouquetAssembly made = co_await std::move(assembling);
-    QMap<QString, QString> variants;
-    for (auto it = made.variants.cbegin(); it != made.variants.cend(); ++it)
-        variants.insert(it.key(), it.value());
-    co_return variants;
-}
-
-QCoro::Task<Store::BouquetAssembly> Store::assembleBouquets(QList<BouquetPair> pairs, QString locationId,
-                                                            std::function<bool()> live) {
-    Api& api = Api::instance();
-    const QString token = api.token();
-    BouquetAssembly made;
-    std::optional<ApiException> failure;
-    try {
-        for (const BouquetPair& pair : pairs) {
-            // Nothing more is made for a sale that has been given up: the caller stops it.
-            if (!live()) break;
-            const QJsonObject body{{u"locationId"_s, _textOrNull(locationId)}, {u"quantity"_s, 1}};
-            auto posting = api.post(
-                u"/bouquet-listings/"_s + pathSegment(pair.first) + u"/ensure-assembled"_s, body, false);
-            const QJsonValue answer = co_await std::move(posting);
-            const QJsonArray list = answer.toArray();
-            if (list.isEmpty() || !list.at(0).isObject())
-                throw ApiException(502, u"The bouquet was assembled without an answer to sell"_s);
-            const QJsonObject ready = list.at(0).toObject();
-            const QString productId = idText(ready.value("productId"));
-            if (!productId.isEmpty()) made.products << productId;
-            made.variants.insert(pair.first, idText(ready.value("variantId")));
-            if (pair.second > 1 && live()) {
-                const QJsonObject restock{{u"copies"_s, pair.second - 1},
-                                          {u"locationId"_s, _textOrNull(locationId)}};
-                auto restocking =
-                    api.post(u"/composites/"_s + pathSegment(productId) + u"/restock"_s, restock, false);
-                co_await std::move(restocking);
-            }
-        }
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (failure) {
-        // The stems of what was made so far go back to stock.
-        auto undo = disassembleBouquets(made.products, token);
-        co_await std::move(undo);
-        throw *failure;
-    }
-    co_return made;
-}
-
-QCoro::Task<> Store::disassembleBouquets(QStringList products, QString token) {
-    for (const QString& id : products) {
-        // With another token the request would go to another shop, or to nobody.
-        if (Api::instance().token() != token) co_return;
-        try {
-            auto posting = Api::instance().post(u"/composites/"_s + pathSegment(id) + u"/disassemble"_s,
-                                                QJsonObject(), false);
-            co_await std::move(posting);
-        } catch (const ApiException&) {
-            // Best effort: a bouquet left assembled is still sellable as a ready bouquet.
-        }
-    }
 }
 
 } // namespace kestrova

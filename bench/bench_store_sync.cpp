@@ -1,0 +1,399 @@
+// Store with a large catalog and the till open, against a stand-in service on a thread of its own:
+// - a full sync: the longest stretch the UI thread stays away from its event loop while it runs
+//   (goal 50 ms), measured as the largest gap between the ticks of a 1 ms timer;
+// - the resident memory after two syncs (goal 150 MB; run it alone: --benchmark_filter=Resident);
+// - Store.addSale as the till calls it, with the till's listeners attached and 1,000 sales
+//   queued (goal 5 ms).
+// Scaling runs at 2,000, 20,000 and 100,000 variants. Every figure is printed beside its goal.
+#include "CatalogGenerator.h"
+
+#include "core/Api.h"
+#include "core/Config.h"
+#include "core/Disk.h"
+#include "core/Offline.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "till/TillScreen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace kestrova;
+
+namespace {
+
+template <typename T> QCoro::Task<> _syncDrive(QCoro::Task<T> task, std::optional<T>* out, QEventLoop* loop) {
+    *out = co_await std::move(task);
+    loop->quit();
+}
+
+QCoro::Task<> _syncDriveVoid(QCoro::Task<> task, bool* done, QEventLoop* loop) {
+    co_await std::move(task);
+    *done = true;
+    loop->quit();
+}
+
+template <typename T> T _syncRun(QCoro::Task<T> task) {
+    std::optional<T> out;
+    QEventLoop loop;
+    auto runner = _syncDrive<T>(std::move(task), &out, &loop);
+    if (!out) loop.exec();
+    return *out;
+}
+
+void _syncRun(QCoro::Task<> task) {
+    bool done = false;
+    QEventLoop loop;
+    auto runner = _syncDriveVoid(std::move(task), &done, &loop);
+    if (!done) loop.exec();
+}
+
+// The generated rows as the service sends them; `bump` changes every stock figure, so that a
+// sync of them is a sync with changes.
+QJsonArray _serviceRows(int variants, int bump) {
+    QJsonArray out;
+    for (const QJsonValue& pv : bench::generateProducts(variants)) {
+        QJsonObject p = pv.toObject();
+        const QString category = p.value("categoryId").toString();
+        p.insert("category", QJsonObject{{"id", category}, {"name", "Category " + category}});
+        p.insert("hasVariants", p.value("variants").toArray().size() > 1);
+        QJsonArray vs;
+        for (const QJsonValue& vv : p.value("variants").toArray()) {
+            QJsonObject v = vv.toObject();
+            QJsonArray inventory;
+            for (const QJsonValue& s : v.value("stock").toArray()) {
+                QJsonObject r = s.toObject();
+                r.insert("quantity", r.value("quantity").toDouble() + bump);
+                inventory.append(r);
+            }
+            inventory.append(QJsonObject{{"locationId", "loc2"}, {"quantity", 7 + bump}});
+            v.insert("inventory", inventory);
+            v.remove("stock");
+            vs.append(v);
+        }
+        p.insert("variants", vs);
+        out.append(p);
+    }
+    return out;
+}
+
+// A stand-in for the service on its own thread, so that its work is not the UI thread's: the
+// product pages of one of two catalogs (`flip` chooses) and small fixed answers for the rest.
+class StandIn : public QObject {
+public:
+    void setCatalogs(const QJsonArray& a, const QJsonArray& b) {
+        QMutexLocker lock(&_mutex);
+        _pages[0] = _paged(a);
+        _pages[1] = _paged(b);
+    }
+    void flip(int which) {
+        QMutexLocker lock(&_mutex);
+        _which = which;
+    }
+    quint16 start() {
+        _thread.start();
+        quint16 port = 0;
+        QMetaObject::invokeMethod(
+            this,
+            [this, &port] {
+                _server = new QTcpServer(this);
+                _server->listen(QHostAddress::LocalHost);
+                port = _server->serverPort();
+                connect(_server, &QTcpServer::newConnection, this, [this] { _accept(); });
+            },
+            Qt::BlockingQueuedConnection);
+        return port;
+    }
+    StandIn() { moveToThread(&_thread); }
+    ~StandIn() override {
+        QMetaObject::invokeMethod(this, [this] { delete _server; }, Qt::BlockingQueuedConnection);
+        _thread.quit();
+        _thread.wait();
+    }
+
+private:
+    static QList<QByteArray> _paged(const QJsonArray& rows) {
+        QList<QByteArray> pages;
+        for (qsizetype at = 0; at <= rows.size(); at += 200) {
+            QJsonArray page;
+            for (qsizetype i = at; i < std::min(rows.size(), at + 200); ++i)
+                page.append(rows.at(i));
+            pages << QJsonDocument(QJsonObject{{"data", page}, {"total", rows.size()}}).toJson(QJsonDocument::Compact);
+        }
+        return pages;
+    }
+
+    QByteArray _answer(const QByteArray& target) {
+        const QUrl url(QString::fromUtf8(target));
+        const QString path = url.path();
+        if (path.endsWith("/products")) {
+            const int page = QUrlQuery(url).queryItemValue("page").toInt();
+            QMutexLocker lock(&_mutex);
+            const QList<QByteArray>& pages = _pages[_which];
+            if (page >= 1 && page <= pages.size()) return pages.at(page - 1);
+            return R"({"data":[],"total":0})";
+        }
+        if (path.endsWith("/payment-methods")) return R"([{"id":"pm1","name":"Cash","type":"cash"}])";
+        if (path.endsWith("/locations")) return R"([{"id":"loc1","name":"Main","isActive":true,"isDefault":true}])";
+        if (path.endsWith("/customers")) return "[]";
+        if (path.endsWith("/organizations/me")) return R"({"id":"org1","name":"Bench","settings":{}})";
+        return "[]";
+    }
+
+    void _accept() {
+        while (QTcpSocket* socket = _server->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                for (;;) {
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0) return;
+                    const QByteArray head = buffer->left(end);
+                    buffer->remove(0, end + 4);
+                    const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
+                    const QByteArray body = line.size() > 1 ? _answer(line.at(1)) : QByteArray();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                }
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    QThread _thread;
+    QTcpServer* _server = nullptr;
+    QMutex _mutex;
+    QList<QByteArray> _pages[2];
+    int _which = 0;
+};
+
+// The resident set of this process, in MB.
+double _residentMb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// A signed-in till with a catalog document of `variants` on disk, loaded, and the till open.
+struct OpenTill {
+    QTemporaryDir dir;
+    std::unique_ptr<StandIn> service = std::make_unique<StandIn>();
+    std::unique_ptr<TillScreen> till;
+
+    explicit OpenTill(int variants, const QJsonArray& outbox = {}, bool withTill = true) {
+        const QJsonArray first = _serviceRows(variants, 0);
+        service->setCatalogs(first, _serviceRows(variants, 1));
+        const quint16 port = service->start();
+        Disk::setDirForTests(dir.path());
+        config::overrideBaseUrlForTests(QString("http://127.0.0.1:%1/api/v1").arg(port));
+        Api::resetForTests();
+        Offline::resetForTests();
+        Store::resetForTests();
+        Store::instance().afterSync = nullptr; // no cache warm-up traffic in the figures
+        const QJsonObject doc{
+            {"products", first},
+            {"paymentMethods", QJsonArray{QJsonObject{{"id", "pm1"}, {"name", "Cash"}, {"type", "cash"}}}},
+            {"locations", QJsonArray{QJsonObject{{"id", "loc1"}, {"name", "Main"}, {"isActive", true}, {"isDefault", true}}}},
+            {"customers", QJsonArray{}},
+            {"bouquets", QJsonArray{}},
+            {"orgSettings", QJsonObject{}},
+            {"shift", QJsonValue::Null},
+            {"syncedAt", "2024-05-20T10:00:00.000"}};
+        Disk::writeNow("catalog", doc);
+        if (!outbox.isEmpty()) Disk::writeNow("outbox", outbox);
+        _syncRun(Session::instance().setLocation("loc1"));
+        if (withTill) {
+            till = std::make_unique<TillScreen>();
+            till->resize(1400, 900);
+            till->show();
+        }
+        _syncRun(Store::instance().start());
+        _settle(300);
+    }
+    ~OpenTill() {
+        till.reset();
+        Store::resetForTests();
+        Offline::resetForTests();
+        Api::resetForTests();
+        QCoreApplication::processEvents();
+        Disk::setDirForTests({});
+    }
+
+    // Runs the event loop for `ms`, so that whatever Store or the till queued is done.
+    static void _settle(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // One sync with a token, returning the longest gap between the ticks of a 1 ms timer (ms),
+    // up to 300 ms after the sync ended (the till's refresh included).
+    double timedSync() {
+        Api::instance().setToken("bench-token");
+        const double longest = longestSliceOf([] { return Store::instance().sync(); });
+        Api::instance().setToken({});
+        return longest;
+    }
+
+    static double longestSliceOf(const std::function<QCoro::Task<>()>& work) {
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        _syncRun(work());
+        _settle(300);
+        tick.stop();
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        return double(longest) / 1e6;
+    }
+};
+
+} // namespace
+
+// Args: variants, whether the service's rows differ from those loaded (stock moved), whether the
+// till is open (without it: Store's own share of the UI thread).
+static void BM_SyncLongestUiSlice(benchmark::State& state) {
+    OpenTill open(int(state.range(0)), {}, state.range(2) != 0);
+    const bool changes = state.range(1) != 0;
+    std::vector<double> slices;
+    int which = 0;
+    for (auto _ : state) {
+        if (changes) which = 1 - which;
+        open.service->flip(which);
+        const double slice = open.timedSync();
+        slices.push_back(slice);
+        state.SetIterationTime(slice / 1000.0);
+    }
+    if (Store::instance().items().size() < state.range(0) * 9 / 10) state.SkipWithError("the catalog did not load");
+    std::sort(slices.begin(), slices.end());
+    state.counters["longest_slice_ms_median"] = slices.at(slices.size() / 2);
+    state.counters["longest_slice_ms_max"] = slices.back();
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_SyncLongestUiSlice)
+    ->ArgsProduct({{2000, 20000, 100000}, {0, 1}, {0, 1}})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A signed-in start with the catalog on disk and the till open: how long Store.start holds the
+// UI thread before the till can paint (its longest slice), and when the items are in.
+static void BM_StartWithCatalog(benchmark::State& state) {
+    OpenTill open(int(state.range(0)));
+    std::vector<double> slices, filled;
+    for (auto _ : state) {
+        Store::resetForTests();
+        Store::instance().afterSync = nullptr;
+        QCoreApplication::processEvents();
+        QElapsedTimer since;
+        since.start();
+        double itemsIn = -1;
+        QMetaObject::Connection c = QObject::connect(&Store::instance(), &Store::changed, [&] {
+            if (itemsIn < 0 && !Store::instance().items().isEmpty()) itemsIn = double(since.nsecsElapsed()) / 1e6;
+        });
+        const double slice = OpenTill::longestSliceOf([] { return Store::instance().start(); });
+        QObject::disconnect(c);
+        slices.push_back(slice);
+        filled.push_back(itemsIn);
+        state.SetIterationTime(slice / 1000.0);
+    }
+    std::sort(slices.begin(), slices.end());
+    std::sort(filled.begin(), filled.end());
+    state.counters["longest_slice_ms_median"] = slices.at(slices.size() / 2);
+    state.counters["items_in_ms_median"] = filled.at(filled.size() / 2);
+    state.counters["goal_till_painted_ms"] = 400;
+}
+BENCHMARK(BM_StartWithCatalog)->Arg(2000)->Arg(20000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// After the start and two syncs with changes, the till open.
+static void BM_ResidentAfterTwoSyncs(benchmark::State& state) {
+    for (auto _ : state) {
+        OpenTill open(int(state.range(0)));
+        open.service->flip(1);
+        open.timedSync();
+        open.service->flip(0);
+        open.timedSync();
+        OpenTill::_settle(500);
+        state.counters["rss_MB"] = _residentMb();
+        state.counters["goal_MB"] = 150;
+    }
+}
+BENCHMARK(BM_ResidentAfterTwoSyncs)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Store.addSale until the till has its answer, 1,000 sales queued before it, the till's
+// listeners attached; what they run afterwards is outside the figure.
+static void BM_AddSaleWith1000Queued(benchmark::State& state) {
+    QJsonArray queued;
+    for (int i = 0; i < 1000; ++i) {
+        queued.append(QJsonObject{
+            {"clientId", QString("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'))},
+            {"occurredAt", "2024-05-20T10:00:00.000Z"},
+            {"locationId", "loc1"},
+            {"items", QJsonArray{QJsonObject{{"variantId", "none"}, {"quantity", 1}, {"unitPrice", 15000}}}},
+            {"payments", QJsonArray{QJsonObject{{"paymentMethodId", "pm1"}, {"amount", 15000}}}},
+            {"_meta", QJsonObject{{"total", 15000}, {"lines", QJsonArray{"A × 1"}}}}});
+    }
+    OpenTill open(int(state.range(0)), queued);
+    Store& store = Store::instance();
+    if (store.outbox().size() != 1000) state.SkipWithError("the outbox did not load");
+    const QString variant = store.items().at(store.items().size() / 2).variantId;
+    const QJsonObject payload{
+        {"locationId", "loc1"},
+        {"items", QJsonArray{QJsonObject{{"variantId", variant}, {"quantity", 1}, {"unitPrice", 15000}}}},
+        {"payments", QJsonArray{QJsonObject{{"paymentMethodId", "pm1"}, {"amount", 15000}}}}};
+    const QJsonObject meta{{"total", 15000}, {"lines", QJsonArray{"A × 1"}}};
+    for (auto _ : state) {
+        const QString id = _syncRun(store.addSale(payload, meta));
+        benchmark::DoNotOptimize(id);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["queued_at_end"] = double(store.outbox().size());
+    state.counters["goal_ms"] = 5;
+}
+BENCHMARK(BM_AddSaleWith1000Queued)->Arg(20000)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
