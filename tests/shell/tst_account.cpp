@@ -79,6 +79,13 @@ private slots:
         QVERIFY(ui::testing::waitUntil([&] { return _root->screenKey() == "shell:org2"; }));
         QCOMPARE(Session::instance().orgId(), QString("org2"));
         QVERIFY(Session::instance().locationId().isEmpty()); // org2's membership names none
+        // The new shop's sync starts once its catalog file has been read beside the UI thread.
+        QVERIFY(ui::testing::waitUntil([&] {
+            const auto log = _app->server().log();
+            for (int i = before; i < log.size(); ++i)
+                if (log[i].method == "GET" && log[i].route == "/products") return true;
+            return false;
+        }));
         // The memberships, the switch, and only then the new shop's reads with the new token.
         QStringList order;
         QByteArray switchedWith;

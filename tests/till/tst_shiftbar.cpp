@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(shift->value("openingCash").toDouble(), expectedCash);
         QCOMPARE(isLocalId(shift->value("id").toString()), answer == 0);
         QCOMPARE(shift->value("_local").toBool(), answer == 0);
-        QVERIFY(!_bar()->isVisible());
+        // Store's notice reaches the bar from the event loop, not inside the write.
+        QVERIFY(t::waitUntil([&] { return !_bar()->isVisible(); }));
         QCOMPARE(Store::instance().outbox().size(), answer == 0 ? 1 : 0);
         // No word either way: neither the service's message nor the offline one.
         QCOMPARE(t::findByText(_win.get(), kestrova::tr("need_online")), nullptr);

@@ -100,7 +100,9 @@ QCoro::Task<> OrderDetailScreen::_load() {
     _order = order.value.toObject();
     if (!events.failure) {
         _events.clear();
-        for (const QJsonValue& v : *Offline::rowsOf(events.value))
+        // Held in a local: a loop over the dereferenced temporary would read a freed array.
+        const QJsonArray rows = *Offline::rowsOf(events.value);
+        for (const QJsonValue& v : rows)
             if (v.isObject()) _events.append(v.toObject());
     }
     _couriers.clear();
