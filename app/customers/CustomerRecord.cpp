@@ -99,13 +99,12 @@ std::optional<double> loyaltyBalance(const QJsonObject& customer) {
 std::optional<QColor> tagHexColour(const QJsonValue& color) {
     const QString text = color.isString() ? color.toString() : QString();
     if (text.size() < 7) return std::nullopt;
-    bool ok = false;
-    const uint rgb = text.mid(1, 6).toUInt(&ok, 16);
-    // toUInt takes a sign or "0x"; only six hexadecimal digits count.
-    for (const QChar ch : text.mid(1, 6))
-        if (!ch.isDigit() && !QStringLiteral("abcdefABCDEF").contains(ch)) ok = false;
-    if (!ok) return std::nullopt;
-    return QColor::fromRgb(QRgb(rgb)); // opaque: fromRgb ignores the alpha byte
+    // Only six hexadecimal digits count; whatever follows them (an alpha pair) is left out, so
+    // the badge is always opaque.
+    const QString digits = text.mid(1, 6);
+    for (const QChar ch : digits)
+        if (!QStringLiteral("0123456789abcdefABCDEF").contains(ch)) return std::nullopt;
+    return QColor(QLatin1Char('#') + digits);
 }
 
 QColor tagColour(const QJsonValue& color) {
