@@ -236,20 +236,11 @@ QCoro::Task<> ExchangeScreen::_submit() {
     // meanwhile and only change a later attempt.
     const QJsonObject body = exchangeBody(_lines, _back, _new, _payMethodId, _refundMethodId);
     const QString path = salePath(_sale, QStringLiteral("/exchange"));
-    ui::Guard guard(this);
-    _busy = true;
-    refresh();
-    auto posting = postSaleWrite(this, path, body);
-    const SaleWriteOutcome outcome = co_await std::move(posting);
-    if (!guard || outcome.kind == SaleWriteOutcome::Kind::dropped) co_return;
-    if (outcome.kind == SaleWriteOutcome::Kind::failed) {
-        _busy = false;
+    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("exchange_done"), [this](bool busy) {
+        _busy = busy;
         refresh();
-        toast(this, outcome.message, true);
-        co_return;
-    }
-    toast(this, kestrova::tr("exchange_done"));
-    if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    });
+    co_await std::move(submitting);
 }
 
 QCoro::Task<std::optional<bool>> pushExchangeScreen(QWidget* context, QJsonObject sale) {

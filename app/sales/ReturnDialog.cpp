@@ -171,20 +171,11 @@ QCoro::Task<> ReturnDialog::_submit() {
     // What the user chose is what is sent, however long the answer takes.
     const QJsonObject body = returnBody(_reason, _refundMethodId, _clientId, _lines, _qty);
     const QString path = salePath(_sale, QStringLiteral("/return"));
-    ui::Guard guard(this);
-    _busy = true;
-    refresh();
-    auto posting = postSaleWrite(this, path, body);
-    const SaleWriteOutcome outcome = co_await std::move(posting);
-    if (!guard || outcome.kind == SaleWriteOutcome::Kind::dropped) co_return;
-    if (outcome.kind == SaleWriteOutcome::Kind::failed) {
-        _busy = false;
+    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("return_done"), [this](bool busy) {
+        _busy = busy;
         refresh();
-        toast(this, outcome.message, true);
-        co_return;
-    }
-    toast(this, kestrova::tr("return_done"));
-    if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    });
+    co_await std::move(submitting);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
@@ -45,6 +46,22 @@ QCoro::Task<SaleWriteOutcome> postSaleWrite(QWidget* view, QString path, QJsonOb
     }
     out.kind = SaleWriteOutcome::Kind::done;
     co_return out;
+}
+
+QCoro::Task<> submitSaleWrite(QWidget* screen, QString path, QJsonObject body, QString doneText,
+                              std::function<void(bool busy)> setBusy) {
+    ui::Guard guard(screen);
+    setBusy(true);
+    auto posting = postSaleWrite(screen, std::move(path), std::move(body));
+    const SaleWriteOutcome outcome = co_await std::move(posting);
+    if (!guard || outcome.kind == SaleWriteOutcome::Kind::dropped) co_return;
+    if (outcome.kind == SaleWriteOutcome::Kind::failed) {
+        setBusy(false);
+        toast(screen, outcome.message, true);
+        co_return;
+    }
+    toast(screen, doneText);
+    if (ui::Route* route = ui::Route::of(screen)) route->close(true);
 }
 
 QtyStepper::QtyStepper(const QString& name, int max, Text text, std::function<void(int)> onChanged,

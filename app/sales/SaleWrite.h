@@ -35,6 +35,12 @@ struct SaleWriteOutcome {
 // an answer that is not an object is no answer either.
 QCoro::Task<SaleWriteOutcome> postSaleWrite(QWidget* view, QString path, QJsonObject body);
 
+// The send of a return, exchange or undo screen: `setBusy(true)`, the write, then on success the
+// toast `doneText` and the screen's route closed with true; on a failure `setBusy(false)` and the
+// message as an error toast, the screen kept open. Nothing more once the screen is gone.
+QCoro::Task<> submitSaleWrite(QWidget* screen, QString path, QJsonObject body, QString doneText,
+                              std::function<void(bool busy)> setBusy);
+
 // "/sales/" + the sale's id as one path segment + `tail` ("/return").
 QString salePath(const QJsonObject& sale, const QString& tail);
 

@@ -119,20 +119,11 @@ QCoro::Task<> UndoDialog::_submit() {
     if (_busy || chosen() == 0) co_return;
     const QJsonObject body = undoBody(_lines, _qty);
     const QString path = salePath(_sale, QStringLiteral("/undo-return"));
-    ui::Guard guard(this);
-    _busy = true;
-    refresh();
-    auto posting = postSaleWrite(this, path, body);
-    const SaleWriteOutcome outcome = co_await std::move(posting);
-    if (!guard || outcome.kind == SaleWriteOutcome::Kind::dropped) co_return;
-    if (outcome.kind == SaleWriteOutcome::Kind::failed) {
-        _busy = false;
+    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("undo_return_done"), [this](bool busy) {
+        _busy = busy;
         refresh();
-        toast(this, outcome.message, true);
-        co_return;
-    }
-    toast(this, kestrova::tr("undo_return_done"));
-    if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    });
+    co_await std::move(submitting);
 }
 
 } // namespace
