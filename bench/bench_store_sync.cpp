@@ -1,7 +1,8 @@
 // Store with a large catalog and the till open, against a stand-in service on a thread of its own:
 // - a full sync: the longest stretch the UI thread stays away from its event loop while it runs
 //   (goal 50 ms), measured as the largest gap between the ticks of a 1 ms timer;
-// - the resident memory after two syncs (goal 150 MB; run it alone: --benchmark_filter=Resident);
+// - the resident memory after two syncs (goal 150 MB; run it alone: --benchmark_filter=Resident),
+//   with the stand-in in a process of its own so that the figure is the client's alone;
 // - Store.addSale as the till calls it, with the till's listeners attached and 1,000 sales
 //   queued (goal 5 ms).
 // Scaling runs at 2,000, 20,000 and 100,000 variants. Every figure is printed beside its goal.
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -36,6 +38,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,6 +152,10 @@ private:
     QByteArray _answer(const QByteArray& target) {
         const QUrl url(QString::fromUtf8(target));
         const QString path = url.path();
+        if (path.startsWith("/bench/flip/")) {
+            flip(path.endsWith('1') ? 1 : 0);
+            return "{}";
+        }
         if (path.endsWith("/products")) {
             const int page = QUrlQuery(url).queryItemValue("page").toInt();
             QMutexLocker lock(&_mutex);
@@ -200,31 +208,93 @@ double _residentMb() {
 }
 
 // A signed-in till with a catalog document of `variants` on disk, loaded, and the till open.
+// The catalog document a previous session left on disk, holding `rows`.
+void _writeCatalogDoc(const QJsonArray& rows) {
+    const QJsonObject doc{
+        {"products", rows},
+        {"paymentMethods", QJsonArray{QJsonObject{{"id", "pm1"}, {"name", "Cash"}, {"type", "cash"}}}},
+        {"locations", QJsonArray{QJsonObject{{"id", "loc1"}, {"name", "Main"}, {"isActive", true}, {"isDefault", true}}}},
+        {"customers", QJsonArray{}},
+        {"bouquets", QJsonArray{}},
+        {"orgSettings", QJsonObject{}},
+        {"shift", QJsonValue::Null},
+        {"syncedAt", "2024-05-20T10:00:00.000"}};
+    Disk::writeNow("catalog", doc);
+}
+
+// The stand-in run as a child process (this program with `--stand-in variants dir`): it writes
+// the catalog document into `dir`, prints its port and serves until it is killed. `flip` asks
+// it over HTTP.
+class StandInProcess {
+public:
+    quint16 start(int variants, const QString& dir) {
+        _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _process.start(QCoreApplication::applicationFilePath(), {"--stand-in", QString::number(variants), dir});
+        while (_process.state() != QProcess::NotRunning && !_process.canReadLine()) _process.waitForReadyRead(1000);
+        _port = quint16(_process.readLine().trimmed().toUInt());
+        return _port;
+    }
+    void flip(int which) const {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, _port);
+        if (!socket.waitForConnected(5000)) return;
+        socket.write(QByteArray("GET /bench/flip/") + QByteArray::number(which) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        socket.waitForBytesWritten(5000);
+        while (!socket.readAll().contains("{}") && socket.waitForReadyRead(5000)) {
+        }
+    }
+    ~StandInProcess() {
+        _process.kill();
+        _process.waitForFinished(5000);
+    }
+
+private:
+    QProcess _process;
+    quint16 _port = 0;
+};
+
+int _standInMain(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int variants = QString::fromLocal8Bit(argv[2]).toInt();
+    StandIn service;
+    {
+        const QJsonArray first = _serviceRows(variants, 0);
+        service.setCatalogs(first, _serviceRows(variants, 1));
+        Disk::setDirForTests(QString::fromLocal8Bit(argv[3]));
+        _writeCatalogDoc(first);
+    }
+    const quint16 port = service.start();
+    std::printf("%u\n", unsigned(port));
+    std::fflush(stdout);
+    return app.exec();
+}
+
 struct OpenTill {
     QTemporaryDir dir;
-    std::unique_ptr<StandIn> service = std::make_unique<StandIn>();
+    std::unique_ptr<StandIn> service;
+    std::unique_ptr<StandInProcess> process;
     std::unique_ptr<TillScreen> till;
 
-    explicit OpenTill(int variants, const QJsonArray& outbox = {}, bool withTill = true) {
-        const QJsonArray first = _serviceRows(variants, 0);
-        service->setCatalogs(first, _serviceRows(variants, 1));
-        const quint16 port = service->start();
+    // `ownProcess`: the stand-in runs in a child process, not on a thread of this one.
+    explicit OpenTill(int variants, const QJsonArray& outbox = {}, bool withTill = true, bool ownProcess = false) {
+        quint16 port = 0;
+        if (ownProcess) {
+            process = std::make_unique<StandInProcess>();
+            port = process->start(variants, dir.path());
+        } else {
+            service = std::make_unique<StandIn>();
+            const QJsonArray first = _serviceRows(variants, 0);
+            service->setCatalogs(first, _serviceRows(variants, 1));
+            port = service->start();
+            Disk::setDirForTests(dir.path());
+            _writeCatalogDoc(first);
+        }
         Disk::setDirForTests(dir.path());
         config::overrideBaseUrlForTests(QString("http://127.0.0.1:%1/api/v1").arg(port));
         Api::resetForTests();
         Offline::resetForTests();
         Store::resetForTests();
         Store::instance().afterSync = nullptr; // no cache warm-up traffic in the figures
-        const QJsonObject doc{
-            {"products", first},
-            {"paymentMethods", QJsonArray{QJsonObject{{"id", "pm1"}, {"name", "Cash"}, {"type", "cash"}}}},
-            {"locations", QJsonArray{QJsonObject{{"id", "loc1"}, {"name", "Main"}, {"isActive", true}, {"isDefault", true}}}},
-            {"customers", QJsonArray{}},
-            {"bouquets", QJsonArray{}},
-            {"orgSettings", QJsonObject{}},
-            {"shift", QJsonValue::Null},
-            {"syncedAt", "2024-05-20T10:00:00.000"}};
-        Disk::writeNow("catalog", doc);
         if (!outbox.isEmpty()) Disk::writeNow("outbox", outbox);
         _syncRun(Session::instance().setLocation("loc1"));
         if (withTill) {
@@ -242,6 +312,11 @@ struct OpenTill {
         Api::resetForTests();
         QCoreApplication::processEvents();
         Disk::setDirForTests({});
+    }
+
+    void flip(int which) {
+        if (process) process->flip(which);
+        else service->flip(which);
     }
 
     // Runs the event loop for `ms`, so that whatever Store or the till queued is done.
@@ -293,7 +368,7 @@ static void BM_SyncLongestUiSlice(benchmark::State& state) {
     int which = 0;
     for (auto _ : state) {
         if (changes) which = 1 - which;
-        open.service->flip(which);
+        open.flip(which);
         const double slice = open.timedSync();
         slices.push_back(slice);
         state.SetIterationTime(slice / 1000.0);
@@ -342,12 +417,13 @@ BENCHMARK(BM_StartWithCatalog)->Arg(2000)->Arg(20000)->Arg(100000)->Iterations(5
 // After the start and two syncs with changes, the till open.
 static void BM_ResidentAfterTwoSyncs(benchmark::State& state) {
     for (auto _ : state) {
-        OpenTill open(int(state.range(0)));
-        open.service->flip(1);
+        OpenTill open(int(state.range(0)), {}, true, true);
+        open.flip(1);
         open.timedSync();
-        open.service->flip(0);
+        open.flip(0);
         open.timedSync();
         OpenTill::_settle(500);
+        if (Store::instance().items().size() < state.range(0) * 9 / 10) state.SkipWithError("the catalog did not load");
         state.counters["rss_MB"] = _residentMb();
         state.counters["goal_MB"] = 150;
     }
@@ -389,6 +465,7 @@ static void BM_AddSaleWith1000Queued(benchmark::State& state) {
 BENCHMARK(BM_AddSaleWith1000Queued)->Arg(20000)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--stand-in") == 0) return _standInMain(argc, argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

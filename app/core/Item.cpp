@@ -7,6 +7,35 @@
 
 namespace kestrova {
 
+std::optional<double> ItemStock::find(const QString& locationId) const {
+    for (const auto& [location, quantity] : _rows)
+        if (location == locationId) return quantity;
+    return std::nullopt;
+}
+
+void ItemStock::insert(const QString& locationId, double quantity) {
+    for (auto& row : _rows)
+        if (row.first == locationId) {
+            row.second = quantity;
+            return;
+        }
+    _rows.append({locationId, quantity});
+}
+
+namespace {
+
+// The same few location ids come with every variant of a catalog: each item keeps a shared copy
+// of one text instead of a text of its own. Bounded, since the ids come from the service.
+QString _itemLocationId(QString id) {
+    thread_local QList<QString> seen;
+    for (const QString& s : std::as_const(seen))
+        if (s == id) return s;
+    if (seen.size() < 32) seen << id;
+    return id;
+}
+
+} // namespace
+
 const QString& Item::_haystack() const {
     if (!_hayBuilt) {
         QString hay;
@@ -41,7 +70,7 @@ QList<Item> itemsFromProduct(const QJsonObject& row) {
         for (const QJsonValue& inv : v.value("inventory").toArray()) {
             const QJsonObject r = inv.toObject();
             const QString loc = idText(r.value("locationId"));
-            if (!loc.isEmpty()) item.stock.insert(loc, asNum(r.value("quantity")));
+            if (!loc.isEmpty()) item.stock.insert(_itemLocationId(loc), asNum(r.value("quantity")));
         }
         // Built here, with the catalog, so that the first keystroke after a sync does not pay for
         // every item's search text at once.

@@ -1,13 +1,35 @@
 #pragma once
 
-#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <optional>
+#include <utility>
 
 namespace kestrova {
+
+// The stock of one item per location id. A shop has a few locations, so the entries live inline
+// in the item and are looked up by a scan: a hash per item cost more memory than the item itself.
+class ItemStock {
+public:
+    // The quantity at `locationId`, or `fallback` when the item has no entry there.
+    double value(const QString& locationId, double fallback = 0) const {
+        const std::optional<double> q = find(locationId);
+        return q ? *q : fallback;
+    }
+    std::optional<double> find(const QString& locationId) const;
+    bool contains(const QString& locationId) const { return find(locationId).has_value(); }
+    // Sets the quantity at `locationId`, replacing an entry already there.
+    void insert(const QString& locationId, double quantity);
+    void clear() { _rows.clear(); }
+    qsizetype size() const { return _rows.size(); }
+    bool isEmpty() const { return _rows.isEmpty(); }
+
+private:
+    QVarLengthArray<std::pair<QString, double>, 2> _rows;
+};
 
 // One sellable variant as the till sees it.
 struct Item {
@@ -21,7 +43,7 @@ struct Item {
     QString category;     // the product's category name
     QString imageUrl;
     bool isService = false;
-    QHash<QString, double> stock;  // location id -> quantity
+    ItemStock stock;
 
     Item() = default;
     Item(QString name, double price, QString productId, QString variantId)

@@ -111,7 +111,9 @@ private slots:
         QCOMPARE(i.imageUrl, QString("/img/d.png"));
         QVERIFY(i.isService);
         // A row without a location is ignored; a later row of a location replaces an earlier one.
-        QCOMPARE(i.stock, (QHash<QString, double>{{"loc1", 5}, {"2", 0}}));
+        QCOMPARE(i.stock.size(), 2);
+        QCOMPARE(i.stock.find("loc1"), std::optional<double>(5));
+        QCOMPARE(i.stock.find("2"), std::optional<double>(0));
         QCOMPARE(i._haystack(), QString("delivery sv-1 4780000000011"));
     }
 

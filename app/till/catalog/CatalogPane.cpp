@@ -261,11 +261,7 @@ std::optional<QColor> CatalogPane::categoryFill(const QString& color) {
 CatalogPane::TileData CatalogPane::_data(const Item& item) const {
     TileData d;
     const QString& location = Session::instance().locationId();
-    std::optional<double> stock;
-    if (!location.isEmpty()) {
-        const auto it = item.stock.constFind(location);
-        if (it != item.stock.constEnd()) stock = it.value();
-    }
+    const std::optional<double> stock = location.isEmpty() ? std::nullopt : item.stock.find(location);
     d.reserved = TillData::instance().reservedOf(item.variantId);
     if (!item.isService && stock) d.available = *stock - d.reserved;
     d.inCart = _inCart.value(item.variantId, 0);
