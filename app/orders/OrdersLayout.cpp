@@ -34,8 +34,10 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace kestrova {
@@ -80,6 +82,27 @@ protected:
     }
 };
 
+// The phone's chips in a row that scrolls sideways; the ordinary wheel scrolls it sideways too.
+class OrdersChipStrip : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        const QPoint d = e->angleDelta();
+        const int delta = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+        QScrollBar* bar = horizontalScrollBar();
+        if (bar->maximum() <= 0 || delta == 0) {
+            e->ignore();
+            return;
+        }
+        int step = delta * 48 / 120; // three lines of 16 pixels a notch
+        if (step == 0) step = delta > 0 ? 1 : -1;
+        bar->setValue(bar->value() - step);
+        e->accept();
+    }
+};
+
 } // namespace
 
 void OrdersScreen::refresh() {
@@ -98,6 +121,7 @@ void OrdersScreen::_build() {
     _emptySpinner = nullptr;
     _emptyText = nullptr;
     _chips = nullptr;
+    _chipsHolder = nullptr;
     _phoneChipButtons.clear();
     _kanban = nullptr;
     _desktop = SplitView::isWide(this);
@@ -175,7 +199,7 @@ QWidget* OrdersScreen::_listBody(bool table) {
 
 // The phone's strip of six choice chips, scrolling sideways, without counts.
 QWidget* OrdersScreen::_phoneChips() {
-    auto* scroller = new QScrollArea;
+    auto* scroller = new OrdersChipStrip;
     scroller->setObjectName(QStringLiteral("ordersChips"));
     scroller->setFixedHeight(48);
     scroller->setFrameShape(QFrame::NoFrame);
@@ -256,11 +280,10 @@ QWidget* OrdersScreen::_buildDesktop() {
             _kanban = new OrdersKanban(_query, onOpen);
             column->addWidget(_kanban, 1);
         } else {
-            auto* chips = new QWidget;
-            chips->setObjectName(QStringLiteral("ordersChipsHolder"));
-            auto* chipsBox = new QHBoxLayout(chips);
+            _chipsHolder = new QWidget;
+            auto* chipsBox = new QHBoxLayout(_chipsHolder);
             chipsBox->setContentsMargins(16, 0, 16, 12);
-            column->addWidget(chips);
+            column->addWidget(_chipsHolder);
             column->addWidget(new TableHead(ordersTableCols()));
             column->addWidget(_listBody(true), 1);
         }
@@ -280,8 +303,9 @@ void OrdersScreen::_fill() {
     if (!_list) return;
 
     // The chips.
-    if (_desktop) {
-        auto* holder = findChild<QWidget*>(QStringLiteral("ordersChipsHolder"));
+    const QString chipsState = _status + QLatin1Char('/') + (_loading ? QString() : QString::number(_total));
+    if (_desktop && (!_chips || chipsState != _chipsState)) {
+        _chipsState = chipsState;
         if (_chips) ui::discard(_chips);
         QList<FilterOption> options;
         for (const QString& value : filters()) {
@@ -291,8 +315,8 @@ void OrdersScreen::_fill() {
         }
         _chips = new FilterChips(options, _status, [this](const QVariant& v) { setFilter(v.toString()); });
         _chips->setObjectName(QStringLiteral("ordersChips"));
-        if (holder) holder->layout()->addWidget(_chips);
-    } else {
+        _chipsHolder->layout()->addWidget(_chips);
+    } else if (!_desktop) {
         for (QWidget* w : std::as_const(_phoneChipButtons)) {
             auto* chip = static_cast<ui::Chip*>(w);
             chip->setSelected(chip->objectName() == QStringLiteral("ordersChip_") + _status);

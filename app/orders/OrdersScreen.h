@@ -116,7 +116,9 @@ private:
     QWidget* _empty = nullptr;    // the centred spinner or text of an empty list
     ui::Spinner* _emptySpinner = nullptr;
     ui::Label* _emptyText = nullptr;
+    QWidget* _chipsHolder = nullptr;
     FilterChips* _chips = nullptr;
+    QString _chipsState; // the filter and the count the desktop chips show
     QList<QWidget*> _phoneChipButtons;
     OrdersKanban* _kanban = nullptr;
 };
