@@ -2,7 +2,8 @@
 // list is scrolled, the status chips and the search that start it over, the count on the desktop
 // chip, the first order opened in the pane once, the views switched without loading the list, a
 // filter or search changed while a slow page is out, an empty or failed list, an order queued
-// without network at the top, and an order opened as a page that reloads the list when closed.
+// without network at the top, an order opened as a page that reloads the list when closed, and
+// the new-order buttons of the page the shell builds.
 #include "BoardFixture.h"
 #include "Scripts.h"
 
@@ -11,6 +12,7 @@
 #include "orders/OrdersListModel.h"
 #include "orders/OrdersScreen.h"
 #include "orders/board/OrdersKanban.h"
+#include "shell/SectionPages.h"
 #include "shell/SplitView.h"
 #include "shell/kit/Chips.h"
 #include "shell/kit/Toolbar.h"
@@ -282,6 +284,26 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return _pages().size() > sent && !s->loading(); }));
         QCOMPARE(_pages().last().query.value("page"), QStringLiteral("1"));
         QCOMPARE(s->rows().size(), 30);
+    }
+
+    // The tab's page as the shell builds it: both new-order buttons select the till.
+    void newOrderOpensTill_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone, the outlined plus") << 600;
+        QTest::newRow("desktop, the toolbar's button") << 1400;
+    }
+    void newOrderOpensTill() {
+        QFETCH(int, width);
+        const SectionPageFactory factory = sectionPage(QStringLiteral("orders"));
+        QVERIFY(factory);
+        QStringList opened;
+        _f->show<SplitView>(width, [&] { return static_cast<SplitView*>(factory([&](QString key) { opened << key; })); });
+        auto* s = ut::findByName<OrdersScreen>(_f->win.get(), "ordersScreen");
+        QVERIFY(s);
+        QVERIFY(_settled(s, 30));
+        QCOMPARE(s->desktop(), width >= SplitView::wideFrom);
+        QVERIFY(ut::click(_named("ordersNew")));
+        QCOMPARE(opened, QStringList{"till"});
     }
 
 private:
