@@ -43,7 +43,8 @@ Qt::Alignment _ordersEnd(Qt::LayoutDirection dir) {
 }
 
 // One line cut with an ellipsis.
-void _ordersText(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, Qt::Alignment align) {
+void _ordersText(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style,
+                 Qt::Alignment align) {
     if (text.isEmpty() || box.width() <= 0) return;
     p.setFont(style.font());
     p.setPen(style.color);
@@ -64,7 +65,8 @@ void _ordersFitText(QPainter& p, const QRectF& box, const QString& text, const T
         const qreal x = (align & Qt::AlignRight) ? box.right() - natural * s : box.left();
         p.translate(x, box.center().y());
         p.scale(s, s);
-        p.drawText(QRectF(0, -box.height() / 2, natural + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+        p.drawText(QRectF(0, -box.height() / 2, natural + 1, box.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   text);
     } else {
         p.drawText(box, align | Qt::AlignVCenter, text);
     }
@@ -95,8 +97,9 @@ QString _ordersValueText(const QJsonValue& v) {
 } // namespace
 
 QList<Col> ordersTableCols() {
-    return {{kestrova::tr("col_order_no"), 2},  {kestrova::tr("col_when"), 3},   {kestrova::tr("customer"), 3},
-            {kestrova::tr("col_delivery"), 3},  {kestrova::tr("col_status"), 3}, {kestrova::tr("amount"), 3, true}};
+    return {{kestrova::tr("col_order_no"), 2}, {kestrova::tr("col_when"), 3},
+            {kestrova::tr("customer"), 3},     {kestrova::tr("col_delivery"), 3},
+            {kestrova::tr("col_status"), 3},   {kestrova::tr("amount"), 3, true}};
 }
 
 QList<QRect> ordersRowSlots(const QRect& rect, Qt::LayoutDirection dir) {
@@ -137,7 +140,9 @@ void OrderCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const 
         p->drawRoundedRect(card, 12, 12);
     }
     const QRectF in = card.adjusted(_cardPadX, _cardPadY, -_cardPadX, -_cardPadY);
-    const auto at = [&](qreal x, qreal y, qreal w, qreal h) { return _ordersMirror(QRectF(x, y, w, h), in, dir); };
+    const auto at = [&](qreal x, qreal y, qreal w, qreal h) {
+        return _ordersMirror(QRectF(x, y, w, h), in, dir);
+    };
     const QColor grey = t.colors.textSecondary;
 
     // 1. Time label and divider, date and number, status pill.
@@ -186,22 +191,26 @@ void OrderCardDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const 
         const qreal shares = room - 2 * 10 - 1;
         const qreal totalWidth = shares * 10 / 16;
         const qreal dueWidth = shares * 6 / 16;
-        _ordersFitText(*p, at(in.left(), y, totalWidth, _cardFooter), total, moneyStyle(22, {.weight = 800}), start);
+        _ordersFitText(*p, at(in.left(), y, totalWidth, _cardFooter), total, moneyStyle(22, {.weight = 800}),
+                       start);
         const qreal dx = in.left() + totalWidth + 10;
         p->fillRect(at(dx, y + 4, 1, _cardFooter - 8), t.colors.border);
         const qreal cx = dx + 1 + 10;
-        _ordersText(*p, at(cx, y, dueWidth, 16), kestrova::tr("left_to_pay"), t.text.bodySmall.withColor(grey), start);
+        _ordersText(*p, at(cx, y, dueWidth, 16), kestrova::tr("left_to_pay"),
+                    t.text.bodySmall.withColor(grey), start);
         _ordersFitText(*p, at(cx, y + 16, dueWidth, 20), formatMoney(left, currency),
                        moneyStyle(15, {.color = orderColors().partial, .weight = 700}), start);
     } else {
-        _ordersFitText(*p, at(in.left(), y, room, _cardFooter), total, moneyStyle(22, {.weight = 800}), start);
+        _ordersFitText(*p, at(in.left(), y, room, _cardFooter), total, moneyStyle(22, {.weight = 800}),
+                       start);
     }
     p->restore();
 }
 
 // ---------- the desktop row ----------
 
-OrderRowDelegate::OrderRowDelegate(QWidget* context, QObject* parent) : QStyledItemDelegate(parent), _context(context) {}
+OrderRowDelegate::OrderRowDelegate(QWidget* context, QObject* parent)
+    : QStyledItemDelegate(parent), _context(context) {}
 
 QSize OrderRowDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const {
     return {o.rect.width(), rowHeight};
@@ -235,15 +244,18 @@ void OrderRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const Q
     const QList<QRect> s = ordersRowSlots(o.rect, dir);
     const TextStyle cell{14, 18, 400, t.colors.text, {}};
     const TextStyle grey = cell.withColor(t.colors.textSecondary);
-    _ordersText(*p, s[0], _ordersValueText(order.value(QStringLiteral("number"))), cell.withWeight(600), start);
+    _ordersText(*p, s[0], _ordersValueText(order.value(QStringLiteral("number"))), cell.withWeight(600),
+                start);
     _ordersText(*p, s[1], orderWhen(order), cell, start);
     const QString customer = orderCustomer(order);
-    _ordersText(*p, s[2], customer.isEmpty() ? kestrova::tr("no_customer") : customer, customer.isEmpty() ? grey : cell,
-                start);
+    _ordersText(*p, s[2], customer.isEmpty() ? kestrova::tr("no_customer") : customer,
+                customer.isEmpty() ? grey : cell, start);
     const QString address = _ordersValueText(order.value(QStringLiteral("deliveryAddress"))).trimmed();
-    _ordersText(*p, s[3], address.isEmpty() ? kestrova::tr("pickup") : address, address.isEmpty() ? grey : cell, start);
+    _ordersText(*p, s[3], address.isEmpty() ? kestrova::tr("pickup") : address,
+                address.isEmpty() ? grey : cell, start);
     _ordersPill(*p, s[4], _ordersValueText(order.value(QStringLiteral("status"))), dir == Qt::RightToLeft);
-    _ordersText(*p, s[5], formatMoney(asNum(order.value(QStringLiteral("total"))), Session::instance().currency()),
+    _ordersText(*p, s[5],
+                formatMoney(asNum(order.value(QStringLiteral("total"))), Session::instance().currency()),
                 moneyStyle(14, {.weight = 600}), end);
     p->restore();
 }

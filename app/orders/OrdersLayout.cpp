@@ -142,7 +142,8 @@ QWidget* OrdersScreen::_toggle() {
 }
 
 QWidget* OrdersScreen::_searchField() {
-    auto* search = new ToolbarSearch(kestrova::tr("search_orders"), [this](const QString& text) { onSearch(text); });
+    auto* search =
+        new ToolbarSearch(kestrova::tr("search_orders"), [this](const QString& text) { onSearch(text); });
     search->setObjectName(QStringLiteral("ordersSearch"));
     search->lineEdit()->setText(_typed);
     return search;
@@ -246,7 +247,8 @@ QWidget* OrdersScreen::_buildPhone() {
     if (_view == u"calendar") {
         column->addWidget(new OrdersCalendar, 1);
     } else if (_view == u"kanban") {
-        _kanban = new OrdersKanban(_query, [this](const QJsonObject& o) { spawn(open(o), QStringLiteral("order open")); });
+        _kanban = new OrdersKanban(
+            _query, [this](const QJsonObject& o) { spawn(open(o), QStringLiteral("order open")); });
         column->addWidget(_kanban, 1);
     } else {
         column->addWidget(_phoneChips());
@@ -297,7 +299,8 @@ void OrdersScreen::_fill() {
     const QList<QJsonObject>& held = _model->rows();
     if (_desktop && !held.isEmpty()) {
         const QString id = idText(held.first().value(QStringLiteral("id")));
-        SplitView::openFirst(this, [id] { return new OrderDetailScreen(id); }, id);
+        SplitView::openFirst(
+            this, [id] { return new OrderDetailScreen(id); }, id);
     }
     if (_kanban) _kanban->setSearch(_query);
     if (!_list) return;

@@ -46,9 +46,9 @@ OrdersScreen::~OrdersScreen() {
 }
 
 const QStringList& OrdersScreen::filters() {
-    static const QStringList values{QStringLiteral("open"),        QStringLiteral("pending"),
-                                    QStringLiteral("confirmed"),   QStringLiteral("in_delivery"),
-                                    QStringLiteral("delivered"),   QStringLiteral("cancelled")};
+    static const QStringList values{QStringLiteral("open"),      QStringLiteral("pending"),
+                                    QStringLiteral("confirmed"), QStringLiteral("in_delivery"),
+                                    QStringLiteral("delivered"), QStringLiteral("cancelled")};
     return values;
 }
 
@@ -162,7 +162,8 @@ QCoro::Task<> OrdersScreen::_load() {
 QCoro::Task<> OrdersScreen::open(QJsonObject order) {
     ui::Guard guard(this);
     const QString id = idText(order.value(QStringLiteral("id")));
-    auto opening = SplitView::open(this, [id] { return new OrderDetailScreen(id); }, id, detailMaxWidth);
+    auto opening = SplitView::open(
+        this, [id] { return new OrderDetailScreen(id); }, id, detailMaxWidth);
     co_await std::move(opening);
     if (!guard) co_return;
     // Status changes made in the detail show in the list.

@@ -112,8 +112,8 @@ private:
     QPointer<SplitView> _split;
     QWidget* _content = nullptr;
     ui::PullListView* _list = nullptr;
-    QWidget* _body = nullptr;     // the list, or the centred state over it
-    QWidget* _empty = nullptr;    // the centred spinner or text of an empty list
+    QWidget* _body = nullptr;  // the list, or the centred state over it
+    QWidget* _empty = nullptr; // the centred spinner or text of an empty list
     ui::Spinner* _emptySpinner = nullptr;
     ui::Label* _emptyText = nullptr;
     QWidget* _chipsHolder = nullptr;

@@ -36,8 +36,10 @@ QJsonArray _tabOrders() {
         out.append(order(QStringLiteral("o%1").arg(i), open[i % 3], {},
                          {{"customerName", QStringLiteral("Клиент %1").arg(i)},
                           {"customerPhone", QStringLiteral("+99890%1").arg(i, 7, 10, QLatin1Char('0'))}}));
-    for (int i = 1; i <= 4; ++i) out.append(order(QStringLiteral("d%1").arg(i), "delivered"));
-    for (int i = 1; i <= 2; ++i) out.append(order(QStringLiteral("c%1").arg(i), "cancelled"));
+    for (int i = 1; i <= 4; ++i)
+        out.append(order(QStringLiteral("d%1").arg(i), "delivered"));
+    for (int i = 1; i <= 2; ++i)
+        out.append(order(QStringLiteral("c%1").arg(i), "cancelled"));
     return out;
 }
 
@@ -45,7 +47,8 @@ using Query = QMap<QString, QString>;
 
 Query _query(std::initializer_list<std::pair<QString, QString>> pairs) {
     QMap<QString, QString> out;
-    for (const auto& [k, v] : pairs) out.insert(k, v);
+    for (const auto& [k, v] : pairs)
+        out.insert(k, v);
     return out;
 }
 
@@ -74,7 +77,8 @@ private slots:
         const QList<dev::LoggedRequest> pages = _pages();
         QCOMPARE(pages.size(), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(pages.at(i).query, _query({{"page", QString::number(i + 1)}, {"limit", "30"}, {"openOnly", "true"}}));
+            QCOMPARE(pages.at(i).query,
+                     _query({{"page", QString::number(i + 1)}, {"limit", "30"}, {"openOnly", "true"}}));
         _scrollToEnd(s);
         await(s->loadMore());
         QVERIFY(!s->loading());
@@ -93,7 +97,8 @@ private slots:
         QVERIFY(_settled(s, 4));
         QCOMPARE(s->status(), QStringLiteral("delivered"));
         QCOMPARE(_pages().last().query, _query({{"page", "1"}, {"limit", "30"}, {"status", "delivered"}}));
-        for (const QJsonObject& o : s->rows()) QCOMPARE(o.value("status").toString(), QStringLiteral("delivered"));
+        for (const QJsonObject& o : s->rows())
+            QCOMPARE(o.value("status").toString(), QStringLiteral("delivered"));
         const int sent = int(_pages().size());
         QVERIFY(ut::click(_named("ordersChip_delivered")));
         QVERIFY(!s->loading());
@@ -108,9 +113,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Query>("query");
         QTest::addColumn<int>("rows");
-        QTest::newRow("a number, spaces around") << " o1 " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "o1"}}) << 11;
-        QTest::newRow("a phone") << "0000042" << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "0000042"}}) << 1;
-        QTest::newRow("spaces alone") << "   " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}}) << 30;
+        QTest::newRow("a number, spaces around")
+            << " o1 " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "o1"}}) << 11;
+        QTest::newRow("a phone")
+            << "0000042" << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "0000042"}})
+            << 1;
+        QTest::newRow("spaces alone")
+            << "   " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}}) << 30;
     }
     void searchOnce() {
         QFETCH(QString, typed);
@@ -146,7 +155,8 @@ private slots:
             return c && c->isVisible() && c->chip(0)->suffix() == QStringLiteral("65");
         }));
         chips = ut::findByName<FilterChips>(_f->win.get(), "ordersChips");
-        for (int i = 1; i < chips->options().size(); ++i) QCOMPARE(chips->chip(i)->suffix(), QString());
+        for (int i = 1; i < chips->options().size(); ++i)
+            QCOMPARE(chips->chip(i)->suffix(), QString());
     }
 
     // The first order opens in the pane by itself, once: not again after the list reloads, and
@@ -221,7 +231,8 @@ private slots:
         QVERIFY(s->rows().isEmpty());
         QVERIFY(_settled(s, search ? 1 : 4));
         QCOMPARE(_pages().size(), 2);
-        QCOMPARE(_pages().last().query.value(search ? "q" : "status"), search ? QStringLiteral("0000012") : QStringLiteral("delivered"));
+        QCOMPARE(_pages().last().query.value(search ? "q" : "status"),
+                 search ? QStringLiteral("0000012") : QStringLiteral("delivered"));
         if (search) QCOMPARE(s->rows().first().value("id").toString(), QStringLiteral("o12"));
     }
 
@@ -231,7 +242,8 @@ private slots:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<QString>("text");
         QTest::newRow("neither data nor total") << 200 << QJsonValue(QJsonObject{}) << "no_orders";
-        QTest::newRow("refused") << 500 << QJsonValue(QJsonObject{{"message", "Сбой"}}) << "orders_need_network";
+        QTest::newRow("refused") << 500 << QJsonValue(QJsonObject{{"message", "Сбой"}})
+                                 << "orders_need_network";
         QTest::newRow("no network") << 0 << QJsonValue() << "orders_need_network";
     }
     void emptyOrFailed() {
@@ -252,9 +264,11 @@ private slots:
     // An order made without network stands at the top of the list, without a number yet.
     void queuedOrderOnTop() {
         _f->app->server().script("POST", "/orders", dropScript());
-        const QJsonObject body{{"customerName", "Без связи"}, {"locationId", "loc1"},
-                               {"items", QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 1}, {"unitPrice", 50000}}}},
-                               {"total", 50000}};
+        const QJsonObject body{
+            {"customerName", "Без связи"},
+            {"locationId", "loc1"},
+            {"items", QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 1}, {"unitPrice", 50000}}}},
+            {"total", 50000}};
         const QJsonObject queued = await(Api::instance().post("/orders", body)).toObject();
         QVERIFY(queued.value("_queued").toBool());
         // The refusal stays: a replay of the queue keeps failing and the order stays queued.
@@ -297,7 +311,8 @@ private slots:
         const SectionPageFactory factory = sectionPage(QStringLiteral("orders"));
         QVERIFY(factory);
         QStringList opened;
-        _f->show<SplitView>(width, [&] { return static_cast<SplitView*>(factory([&](QString key) { opened << key; })); });
+        _f->show<SplitView>(
+            width, [&] { return static_cast<SplitView*>(factory([&](QString key) { opened << key; })); });
         auto* s = ut::findByName<OrdersScreen>(_f->win.get(), "ordersScreen");
         QVERIFY(s);
         QVERIFY(_settled(s, 30));

@@ -35,13 +35,19 @@ namespace {
 const QDate _galleryTabDay(2026, 12, 16);
 
 QString _galleryTabAt(int dayOffset, int hour, int minute) {
-    return QDateTime(_galleryTabDay.addDays(dayOffset), QTime(hour, minute)).toUTC().toString(Qt::ISODateWithMs);
+    return QDateTime(_galleryTabDay.addDays(dayOffset), QTime(hour, minute))
+        .toUTC()
+        .toString(Qt::ISODateWithMs);
 }
 
-QJsonObject _galleryTabOrder(int n, const char* status, const QString& due, const char* slot, const char* customer,
-                             const char* address, double total, const char* payment, double paid) {
-    QJsonObject o{{"id", QStringLiteral("t%1").arg(n)}, {"number", QStringLiteral("ORD-%1").arg(1200 + n, 6, 10, QLatin1Char('0'))},
-                  {"status", status}, {"total", total}, {"paymentStatus", payment}};
+QJsonObject _galleryTabOrder(int n, const char* status, const QString& due, const char* slot,
+                             const char* customer, const char* address, double total, const char* payment,
+                             double paid) {
+    QJsonObject o{{"id", QStringLiteral("t%1").arg(n)},
+                  {"number", QStringLiteral("ORD-%1").arg(1200 + n, 6, 10, QLatin1Char('0'))},
+                  {"status", status},
+                  {"total", total},
+                  {"paymentStatus", payment}};
     if (customer) o.insert("customerName", customer);
     if (!due.isEmpty()) o.insert("deliveryDate", due);
     if (slot) o.insert("deliveryTimeSlot", slot);
@@ -62,8 +68,8 @@ QJsonArray _galleryTabOrders() {
         _galleryTabOrder(3, "pending", _galleryTabAt(1, 0, 0), nullptr, nullptr, nullptr, 96000, "unpaid", 0),
         _galleryTabOrder(4, "in_delivery", _galleryTabAt(1, 21, 0), "21:00-22:00", "Рустам Алиев",
                          "Ташкент, Чиланзар, 9-квартал, 17", 410000, "partial", 200000),
-        _galleryTabOrder(5, "confirmed", _galleryTabAt(2, 9, 30), nullptr, "Гульнора Хасанова", nullptr, 140000,
-                         "paid", 140000),
+        _galleryTabOrder(5, "confirmed", _galleryTabAt(2, 9, 30), nullptr, "Гульнора Хасанова", nullptr,
+                         140000, "paid", 140000),
         _galleryTabOrder(6, "pending", _galleryTabAt(3, 11, 0), "11:00-12:00", "Азиза Ниязова",
                          "Ташкент, Яккасарай, Шота Руставели, 12", 275000, "unpaid", 0),
         _galleryTabOrder(7, "pending", {}, nullptr, "Бобур Мирзаев", nullptr, 60000, "unpaid", 0),
@@ -80,7 +86,9 @@ void _galleryPrepareTab() {
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
     Clock::setForTests(QDateTime(_galleryTabDay, QTime(12, 0)));
     QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                       {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"storeType", "flowers"},
+                       {"org", QJsonObject{{"id", "org1"},
+                                           {"name", "Gulzor Flowers"},
+                                           {"storeType", "flowers"},
                                            {"currency", "UZS"}}},
                        {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
@@ -89,18 +97,21 @@ void _galleryPrepareTab() {
     Offline& offline = Offline::instance();
     const QJsonArray all = _galleryTabOrders();
     // The list's first page, as the warm-up asks for it.
-    QCoro::waitFor(offline.remember(api.url("/orders", QJsonObject{{"page", 1}, {"limit", 30}, {"openOnly", "true"}}),
-                                    QJsonObject{{"data", all}, {"total", all.size()}}));
+    QCoro::waitFor(
+        offline.remember(api.url("/orders", QJsonObject{{"page", 1}, {"limit", 30}, {"openOnly", "true"}}),
+                         QJsonObject{{"data", all}, {"total", all.size()}}));
     for (const QJsonValue& v : all) {
         const QString id = v.toObject().value("id").toString();
         QCoro::waitFor(offline.remember(api.url("/orders/" + id), v));
         QCoro::waitFor(offline.remember(api.url("/orders/" + id + "/events"),
-                                        QJsonArray{QJsonObject{{"eventType", "created"}, {"toStatus", "pending"},
+                                        QJsonArray{QJsonObject{{"eventType", "created"},
+                                                               {"toStatus", "pending"},
                                                                {"createdAt", "2026-12-11T09:05:00.000Z"}}}));
     }
     QCoro::waitFor(offline.remember(api.url(QStringLiteral("/couriers")), QJsonArray{}));
     // The board's and the calendars' reads.
-    QCoro::waitFor(offline.remember(api.url("/orders", QJsonObject{{"limit", 200}}), QJsonObject{{"data", all}}));
+    QCoro::waitFor(
+        offline.remember(api.url("/orders", QJsonObject{{"limit", 200}}), QJsonObject{{"data", all}}));
     const QDateTime week = orders::mondayOf(Clock::now());
     const orders::WeekRange range = orders::weekRange(week);
     QJsonArray dated, undated;
@@ -111,7 +122,8 @@ void _galleryPrepareTab() {
                                                                    {"limit", orders::weekLimit}}),
                                     QJsonObject{{"data", dated}}));
     QCoro::waitFor(offline.remember(
-        api.url("/orders", QJsonObject{{"noDate", "true"}, {"openOnly", "true"}, {"limit", orders::undatedLimit}}),
+        api.url("/orders",
+                QJsonObject{{"noDate", "true"}, {"openOnly", "true"}, {"limit", orders::undatedLimit}}),
         QJsonObject{{"data", undated}}));
     setLanguage(QStringLiteral("ru"));
 }
@@ -133,7 +145,8 @@ void _galleryWaitForList(QWidget* window) {
             OrdersScreen* s = _galleryTabScreen(window);
             if (!s || s->loading() || s->rows().isEmpty()) return false;
             if (!s->desktop()) return true;
-            auto* d = static_cast<OrderDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("orderDetail")));
+            auto* d =
+                static_cast<OrderDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("orderDetail")));
             return d && d->order().has_value();
         },
         3000);
@@ -145,9 +158,12 @@ void _galleryShowView(QWidget* window, const QString& view) {
     if (OrdersScreen* s = _galleryTabScreen(window)) s->setView(view);
     ui::testing::waitUntil(
         [window] {
-            auto* b = dynamic_cast<OrdersKanban*>(window->findChild<QWidget*>(QStringLiteral("ordersKanban")));
-            auto* c = dynamic_cast<OrdersCalendar*>(window->findChild<QWidget*>(QStringLiteral("ordersCalendar")));
-            auto* g = dynamic_cast<OrdersWeekGrid*>(window->findChild<QWidget*>(QStringLiteral("ordersWeekGrid")));
+            auto* b =
+                dynamic_cast<OrdersKanban*>(window->findChild<QWidget*>(QStringLiteral("ordersKanban")));
+            auto* c =
+                dynamic_cast<OrdersCalendar*>(window->findChild<QWidget*>(QStringLiteral("ordersCalendar")));
+            auto* g =
+                dynamic_cast<OrdersWeekGrid*>(window->findChild<QWidget*>(QStringLiteral("ordersWeekGrid")));
             return (b && !b->loading()) || (c && !c->loading()) ||
                    (g && !g->loading() && window->findChild<QWidget*>(QStringLiteral("dayOrders")));
         },
@@ -155,7 +171,8 @@ void _galleryShowView(QWidget* window, const QString& view) {
     ui::testing::settle();
 }
 
-const Registration _galleryTabList(Screen{"orders-tab", [] { return _galleryTab(); }, _galleryWaitForList, 900});
+const Registration _galleryTabList(Screen{"orders-tab", [] { return _galleryTab(); }, _galleryWaitForList,
+                                          900});
 const Registration _galleryTabCalendar(Screen{
     "orders-tab-calendar", [] { return _galleryTab(); },
     [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
