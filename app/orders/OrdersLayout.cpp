@@ -127,7 +127,7 @@ void OrdersScreen::_build() {
     _desktop = SplitView::isWide(this);
     _builtView = _view;
     _built = true;
-    _content = _desktop ? _buildDesktop() : _buildPhone();
+    _content = _desktop ? _table() : _buildPhone();
     layout()->addWidget(_content);
 }
 
@@ -143,7 +143,7 @@ QWidget* OrdersScreen::_toggle() {
 
 QWidget* OrdersScreen::_searchField() {
     auto* search =
-        new ToolbarSearch(kestrova::tr("search_orders"), [this](const QString& text) { onSearch(text); });
+        new ToolbarSearch(kestrova::tr("search_orders"), [this](const QString& text) { _onSearch(text); });
     search->setObjectName(QStringLiteral("ordersSearch"));
     search->lineEdit()->setText(_typed);
     return search;
@@ -174,10 +174,10 @@ QWidget* OrdersScreen::_listBody(bool table) {
         _list->setItemDelegate(new OrderCardDelegate(_list));
     _list->viewport()->setAutoFillBackground(false);
     _list->setAutoFillBackground(false);
-    _list->setOnRefresh([this] { return reload(); });
+    _list->setOnRefresh([this] { return _reload(); });
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || _model->isEnd(index.row())) return;
-        spawn(open(_model->order(index.row())), QStringLiteral("order open"));
+        spawn(_open(_model->order(index.row())), QStringLiteral("order open"));
     });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _scrolled(); });
     stack->addWidget(_list);
@@ -219,7 +219,7 @@ QWidget* OrdersScreen::_phoneChips() {
         chip->setObjectName(QStringLiteral("ordersChip_") + value);
         chip->setSelectable(true);
         chip->setSelected(value == _status);
-        connect(chip, &QAbstractButton::clicked, this, [this, value] { setFilter(value); });
+        connect(chip, &QAbstractButton::clicked, this, [this, value] { _setFilter(value); });
         row->addWidget(chip);
         _phoneChipButtons.append(chip);
     }
@@ -248,7 +248,7 @@ QWidget* OrdersScreen::_buildPhone() {
         column->addWidget(new OrdersCalendar, 1);
     } else if (_view == u"kanban") {
         _kanban = new OrdersKanban(
-            _query, [this](const QJsonObject& o) { spawn(open(o), QStringLiteral("order open")); });
+            _query, [this](const QJsonObject& o) { spawn(_open(o), QStringLiteral("order open")); });
         column->addWidget(_kanban, 1);
     } else {
         column->addWidget(_phoneChips());
@@ -257,13 +257,13 @@ QWidget* OrdersScreen::_buildPhone() {
     return page;
 }
 
-QWidget* OrdersScreen::_buildDesktop() {
+QWidget* OrdersScreen::_table() {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("ordersDesktop"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto onOpen = [this](const QJsonObject& o) { spawn(open(o), QStringLiteral("order open")); };
+    auto onOpen = [this](const QJsonObject& o) { spawn(_open(o), QStringLiteral("order open")); };
     if (_view == u"calendar") {
         column->addWidget(new OrdersWeekGrid({_toggle()}, onOpen,
                                              [this](const QDate& day, const QList<QJsonObject>& orders) {
@@ -316,7 +316,7 @@ void OrdersScreen::_fill() {
             if (value == _status && !_loading) option.count = _total;
             options.append(option);
         }
-        _chips = new FilterChips(options, _status, [this](const QVariant& v) { setFilter(v.toString()); });
+        _chips = new FilterChips(options, _status, [this](const QVariant& v) { _setFilter(v.toString()); });
         _chips->setObjectName(QStringLiteral("ordersChips"));
         _chipsHolder->layout()->addWidget(_chips);
     } else if (!_desktop) {

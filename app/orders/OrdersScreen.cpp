@@ -35,10 +35,10 @@ OrdersScreen::OrdersScreen(std::function<void()> onNewOrder, QWidget* parent)
     _debounce->setInterval(searchDelayMs);
     connect(_debounce, &QTimer::timeout, this, [this] {
         _query = _typed;
-        spawn(reload(), QStringLiteral("orders search"));
+        spawn(_reload(), QStringLiteral("orders search"));
     });
     refresh();
-    spawn(reload(), QStringLiteral("orders list"));
+    spawn(_reload(), QStringLiteral("orders list"));
 }
 
 OrdersScreen::~OrdersScreen() {
@@ -62,22 +62,22 @@ void OrdersScreen::setView(const QString& view) {
     refresh();
 }
 
-void OrdersScreen::setFilter(const QString& status) {
+void OrdersScreen::_setFilter(const QString& status) {
     if (status == _status) {
         scheduleRefresh(); // a chip that was clicked shows its selection again
         return;
     }
     _status = status;
-    spawn(reload(), QStringLiteral("orders filter"));
+    spawn(_reload(), QStringLiteral("orders filter"));
 }
 
-void OrdersScreen::onSearch(const QString& text) {
+void OrdersScreen::_onSearch(const QString& text) {
     if (text == _typed) return; // the field's text set again, not a change
     _typed = text;
     _debounce->start();
 }
 
-QCoro::Task<> OrdersScreen::reload() {
+QCoro::Task<> OrdersScreen::_reload() {
     // A page still in flight belongs to the start before this one and is dropped when it answers.
     ++_start;
     _model->clear();
@@ -159,7 +159,7 @@ QCoro::Task<> OrdersScreen::_load() {
     _failed = false;
 }
 
-QCoro::Task<> OrdersScreen::open(QJsonObject order) {
+QCoro::Task<> OrdersScreen::_open(QJsonObject order) {
     ui::Guard guard(this);
     const QString id = idText(order.value(QStringLiteral("id")));
     auto opening = SplitView::open(
@@ -167,12 +167,12 @@ QCoro::Task<> OrdersScreen::open(QJsonObject order) {
     co_await std::move(opening);
     if (!guard) co_return;
     // Status changes made in the detail show in the list.
-    auto reloading = reload();
+    auto reloading = _reload();
     co_await std::move(reloading);
 }
 
 void OrdersScreen::_openDay(const QDate& day, const QList<QJsonObject>& orders) {
-    auto onOpen = [this](const QJsonObject& order) { spawn(open(order), QStringLiteral("order open")); };
+    auto onOpen = [this](const QJsonObject& order) { spawn(_open(order), QStringLiteral("order open")); };
     std::function<void()> onNew = _onNewOrder;
     auto opening = SplitView::open(
         this, [day, orders, onOpen, onNew] { return new DayOrders(day, orders, onOpen, onNew); },

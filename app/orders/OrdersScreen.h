@@ -65,13 +65,9 @@ public:
     ui::PullListView* list() const { return _list; }
     QTimer* searchTimer() const { return _debounce; }
 
-    // What the user does.
-    void setView(const QString& view);     // "list", "calendar" or "kanban"; loads nothing
-    void setFilter(const QString& status); // a new value starts over from page 1
-    void onSearch(const QString& text);    // applied 400 ms after the last change
-    QCoro::Task<> reload();                // starts over from page 1 (also the pull)
-    QCoro::Task<> loadMore();              // the next page, as scrolling to the end does
-    QCoro::Task<> open(QJsonObject order); // the pane, or a page; reloads when it closes
+    // What the view switch and scrolling to the end do.
+    void setView(const QString& view); // "list", "calendar" or "kanban"; loads nothing
+    QCoro::Task<> loadMore();          // the next page, when there is one and none is out
 
 protected:
     void refresh() override;
@@ -80,9 +76,13 @@ protected:
 
 private:
     QCoro::Task<> _load();
+    QCoro::Task<> _reload();                // starts over from page 1 (also the pull)
+    QCoro::Task<> _open(QJsonObject order); // the pane, or a page; reloads when it closes
+    void _setFilter(const QString& status); // a new value starts over from page 1
+    void _onSearch(const QString& text);    // applied 400 ms after the last change
     void _build();
     QWidget* _buildPhone();
-    QWidget* _buildDesktop();
+    QWidget* _table();
     QWidget* _toggle();
     QWidget* _searchField();
     QWidget* _listBody(bool table);
