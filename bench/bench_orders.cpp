@@ -1,17 +1,22 @@
 // The orders' board and week grid as a load that answered fills them (budget 30 ms each): the
 // board's columns from an answer of 5,000 orders (the first 200 held, sorted into the five
 // columns, their cards built and laid out), the same columns sorted from all 5,000, and the week
-// grid placing 2,000 orders of one week in its hour rows. Their own reads go to a closed port and
-// are answered outside the timing.
+// grid placing 2,000 orders of one week in its hour rows. Then the orders tab's list holding 5,000
+// orders, on a phone and as the desktop table: a page of 30 appended and the visible rows painted
+// (budget 5 ms). Their own reads go to a closed port and are answered outside the timing.
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Disk.h"
 #include "core/Session.h"
+#include "orders/OrdersListModel.h"
+#include "orders/OrdersScreen.h"
 #include "orders/board/KanbanColumns.h"
 #include "orders/board/OrdersKanban.h"
 #include "orders/calendar/CalendarDates.h"
 #include "orders/calendar/OrdersWeekGrid.h"
+#include "shell/SplitView.h"
 #include "ui/Navigator.h"
+#include "ui/controls/PullListView.h"
 #include "ui/Testing.h"
 
 #include <benchmark/benchmark.h>
@@ -57,8 +62,11 @@ QList<QJsonObject> _benchOrders(int n, const QDate& monday) {
 struct Host {
     QTemporaryDir dir;
     std::unique_ptr<ui::testing::TestWindow> boardWindow, gridWindow;
+    std::unique_ptr<ui::testing::TestWindow> phoneWindow, deskWindow;
     OrdersKanban* board = nullptr;
     OrdersWeekGrid* grid = nullptr;
+    OrdersScreen* phoneTab = nullptr;
+    OrdersScreen* deskTab = nullptr;
 
     Host() {
         Disk::setDirForTests(dir.path());
@@ -77,7 +85,19 @@ struct Host {
         gridWindow->setContent(new ui::Navigator(new ui::AppRoute([g] { return g; })));
         gridWindow->show();
         ui::testing::waitUntil([this] { return !board->loading() && !grid->loading(); }, 30000);
+        phoneTab = _tab(phoneWindow, 600);
+        deskTab = _tab(deskWindow, 1400);
+        ui::testing::waitUntil([this] { return !phoneTab->loading() && !deskTab->loading(); }, 30000);
         ui::testing::settle();
+    }
+
+    static OrdersScreen* _tab(std::unique_ptr<ui::testing::TestWindow>& window, int width) {
+        window = std::make_unique<ui::testing::TestWindow>(width, 900);
+        auto* tab = new OrdersScreen([] {});
+        window->setContent(new ui::Navigator(new ui::AppRoute(
+            [tab] { return new SplitView(QStringLiteral("orders"), tab, OrdersScreen::paneWidth); })));
+        window->show();
+        return tab;
     }
 };
 
@@ -117,6 +137,54 @@ void BM_GridPlacesAWeek(benchmark::State& state) {
     state.SetLabel("2,000 orders of a week (budget 30 ms)");
 }
 BENCHMARK(BM_GridPlacesAWeek)->Unit(benchmark::kMillisecond);
+
+QJsonArray _benchPage(const QList<QJsonObject>& orders, int from, int count) {
+    QJsonArray out;
+    for (int i = from; i < from + count; ++i) out.append(orders.at(i % orders.size()));
+    return out;
+}
+
+// The tab's list with 5,000 orders shown, as pages that answered left it.
+void _benchFillTab(OrdersScreen* tab, const QList<QJsonObject>& orders) {
+    tab->model()->clear();
+    tab->model()->append(_benchPage(orders, 0, 5000));
+    // Another view and back shows the rows held (the failed first read showed its text).
+    tab->setView(QStringLiteral("kanban"));
+    tab->setView(QStringLiteral("list"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tab->list()->viewport()->repaint();
+}
+
+void _benchAppendPage(benchmark::State& state, OrdersScreen* tab) {
+    const QList<QJsonObject> orders = _benchOrders(5000, orders::mondayOf(Clock::now()).date());
+    _benchFillTab(tab, orders);
+    int next = 5000;
+    for (auto _ : state) {
+        tab->model()->append(_benchPage(orders, next, OrdersScreen::pageSize));
+        // The view's delayed layout of its rows, as its timer would run it, then the paint.
+        tab->list()->doItemsLayout();
+        tab->list()->viewport()->repaint();
+        next += OrdersScreen::pageSize;
+        if (next >= 5000 + 100 * OrdersScreen::pageSize) {
+            state.PauseTiming();
+            _benchFillTab(tab, orders);
+            next = 5000;
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_TabListAppendsPhone(benchmark::State& state) {
+    _benchAppendPage(state, _host->phoneTab);
+    state.SetLabel("a page of 30 after 5,000 cards, painted (budget 5 ms)");
+}
+BENCHMARK(BM_TabListAppendsPhone)->Unit(benchmark::kMillisecond);
+
+void BM_TabListAppendsTable(benchmark::State& state) {
+    _benchAppendPage(state, _host->deskTab);
+    state.SetLabel("a page of 30 after 5,000 table rows, painted (budget 5 ms)");
+}
+BENCHMARK(BM_TabListAppendsTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// The words of the orders section: statuses, payment states, the order form and the date picker
-// it opens: key, Russian, Uzbek, English.
+// The words of the orders section: statuses, payment states, the orders tab, the order form and
+// the date picker it opens: key, Russian, Uzbek, English.
 
 #include "core/i18n/Texts.h"
 
@@ -23,6 +23,17 @@ constexpr i18n::TextEntry _orderTextRows[] = {
     {u"orders_paid", u"Оплачен", u"Toʻlangan", u"Paid"},
     {u"orders_advance", u"Аванс", u"Avans", u"Advance"},
     {u"orders_unpaid", u"Не оплачен", u"Toʻlanmagan", u"Not paid"},
+
+    // The orders tab
+    {u"orders_open", u"Активные", u"Faol", u"Open"},
+    {u"orders_view_list", u"Список", u"Roʻyxat", u"List"},
+    {u"orders_view_calendar", u"Календарь", u"Taqvim", u"Calendar"},
+    {u"orders_view_kanban", u"Доска", u"Doska", u"Board"},
+    {u"search_orders", u"Поиск по номеру, имени или телефону", u"Raqam, ism yoki telefon boʻyicha qidirish",
+     u"Search by number, name or phone"},
+    {u"col_order_no", u"№ заказа", u"Buyurtma №", u"Order no."},
+    {u"col_when", u"Когда", u"Qachon", u"When"},
+    {u"col_delivery", u"Доставка", u"Yetkazish", u"Delivery"},
 
     // Day and month names of the order views
     {u"v3_months", u"января,февраля,марта,апреля,мая,июня,июля,августа,сентября,октября,ноября,декабря",

@@ -202,9 +202,10 @@ void _markOrderStock(DevServer& s, const QString& orgId, const QString& orderId,
 
 // The demo week: orders due on the days of the week the server runs in ("demoDay" 0 is its
 // Monday; "monthEnd" and "nextMonth" the last day of this month and the first of the next), at
-// "demoTime" local time or at midnight, and undated ones without a day. They join the shop's
-// orders once per loading of the demo data, in the development server's own process only: the
-// suites start from the fixed demo orders.
+// "demoTime" local time or at midnight, and undated ones without a day; then the demo list's
+// open orders over the next weeks, enough for the orders tab to page through. They join the
+// shop's orders once per loading of the demo data, in the development server's own process only:
+// the suites start from the fixed demo orders.
 void _ensureDemoWeek(DevServer& s, const QString& orgId) {
     static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
     if (!inProcess) return;
@@ -214,7 +215,10 @@ void _ensureDemoWeek(DevServer& s, const QString& orgId) {
     const QDate today = QDate::currentDate();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     QJsonArray& orders = s.collection(orgId, _orderRows);
-    for (const QJsonValue& v : s.collection(orgId, "demo-week-orders")) {
+    QJsonArray dated = s.collection(orgId, "demo-week-orders");
+    for (const QJsonValue& v : s.collection(orgId, "demo-list-orders"))
+        dated.append(v);
+    for (const QJsonValue& v : std::as_const(dated)) {
         QJsonObject order = v.toObject();
         const QJsonValue day = order.take("demoDay");
         const QTime time = QTime::fromString(order.take("demoTime").toString(), "HH:mm");

@@ -1,0 +1,365 @@
+// The orders tab against the development server, in its split view: the pages it asks for as the
+// list is scrolled, the status chips and the search that start it over, the count on the desktop
+// chip, the first order opened in the pane once, the views switched without loading the list, a
+// filter or search changed while a slow page is out, an empty or failed list, an order queued
+// without network at the top, an order opened as a page that reloads the list when closed, and
+// the new-order buttons of the page the shell builds.
+#include "BoardFixture.h"
+#include "Scripts.h"
+
+#include "core/Api.h"
+#include "core/Tr.h"
+#include "orders/OrdersListModel.h"
+#include "orders/OrdersScreen.h"
+#include "orders/board/OrdersKanban.h"
+#include "shell/SectionPages.h"
+#include "shell/SplitView.h"
+#include "shell/kit/Chips.h"
+#include "shell/kit/Toolbar.h"
+#include "ui/Labels.h"
+#include "ui/controls/PullListView.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace kestrova;
+using namespace kestrova::testing;
+
+namespace {
+
+// 65 open orders (the three open statuses in turn), 4 delivered and 2 cancelled ones.
+QJsonArray _tabOrders() {
+    static const char* open[] = {"pending", "confirmed", "in_delivery"};
+    QJsonArray out;
+    for (int i = 1; i <= 65; ++i)
+        out.append(order(QStringLiteral("o%1").arg(i), open[i % 3], {},
+                         {{"customerName", QStringLiteral("Клиент %1").arg(i)},
+                          {"customerPhone", QStringLiteral("+99890%1").arg(i, 7, 10, QLatin1Char('0'))}}));
+    for (int i = 1; i <= 4; ++i)
+        out.append(order(QStringLiteral("d%1").arg(i), "delivered"));
+    for (int i = 1; i <= 2; ++i)
+        out.append(order(QStringLiteral("c%1").arg(i), "cancelled"));
+    return out;
+}
+
+using Query = QMap<QString, QString>;
+
+Query _query(std::initializer_list<std::pair<QString, QString>> pairs) {
+    QMap<QString, QString> out;
+    for (const auto& [k, v] : pairs)
+        out.insert(k, v);
+    return out;
+}
+
+} // namespace
+
+class TestOrdersTab : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ut::init(); }
+    void init() {
+        _f = std::make_unique<BoardFixture>();
+        QVERIFY(_f->start(_tabOrders()));
+    }
+    void cleanup() { _f.reset(); }
+
+    // Scrolled to its end the list asks for the next page; once every order is held it asks for
+    // none.
+    void pagesByScrolling() {
+        OrdersScreen* s = _tab(600);
+        QVERIFY(_settled(s, 30));
+        _scrollToEnd(s);
+        QVERIFY(_settled(s, 60));
+        _scrollToEnd(s);
+        QVERIFY(_settled(s, 65));
+        QCOMPARE(s->total(), 65);
+        const QList<dev::LoggedRequest> pages = _pages();
+        QCOMPARE(pages.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(pages.at(i).query,
+                     _query({{"page", QString::number(i + 1)}, {"limit", "30"}, {"openOnly", "true"}}));
+        _scrollToEnd(s);
+        await(s->loadMore());
+        QVERIFY(!s->loading());
+        QCOMPARE(_pages().size(), 3);
+        QCOMPARE(s->rows().at(30).value("id").toString(), QStringLiteral("o31"));
+    }
+
+    // A new chip starts over at page 1 with "status" and without "openOnly"; the chip already
+    // selected sends nothing.
+    void statusChips() {
+        OrdersScreen* s = _tab(600);
+        QVERIFY(_settled(s, 30));
+        _scrollToEnd(s);
+        QVERIFY(_settled(s, 60));
+        QVERIFY(ut::click(_named("ordersChip_delivered")));
+        QVERIFY(_settled(s, 4));
+        QCOMPARE(s->status(), QStringLiteral("delivered"));
+        QCOMPARE(_pages().last().query, _query({{"page", "1"}, {"limit", "30"}, {"status", "delivered"}}));
+        for (const QJsonObject& o : s->rows())
+            QCOMPARE(o.value("status").toString(), QStringLiteral("delivered"));
+        const int sent = int(_pages().size());
+        QVERIFY(ut::click(_named("ordersChip_delivered")));
+        QVERIFY(!s->loading());
+        ut::settle();
+        QCOMPARE(_pages().size(), sent);
+        QCOMPARE(s->rows().size(), 4);
+        QVERIFY(static_cast<QAbstractButton*>(_named("ordersChip_delivered"))->isChecked());
+    }
+
+    // Typing within 400 ms searches once, for the trimmed text; spaces alone send no "q".
+    void searchOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Query>("query");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a number, spaces around")
+            << " o1 " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "o1"}}) << 11;
+        QTest::newRow("a phone")
+            << "0000042" << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}, {"q", "0000042"}})
+            << 1;
+        QTest::newRow("spaces alone")
+            << "   " << _query({{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}}) << 30;
+    }
+    void searchOnce() {
+        QFETCH(QString, typed);
+        QFETCH(Query, query);
+        QFETCH(int, rows);
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(_settled(s, 30));
+        const int sent = int(_pages().size());
+        auto* search = ut::findByName<ToolbarSearch>(_f->win.get(), "ordersSearch");
+        QVERIFY(search);
+        ut::type(search->lineEdit(), typed);
+        QVERIFY(s->searchTimer()->isActive());
+        QCOMPARE(_pages().size(), sent);
+        QVERIFY(ut::waitUntil([&] { return _pages().size() > sent && !s->loading(); }));
+        QCOMPARE(_pages().size(), sent + 1);
+        QCOMPARE(_pages().last().query, query);
+        QCOMPARE(s->rows().size(), rows);
+        QCOMPARE(s->query(), typed);
+    }
+
+    // The desktop chip of the filter carries the total, but not while a page loads.
+    void chipCount() {
+        _f->app->server().script("GET", "/orders", delayScript(600));
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(s->desktop());
+        QVERIFY(s->loading());
+        auto* chips = ut::findByName<FilterChips>(_f->win.get(), "ordersChips");
+        QVERIFY(chips);
+        QCOMPARE(chips->chip(0)->suffix(), QString());
+        QVERIFY(_settled(s, 30));
+        QVERIFY(ut::waitUntil([&] {
+            auto* c = ut::findByName<FilterChips>(_f->win.get(), "ordersChips");
+            return c && c->isVisible() && c->chip(0)->suffix() == QStringLiteral("65");
+        }));
+        chips = ut::findByName<FilterChips>(_f->win.get(), "ordersChips");
+        for (int i = 1; i < chips->options().size(); ++i)
+            QCOMPARE(chips->chip(i)->suffix(), QString());
+    }
+
+    // The first order opens in the pane by itself, once: not again after the list reloads, and
+    // opened that way it does not reload the list when another order takes the pane.
+    void firstInPane() {
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(_settled(s, 30));
+        QVERIFY(ut::waitUntil([&] { return _detailId() == QStringLiteral("o1"); }));
+        const int sent = int(_pages().size());
+        QVERIFY(_clickRow(s, 1));
+        QVERIFY(ut::waitUntil([&] { return _detailId() == QStringLiteral("o2"); }));
+        ut::settle();
+        QCOMPARE(_pages().size(), sent);
+        // The table marks the order in the pane.
+        QVERIFY(SplitView::isOpen(s, QStringLiteral("o2")));
+        s->list()->refresh();
+        QVERIFY(ut::waitUntil([&] { return _pages().size() > sent && !s->loading(); }));
+        QCOMPARE(s->rows().size(), 30);
+        ut::settle();
+        QCOMPARE(_detailId(), QStringLiteral("o2"));
+    }
+
+    // Switching to the board and back keeps the rows and asks nothing for the list; a search in
+    // the board's view reloads the board as well.
+    void viewsKeepRows() {
+        OrdersScreen* s = _tab(600);
+        QVERIFY(_settled(s, 30));
+        const int sent = int(_pages().size());
+        s->setView(QStringLiteral("kanban"));
+        auto* board = ut::findByName<OrdersKanban>(_f->win.get(), "ordersKanban");
+        QVERIFY(board);
+        QVERIFY(ut::waitUntil([&] { return !board->loading(); }));
+        QCOMPARE(board->orders().size(), 71);
+        auto* search = ut::findByName<ToolbarSearch>(_f->win.get(), "ordersSearch");
+        QVERIFY(search && search->isVisible());
+        ut::type(search->lineEdit(), "o6");
+        QVERIFY(ut::waitUntil([&] {
+            const QList<dev::LoggedRequest> gets = _f->gets();
+            return !gets.isEmpty() && gets.last().query == _query({{"limit", "200"}, {"q", "o6"}});
+        }));
+        QVERIFY(ut::waitUntil([&] { return board->orders().size() == 7 && !s->loading(); }));
+        s->setView(QStringLiteral("list"));
+        s->setView(QStringLiteral("calendar"));
+        ut::settle();
+        QVERIFY(!_named("ordersSearch")); // the calendars take no search
+        s->setView(QStringLiteral("list"));
+        ut::settle();
+        // One list request for the search, none for the switches.
+        QCOMPARE(_pages().size(), sent + 1);
+        QCOMPARE(s->rows().size(), 7);
+        QCOMPARE(static_cast<ToolbarSearch*>(_named("ordersSearch"))->text(), QStringLiteral("o6"));
+    }
+
+    // A filter or a search changed while a slow page is out ends with the rows of the new one.
+    void changeDuringSlowPage_data() {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("a chip") << false;
+        QTest::newRow("a search") << true;
+    }
+    void changeDuringSlowPage() {
+        QFETCH(bool, search);
+        _f->app->server().script("GET", "/orders", delayScript(1500));
+        OrdersScreen* s = _tab(600);
+        QVERIFY(s->loading());
+        if (search) {
+            ut::type(static_cast<ToolbarSearch*>(_named("ordersSearch"))->lineEdit(), "0000012");
+            QVERIFY(ut::waitUntil([&] { return s->query() == QStringLiteral("0000012"); }));
+        } else {
+            QVERIFY(ut::click(_named("ordersChip_delivered")));
+        }
+        QVERIFY(s->loading());
+        QVERIFY(s->rows().isEmpty());
+        QVERIFY(_settled(s, search ? 1 : 4));
+        QCOMPARE(_pages().size(), 2);
+        QCOMPARE(_pages().last().query.value(search ? "q" : "status"),
+                 search ? QStringLiteral("0000012") : QStringLiteral("delivered"));
+        if (search) QCOMPARE(s->rows().first().value("id").toString(), QStringLiteral("o12"));
+    }
+
+    // No rows: the text of an empty answer or of a failed one.
+    void emptyOrFailed_data() {
+        QTest::addColumn<int>("status"); // 0: no answer
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("neither data nor total") << 200 << QJsonValue(QJsonObject{}) << "no_orders";
+        QTest::newRow("refused") << 500 << QJsonValue(QJsonObject{{"message", "Сбой"}})
+                                 << "orders_need_network";
+        QTest::newRow("no network") << 0 << QJsonValue() << "orders_need_network";
+    }
+    void emptyOrFailed() {
+        QFETCH(int, status);
+        QFETCH(QJsonValue, body);
+        QFETCH(QString, text);
+        _f->app->server().script("GET", "/orders", status ? answerScript(status, body) : dropScript());
+        OrdersScreen* s = _tab(600);
+        QVERIFY(ut::waitUntil([&] { return !s->loading(); }, 8000));
+        QVERIFY(s->rows().isEmpty());
+        QCOMPARE(s->total(), 0);
+        QCOMPARE(s->failed(), text != u"no_orders");
+        auto* message = ut::findByName<ui::Label>(_f->win.get(), "ordersMessage");
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->text(), kestrova::tr(text));
+    }
+
+    // An order made without network stands at the top of the list, without a number yet.
+    void queuedOrderOnTop() {
+        _f->app->server().script("POST", "/orders", dropScript());
+        const QJsonObject body{
+            {"customerName", "Без связи"},
+            {"locationId", "loc1"},
+            {"items", QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 1}, {"unitPrice", 50000}}}},
+            {"total", 50000}};
+        const QJsonObject queued = await(Api::instance().post("/orders", body)).toObject();
+        QVERIFY(queued.value("_queued").toBool());
+        // The refusal stays: a replay of the queue keeps failing and the order stays queued.
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(ut::waitUntil([&] { return !s->rows().isEmpty() && !s->loading(); }));
+        const QJsonObject top = s->rows().first();
+        QVERIFY(top.value("_queued").toBool());
+        QVERIFY(top.value("number").toString().isEmpty());
+        QCOMPARE(s->model()->data(s->model()->index(0), Qt::DisplayRole).toString(), QString());
+        QCOMPARE(s->rows().at(1).value("id").toString(), QStringLiteral("o1"));
+        QVERIFY(!ut::picture(s->list()->viewport()).isNull());
+    }
+
+    // On a phone an order opens as a page; closing it reloads the list from page 1.
+    void pageReloadsWhenClosed() {
+        OrdersScreen* s = _tab(600);
+        QVERIFY(_settled(s, 30));
+        _scrollToEnd(s);
+        QVERIFY(_settled(s, 60));
+        s->list()->scrollToTop();
+        ut::settle();
+        QVERIFY(_clickRow(s, 0));
+        QVERIFY(ut::waitUntil([&] { return _f->detail() != nullptr; }));
+        QCOMPARE(_f->detail()->orderId(), QStringLiteral("o1"));
+        const int sent = int(_pages().size());
+        _f->nav->pop();
+        QVERIFY(ut::waitUntil([&] { return _pages().size() > sent && !s->loading(); }));
+        QCOMPARE(_pages().last().query.value("page"), QStringLiteral("1"));
+        QCOMPARE(s->rows().size(), 30);
+    }
+
+    // The tab's page as the shell builds it: both new-order buttons select the till.
+    void newOrderOpensTill_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone, the outlined plus") << 600;
+        QTest::newRow("desktop, the toolbar's button") << 1400;
+    }
+    void newOrderOpensTill() {
+        QFETCH(int, width);
+        const SectionPageFactory factory = sectionPage(QStringLiteral("orders"));
+        QVERIFY(factory);
+        QStringList opened;
+        _f->show<SplitView>(
+            width, [&] { return static_cast<SplitView*>(factory([&](QString key) { opened << key; })); });
+        auto* s = ut::findByName<OrdersScreen>(_f->win.get(), "ordersScreen");
+        QVERIFY(s);
+        QVERIFY(_settled(s, 30));
+        QCOMPARE(s->desktop(), width >= SplitView::wideFrom);
+        QVERIFY(ut::click(_named("ordersNew")));
+        QCOMPARE(opened, QStringList{"till"});
+    }
+
+private:
+    OrdersScreen* _tab(int width) {
+        _f->show<SplitView>(width, [] {
+            return new SplitView(QStringLiteral("orders"), new OrdersScreen([] {}), OrdersScreen::paneWidth);
+        });
+        return ut::findByName<OrdersScreen>(_f->win.get(), "ordersScreen");
+    }
+    QWidget* _named(const QString& name) const {
+        for (QWidget* w : _f->win->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    // The list's requests (the board's and the calendars' carry no page).
+    QList<dev::LoggedRequest> _pages() const {
+        QList<dev::LoggedRequest> out;
+        for (const dev::LoggedRequest& r : _f->gets())
+            if (r.query.contains("page")) out.append(r);
+        return out;
+    }
+    bool _settled(OrdersScreen* s, int rows) {
+        return ut::waitUntil([&] { return !s->loading() && s->rows().size() == rows; }, 8000);
+    }
+    void _scrollToEnd(OrdersScreen* s) {
+        ut::settle();
+        QScrollBar* bar = s->list()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    bool _clickRow(OrdersScreen* s, int row) {
+        const QRect r = s->list()->visualRect(s->model()->index(row));
+        return !r.isEmpty() && ut::click(s->list()->viewport(), r.center());
+    }
+    QString _detailId() const {
+        for (QWidget* d : _f->win->findChildren<QWidget*>(QStringLiteral("orderDetail")))
+            if (d->isVisible() && !ui::isDiscarded(d)) return static_cast<OrderDetailScreen*>(d)->orderId();
+        return {};
+    }
+
+    std::unique_ptr<BoardFixture> _f;
+};
+
+QTEST_MAIN(TestOrdersTab)
+#include "tst_orderstab.moc"
