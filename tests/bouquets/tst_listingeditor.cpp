@@ -134,6 +134,72 @@ private slots:
             {"variantId": "v1036", "quantity": 1}, {"variantId": "v1043", "quantity": 1}], "isActive": true})"));
     }
 
+    void aDeletionAsksFirst() {
+        signIn();
+        open("bl1", 600);
+        tapName("listingDelete");
+        QVERIFY(t::waitUntil([&] { return find("confirmCancel") != nullptr; }));
+        // The question is titled with the main language's name as typed.
+        QVERIFY(t::findByText(ui::Navigator::of(_editor)->top()->content(), "Букет «Нежность»"));
+        tapName("confirmCancel");
+        QVERIFY(t::waitUntil([&] { return find("confirmCancel") == nullptr; }));
+        QVERIFY(writes().isEmpty());
+        QVERIFY(!_result->has_value());
+        tapName("listingDelete");
+        QVERIFY(t::waitUntil([&] { return find("confirmOk") != nullptr; }));
+        tapName("confirmOk");
+        QVERIFY(t::waitUntil([&] { return _result->has_value(); }));
+        QCOMPARE(_result->value(), QVariant(true));
+        QCOMPARE(writes().size(), 1);
+        QCOMPARE(writes()[0].method + " " + writes()[0].route, QString("DELETE /bouquet-listings/bl1"));
+        QVERIFY(serverListing("bl1").isEmpty());
+    }
+
+    void aRefusedSaveKeepsWhatWasTyped() {
+        signIn();
+        open("bl3", 600);
+        _app->server().script(
+            "PATCH", "/bouquet-listings/bl3",
+            {dev::Script::Action::Answer, 422, QJsonObject{{"message", "Not today"}}, 0, 1});
+        typeInto("name-ru", "Классика");
+        tapName("listingSave");
+        QVERIFY(t::waitUntil([&] { return toastText() == "Not today"; }));
+        QVERIFY(t::waitUntil([&] { return saveEnabled(); }));
+        QVERIFY(!_result->has_value());
+        QCOMPARE(field("name-ru")->text(), QString("Классика"));
+    }
+
+    void aNewListingSavedOfflineClosesWithoutItsPhotos() {
+        signIn();
+        open({}, 600);
+        addStem("pink floyd", 0);
+        typeInto("name-ru", "Весна");
+        pick("one.jpg");
+        _app->server().script("POST", "/bouquet-listings", {dev::Script::Action::Drop, 0, {}, 0, 1});
+        save();
+        QCOMPARE(toastText(), kestrova::tr("fl_photos_later"));
+        QCOMPARE(Offline::instance().queue().size(), 1);
+        QCOMPARE(Offline::instance().queue().first().value("path").toString(), QString("/bouquet-listings"));
+        for (const dev::LoggedRequest& r : _app->server().log())
+            QVERIFY(!r.route.endsWith("/image"));
+    }
+
+    void aFailedLoadShowsItsTextOnEveryWidth() {
+        signIn();
+        open("nope", 1280);
+        QVERIFY(find("listingPhone"));
+        QVERIFY(!find("listingPc"));
+        QCOMPARE(t::textOf(find("listingLoadError")), QString("Listing not found"));
+    }
+
+    void aStemWithAProductOpensItsEditor() {
+        signIn();
+        open("bl1", 600);
+        tapName("listingLine0");
+        QVERIFY(t::waitUntil([&] { return find("productEdit") != nullptr; }));
+        QCOMPARE(ui::Navigator::of(_editor)->depth(), 3);
+    }
+
     void photoRemovalsOnlineOfflineAndOneAfterTheOther() {
         signIn();
         _app->server().withData([](dev::DevServer& s) {
