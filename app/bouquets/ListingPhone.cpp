@@ -104,7 +104,11 @@ ui::TextField* BouquetListingScreen::_priceField(bool pc) {
     f->setObjectName(QStringLiteral("listingPrice"));
     f->setText(_s.priceText);
     if (f->lineEdit()) f->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    if (pc) f->setSuffixText(currencyUnit(Session::instance().currency()));
+    if (pc) {
+        f->setSuffixText(currencyUnit(Session::instance().currency()));
+        // 17 px tabular figures, so the grouped digits do not shift while typed.
+        if (f->lineEdit()) f->lineEdit()->setFont(moneyStyle(17, {}).font());
+    }
     QObject::connect(f, &ui::TextField::textChanged, this, [this, f](const QString& typed) {
         const QString next = _s.typePrice(typed);
         if (next != typed) {
