@@ -1,6 +1,7 @@
 // The bouquets tab of a flower shop: the shop's bouquet listings, each opening the listing
 // editor, and the button that starts a new one. After an editor that saved or deleted, the till's
-// data is synced and the list read again.
+// data is synced and the list read again. Also the listing editor as the shell's detail page
+// "bouquet-listing".
 
 #include "bouquets/BouquetListingScreen.h"
 #include "bouquets/ListingViews.h"
@@ -14,6 +15,7 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/DetailPages.h"
 #include "shell/SectionPages.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
@@ -128,6 +130,11 @@ private:
     std::optional<QString> _error;
     bool _busy = true;
 };
+
+// The editor of one listing, for the sections that show a listing (the product editor's usage card).
+const DetailPage _listingDetailPage("bouquet-listing", "fl_edit_listing", [](const QString& id) -> QWidget* {
+    return new BouquetListingScreen(id);
+});
 
 const SectionPage _bouquetsSectionPage("bouquets", [](std::function<void(QString)>) -> QWidget* {
     return new ListingsPage;
