@@ -404,6 +404,10 @@ QJsonArray generatedProducts(int variants, quint32 seed) {
     return products;
 }
 
+QJsonObject presentListing(DevServer& s, const QString& orgId, const QJsonObject& listing, const QString& locationId) {
+    return _presentListing(s, orgId, listing, locationId);
+}
+
 void useGeneratedCatalog(DevServer& s, const QString& orgId, int variants) {
     s.withData([&](DevServer& d) {
         d.collection(orgId, _products) = generatedProducts(variants);

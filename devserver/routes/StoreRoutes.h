@@ -30,6 +30,11 @@ double stockOf(DevServer& s, const QString& orgId, const QString& variantId, con
 void addStock(DevServer& s, const QString& orgId, const QString& variantId, const QString& locationId,
               double delta);
 
+// A bouquet listing as the service presents it: each recipe line with its product and variant
+// names, picture, price, stock at the location (everywhere when none is given) and "isService",
+// and "availableCount", the bouquets the stock of the stems that are no services allows.
+QJsonObject presentListing(DevServer& s, const QString& orgId, const QJsonObject& listing, const QString& locationId);
+
 // A catalog of `variants` sellable variants over products of 1 to 4 variants, with categories,
 // SKUs, EAN-13 barcodes, prices, stock at loc1 and loc2, some services and some inactive rows;
 // the same seed gives the same catalog.

@@ -43,6 +43,10 @@ constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_deliv
 // "pmt_" + a payment method's "type": the types the settings editor offers.
 constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u"loyalty", u"mixed"};
 
+// Bouquet listings: "fl_badge_" + a listing's "badge", "bq3_lang_" + a language of its texts.
+constexpr QStringView _listingBadges[] = {u"bestseller", u"new", u"sale", u"limited"};
+constexpr QStringView _listingLanguages[] = {u"ru", u"uz", u"en"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
@@ -53,6 +57,8 @@ constexpr KeyFamily _families[] = {
     {u"an_tab_", _anTabKeys},
     {u"order_status_", _orderStatuses},
     {u"pmt_", _paymentTypes},
+    {u"fl_badge_", _listingBadges},
+    {u"bq3_lang_", _listingLanguages},
 };
 
 } // namespace
