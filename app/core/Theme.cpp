@@ -298,6 +298,15 @@ const AnalyticsColors& analyticsColors() {
     return c;
 }
 
+const ChartColors& chartColors() {
+    static const ChartColors c{
+        {{QColor(0x25, 0x63, 0xEB), QColor(0xEB, 0x68, 0x34), QColor(0x1B, 0xAF, 0x7A),
+          QColor(0xED, 0xA1, 0x00), QColor(0xE8, 0x7B, 0xA4), QColor(0x00, 0x83, 0x00)}},
+        QColor(0, 0, 0, 66),
+    };
+    return c;
+}
+
 // ---- The kit's, the shell's, the catalog's and the settings' own colours ----
 
 const KitColors& kitColors() {
