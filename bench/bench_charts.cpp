@@ -49,6 +49,10 @@ AnChartConfig _chartsBenchLine() {
 void _chartsBenchFrame(benchmark::State& state, const AnChartConfig& chart) {
     QImage image(1200, 280, QImage::Format_ARGB32_Premultiplied);
     int index = 0;
+    { // the first frame loads the fonts and glyphs once per process
+        QPainter p(&image);
+        ChartPlot::paintChart(p, chart, index, QSizeF(1200, 280));
+    }
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
