@@ -51,6 +51,12 @@ QColor _blend(QColor under, QColor over, double alpha) {
 }
 
 // A white box holding the chart, so that grabbed pixels have a known ground.
+// The drawing area of a chart as grabbed, without the space above it.
+QImage _area(AnChart* chart) {
+    const QImage all = chart->plot()->grab().toImage();
+    return all.copy(0, ChartPlot::overflowTop, all.width(), all.height() - ChartPlot::overflowTop);
+}
+
 QWidget* _onWhite(QWidget* child) {
     auto* box = new QWidget;
     box->setAutoFillBackground(true);
@@ -254,7 +260,7 @@ private slots:
         c.axisLabel = shortNum;
         auto* chart = new AnChart(c);
         show(chart, 600);
-        const QImage img = chart->plot()->grab().toImage();
+        const QImage img = _area(chart);
         const int W = img.width();
         QCOMPARE(img.height(), 220);
         const QColor grid(0xE4, 0xE7, 0xEC);
@@ -299,7 +305,7 @@ private slots:
         c.axisLabel = shortNum;
         auto* chart = new AnChart(c);
         show(chart, 600);
-        const QImage img = chart->plot()->grab().toImage();
+        const QImage img = _area(chart);
         const ChartGeometry g(ChartKind::columns, 3, 1, {-1, 2}, QSizeF(img.width(), 220));
         const int x0 = int(g.x(0)), x1 = int(g.x(1)), x2 = int(g.x(2));
         QCOMPARE(g.y(0), 200 - 200.0 / 3);

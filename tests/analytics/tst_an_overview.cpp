@@ -331,6 +331,8 @@ private slots:
         const int loads = _tab->reloads();
         QVERIFY(t::click(t::findByText(_tab, "7 days"))); // a new window, asked afresh
         QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1; }));
+        // The cards are built again after the load has ended.
+        QVERIFY(t::waitUntil([&] { return chart->chart().labels.size() == 2; }));
         QCOMPARE(_tab->revenueChart(), chart); // the same chart, new data
         QCOMPARE(chart->picked(), std::optional<int>(0));
         QVERIFY(chart->captionText().startsWith("14.03.2024 · "));

@@ -100,7 +100,7 @@ ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent) {
 }
 
 void ChartPlot::setChart(AnChartConfigPtr chart, int index) {
-    if (chart != _chart) setFixedHeight(chart ? std::max(0, chart->height) : 0);
+    if (chart != _chart) setFixedHeight(overflowTop + (chart ? std::max(0, chart->height) : 0));
     _chart = std::move(chart);
     _index = index;
     if (_chart != _pictureChart || _index != _pictureIndex) update();
@@ -276,7 +276,8 @@ void ChartPlot::paintEvent(QPaintEvent*) {
         _picture.setDevicePixelRatio(dpr);
         _picture.fill(Qt::transparent);
         QPainter pp(&_picture);
-        paintChart(pp, *_chart, _index, QSizeF(size()));
+        pp.translate(0, overflowTop);
+        paintChart(pp, *_chart, _index, QSizeF(width(), height() - overflowTop));
         _pictureChart = _chart;
         _pictureIndex = _index;
         ++_builds;
@@ -310,8 +311,7 @@ AnChart::AnChart(AnChartConfig chart, QWidget* parent) : QWidget(parent) {
     _caption = new ui::Label({}, TextStyle{14, 20, 600, analyticsColors().ink, {}});
     _caption->setObjectName(QStringLiteral("anChartCaption"));
     col->addWidget(_caption);
-    col->addSpacing(6);
-    _plot = new ChartPlot;
+    _plot = new ChartPlot; // with the 6 pixels above it
     _plot->setOnPick([this](double x, double width) { pick(x, width); });
     col->addWidget(_plot);
     setChart(std::move(chart));

@@ -44,9 +44,12 @@ struct AnChartConfig {
 };
 using AnChartConfigPtr = std::shared_ptr<const AnChartConfig>;
 
-// The drawing area of a chart.
+// The drawing area of a chart. It also holds the 6 pixels of space above the chart, so that the
+// top value label, centred on the top grid line, is drawn whole.
 class ChartPlot : public QWidget {
 public:
+    static constexpr int overflowTop = 6;
+
     explicit ChartPlot(QWidget* parent = nullptr);
 
     void setChart(AnChartConfigPtr chart, int index);
