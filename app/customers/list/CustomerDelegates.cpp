@@ -55,7 +55,8 @@ void _avatar(QPainter* p, const QRect& disc, const QString& name) {
 int _badge(QPainter* p, QPoint at, const QString& name, const QVariant& color, int maxWidth) {
     const TextStyle style = _style(12, 16, 600, theme().colors.onAccent);
     const QFontMetrics fm(style.font());
-    const int w = std::min(fm.horizontalAdvance(name) + 12, maxWidth);
+    // A pixel more than the text: elision compares with the unrounded width.
+    const int w = std::min(fm.horizontalAdvance(name) + 13, maxWidth);
     if (w <= 12) return 0;
     const QRect box(at, QSize(w, 20));
     QPainterPath path;
@@ -130,7 +131,7 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
                                       : QString();
         const TextStyle small = _style(11, 14, 400, c.textSecondary);
         const TextStyle grey = _style(14, 20, 400, c.textSecondary);
-        endWidth = std::max({QFontMetrics(money.font()).horizontalAdvance(amount),
+        endWidth = 2 + std::max({QFontMetrics(money.font()).horizontalAdvance(amount),
                              std::min(QFontMetrics(small.font()).horizontalAdvance(converted), inner.width() / 3),
                              QFontMetrics(grey.font()).horizontalAdvance(purchases)});
         const QRect col = _mirror(QRect(inner.right() - endWidth + 1, inner.top(), endWidth, inner.height()), card, dir);

@@ -37,22 +37,25 @@ QString _asSent(const QJsonValue& v) {
 }
 
 // The scrolling content at a height of its own: the dialog sizes its panel by height for width,
-// which a scroll area does not report.
+// which a scroll area does not report. No layout of its own, since a layout would answer for it.
 class InsightsBox : public QWidget {
 public:
-    InsightsBox(QWidget* child, int height) : _height(height) {
-        auto* v = new QVBoxLayout(this);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->addWidget(child);
+    InsightsBox(QWidget* child, int height) : _child(child), _height(height) {
+        child->setParent(this);
         QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
         sp.setHeightForWidth(true);
         setSizePolicy(sp);
     }
     QSize sizeHint() const override { return {CustomersScreen::insightsWidth, _height}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return _height; }
 
+protected:
+    void resizeEvent(QResizeEvent*) override { _child->setGeometry(rect()); }
+
 private:
+    QWidget* _child;
     int _height;
 };
 
@@ -126,19 +129,33 @@ QWidget* _insightsContent(std::optional<QString> error, QJsonObject answer, QStr
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(inner);
-    scroll->setFixedWidth(CustomersScreen::insightsWidth);
-    inner->setFixedWidth(CustomersScreen::insightsWidth);
-    inner->adjustSize();
+    // On the dialog's white, 520 pixels wide where the window has the room.
+    scroll->viewport()->setAutoFillBackground(false);
+    inner->setAutoFillBackground(false);
+    inner->resize(CustomersScreen::insightsWidth, inner->height());
     // Long answers scroll inside the dialog, which keeps its action on screen.
-    const int height = std::min(inner->heightForWidth(CustomersScreen::insightsWidth) > 0
-                                    ? inner->heightForWidth(CustomersScreen::insightsWidth)
-                                    : inner->sizeHint().height(),
-                                440);
+    QLayout* box = inner->layout();
+    box->activate();
+    const int natural = box->hasHeightForWidth() ? box->totalHeightForWidth(CustomersScreen::insightsWidth)
+                                                 : box->totalSizeHint().height();
+    const int height = std::clamp(natural, 1, 440);
     scroll->setFixedHeight(height);
     return new InsightsBox(scroll, height);
 }
 
 } // namespace
+
+QWidget* CustomersScreen::insightsDialog(std::optional<QString> error, const QJsonObject& answer,
+                                        const QString& currency) {
+    auto* dismiss = new ui::TextButton(kestrova::tr("dismiss"));
+    dismiss->setObjectName(QStringLiteral("customerInsightsDismiss"));
+    QObject::connect(dismiss, &QAbstractButton::clicked, dismiss, [dismiss] {
+        if (ui::Route* r = ui::Route::of(dismiss)) r->close();
+    });
+    auto* dialog = new ui::AlertDialog(QString(), _insightsContent(std::move(error), answer, currency), {dismiss});
+    dialog->setObjectName(QStringLiteral("customerInsightsDialog"));
+    return dialog;
+}
 
 QCoro::Task<> CustomersScreen::_insights() {
     if (_aiBusy) co_return;
@@ -172,16 +189,8 @@ QCoro::Task<> CustomersScreen::_insights() {
             b->setEnabled(true);
         }
     const QString currency = session.currency();
-    auto showing = ui::showDialog(this, [error, answer, currency]() -> QWidget* {
-        auto* dismiss = new ui::TextButton(kestrova::tr("dismiss"));
-        dismiss->setObjectName(QStringLiteral("customerInsightsDismiss"));
-        QObject::connect(dismiss, &QAbstractButton::clicked, dismiss, [dismiss] {
-            if (ui::Route* r = ui::Route::of(dismiss)) r->close();
-        });
-        auto* dialog = new ui::AlertDialog(QString(), _insightsContent(error, answer, currency), {dismiss});
-        dialog->setObjectName(QStringLiteral("customerInsightsDialog"));
-        return dialog;
-    });
+    auto showing =
+        ui::showDialog(this, [error, answer, currency]() -> QWidget* { return insightsDialog(error, answer, currency); });
     co_await std::move(showing);
 }
 

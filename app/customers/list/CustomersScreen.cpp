@@ -214,7 +214,8 @@ void CustomersScreen::_fill() {
                                         : _table ? static_cast<QStyledItemDelegate*>(_rows)
                                                  : static_cast<QStyledItemDelegate*>(_tiles);
         if (_list->itemDelegate() != delegate) _list->setItemDelegate(delegate);
-        _list->setUniformItemSizes(kind != CustomerListModel::Kind::customer || _table);
+        // The last tile and day row keep room below them, so only the table has rows of one height.
+        _list->setUniformItemSizes(kind == CustomerListModel::Kind::customer && _table);
         _model->setRows(kind, rows, currency);
     }
     // An empty tab shows the ring while it loads, else the failure or the tab's own empty text.

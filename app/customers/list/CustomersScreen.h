@@ -66,6 +66,8 @@ public:
     void switchTab(const QString& tab);
     // The search query of tab all's page `page`, as it goes to the service.
     static QJsonObject pageQuery(int page, const QString& query);
+    // The AI summary's dialog: the failure text in red, or the service's answer.
+    static QWidget* insightsDialog(std::optional<QString> error, const QJsonObject& answer, const QString& currency);
 
 protected:
     void refresh() override;
