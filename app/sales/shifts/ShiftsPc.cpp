@@ -103,10 +103,13 @@ const QList<Col>& _historyCols() {
     return cols;
 }
 
-ui::Label* _cellText(const QString& text, int weight, QColor color = {}) {
+// A cell of the row's own weight; an amount stands at the end of its column, as its label does.
+ui::Label* _cellText(const QString& text, int weight, QColor color = {}, bool end = false) {
     TextStyle style = theme().text.bodyMedium.withWeight(weight);
     if (color.isValid()) style = style.withColor(color);
-    return new ui::Label(text, style);
+    auto* label = new ui::Label(text, style);
+    if (end) label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    return label;
 }
 
 } // namespace
@@ -484,10 +487,10 @@ QWidget* ShiftsPc::_history() {
             TableCell(_cellText(QStringLiteral("№") + QString::number(n - i), 600)),
             TableCell(period.join(QStringLiteral("  \u2013  "))),
             TableCell(shiftPerson(shift, QStringLiteral("openedBy")).value_or(QString())),
-            TableCell(_cellText(_pcGiven(shift, QStringLiteral("openingCash")) ? _pcMoney(shiftNum(shift, QStringLiteral("openingCash"))) : QString(), 700)),
-            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("cashSales")) + shiftNum(shift, QStringLiteral("nonCashSales"))), 700)),
-            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("expenses")) + shiftNum(shift, QStringLiteral("supplierPayments"))), 700)),
-            TableCell(_cellText(cash, 600)),
+            TableCell(_cellText(_pcGiven(shift, QStringLiteral("openingCash")) ? _pcMoney(shiftNum(shift, QStringLiteral("openingCash"))) : QString(), 700, {}, true)),
+            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("cashSales")) + shiftNum(shift, QStringLiteral("nonCashSales"))), 700, {}, true)),
+            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("expenses")) + shiftNum(shift, QStringLiteral("supplierPayments"))), 700, {}, true)),
+            TableCell(_cellText(cash, 600, {}, true)),
             TableCell(pill),
         };
         const QString id = idText(shift.value(QStringLiteral("id")));
@@ -547,7 +550,7 @@ QWidget* ShiftsPc::_expenses() {
         const std::optional<QDateTime> at = parseDate(e.value(QStringLiteral("createdAt")));
         auto* row = new TableRowTile(
             cols, {TableCell(at ? humanDate(*at, true) : QString()), TableCell(what.join(QStringLiteral(", "))),
-                   TableCell(_cellText(QStringLiteral("-") + _pcMoney(asNum(e.value(QStringLiteral("amount")))), 600, theme().colors.error))});
+                   TableCell(_cellText(QStringLiteral("-") + _pcMoney(asNum(e.value(QStringLiteral("amount")))), 600, theme().colors.error, true))});
         row->setObjectName(QStringLiteral("shiftExpenseRow"));
         col->addWidget(row);
     }
