@@ -36,10 +36,13 @@ private slots:
     void difference_data() {
         QTest::addColumn<QString>("shift");
         QTest::addColumn<std::optional<double>>("difference");
-        QTest::newRow("over") << R"({"countedCash": 3500, "expectedCash": 2000})" << std::optional<double>(1500);
-        QTest::newRow("short, as texts") << R"({"countedCash": "500", "expectedCash": "2000"})" << std::optional<double>(-1500);
+        QTest::newRow("over") << R"({"countedCash": 3500, "expectedCash": 2000})"
+                              << std::optional<double>(1500);
+        QTest::newRow("short, as texts")
+            << R"({"countedCash": "500", "expectedCash": "2000"})" << std::optional<double>(-1500);
         QTest::newRow("exact") << R"({"countedCash": 0, "expectedCash": 0})" << std::optional<double>(0);
-        QTest::newRow("counted null") << R"({"countedCash": null, "expectedCash": 2000})" << std::optional<double>();
+        QTest::newRow("counted null")
+            << R"({"countedCash": null, "expectedCash": 2000})" << std::optional<double>();
         QTest::newRow("expected missing") << R"({"countedCash": 2000})" << std::optional<double>();
     }
     void difference() {
@@ -60,7 +63,8 @@ private slots:
         QVERIFY(!shiftOpen(detail));
         QVERIFY(!shiftOpen(QJsonObject()));
         QVERIFY(shiftOpen(_json(R"({"status": "open"})")));
-        QCOMPARE(shiftPerson(_json(R"({"openedBy": {"name": "Aziz"}})"), "openedBy"), std::optional<QString>("Aziz"));
+        QCOMPARE(shiftPerson(_json(R"({"openedBy": {"name": "Aziz"}})"), "openedBy"),
+                 std::optional<QString>("Aziz"));
         QCOMPARE(shiftPerson(_json(R"({"openedBy": "Aziz"})"), "openedBy"), std::optional<QString>());
     }
 
@@ -69,19 +73,21 @@ private slots:
         QTest::addColumn<QString>("shift");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("open") << R"({"status": "open", "countedCash": 5, "expectedCash": 1})" << kestrova::tr("shift_open")
-                              << shiftColors().open;
-        QTest::newRow("exact: grey, no sign") << R"({"status": "closed", "countedCash": 2000, "expectedCash": 2000})"
-                                              << formatMoney(0.0, _uzs) << theme().colors.textSecondary;
+        QTest::newRow("open") << R"({"status": "open", "countedCash": 5, "expectedCash": 1})"
+                              << kestrova::tr("shift_open") << shiftColors().open;
+        QTest::newRow("exact: grey, no sign")
+            << R"({"status": "closed", "countedCash": 2000, "expectedCash": 2000})" << formatMoney(0.0, _uzs)
+            << theme().colors.textSecondary;
         QTest::newRow("1500 over") << R"({"status": "closed", "countedCash": 3500, "expectedCash": 2000})"
                                    << "+" + formatMoney(1500.0, _uzs) << shiftColors().open;
         QTest::newRow("1500 short") << R"({"status": "closed", "countedCash": 500, "expectedCash": 2000})"
                                     << formatMoney(-1500.0, _uzs) << shiftColors().under;
-        QTest::newRow("no status: closed") << R"({"countedCash": 1, "expectedCash": 1})" << formatMoney(0.0, _uzs)
-                                           << theme().colors.textSecondary;
-        QTest::newRow("counted missing") << R"({"status": "closed", "expectedCash": 2000})" << QString() << QColor();
-        QTest::newRow("expected null") << R"({"status": "closed", "countedCash": 1, "expectedCash": null})" << QString()
-                                       << QColor();
+        QTest::newRow("no status: closed") << R"({"countedCash": 1, "expectedCash": 1})"
+                                           << formatMoney(0.0, _uzs) << theme().colors.textSecondary;
+        QTest::newRow("counted missing")
+            << R"({"status": "closed", "expectedCash": 2000})" << QString() << QColor();
+        QTest::newRow("expected null")
+            << R"({"status": "closed", "countedCash": 1, "expectedCash": null})" << QString() << QColor();
     }
     void listRowEnd() {
         QFETCH(QString, shift);
@@ -97,7 +103,9 @@ private slots:
         QTest::addColumn<double>("difference");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("exact") << 0.0 << formatMoney(0.0, _uzs) + QString::fromUtf8(" · ") + kestrova::tr("st_shift_exact")
+        QTest::newRow("exact") << 0.0
+                               << formatMoney(0.0, _uzs) + QString::fromUtf8(" · ") +
+                                      kestrova::tr("st_shift_exact")
                                << shiftColors().open;
         QTest::newRow("2000 over") << 2000.0 << "+" + formatMoney(2000.0, _uzs) << shiftColors().over;
         QTest::newRow("2000 short") << -2000.0 << formatMoney(-2000.0, _uzs) << shiftColors().under;
@@ -126,8 +134,8 @@ private slots:
         QTest::newRow("an exponent") << "1e3" << int(Kind::refused) << qint64(0);
         QTest::newRow("a minus") << "-500" << int(Kind::refused) << qint64(0);
         QTest::newRow("letters only: as empty") << "abc" << int(Kind::nothing) << qint64(0);
-        QTest::newRow("the largest amount") << "9223372036854775807" << int(Kind::amount)
-                                            << std::numeric_limits<qint64>::max();
+        QTest::newRow("the largest amount")
+            << "9223372036854775807" << int(Kind::amount) << std::numeric_limits<qint64>::max();
         QTest::newRow("one digit more") << "92233720368547758070" << int(Kind::tooLarge) << qint64(0);
     }
     void desktopText() {

@@ -25,15 +25,17 @@ private slots:
         _f->sell({{"v1001", 2, 12000}}, "pm1"); // cash
         _f->sell({{"v1017", 1, 9000}}, "pm2");  // card
         const QJsonObject answer =
-            await(Api::instance().post("/shifts/" + id + "/expense", QJsonObject{{"amount", 5000}, {"category", "Такси"}}, false))
+            await(Api::instance().post("/shifts/" + id + "/expense",
+                                       QJsonObject{{"amount", 5000}, {"category", "Такси"}}, false))
                 .toObject();
         QCOMPARE(answer.value("id").toString(), id);
         QCOMPARE(answer.value("expenses").toDouble(), 5000.0);
         QCOMPARE(answer.value("expectedCash").toDouble(), 100000.0 + 24000 - 5000);
 
         const QJsonObject detail = await(Api::instance().get("/shifts/" + id, {}, false)).toObject();
-        for (const auto& [plain, total] : {std::pair{"cashSales", "cashSalesTotal"}, std::pair{"expenses", "expensesTotal"},
-                                           std::pair{"supplierPayments", "supplierPaymentsTotal"}})
+        for (const auto& [plain, total] :
+             {std::pair{"cashSales", "cashSalesTotal"}, std::pair{"expenses", "expensesTotal"},
+              std::pair{"supplierPayments", "supplierPaymentsTotal"}})
             QCOMPARE(detail.value(total).toDouble(), detail.value(plain).toDouble());
         QCOMPARE(detail.value("cashSales").toDouble(), 24000.0);
         QCOMPARE(detail.value("nonCashSales").toDouble(), 9000.0);
@@ -51,7 +53,10 @@ private slots:
         QVERIFY(detail.value("supplierPaymentEntries").isArray());
 
         // The list's rows carry the figures, not the entries.
-        const QJsonObject page = await(Api::instance().get("/shifts", QJsonObject{{"locationId", "loc1"}, {"page", 1}, {"limit", 30}}, false)).toObject();
+        const QJsonObject page =
+            await(Api::instance().get("/shifts",
+                                      QJsonObject{{"locationId", "loc1"}, {"page", 1}, {"limit", 30}}, false))
+                .toObject();
         const QJsonObject row = page.value("items").toArray().at(0).toObject();
         QCOMPARE(row.value("id").toString(), id);
         QCOMPARE(row.value("expectedCash").toDouble(), 119000.0);
@@ -73,7 +78,9 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(int, status);
         const QString id = _open(1000);
-        if (closed) await(Api::instance().post("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1000}}, false));
+        if (closed)
+            await(
+                Api::instance().post("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1000}}, false));
         QJsonObject body;
         if (!amount.isUndefined()) body.insert("amount", amount);
         const int answered = _refusal("/shifts/" + id + "/expense", body);
@@ -86,7 +93,8 @@ private slots:
     void closingTwiceIsRefused() {
         const QString id = _open(1000);
         const QJsonObject closed =
-            await(Api::instance().post("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1500}}, false)).toObject();
+            await(Api::instance().post("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1500}}, false))
+                .toObject();
         QCOMPARE(closed.value("status").toString(), QString("closed"));
         QCOMPARE(_refusal("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1}}), 409);
         const QJsonObject after = await(Api::instance().get("/shifts/" + id, {}, false)).toObject();
@@ -98,23 +106,27 @@ private slots:
     void demoShifts() {
         _f->app->server().withData([](dev::DevServer& s) { dev::useDemoShifts(s, "org1"); });
         _f->app->server().withData([](dev::DevServer& s) { dev::useDemoShifts(s, "org1"); });
-        const QJsonArray rows = await(Api::instance().get("/shifts", QJsonObject{{"locationId", "loc1"}}, false))
-                                    .toObject()
-                                    .value("items")
-                                    .toArray();
+        const QJsonArray rows =
+            await(Api::instance().get("/shifts", QJsonObject{{"locationId", "loc1"}}, false))
+                .toObject()
+                .value("items")
+                .toArray();
         QCOMPARE(rows.size(), 3);
         QStringList ids;
         for (const QJsonValue& v : rows) {
             const QJsonObject r = v.toObject();
             ids << r.value("id").toString();
-            QCOMPARE(r.value("expectedCash").toDouble(), r.value("openingCash").toDouble() + r.value("cashSales").toDouble() -
-                                                             r.value("expenses").toDouble() -
-                                                             r.value("supplierPayments").toDouble());
+            QCOMPARE(r.value("expectedCash").toDouble(),
+                     r.value("openingCash").toDouble() + r.value("cashSales").toDouble() -
+                         r.value("expenses").toDouble() - r.value("supplierPayments").toDouble());
         }
         QCOMPARE(ids, QStringList({"sh-d3", "sh-d2", "sh-d1"}));
         QCOMPARE(rows.at(0).toObject().value("status").toString(), QString("open"));
-        QCOMPARE(rows.at(1).toObject().value("countedCash").toDouble() - rows.at(1).toObject().value("expectedCash").toDouble(), 2000.0);
-        QCOMPARE(rows.at(2).toObject().value("countedCash").toDouble(), rows.at(2).toObject().value("expectedCash").toDouble());
+        QCOMPARE(rows.at(1).toObject().value("countedCash").toDouble() -
+                     rows.at(1).toObject().value("expectedCash").toDouble(),
+                 2000.0);
+        QCOMPARE(rows.at(2).toObject().value("countedCash").toDouble(),
+                 rows.at(2).toObject().value("expectedCash").toDouble());
         const QJsonObject open = await(Api::instance().get("/shifts/sh-d3", {}, false)).toObject();
         QVERIFY(!open.value("orders").toArray().isEmpty());
         QCOMPARE(open.value("expenseEntries").toArray().size(), 1);
@@ -122,9 +134,10 @@ private slots:
 
 private:
     QString _open(double cash) {
-        const QJsonObject shift = await(Api::instance().post(
-                                            "/shifts/open", QJsonObject{{"locationId", "loc1"}, {"openingCash", cash}}, false))
-                                      .toObject();
+        const QJsonObject shift =
+            await(Api::instance().post("/shifts/open",
+                                       QJsonObject{{"locationId", "loc1"}, {"openingCash", cash}}, false))
+                .toObject();
         return shift.value("id").toString();
     }
     // The status of a refused write, which must carry a message; 0 when it was not refused.

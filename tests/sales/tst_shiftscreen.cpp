@@ -54,7 +54,8 @@ private slots:
     // scroll; an empty page ends the paging.
     void listPages() {
         _f->app->server().withData([](dev::DevServer& s) {
-            for (int i = 0; i < 60; ++i) s.collection("org1", "shifts").append(_closed(QString("sh%1").arg(i), 10, 10));
+            for (int i = 0; i < 60; ++i)
+                s.collection("org1", "shifts").append(_closed(QString("sh%1").arg(i), 10, 10));
             QJsonObject elsewhere = _closed("sh-other", 1, 1);
             elsewhere.insert("locationId", "loc2");
             s.collection("org1", "shifts").append(elsewhere);
@@ -70,7 +71,8 @@ private slots:
         auto* list = ut::findByName<ui::PullListView>(_f->win.get(), "shiftsList");
         QScrollBar* bar = list->verticalScrollBar();
         QVERIFY(ut::waitUntil([&] { return bar->maximum() > 0; }));
-        _f->app->server().script("GET", "/shifts", oneShot(dev::Script::Action::Answer, 500, QJsonObject{{"message", "down"}}));
+        _f->app->server().script("GET", "/shifts",
+                                 oneShot(dev::Script::Action::Answer, 500, QJsonObject{{"message", "down"}}));
         bar->setValue(bar->maximum());
         QVERIFY(ut::waitUntil([&] { return screen->loads() == 2; }));
         QCOMPARE(screen->rows().size(), 30);
@@ -118,21 +120,35 @@ private slots:
         shift.insert("nonCashSales", 20000);
         shift.insert("expenses", 10000);
         shift.insert("supplierPayments", 0);
-        shift.insert("orders", QJsonArray{QJsonObject{{"number", "1001"}, {"cash", 30000}, {"total", 30000}, {"createdAt", "2026-12-01T06:00:00Z"}},
-                                          QJsonObject{{"number", "1002"}, {"cash", 0}, {"total", 20000}, {"createdAt", "2026-12-01T07:00:00Z"}}});
+        shift.insert("orders", QJsonArray{QJsonObject{{"number", "1001"},
+                                                      {"cash", 30000},
+                                                      {"total", 30000},
+                                                      {"createdAt", "2026-12-01T06:00:00Z"}},
+                                          QJsonObject{{"number", "1002"},
+                                                      {"cash", 0},
+                                                      {"total", 20000},
+                                                      {"createdAt", "2026-12-01T07:00:00Z"}}});
         _put(shift);
         ShiftScreen* screen = _openScreen("sh1");
         QVERIFY(ut::findByText(_f->win.get(), "Chilonzor"));
-        const QList<std::pair<QString, QString>> facts{
-            {"factOpening", _money(100000)}, {"factCashSales", _money(50000)}, {"factExpenses", _money(10000)},
-            {"factExpected", _money(140000)}, {"factCounted", _money(138000)}, {"factDifference", _money(-2000)},
-            {"factOrders", "2"}, {"factNonCash", _money(20000)}, {"factOpenedBy", "Dilnoza"}, {"factClosedBy", "-"}};
-        for (const auto& [name, value] : facts) QCOMPARE(_f->text(name + "Value"), value);
+        const QList<std::pair<QString, QString>> facts{{"factOpening", _money(100000)},
+                                                       {"factCashSales", _money(50000)},
+                                                       {"factExpenses", _money(10000)},
+                                                       {"factExpected", _money(140000)},
+                                                       {"factCounted", _money(138000)},
+                                                       {"factDifference", _money(-2000)},
+                                                       {"factOrders", "2"},
+                                                       {"factNonCash", _money(20000)},
+                                                       {"factOpenedBy", "Dilnoza"},
+                                                       {"factClosedBy", "-"}};
+        for (const auto& [name, value] : facts)
+            QCOMPARE(_f->text(name + "Value"), value);
         QVERIFY(!_f->find("factSupplierPayments"));
         QVERIFY(!_f->find("factNote"));
         QVERIFY(!_f->find("shiftClose") && !_f->find("shiftExpense"));
         QCOMPARE(_f->find("shiftSales")->findChildren<ui::ListTile*>("shiftEntry").size(), 2);
-        QVERIFY(ut::findByText(_f->find("shiftSales"), "1001 · " + kestrova::tr("st_shift_cash") + " " + _money(30000)));
+        QVERIFY(ut::findByText(_f->find("shiftSales"),
+                               "1001 · " + kestrova::tr("st_shift_cash") + " " + _money(30000)));
         QVERIFY(ut::findByText(_f->find("shiftSales"), "1002"));
         QCOMPARE(_f->text("shiftExpensesNone"), kestrova::tr("st_none_yet"));
         QVERIFY(!_f->find("shiftSupplierPayments"));
@@ -186,7 +202,8 @@ private slots:
         const QString id = _openStoreShift();
         ShiftScreen* screen = _openScreen(id);
         QVERIFY(_close("1500"));
-        QVERIFY(ut::waitUntil([&] { return screen->shift() && screen->shift()->value("status") == "closed"; }));
+        QVERIFY(
+            ut::waitUntil([&] { return screen->shift() && screen->shift()->value("status") == "closed"; }));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("st_shift_closed"));
         const auto posts = _f->posts("/shifts/" + id + "/close");
         QCOMPARE(posts.size(), 1);
@@ -216,7 +233,8 @@ private slots:
         QVERIFY(Store::instance().outbox().isEmpty());
         const auto sent = _f->posts("/shifts/" + id + "/close");
         QVERIFY(!sent.isEmpty());
-        QCOMPARE(QString::fromUtf8(sent.last().headers.value("idempotency-key")), entry.value("clientId").toString());
+        QCOMPARE(QString::fromUtf8(sent.last().headers.value("idempotency-key")),
+                 entry.value("clientId").toString());
         QCOMPARE(sent.last().object(), json(R"({"countedCash": 700})"));
         QCOMPARE(_serverShift(id).value("status").toString(), QString("closed"));
     }
@@ -245,14 +263,22 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<bool>("reloads");
-        QTest::newRow("padded category, the answer shown") << "  Такси  " << "route"
+        QTest::newRow("padded category, the answer shown") << "  Такси  "
+                                                           << "route"
                                                            << R"({"amount": 2500, "category": "Такси"})"
                                                            << "st_shift_expense_done" << false;
-        QTest::newRow("blank category sends none") << "   " << "route" << R"({"amount": 2500})"
+        QTest::newRow("blank category sends none") << "   "
+                                                   << "route"
+                                                   << R"({"amount": 2500})"
                                                    << "st_shift_expense_done" << false;
-        QTest::newRow("an answer for another shift reloads") << "" << "other" << R"({"amount": 2500})"
+        QTest::newRow("an answer for another shift reloads") << ""
+                                                             << "other"
+                                                             << R"({"amount": 2500})"
                                                              << "st_shift_expense_done" << true;
-        QTest::newRow("queued without network") << "" << "drop" << R"({"amount": 2500})" << "st_queued" << true;
+        QTest::newRow("queued without network") << ""
+                                                << "drop"
+                                                << R"({"amount": 2500})"
+                                                << "st_queued" << true;
     }
     void cashOut() {
         QFETCH(QString, category);
@@ -320,7 +346,8 @@ private:
     }
     // Opened on the service behind Store's back: not Store's current shift.
     QString _openDirectly() {
-        return await(Api::instance().post("/shifts/open", QJsonObject{{"locationId", "loc1"}, {"openingCash", 1000}}, false))
+        return await(Api::instance().post("/shifts/open",
+                                          QJsonObject{{"locationId", "loc1"}, {"openingCash", 1000}}, false))
             .toObject()
             .value("id")
             .toString();

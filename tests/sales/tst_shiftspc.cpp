@@ -5,9 +5,9 @@
 
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "shell/kit/Table.h"
 #include "sales/shifts/ShiftsPc.h"
 #include "sales/shifts/ShiftsScreen.h"
+#include "shell/kit/Table.h"
 #include "ui/controls/TextField.h"
 
 #include <QLineEdit>
@@ -44,9 +44,15 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("body"); // empty: nothing is sent
-        QTest::newRow("padded category trimmed") << "1 500" << "  Вода  " << R"({"amount": 1500, "category": "Вода"})";
-        QTest::newRow("blank category left out") << "300" << "   " << R"({"amount": 300})";
-        QTest::newRow("0 does nothing") << "0" << "Вода" << "";
+        QTest::newRow("padded category trimmed") << "1 500"
+                                                 << "  Вода  "
+                                                 << R"({"amount": 1500, "category": "Вода"})";
+        QTest::newRow("blank category left out") << "300"
+                                                 << "   "
+                                                 << R"({"amount": 300})";
+        QTest::newRow("0 does nothing") << "0"
+                                        << "Вода"
+                                        << "";
     }
     void takeOut() {
         QFETCH(QString, amount);
@@ -110,13 +116,17 @@ private slots:
         QCOMPARE(_f->text("shiftOpeningQueued"), kestrova::tr("queued"));
         QWidget* open = _f->find("shiftOpenShift");
         QVERIFY(open && !open->isEnabled());
-        QCOMPARE(_f->app->server().withData([](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }), 0);
+        QCOMPARE(_f->app->server().withData(
+                     [](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }),
+                 0);
         _f->app->server().clearScripts();
         await(Store::instance().flush());
         QVERIFY(ut::waitUntil([&] { return page->current().has_value(); }, 10000));
         QVERIFY(!page->openingQueued());
         QVERIFY(ut::waitUntil([&] { return _f->find("shiftCurrent"); }));
-        QCOMPARE(_f->app->server().withData([](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }), 1);
+        QCOMPARE(_f->app->server().withData(
+                     [](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }),
+                 1);
     }
 
     // Texts with a point, a comma or letters among the digits are refused with a message and the
@@ -156,11 +166,20 @@ private slots:
         _f->app->server().withData([](dev::DevServer& s) {
             for (int i = 0; i < 29; ++i)
                 s.collection("org1", "shifts")
-                    .append(QJsonObject{{"id", QString("old%1").arg(i)}, {"status", "closed"}, {"locationId", "loc1"},
-                                        {"openedAt", "2026-12-01T05:00:00Z"}, {"countedCash", 700}, {"expectedCash", 500}});
+                    .append(QJsonObject{{"id", QString("old%1").arg(i)},
+                                        {"status", "closed"},
+                                        {"locationId", "loc1"},
+                                        {"openedAt", "2026-12-01T05:00:00Z"},
+                                        {"countedCash", 700},
+                                        {"expectedCash", 500}});
             s.collection("org1", "shifts")
-                .append(QJsonObject{{"id", "now"}, {"status", "open"}, {"locationId", "loc1"}, {"openedAt", "2026-12-02T05:00:00Z"},
-                                    {"openingCash", 100}, {"expectedCash", 900}, {"countedCash", QJsonValue::Null}});
+                .append(QJsonObject{{"id", "now"},
+                                    {"status", "open"},
+                                    {"locationId", "loc1"},
+                                    {"openedAt", "2026-12-02T05:00:00Z"},
+                                    {"openingCash", 100},
+                                    {"expectedCash", 900},
+                                    {"countedCash", QJsonValue::Null}});
         });
         ShiftsPc* page = _page();
         QVERIFY(ut::waitUntil([&] { return page->current().has_value(); }));
@@ -208,7 +227,8 @@ private:
         return Store::instance().shift()->value("id").toString();
     }
     QString _openDirectly(double cash) {
-        return await(Api::instance().post("/shifts/open", QJsonObject{{"locationId", "loc1"}, {"openingCash", cash}}, false))
+        return await(Api::instance().post("/shifts/open",
+                                          QJsonObject{{"locationId", "loc1"}, {"openingCash", cash}}, false))
             .toObject()
             .value("id")
             .toString();

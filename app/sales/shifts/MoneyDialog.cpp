@@ -44,7 +44,8 @@ QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOp
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(12);
         if (!options.hint.isEmpty()) {
-            auto* hint = new ui::Label(options.hint, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+            auto* hint =
+                new ui::Label(options.hint, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
             hint->setObjectName(QStringLiteral("moneyHint"));
             col->addWidget(hint);
         }
@@ -109,7 +110,8 @@ QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOp
     std::optional<MoneyAnswer> out;
     if (result.isValid()) {
         const QVariantMap map = result.toMap();
-        out = MoneyAnswer{map.value(QStringLiteral("amount")).toLongLong(), map.value(QStringLiteral("extra")).toString()};
+        out = MoneyAnswer{map.value(QStringLiteral("amount")).toLongLong(),
+                          map.value(QStringLiteral("extra")).toString()};
     }
     co_return out;
 }

@@ -22,8 +22,8 @@ namespace kestrova {
 
 struct MoneyDialogOptions {
     QString title;
-    QString hint;       // empty: none
-    QString extraLabel; // empty: no second field
+    QString hint;         // empty: none
+    QString extraLabel;   // empty: no second field
     bool regroup = false; // rewrite the amount as it is typed (the shift screen)
 };
 

@@ -28,14 +28,16 @@ std::optional<double> shiftDifference(const QJsonObject& shift) {
     return asNum(shift.value(counted)) - asNum(shift.value(expected));
 }
 
-std::optional<double> shiftMoney(const QJsonObject& shift, const QString& detailKey, const QString& plainKey) {
+std::optional<double> shiftMoney(const QJsonObject& shift, const QString& detailKey,
+                                 const QString& plainKey) {
     if (!detailKey.isEmpty() && _recordGiven(shift, detailKey)) return asNum(shift.value(detailKey));
     if (_recordGiven(shift, plainKey)) return asNum(shift.value(plainKey));
     return std::nullopt;
 }
 
 qint64 shiftOrdersCount(const QJsonObject& shift) {
-    if (_recordGiven(shift, QStringLiteral("ordersCount"))) return qint64(asNum(shift.value(QStringLiteral("ordersCount"))));
+    if (_recordGiven(shift, QStringLiteral("ordersCount")))
+        return qint64(asNum(shift.value(QStringLiteral("ordersCount"))));
     return shift.value(QStringLiteral("orders")).toArray().size();
 }
 

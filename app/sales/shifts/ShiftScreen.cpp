@@ -47,14 +47,15 @@ bool _screenGiven(const QJsonObject& o, const QString& key) {
 
 // One fact: a grey label at the start, the value at the end.
 QWidget* _screenFact(const QString& name, const QString& label, const QString& value, bool bold = false,
-               QColor color = {}) {
+                     QColor color = {}) {
     auto* row = new QWidget;
     row->setObjectName(name);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 8, 16, 8);
     h->setSpacing(12);
     const TextStyle base = bold ? theme().text.bodyMedium.withWeight(700) : theme().text.bodyMedium;
-    h->addWidget(new ui::Label(label, base.withWeight(bold ? 700 : 400).withColor(theme().colors.textSecondary)), 1);
+    h->addWidget(
+        new ui::Label(label, base.withWeight(bold ? 700 : 400).withColor(theme().colors.textSecondary)), 1);
     auto* v = new ui::Label(value, moneyStyle(bold ? 15 : 14, {.color = color, .weight = bold ? 700 : 500}));
     v->setObjectName(name + QStringLiteral("Value"));
     v->setWordWrap(false);
@@ -63,7 +64,8 @@ QWidget* _screenFact(const QString& name, const QString& label, const QString& v
     return row;
 }
 
-QWidget* _screenEntry(const QString& title, const QJsonValue& createdAt, const QString& amount, QColor color = {}) {
+QWidget* _screenEntry(const QString& title, const QJsonValue& createdAt, const QString& amount,
+                      QColor color = {}) {
     auto* tile = new ui::ListTile(title, _screenWhen(createdAt));
     tile->setObjectName(QStringLiteral("shiftEntry"));
     auto* value = new ui::Label(amount, moneyStyle(15, {.color = color, .weight = 600}));
@@ -88,7 +90,8 @@ std::pair<QString, QColor> ShiftScreen::differenceText(double difference, const 
     const QString money = formatMoney(difference, currency);
     if (shown > 0) return {QStringLiteral("+") + money, shiftColors().over};
     if (shown < 0) return {money, shiftColors().under};
-    return {formatMoney(0.0, currency) + QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_exact"), shiftColors().open};
+    return {formatMoney(0.0, currency) + QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_exact"),
+            shiftColors().open};
 }
 
 QCoro::Task<> ShiftScreen::_load() {
@@ -105,7 +108,8 @@ QCoro::Task<> ShiftScreen::_load() {
     }
     if (!guard || session.generation() != generation) co_return;
     ++_loads;
-    if (!failure && !answer.isObject()) failure = ApiException(0, QStringLiteral("The answer is not a shift"));
+    if (!failure && !answer.isObject())
+        failure = ApiException(0, QStringLiteral("The answer is not a shift"));
     if (failure)
         _error = failure->status() != 0 ? failure->message() : kestrova::tr("need_online");
     else
@@ -123,7 +127,8 @@ QCoro::Task<> ShiftScreen::_close() {
     const quint64 generation = Session::instance().generation();
     MoneyDialogOptions options;
     options.title = kestrova::tr("st_shift_close");
-    options.hint = kestrova::tr("expected_cash") + QStringLiteral(": ") + _screenMoney(shiftNum(*_shift, QStringLiteral("expectedCash")));
+    options.hint = kestrova::tr("expected_cash") + QStringLiteral(": ") +
+                   _screenMoney(shiftNum(*_shift, QStringLiteral("expectedCash")));
     options.regroup = true;
     auto asking = askMoney(this, options);
     const std::optional<MoneyAnswer> answer = co_await std::move(asking);
@@ -137,8 +142,9 @@ QCoro::Task<> ShiftScreen::_close() {
             auto closing = store.closeShift(double(answer->amount));
             co_await std::move(closing);
         } else {
-            auto posting = Api::instance().post(QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/close"),
-                                                QJsonObject{{QStringLiteral("countedCash"), answer->amount}}, false);
+            auto posting =
+                Api::instance().post(QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/close"),
+                                     QJsonObject{{QStringLiteral("countedCash"), answer->amount}}, false);
             co_await std::move(posting);
         }
     } catch (const ApiException& e) {
@@ -167,7 +173,8 @@ QCoro::Task<> ShiftScreen::_expense() {
     options.regroup = true;
     auto asking = askMoney(this, options);
     const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation) co_return;
+    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation)
+        co_return;
     QJsonObject body{{QStringLiteral("amount"), answer->amount}};
     const QString category = answer->extra.trimmed();
     if (!category.isEmpty()) body.insert(QStringLiteral("category"), category);
@@ -176,7 +183,8 @@ QCoro::Task<> ShiftScreen::_expense() {
     std::optional<ApiException> failure;
     QJsonValue result;
     try {
-        auto posting = Api::instance().post(QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/expense"), body);
+        auto posting = Api::instance().post(
+            QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/expense"), body);
         result = co_await std::move(posting);
     } catch (const ApiException& e) {
         failure = e;
@@ -206,8 +214,9 @@ void ShiftScreen::refresh() {
     if (_content) ui::discard(_content);
     auto* scaffold = new ui::Scaffold;
     const QJsonValue location = _shift ? _shift->value(QStringLiteral("location")) : QJsonValue();
-    const QString title = location.isObject() ? jsonValueText(location.toObject().value(QStringLiteral("name")))
-                                              : kestrova::tr("shift");
+    const QString title = location.isObject()
+                              ? jsonValueText(location.toObject().value(QStringLiteral("name")))
+                              : kestrova::tr("shift");
     auto* bar = new ui::AppBar(title);
     bar->setObjectName(QStringLiteral("shiftBar"));
     scaffold->setAppBar(bar);
@@ -222,7 +231,8 @@ QWidget* ShiftScreen::_body() {
         auto* col = new QVBoxLayout(holder);
         col->setContentsMargins(24, 24, 24, 24);
         if (_error) {
-            auto* text = new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+            auto* text =
+                new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
             text->setObjectName(QStringLiteral("shiftError"));
             text->setAlignment(Qt::AlignHCenter);
             col->addWidget(text, 0, Qt::AlignCenter);
@@ -249,11 +259,13 @@ QWidget* ShiftScreen::_body() {
         auto* expense = new ui::OutlinedButton(kestrova::tr("st_shift_expense"));
         expense->setObjectName(QStringLiteral("shiftExpense"));
         expense->setEnabled(!_busy);
-        connect(expense, &QPushButton::clicked, this, [this] { spawn(_expense(), QStringLiteral("shift cash-out")); });
+        connect(expense, &QPushButton::clicked, this,
+                [this] { spawn(_expense(), QStringLiteral("shift cash-out")); });
         auto* close = new ui::FilledButton(kestrova::tr("st_shift_close"));
         close->setObjectName(QStringLiteral("shiftClose"));
         close->setEnabled(!_busy);
-        connect(close, &QPushButton::clicked, this, [this] { spawn(_close(), QStringLiteral("shift close")); });
+        connect(close, &QPushButton::clicked, this,
+                [this] { spawn(_close(), QStringLiteral("shift close")); });
         h->addWidget(expense, 1);
         h->addWidget(close, 1);
         scroll->addWidget(buttons);
@@ -264,8 +276,10 @@ QWidget* ShiftScreen::_body() {
         QString text = jsonValueText(e.value(QStringLiteral("number")));
         const double cash = asNum(e.value(QStringLiteral("cash")));
         if (cash > 0)
-            text += QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_cash") + QLatin1Char(' ') + _screenMoney(cash);
-        sales << _screenEntry(text, e.value(QStringLiteral("createdAt")), _screenMoney(asNum(e.value(QStringLiteral("total")))));
+            text += QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_cash") + QLatin1Char(' ') +
+                    _screenMoney(cash);
+        sales << _screenEntry(text, e.value(QStringLiteral("createdAt")),
+                              _screenMoney(asNum(e.value(QStringLiteral("total")))));
     }
     scroll->addWidget(_entries(kestrova::tr("st_shift_sales"), QStringLiteral("shiftSales"), sales, true));
 
@@ -275,9 +289,11 @@ QWidget* ShiftScreen::_body() {
         const QString notes = jsonValueText(e.value(QStringLiteral("notes")));
         if (!notes.isEmpty()) text += QStringLiteral(", ") + notes;
         expenses << _screenEntry(text, e.value(QStringLiteral("createdAt")),
-                           QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))), shiftColors().under);
+                                 QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))),
+                                 shiftColors().under);
     }
-    scroll->addWidget(_entries(kestrova::tr("st_shift_expenses"), QStringLiteral("shiftExpenses"), expenses, true));
+    scroll->addWidget(
+        _entries(kestrova::tr("st_shift_expenses"), QStringLiteral("shiftExpenses"), expenses, true));
 
     QList<QWidget*> payments;
     for (const QJsonObject& e : shiftEntries(shift, QStringLiteral("supplierPaymentEntries"))) {
@@ -285,9 +301,11 @@ QWidget* ShiftScreen::_body() {
         const QString note = jsonValueText(e.value(QStringLiteral("note")));
         if (!note.isEmpty()) text += QStringLiteral(", ") + note;
         payments << _screenEntry(text, e.value(QStringLiteral("createdAt")),
-                           QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))), shiftColors().under);
+                                 QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))),
+                                 shiftColors().under);
     }
-    if (QWidget* card = _entries(kestrova::tr("supplier_payments"), QStringLiteral("shiftSupplierPayments"), payments, false))
+    if (QWidget* card = _entries(kestrova::tr("supplier_payments"), QStringLiteral("shiftSupplierPayments"),
+                                 payments, false))
         scroll->addWidget(card);
     return scroll;
 }
@@ -297,39 +315,52 @@ QWidget* ShiftScreen::_facts(const QJsonObject& shift) {
     auto* v = new QVBoxLayout(col);
     v->setContentsMargins(0, 8, 0, 8);
     v->setSpacing(0);
-    const auto money = [](const std::optional<double>& amount) { return amount ? _screenMoney(*amount) : QString(); };
+    const auto money = [](const std::optional<double>& amount) {
+        return amount ? _screenMoney(*amount) : QString();
+    };
 
-    v->addWidget(_screenFact(QStringLiteral("factOpened"), kestrova::tr("opened"), _screenWhen(shift.value(QStringLiteral("openedAt")))));
+    v->addWidget(_screenFact(QStringLiteral("factOpened"), kestrova::tr("opened"),
+                             _screenWhen(shift.value(QStringLiteral("openedAt")))));
     v->addWidget(_screenFact(QStringLiteral("factClosed"), kestrova::tr("closed"),
-                       _screenGiven(shift, QStringLiteral("closedAt")) ? _screenWhen(shift.value(QStringLiteral("closedAt")))
-                                                                 : kestrova::tr("shift_open")));
+                             _screenGiven(shift, QStringLiteral("closedAt"))
+                                 ? _screenWhen(shift.value(QStringLiteral("closedAt")))
+                                 : kestrova::tr("shift_open")));
     if (const auto opening = shiftMoney(shift, {}, QStringLiteral("openingCash")))
-        v->addWidget(_screenFact(QStringLiteral("factOpening"), kestrova::tr("opening_cash"), money(opening)));
+        v->addWidget(
+            _screenFact(QStringLiteral("factOpening"), kestrova::tr("opening_cash"), money(opening)));
     if (const auto cash = shiftMoney(shift, QStringLiteral("cashSalesTotal"), QStringLiteral("cashSales")))
         v->addWidget(_screenFact(QStringLiteral("factCashSales"), kestrova::tr("cash_sales"), money(cash)));
     if (const auto expenses = shiftMoney(shift, QStringLiteral("expensesTotal"), QStringLiteral("expenses")))
         v->addWidget(_screenFact(QStringLiteral("factExpenses"), kestrova::tr("expenses"), money(expenses)));
-    const auto suppliers = shiftMoney(shift, QStringLiteral("supplierPaymentsTotal"), QStringLiteral("supplierPayments"));
+    const auto suppliers =
+        shiftMoney(shift, QStringLiteral("supplierPaymentsTotal"), QStringLiteral("supplierPayments"));
     if (suppliers && *suppliers > 0)
-        v->addWidget(_screenFact(QStringLiteral("factSupplierPayments"), kestrova::tr("supplier_payments"), money(suppliers)));
+        v->addWidget(_screenFact(QStringLiteral("factSupplierPayments"), kestrova::tr("supplier_payments"),
+                                 money(suppliers)));
     v->addWidget(new ui::Divider);
     if (const auto expected = shiftMoney(shift, {}, QStringLiteral("expectedCash")))
-        v->addWidget(_screenFact(QStringLiteral("factExpected"), kestrova::tr("expected_cash"), money(expected), true));
+        v->addWidget(_screenFact(QStringLiteral("factExpected"), kestrova::tr("expected_cash"),
+                                 money(expected), true));
     if (const auto counted = shiftMoney(shift, {}, QStringLiteral("countedCash")))
-        v->addWidget(_screenFact(QStringLiteral("factCounted"), kestrova::tr("counted_cash"), money(counted), true));
+        v->addWidget(
+            _screenFact(QStringLiteral("factCounted"), kestrova::tr("counted_cash"), money(counted), true));
     if (const auto difference = shiftDifference(shift)) {
         const auto [text, color] = differenceText(*difference, Session::instance().currency());
-        v->addWidget(_screenFact(QStringLiteral("factDifference"), kestrova::tr("difference"), text, true, color));
+        v->addWidget(
+            _screenFact(QStringLiteral("factDifference"), kestrova::tr("difference"), text, true, color));
     }
     v->addWidget(new ui::Divider);
-    v->addWidget(_screenFact(QStringLiteral("factOrders"), kestrova::tr("st_shift_orders"), QString::number(shiftOrdersCount(shift))));
+    v->addWidget(_screenFact(QStringLiteral("factOrders"), kestrova::tr("st_shift_orders"),
+                             QString::number(shiftOrdersCount(shift))));
     if (const auto noncash = shiftMoney(shift, {}, QStringLiteral("nonCashSales")))
-        v->addWidget(_screenFact(QStringLiteral("factNonCash"), kestrova::tr("st_shift_noncash"), money(noncash)));
+        v->addWidget(
+            _screenFact(QStringLiteral("factNonCash"), kestrova::tr("st_shift_noncash"), money(noncash)));
     v->addWidget(_screenFact(QStringLiteral("factOpenedBy"), kestrova::tr("st_shift_opened_by"),
-                       shiftPerson(shift, QStringLiteral("openedBy")).value_or(QStringLiteral("-"))));
+                             shiftPerson(shift, QStringLiteral("openedBy")).value_or(QStringLiteral("-"))));
     if (!shiftOpen(shift))
-        v->addWidget(_screenFact(QStringLiteral("factClosedBy"), kestrova::tr("st_shift_closed_by"),
-                           shiftPerson(shift, QStringLiteral("closedBy")).value_or(QStringLiteral("-"))));
+        v->addWidget(
+            _screenFact(QStringLiteral("factClosedBy"), kestrova::tr("st_shift_closed_by"),
+                        shiftPerson(shift, QStringLiteral("closedBy")).value_or(QStringLiteral("-"))));
     const QString note = jsonValueText(shift.value(QStringLiteral("note")));
     if (!note.isEmpty()) v->addWidget(_screenFact(QStringLiteral("factNote"), kestrova::tr("notes"), note));
     auto* panel = new Panel(col);
@@ -337,7 +368,8 @@ QWidget* ShiftScreen::_facts(const QJsonObject& shift) {
     return panel;
 }
 
-QWidget* ShiftScreen::_entries(const QString& title, const QString& name, const QList<QWidget*>& rows, bool keepEmpty) {
+QWidget* ShiftScreen::_entries(const QString& title, const QString& name, const QList<QWidget*>& rows,
+                               bool keepEmpty) {
     if (rows.isEmpty() && !keepEmpty) return nullptr;
     auto* col = new QWidget;
     auto* v = new QVBoxLayout(col);
@@ -347,7 +379,8 @@ QWidget* ShiftScreen::_entries(const QString& title, const QString& name, const 
     heading->setContentsMargins(16, 0, 16, 4);
     v->addWidget(heading);
     if (rows.isEmpty()) {
-        auto* none = new ui::Label(kestrova::tr("st_none_yet"), theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        auto* none = new ui::Label(kestrova::tr("st_none_yet"),
+                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
         none->setObjectName(name + QStringLiteral("None"));
         none->setContentsMargins(16, 8, 16, 8);
         v->addWidget(none);

@@ -61,14 +61,16 @@ QSize ShiftsListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {option.rect.width(), rowHeight};
 }
 
-void ShiftsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ShiftsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
     const QRect r = option.rect;
     const bool rtl = option.direction == Qt::RightToLeft;
     const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
     const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
     p->save();
     p->fillRect(r, theme().colors.surface);
-    if (option.state & QStyle::State_MouseOver) p->fillRect(r.adjusted(0, 0, 0, -1), theme().colors.hoverLayer);
+    if (option.state & QStyle::State_MouseOver)
+        p->fillRect(r.adjusted(0, 0, 0, -1), theme().colors.hoverLayer);
 
     const QString endText = index.data(ShiftsListModel::EndRole).toString();
     int endWidth = 0;
@@ -99,10 +101,12 @@ void ShiftsListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         p->setFont(subtitle.font());
         p->setPen(subtitle.color);
         p->drawText(QRect(texts.left(), top + titleHeight, texts.width(), int(subtitle.lineHeight)),
-                    start | Qt::AlignVCenter, p->fontMetrics().elidedText(sub, Qt::ElideRight, texts.width()));
+                    start | Qt::AlignVCenter,
+                    p->fontMetrics().elidedText(sub, Qt::ElideRight, texts.width()));
     }
     // The divider, indented 16 at the start.
-    const QRect line = rtl ? QRect(r.left(), r.bottom(), r.width() - 16, 1) : QRect(r.left() + 16, r.bottom(), r.width() - 16, 1);
+    const QRect line = rtl ? QRect(r.left(), r.bottom(), r.width() - 16, 1)
+                           : QRect(r.left() + 16, r.bottom(), r.width() - 16, 1);
     p->fillRect(line, theme().colors.border);
     p->restore();
 }

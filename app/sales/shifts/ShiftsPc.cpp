@@ -119,12 +119,14 @@ ShiftsPc::ShiftsPc(Loader load, QWidget* parent) : ui::View(parent), _load(std::
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    if (const auto& shift = Store::instance().shift()) _storeShiftId = idText(shift->value(QStringLiteral("id")));
+    if (const auto& shift = Store::instance().shift())
+        _storeShiftId = idText(shift->value(QStringLiteral("id")));
     connect(&Store::instance(), &Notifier::changed, this, [this] { _onStore(); });
     refresh();
 }
 
-void ShiftsPc::setOwnerState(const QList<QJsonObject>& rows, bool loading, const std::optional<QString>& error) {
+void ShiftsPc::setOwnerState(const QList<QJsonObject>& rows, bool loading,
+                             const std::optional<QString>& error) {
     _rows = rows;
     _ownerLoading = loading;
     _ownerError = error;
@@ -146,7 +148,8 @@ std::optional<QJsonObject> ShiftsPc::current() const {
 std::optional<QJsonObject> ShiftsPc::shownCurrent() const {
     const std::optional<QJsonObject> open = current();
     if (!open) return std::nullopt;
-    if (_detail && idText(_detail->value(QStringLiteral("id"))) == idText(open->value(QStringLiteral("id")))) return _detail;
+    if (_detail && idText(_detail->value(QStringLiteral("id"))) == idText(open->value(QStringLiteral("id"))))
+        return _detail;
     return open;
 }
 
@@ -183,7 +186,8 @@ QCoro::Task<> ShiftsPc::_loadDetail(QString id) {
         // The card keeps the list row's figures.
         co_return;
     }
-    if (!guard || Session::instance().generation() != generation || _askedId != id || !answer.isObject()) co_return;
+    if (!guard || Session::instance().generation() != generation || _askedId != id || !answer.isObject())
+        co_return;
     _detail = answer.toObject();
     scheduleRefresh();
 }
@@ -242,7 +246,8 @@ QCoro::Task<> ShiftsPc::_close() {
     const QString id = idText(shown->value(QStringLiteral("id")));
     MoneyDialogOptions options;
     options.title = kestrova::tr("sk_close_shift");
-    options.hint = kestrova::tr("sk_expected_cash") + QStringLiteral(": ") + _pcMoney(shiftNum(*shown, QStringLiteral("expectedCash")));
+    options.hint = kestrova::tr("sk_expected_cash") + QStringLiteral(": ") +
+                   _pcMoney(shiftNum(*shown, QStringLiteral("expectedCash")));
     auto asking = askMoney(this, options);
     const std::optional<MoneyAnswer> answer = co_await std::move(asking);
     if (!answer || !guard || _busy || Session::instance().generation() != generation) co_return;
@@ -254,8 +259,9 @@ QCoro::Task<> ShiftsPc::_close() {
             auto closing = store.closeShift(double(amount));
             co_await std::move(closing);
         } else {
-            auto posting = Api::instance().post(QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/close"),
-                                                QJsonObject{{QStringLiteral("countedCash"), amount}}, false);
+            auto posting =
+                Api::instance().post(QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/close"),
+                                     QJsonObject{{QStringLiteral("countedCash"), amount}}, false);
             co_await std::move(posting);
         }
         if (self) toast(self, kestrova::tr("st_shift_closed"));
@@ -273,13 +279,15 @@ QCoro::Task<> ShiftsPc::_takeOut(QJsonObject shift) {
     options.extraLabel = kestrova::tr("st_shift_expense_cat");
     auto asking = askMoney(this, options);
     const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation) co_return;
+    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation)
+        co_return;
     QJsonObject body{{QStringLiteral("amount"), answer->amount}};
     const QString category = answer->extra.trimmed();
     if (!category.isEmpty()) body.insert(QStringLiteral("category"), category);
     QPointer<ShiftsPc> self(this);
     auto running = _run([id, body, self]() -> QCoro::Task<> {
-        auto posting = Api::instance().post(QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/expense"), body);
+        auto posting = Api::instance().post(
+            QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/expense"), body);
         co_await std::move(posting);
         if (self) toast(self, kestrova::tr("st_shift_expense_done"));
     });
@@ -311,7 +319,8 @@ void ShiftsPc::refresh() {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(24, 20, 24, 0);
     col->setSpacing(16);
-    auto* tabs = new ChipTabs({kestrova::tr("sk_shifts"), kestrova::tr("expenses")}, _tab, [this](int i) { setTab(i); });
+    auto* tabs = new ChipTabs({kestrova::tr("sk_shifts"), kestrova::tr("expenses")}, _tab,
+                              [this](int i) { setTab(i); });
     tabs->setObjectName(QStringLiteral("shiftsPcTabs"));
     col->addWidget(tabs);
     col->addWidget(_tab == 0 ? _shifts() : _expenses(), 1);
@@ -333,7 +342,8 @@ QWidget* ShiftsPc::_shifts() {
                 position = i;
                 break;
             }
-        scroll->addWidget(new Panel(_current(*shown, int(_rows.size()) - position), QMargins(20, 20, 20, 20)));
+        scroll->addWidget(
+            new Panel(_current(*shown, int(_rows.size()) - position), QMargins(20, 20, 20, 20)));
     } else {
         scroll->addWidget(new Panel(_noShift(), QMargins(20, 16, 20, 16)));
     }
@@ -356,8 +366,9 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
     l->setContentsMargins(0, 0, 16, 0);
     l->setSpacing(6);
     l->addWidget(new Pill(kestrova::tr("shift_open"), Tone::success), 0, Qt::AlignLeading);
-    auto* heading = new ui::Label(kestrova::tr("sk_shift_n").replace(QStringLiteral("{n}"), QString::number(number)),
-                                  theme().text.headlineSmall.withWeight(800));
+    auto* heading =
+        new ui::Label(kestrova::tr("sk_shift_n").replace(QStringLiteral("{n}"), QString::number(number)),
+                      theme().text.headlineSmall.withWeight(800));
     heading->setObjectName(QStringLiteral("shiftCurrentTitle"));
     l->addWidget(heading);
     const QString opened = _humanWhen(shift.value(QStringLiteral("openedAt")));
@@ -367,9 +378,11 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
         at->setObjectName(QStringLiteral("shiftOpenedAt"));
         l->addWidget(at);
     }
-    auto* cashier = new ui::Label(kestrova::tr("sk_cashier_is")
-                                      .replace(QStringLiteral("{n}"), shiftPerson(shift, QStringLiteral("openedBy")).value_or(QStringLiteral("-"))),
-                                  theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    auto* cashier = new ui::Label(
+        kestrova::tr("sk_cashier_is")
+            .replace(QStringLiteral("{n}"),
+                     shiftPerson(shift, QStringLiteral("openedBy")).value_or(QStringLiteral("-"))),
+        theme().text.bodyMedium.withColor(theme().colors.textSecondary));
     cashier->setObjectName(QStringLiteral("shiftCashier"));
     l->addWidget(cashier);
     l->addStretch(1);
@@ -377,16 +390,21 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
 
     const double cashSales = shiftNum(shift, QStringLiteral("cashSales"));
     const double nonCash = shiftNum(shift, QStringLiteral("nonCashSales"));
-    const double out = shiftNum(shift, QStringLiteral("expenses")) + shiftNum(shift, QStringLiteral("supplierPayments"));
+    const double out =
+        shiftNum(shift, QStringLiteral("expenses")) + shiftNum(shift, QStringLiteral("supplierPayments"));
     const auto figure = [](const char* name, const QString& label, const QString& value) {
         auto* f = new Figure(label, value, {}, 24);
         f->setObjectName(QString::fromLatin1(name));
         return new RuledBox(f);
     };
-    top->addWidget(figure("figOpening", kestrova::tr("sk_opening_cash"), _pcMoney(shiftNum(shift, QStringLiteral("openingCash")))), 1);
+    top->addWidget(figure("figOpening", kestrova::tr("sk_opening_cash"),
+                          _pcMoney(shiftNum(shift, QStringLiteral("openingCash")))),
+                   1);
     top->addWidget(figure("figSales", kestrova::tr("sk_shift_sales"), _pcMoney(cashSales + nonCash)), 1);
     top->addWidget(figure("figCashOut", kestrova::tr("sk_cash_out"), _pcMoney(out)), 1);
-    top->addWidget(figure("figExpected", kestrova::tr("sk_expected_cash"), _pcMoney(shiftNum(shift, QStringLiteral("expectedCash")))), 1);
+    top->addWidget(figure("figExpected", kestrova::tr("sk_expected_cash"),
+                          _pcMoney(shiftNum(shift, QStringLiteral("expectedCash")))),
+                   1);
     col->addLayout(top);
 
     col->addWidget(new ui::Divider);
@@ -397,7 +415,8 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
     cashTile->setObjectName(QStringLiteral("tileCash"));
     auto* nonCashTile = new MethodTile(ui::icons::creditCard, kestrova::tr("sk_noncash"), _pcMoney(nonCash));
     nonCashTile->setObjectName(QStringLiteral("tileNonCash"));
-    auto* outTile = new MethodTile(ui::icons::accountBalanceWallet, kestrova::tr("sk_cash_out"), _pcMoney(out));
+    auto* outTile =
+        new MethodTile(ui::icons::accountBalanceWallet, kestrova::tr("sk_cash_out"), _pcMoney(out));
     outTile->setObjectName(QStringLiteral("tileCashOut"));
     tiles->addWidget(cashTile, 1);
     tiles->addWidget(nonCashTile, 1);
@@ -411,7 +430,8 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
     takeOut->setGlyph(ui::icons::remove);
     takeOut->setFixedHeight(52);
     takeOut->setEnabled(!_busy);
-    connect(takeOut, &QPushButton::clicked, this, [this, shift] { spawn(_takeOut(shift), QStringLiteral("shift take out")); });
+    connect(takeOut, &QPushButton::clicked, this,
+            [this, shift] { spawn(_takeOut(shift), QStringLiteral("shift take out")); });
     auto* close = new ui::FilledButton(kestrova::tr("sk_close_shift"));
     close->setObjectName(QStringLiteral("shiftCloseShift"));
     close->setGlyph(ui::icons::lock);
@@ -435,12 +455,14 @@ QWidget* ShiftsPc::_noShift() {
     h->addWidget(text, 1, Qt::AlignVCenter);
     const bool queued = openingQueued();
     if (queued) {
-        auto* note = new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        auto* note =
+            new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
         note->setObjectName(QStringLiteral("shiftOpeningQueued"));
         h->addWidget(note, 0, Qt::AlignVCenter);
     }
-    ui::Button* open = toolbarPrimary(kestrova::tr("open_shift"), [this] { spawn(_openShift(), QStringLiteral("shift opening")); },
-                                      ui::icons::addCircleOutline);
+    ui::Button* open = toolbarPrimary(
+        kestrova::tr("open_shift"), [this] { spawn(_openShift(), QStringLiteral("shift opening")); },
+        ui::icons::addCircleOutline);
     open->setObjectName(QStringLiteral("shiftOpenShift"));
     open->setFixedWidth(240);
     open->setEnabled(!_busy && !queued);
@@ -481,15 +503,23 @@ QWidget* ShiftsPc::_history() {
         else if (_pcGiven(shift, QStringLiteral("expectedCash")))
             cash = _pcMoney(shiftNum(shift, QStringLiteral("expectedCash")));
         const bool open = shiftOpen(shift);
-        auto* pill = new Pill(kestrova::tr(open ? "sk_open" : "sk_closed"), open ? Tone::success : Tone::neutral);
+        auto* pill =
+            new Pill(kestrova::tr(open ? "sk_open" : "sk_closed"), open ? Tone::success : Tone::neutral);
         pill->setFitToWidth(true, Qt::AlignTrailing);
         QList<TableCell> cells{
             TableCell(_cellText(QStringLiteral("№") + QString::number(n - i), 600)),
             TableCell(period.join(QStringLiteral("  \u2013  "))),
             TableCell(shiftPerson(shift, QStringLiteral("openedBy")).value_or(QString())),
-            TableCell(_cellText(_pcGiven(shift, QStringLiteral("openingCash")) ? _pcMoney(shiftNum(shift, QStringLiteral("openingCash"))) : QString(), 700, {}, true)),
-            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("cashSales")) + shiftNum(shift, QStringLiteral("nonCashSales"))), 700, {}, true)),
-            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("expenses")) + shiftNum(shift, QStringLiteral("supplierPayments"))), 700, {}, true)),
+            TableCell(_cellText(_pcGiven(shift, QStringLiteral("openingCash"))
+                                    ? _pcMoney(shiftNum(shift, QStringLiteral("openingCash")))
+                                    : QString(),
+                                700, {}, true)),
+            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("cashSales")) +
+                                         shiftNum(shift, QStringLiteral("nonCashSales"))),
+                                700, {}, true)),
+            TableCell(_cellText(_pcMoney(shiftNum(shift, QStringLiteral("expenses")) +
+                                         shiftNum(shift, QStringLiteral("supplierPayments"))),
+                                700, {}, true)),
             TableCell(_cellText(cash, 600, {}, true)),
             TableCell(pill),
         };
@@ -497,10 +527,13 @@ QWidget* ShiftsPc::_history() {
         auto* row = new TableRowTile(cols, cells, [this, id] {
             ui::Navigator* nav = ui::Navigator::of(this);
             if (!nav) return;
-            spawn([](ui::Navigator* nav, QString id) -> QCoro::Task<> {
-                auto pushed = nav->push(new ui::AppRoute([id] { return new ShiftScreen(id); }, ShiftScreen::maxWidth));
-                co_await std::move(pushed);
-            }(nav, id), QStringLiteral("shift open"));
+            spawn(
+                [](ui::Navigator* nav, QString id) -> QCoro::Task<> {
+                    auto pushed = nav->push(
+                        new ui::AppRoute([id] { return new ShiftScreen(id); }, ShiftScreen::maxWidth));
+                    co_await std::move(pushed);
+                }(nav, id),
+                QStringLiteral("shift open"));
         });
         row->setObjectName(QStringLiteral("historyRow_%1").arg(i));
         col->addWidget(row);
@@ -516,26 +549,31 @@ QWidget* ShiftsPc::_expenses() {
     col->setSpacing(0);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(16, 0, 16, 12);
-    head->addWidget(new ui::Label(kestrova::tr("sk_shift_expenses"), theme().text.titleMedium.withWeight(700)), 1,
-                    Qt::AlignVCenter);
+    head->addWidget(
+        new ui::Label(kestrova::tr("sk_shift_expenses"), theme().text.titleMedium.withWeight(700)), 1,
+        Qt::AlignVCenter);
     const std::optional<QJsonObject> open = current();
     if (open) {
         const QJsonObject row = *open;
-        ui::Button* takeOut = toolbarPrimary(kestrova::tr("sk_take_out"),
-                                             [this, row] { spawn(_takeOut(row), QStringLiteral("shift take out")); },
-                                             ui::icons::remove);
+        ui::Button* takeOut = toolbarPrimary(
+            kestrova::tr("sk_take_out"),
+            [this, row] { spawn(_takeOut(row), QStringLiteral("shift take out")); }, ui::icons::remove);
         takeOut->setObjectName(QStringLiteral("shiftExpensesTakeOut"));
         takeOut->setEnabled(!_busy);
         head->addWidget(takeOut, 0, Qt::AlignVCenter);
     }
     col->addLayout(head);
-    const QList<Col> cols{{kestrova::tr("col_date"), 3, false}, {kestrova::tr("sk_category"), 5, false}, {kestrova::tr("sk_amount"), 3, true}};
+    const QList<Col> cols{{kestrova::tr("col_date"), 3, false},
+                          {kestrova::tr("sk_category"), 5, false},
+                          {kestrova::tr("sk_amount"), 3, true}};
     col->addWidget(new TableHead(cols));
     QList<QJsonObject> entries;
-    if (open && _detail && idText(_detail->value(QStringLiteral("id"))) == idText(open->value(QStringLiteral("id"))))
+    if (open && _detail &&
+        idText(_detail->value(QStringLiteral("id"))) == idText(open->value(QStringLiteral("id"))))
         entries = shiftEntries(*_detail, QStringLiteral("expenseEntries"));
     if (entries.isEmpty()) {
-        auto* none = new ui::Label(kestrova::tr("st_none_yet"), theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        auto* none = new ui::Label(kestrova::tr("st_none_yet"),
+                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
         none->setObjectName(QStringLiteral("shiftExpensesNone"));
         none->setAlignment(Qt::AlignHCenter);
         none->setContentsMargins(16, 24, 16, 24);
@@ -549,8 +587,10 @@ QWidget* ShiftsPc::_expenses() {
         }
         const std::optional<QDateTime> at = parseDate(e.value(QStringLiteral("createdAt")));
         auto* row = new TableRowTile(
-            cols, {TableCell(at ? humanDate(*at, true) : QString()), TableCell(what.join(QStringLiteral(", "))),
-                   TableCell(_cellText(QStringLiteral("-") + _pcMoney(asNum(e.value(QStringLiteral("amount")))), 600, theme().colors.error, true))});
+            cols,
+            {TableCell(at ? humanDate(*at, true) : QString()), TableCell(what.join(QStringLiteral(", "))),
+             TableCell(_cellText(QStringLiteral("-") + _pcMoney(asNum(e.value(QStringLiteral("amount")))),
+                                 600, theme().colors.error, true))});
         row->setObjectName(QStringLiteral("shiftExpenseRow"));
         col->addWidget(row);
     }

@@ -161,7 +161,9 @@ QCoro::Task<> ShiftsScreen::_open(QString id) {
 
 namespace {
 
-const SectionPage _shiftsSectionPage("shifts", [](std::function<void(QString)>) -> QWidget* { return new ShiftsScreen; });
+const SectionPage _shiftsSectionPage("shifts", [](std::function<void(QString)>) -> QWidget* {
+    return new ShiftsScreen;
+});
 
 } // namespace
 

@@ -64,9 +64,10 @@ void _prepareShifts(bool open) {
     Disk::writeNow(QStringLiteral("catalog"), QJsonObject{{"products", QJsonArray{}}});
     Disk::writeNow(QStringLiteral("outbox"), QJsonArray{});
     Disk::writeNow(QStringLiteral("rejected"), QJsonArray{});
-    const QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                             {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"currency", "UZS"}}},
-                             {"location", QJsonObject{{"id", "loc1"}}}};
+    const QJsonObject answer{
+        {"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
+        {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"currency", "UZS"}}},
+        {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
     Api::instance().setToken(QStringLiteral("gallery"));
     Store::resetForTests();
@@ -79,11 +80,13 @@ void _prepareShifts(bool open) {
         QCoro::waitFor(offline.remember(api.url("/shifts/" + v.toObject().value("id").toString()), v));
         if (!open && v.toObject().value("status") == "open") continue;
         QJsonObject row = v.toObject();
-        for (const char* list : {"orders", "expenseEntries", "supplierPaymentEntries"}) row.remove(list);
+        for (const char* list : {"orders", "expenseEntries", "supplierPaymentEntries"})
+            row.remove(list);
         rows.append(row);
     }
-    QCoro::waitFor(offline.remember(api.url("/shifts", QJsonObject{{"locationId", "loc1"}, {"page", 1}, {"limit", 30}}),
-                                    QJsonObject{{"items", rows}, {"total", rows.size()}, {"page", 1}, {"limit", 30}}));
+    QCoro::waitFor(
+        offline.remember(api.url("/shifts", QJsonObject{{"locationId", "loc1"}, {"page", 1}, {"limit", 30}}),
+                         QJsonObject{{"items", rows}, {"total", rows.size()}, {"page", 1}, {"limit", 30}}));
     setLanguage(QStringLiteral("ru"));
 }
 
@@ -95,7 +98,8 @@ QWidget* _shiftsTab(bool open) {
 QWidget* _shiftPage(const char* id) {
     _prepareShifts(true);
     const QString shift = QString::fromLatin1(id);
-    return new ui::Navigator(new ui::AppRoute([shift] { return new ShiftScreen(shift); }, ShiftScreen::maxWidth));
+    return new ui::Navigator(
+        new ui::AppRoute([shift] { return new ShiftScreen(shift); }, ShiftScreen::maxWidth));
 }
 
 void _waitForShifts(QWidget* window) {
@@ -119,8 +123,11 @@ void _waitForShift(QWidget* window) {
 }
 
 const Registration _shiftsList(Screen{"shifts-tab", [] { return _shiftsTab(true); }, _waitForShifts, 900});
-const Registration _shiftsNone(Screen{"shifts-tab-no-shift", [] { return _shiftsTab(false); }, _waitForShifts, 900});
-const Registration _shiftOpen(Screen{"shift-screen-open", [] { return _shiftPage("sh-d3"); }, _waitForShift, 1100});
-const Registration _shiftClosed(Screen{"shift-screen-closed", [] { return _shiftPage("sh-d2"); }, _waitForShift, 1100});
+const Registration _shiftsNone(Screen{"shifts-tab-no-shift", [] { return _shiftsTab(false); }, _waitForShifts,
+                                      900});
+const Registration _shiftOpen(Screen{"shift-screen-open", [] { return _shiftPage("sh-d3"); }, _waitForShift,
+                                     1100});
+const Registration _shiftClosed(Screen{"shift-screen-closed", [] { return _shiftPage("sh-d2"); },
+                                       _waitForShift, 1100});
 
 } // namespace
