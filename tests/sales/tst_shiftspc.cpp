@@ -214,6 +214,27 @@ private slots:
         QVERIFY(Offline::instance().queue().isEmpty());
     }
 
+    // The detail follows the current shift: an answer for the shift asked for before is dropped.
+    void lateDetailDropped() {
+        _f->app->server().withData([](dev::DevServer& s) {
+            for (const char* id : {"shA", "shB"})
+                s.collection("org1", "shifts")
+                    .append(QJsonObject{
+                        {"id", id}, {"status", "open"}, {"locationId", "loc1"}, {"openingCash", 1}});
+        });
+        dev::Script slow = oneShot(dev::Script::Action::Delay);
+        slow.delayMs = 1500;
+        _f->app->server().script("GET", "/shifts/shA", slow);
+        _f->push([] { return new ShiftsPc([](int) -> QCoro::Task<> { co_return; }); });
+        auto* page = ut::findByName<ShiftsPc>(_f->win.get(), "shiftsPc");
+        page->setOwnerState({QJsonObject{{"id", "shA"}, {"status", "open"}}}, false, std::nullopt);
+        ut::settle();
+        page->setOwnerState({QJsonObject{{"id", "shB"}, {"status", "open"}}}, false, std::nullopt);
+        QVERIFY(ut::waitUntil([&] { return page->detail() && page->detail()->value("id") == "shB"; }));
+        QVERIFY(ut::waitUntil([&] { return page->detailAnswers() == 2; }));
+        QCOMPARE(page->detail()->value("id").toString(), QString("shB"));
+    }
+
 private:
     ShiftsPc* _page() {
         _f->push([] { return new ShiftsScreen; });

@@ -186,8 +186,9 @@ QCoro::Task<> ShiftsPc::_loadDetail(QString id) {
         // The card keeps the list row's figures.
         co_return;
     }
-    if (!guard || Session::instance().generation() != generation || _askedId != id || !answer.isObject())
-        co_return;
+    if (!guard) co_return;
+    ++_detailAnswers;
+    if (Session::instance().generation() != generation || _askedId != id || !answer.isObject()) co_return;
     _detail = answer.toObject();
     scheduleRefresh();
 }

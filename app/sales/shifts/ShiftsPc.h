@@ -36,6 +36,8 @@ public:
     void setTab(int tab);
     bool busy() const { return _busy; }
     const std::optional<QJsonObject>& detail() const { return _detail; }
+    // Detail answers that came back while the page was shown, those dropped included.
+    int detailAnswers() const { return _detailAnswers; }
     // The current shift of the loaded list, and the record the card shows for it.
     std::optional<QJsonObject> current() const;
     std::optional<QJsonObject> shownCurrent() const;
@@ -69,6 +71,7 @@ private:
     std::optional<QJsonObject> _detail;
     std::optional<QString> _askedId;
     bool _busy = false;
+    int _detailAnswers = 0;
     QString _storeShiftId;
     QWidget* _content = nullptr;
 };
