@@ -158,6 +158,16 @@ QCoro::Task<> AnTab::reload() {
     emit reloadsChanged(_reloads);
 }
 
+void AnTab::showDataForTests(QJsonObject data) {
+    ++_generation; // a load still running no longer applies
+    _data = std::move(data);
+    _error.reset();
+    _loading = false;
+    ++_reloads;
+    refresh();
+    emit reloadsChanged(_reloads);
+}
+
 void AnTab::refresh() {
     if (followsWide()) {
         const bool pc = ui::isPc(this);

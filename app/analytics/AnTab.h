@@ -70,6 +70,9 @@ public:
 
     ui::ScrollColumn* scroll() const { return _scroll; }
 
+    // Benchmarks and the gallery: shows `data` as the answer of a finished load, built at once.
+    void showDataForTests(QJsonObject data);
+
 signals:
     void reloadsChanged(int reloads);
 

@@ -166,6 +166,17 @@ struct AnalyticsColors {
 
 const AnalyticsColors& analyticsColors();
 
+// The colours of the analytics charts besides AnalyticsColors: the palette of donut segments and
+// their legends by position (#2563EB, #EB6834, #1BAF7A, #EDA100, #E87BA4, #008300; the last one
+// for every further segment) and the black at 26 % of a chart's zero line and picked-point line.
+struct ChartColors {
+    std::array<QColor, 6> palette;
+    QColor markLine;
+    bool operator==(const ChartColors&) const = default;
+};
+
+const ChartColors& chartColors();
+
 // ---- The kit's, the shell's, the catalog's and the settings' own colours ----
 
 // A ground and the colour drawn on it.

@@ -1,5 +1,11 @@
-// The customers section's screens that other sections open through their doors.
+// The customers section's screens that other sections open through their doors, and the page of
+// the customers tab.
 #include "customers/CustomerEditScreen.h"
+#include "customers/card/CustomerScreen.h"
+#include "customers/list/CustomersScreen.h"
+#include "shell/DetailPages.h"
+#include "shell/SectionPages.h"
+#include "shell/SplitView.h"
 #include "till/Doors.h"
 
 namespace kestrova {
@@ -15,6 +21,16 @@ struct CustomerEditorRegistration {
     }
 };
 const CustomerEditorRegistration _customerEditorRegistration;
+
+// The tab: the list beside a 460-pixel pane for the card.
+const SectionPage _customersSectionPage("customers", [](std::function<void(QString)>) -> QWidget* {
+    return new SplitView(QStringLiteral("customers"), new CustomersScreen, 460);
+});
+
+// The card as the notifications and the analytics open it.
+const DetailPage _customerDetailPage("customer", "customer", [](const QString& id) -> QWidget* {
+    return new CustomerScreen(id);
+});
 
 } // namespace
 

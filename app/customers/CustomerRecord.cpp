@@ -122,7 +122,8 @@ ColorBadge::ColorBadge(const QString& name, const QJsonValue& color, QWidget* pa
 
 QSize ColorBadge::sizeHint() const {
     const QFontMetrics fm(_badgeText().font());
-    return {fm.horizontalAdvance(_name) + 2 * _badgeInsetX, int(_badgeText().lineHeight) + 2 * _badgeInsetY};
+    // A pixel more than the text: the elision compares with the unrounded width.
+    return {fm.horizontalAdvance(_name) + 2 * _badgeInsetX + 1, int(_badgeText().lineHeight) + 2 * _badgeInsetY};
 }
 
 QSize ColorBadge::minimumSizeHint() const {

@@ -298,8 +298,24 @@ QWidget* NotificationsScreen::_eventTile(const QJsonObject& event) {
     tile->setClickable(true);
     const QJsonValue id = customer.value("id");
     connect(tile, &ui::ListTile::clicked, this, [this, id] {
-        // The customer's card belongs to the customers section; until it offers one, its tab opens.
-        if (id.isString() && Session::instance().tabs().contains("customers")) HomeShell::openTab(this, "customers");
+        // The customer's card belongs to the customers section, which offers it through the shell's
+        // detail pages as an 840-pixel page; without one its tab opens.
+        if (!id.isString() || !Session::instance().tabs().contains("customers")) return;
+        const DetailPageFactory card = detailPage("customer");
+        ui::Navigator* nav = ui::Navigator::of(this);
+        if (!card || !nav) {
+            HomeShell::openTab(this, "customers");
+            return;
+        }
+        const auto build = card.build;
+        const QString customerId = id.toString();
+        spawn(
+            [](QPointer<ui::Navigator> nav, ui::Route* route) -> QCoro::Task<> {
+                if (!nav) co_return;
+                auto pushed = nav->push(route);
+                co_await std::move(pushed); // the card's result changes nothing here
+            }(nav, new ui::AppRoute([build, customerId] { return build(customerId); }, 840)),
+            "customer card");
     });
     return new TileBox(tile, sc.amberTile);
 }

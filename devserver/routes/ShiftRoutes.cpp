@@ -1,7 +1,14 @@
-// Cash shifts: at most one open shift per location; sales made while it is open count in it.
+// Cash shifts: at most one open shift per location; sales made while it is open count in it, and
+// so does cash taken out of its drawer. The expected cash is the opening cash plus the cash sales,
+// less the cash-outs and the supplier payments. The detail answer carries the totals under both
+// of the service's names ("cashSales" and "cashSalesTotal"...) with its entry lists; the list
+// answer's rows carry the figures only.
 #include "DevServer.h"
 #include "routes/Common.h"
+#include "routes/ShiftsDemo.h"
 #include "routes/StoreRoutes.h"
+
+#include <QCoreApplication>
 
 namespace kestrova::dev {
 
@@ -24,6 +31,33 @@ std::optional<QJsonObject> _openAt(DevServer& s, const QString& orgId, const QSt
     return std::nullopt;
 }
 
+void _reckon(QJsonObject& shift) {
+    shift.insert("expectedCash", _num(shift.value("openingCash")) + _num(shift.value("cashSales")) -
+                                     _num(shift.value("expenses")) - _num(shift.value("supplierPayments")));
+}
+
+QJsonObject _detail(QJsonObject shift) {
+    shift.insert("cashSalesTotal", _num(shift.value("cashSales")));
+    shift.insert("expensesTotal", _num(shift.value("expenses")));
+    shift.insert("supplierPaymentsTotal", _num(shift.value("supplierPayments")));
+    for (const char* list : {"orders", "expenseEntries", "supplierPaymentEntries"})
+        if (!shift.value(list).isArray()) shift.insert(list, QJsonArray());
+    return shift;
+}
+
+QJsonObject _listRow(QJsonObject shift) {
+    for (const char* list : {"orders", "expenseEntries", "supplierPaymentEntries"})
+        shift.remove(list);
+    return shift;
+}
+
+// The demo shop's shifts live only in the development server's own process: the suites start
+// from a shop without any.
+void _ensureDemoShifts(DevServer& s, const QString& orgId) {
+    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
+    if (inProcess) useDemoShifts(s, orgId);
+}
+
 QJsonObject _person(DevServer& s, const Context& c) {
     const QJsonObject user = publicUser(s, c.userId, c.orgId);
     return QJsonObject{{"id", c.userId}, {"name", user.value("name")}};
@@ -32,11 +66,13 @@ QJsonObject _person(DevServer& s, const Context& c) {
 void _register(DevServer& s) {
     // The open shift at a location; JSON null when none is open there.
     s.route("GET", "/shifts/current", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
         const auto open = _openAt(s, c.orgId, r.query.value("locationId"));
         return Response::json(open ? QJsonValue(*open) : QJsonValue(QJsonValue::Null));
     });
 
     s.route("POST", "/shifts/open", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
         const QJsonObject body = r.object();
         const QString locationId = idText(body.value("locationId"));
         const auto location = s.get(c.orgId, "locations", locationId);
@@ -66,10 +102,11 @@ void _register(DevServer& s) {
                         {"orders", QJsonArray()},
                         {"expenseEntries", QJsonArray()},
                         {"supplierPaymentEntries", QJsonArray()}});
-        return Response::json(shift, 201);
+        return Response::json(_detail(shift), 201);
     });
 
     s.route("POST", "/shifts/:id/close", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
         auto shift = s.get(c.orgId, _shifts, c.params.value(0));
         if (!shift) return Response::error(404, "Shift not found");
         if (shift->value("status").toString() != "open")
@@ -83,11 +120,40 @@ void _register(DevServer& s) {
         shift->insert("countedCash", counted);
         shift->insert("difference", counted.toDouble() - _num(shift->value("expectedCash")));
         s.put(c.orgId, _shifts, *shift);
-        return Response::json(*shift);
+        return Response::json(_detail(*shift));
+    });
+
+    // Cash taken out of an open shift's drawer: {"amount" (at least 1), "category"?}; answers the
+    // updated shift.
+    s.route("POST", "/shifts/:id/expense", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
+        auto shift = s.get(c.orgId, _shifts, c.params.value(0));
+        if (!shift) return Response::error(404, "Shift not found");
+        if (shift->value("status").toString() != "open") return Response::error(409, "The shift is closed");
+        const QJsonObject body = r.object();
+        const QJsonValue amount = body.value("amount");
+        if (!amount.isDouble() || amount.toDouble() < 1)
+            return Response::error(422, "amount must be a number of at least 1");
+        const QJsonValue category = body.value("category");
+        if (!category.isUndefined() && !category.isNull() && !category.isString())
+            return Response::error(422, "category must be a text");
+        QJsonArray entries = shift->value("expenseEntries").toArray();
+        QJsonObject entry{{"id", s.nextId("shexp")},
+                          {"category", category.isString() ? category : QJsonValue(QJsonValue::Null)},
+                          {"notes", QJsonValue::Null},
+                          {"amount", amount.toDouble()},
+                          {"createdAt", nowIso()}};
+        entries.append(entry);
+        shift->insert("expenseEntries", entries);
+        shift->insert("expenses", _num(shift->value("expenses")) + amount.toDouble());
+        _reckon(*shift);
+        s.put(c.orgId, _shifts, *shift);
+        return Response::json(_detail(*shift));
     });
 
     // The shifts of a location, newest first, a page in "items".
     s.route("GET", "/shifts", [](DevServer& s, const Request& r, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
         const QString location = r.query.value("locationId");
         const QJsonArray& all = s.collection(c.orgId, _shifts);
         QJsonArray rows;
@@ -99,18 +165,31 @@ void _register(DevServer& s) {
         const int limit = qMax(1, r.query.value("limit", "30").toInt());
         QJsonArray slice;
         for (qsizetype i = qsizetype(page - 1) * limit; i < rows.size() && i < qsizetype(page) * limit; ++i)
-            slice.append(rows.at(i));
+            slice.append(_listRow(rows.at(i).toObject()));
         return Response::json(
             QJsonObject{{"items", slice}, {"total", rows.size()}, {"page", page}, {"limit", limit}});
     });
     s.route("GET", "/shifts/:id", [](DevServer& s, const Request&, const Context& c) {
+        _ensureDemoShifts(s, c.orgId);
         const auto shift = s.get(c.orgId, _shifts, c.params.value(0));
-        return shift ? Response::json(*shift) : Response::error(404, "Shift not found");
+        return shift ? Response::json(_detail(*shift)) : Response::error(404, "Shift not found");
     });
 }
 
 ModuleRegistration _reg("shifts", _register);
 
 } // namespace
+
+void useDemoShifts(DevServer& s, const QString& orgId) {
+    // Once per loading of the demo data: the marker goes with the data when the demo is reset.
+    QJsonArray& marker = s.collection(orgId, "_demo-shifts-used");
+    if (!marker.isEmpty()) return;
+    marker.append(true);
+    QJsonArray& shifts = s.collection(orgId, _shifts);
+    QJsonArray demo = s.collection(orgId, "demo-shifts");
+    for (const QJsonValue& v : shifts)
+        demo.append(v);
+    shifts = demo;
+}
 
 } // namespace kestrova::dev

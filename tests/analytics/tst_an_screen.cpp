@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(overview->data().size(), 16);
         QVERIFY(!overview->error());
         QVERIFY(_stateText(overview).isEmpty());
-        QVERIFY(t::waitUntil([&] { return t::findByText(overview, "Overview"); }));
+        QVERIFY(t::waitUntil([&] { return t::findByText(overview, "In-depth analysis"); }));
         QCOMPARE(analyticsGets(), 16);
         QCOMPARE(_app->server().log("GET", "/analytics/uz-calendar").size(), 1); // a flower shop
 
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(!overview->data().contains("chart"));
         QCOMPARE(overview->data().size(), 15);
         QVERIFY(!overview->error());
-        QVERIFY(t::waitUntil([&] { return t::findByText(overview, "Overview"); })); // the body, not an error
+        QVERIFY(t::waitUntil([&] { return t::findByText(overview, "In-depth analysis"); })); // the body, not an error
     }
 
     // Without the service every call fails: the offline text stands under a header that still works.
@@ -378,7 +378,7 @@ private slots:
     void periodControlOfTheCurrentTab() {
         open(1200);
         QVERIFY(t::waitUntil([&] { return _screen->tabRow(); }));
-        QVERIFY(!_screen->tabRow()->period()); // the overview gives none yet
+        QVERIFY(dynamic_cast<PeriodMenu*>(_screen->tabRow()->period())); // the overview's own
         t::click(_screen->tabRow()->chips()->tab(2));
         QCOMPARE(_screen->index(), 2);
         QVERIFY(!_screen->tabRow()->period());

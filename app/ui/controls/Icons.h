@@ -119,6 +119,7 @@ inline constexpr char16_t accountBalanceWallet = 0xe850; // account_balance_wall
 inline constexpr char16_t gridView = 0xe9b0;            // grid_view
 inline constexpr char16_t storage = 0xe1db;             // storage
 inline constexpr char16_t autoAwesome = 0xe65f;         // auto_awesome
+inline constexpr char16_t cake = 0xe7e9;                // cake
 } // namespace icons
 
 // The icon font at `px` pixels.

@@ -13,6 +13,8 @@
 #include <analytics/kit/AnTable.h>
 #include <analytics/kit/AnViews.h>
 #include <analytics/kit/PeriodMenu.h>
+#include <analytics/tabs/OverviewTab.h>
+#include <core/Language.h>
 #include <core/Api.h>
 #include <core/Async.h>
 #include <core/Clock.h>
@@ -33,6 +35,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cmath>
 
 namespace kestrova::gallery {
 
@@ -57,6 +61,69 @@ void _anGalleryRun(QCoro::Task<> task) {
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+// A year of a flower shop's trade as the overview's cards read it: daily revenue with a weekly
+// rhythm and the March peak, products, categories, seven payment methods, the funnel and hours.
+QJsonObject _anGalleryYear(const AnWindow& window) {
+    const auto wave = [](int i, double base) {
+        return std::round(base * (1 + 0.25 * std::sin(i / 5.0) + (i % 7 == 5 ? 0.4 : 0) + i / 1200.0));
+    };
+    QJsonArray chart, prev;
+    const QDate first = window.from.date(), last = window.to.date();
+    int i = 0;
+    for (QDate d = first; d <= last; d = d.addDays(1), ++i) {
+        const double peak = d.month() == 3 && d.day() >= 6 && d.day() <= 8 ? 4.0 : 1.0;
+        chart.append(QJsonObject{{"date", d.toString(Qt::ISODate)}, {"revenue", wave(i, 2'300'000) * peak},
+                                 {"count", 24 + (i * 7) % 19}});
+        prev.append(QJsonObject{{"date", d.addDays(-366).toString(Qt::ISODate)}, {"revenue", wave(i + 9, 1'900'000)},
+                                {"count", 20 + i % 17}});
+    }
+    const QStringList names{"Роза Red Naomi", "Тюльпан Strong Gold", "Хризантема кустовая", "Гипсофила",
+                            "Эустома", "Пион Sarah Bernhardt", "Ранункулюс", "Упаковка крафт", "Открытка",
+                            "Ваза керамическая", "Лента атласная", "Букет «Весна»"};
+    QJsonArray products;
+    for (int k = 0; k < names.size(); ++k)
+        products.append(QJsonObject{{"productId", QStringLiteral("p%1").arg(k)},
+                                    {"name", names.at(k)},
+                                    {"variantName", k < 2 ? QJsonValue("50 см") : QJsonValue()},
+                                    {"quantity", (k * 37) % 11 * 150 + 300},
+                                    {"revenue", 180'000'000 / (k + 1)}});
+    QJsonArray categories;
+    const QStringList cats{"Срезанные цветы", "Букеты", "Упаковка", "Горшечные", "Подарки"};
+    for (int k = 0; k < cats.size(); ++k)
+        categories.append(QJsonObject{{"name", cats.at(k)}, {"revenue", 320'000'000 / (k + 1)}});
+    QJsonArray payments;
+    const QList<std::pair<const char*, const char*>> methods{{"cash", "Наличные"}, {"card", "Карта"},
+                                                             {"transfer", "Перевод"}, {"payme", "Payme"},
+                                                             {"click", "Click"},      {"uzum", "Uzum"},
+                                                             {"humo", "Humo"}};
+    for (int k = 0; k < methods.size(); ++k)
+        payments.append(QJsonObject{{"type", methods.at(k).first}, {"name", methods.at(k).second},
+                                    {"amount", 400'000'000 / ((k + 1) * (k + 1))}});
+    QJsonArray hourly;
+    for (int h = 8; h <= 21; ++h)
+        hourly.append(QJsonObject{{"hour", h}, {"revenue", wave(h * 3, 40'000'000) * (h >= 17 && h <= 19 ? 1.8 : 1)},
+                                  {"count", 300 + h * 20}});
+    return QJsonObject{
+        {"overview", QJsonObject{{"revenue", 912'450'000}, {"orderCount", 10'214}, {"unitsSold", 24'870},
+                                 {"newCustomers", 734}, {"aov", 89'330}, {"returnCount", 27},
+                                 {"changes", QJsonObject{{"revenue", 18.4}, {"orderCount", 11.2}, {"unitsSold", -2.35},
+                                                         {"newCustomers", 0}, {"aov", 6.4}}}}},
+        {"chart", chart},
+        {"chartPrev", prev},
+        {"products", products},
+        {"categories", categories},
+        {"payments", payments},
+        {"funnel", QJsonObject{{"total", 2480}, {"activePeriod", 1312}, {"repeatAll", 705}, {"loyal", 214}}},
+        {"hourly", hourly},
+        {"rfm", QJsonObject{}},
+        {"dead", QJsonObject{}},
+        {"calendar", QJsonArray{}},
+        {"channels", QJsonArray{}},
+        {"basket", QJsonArray{}},
+        {"geo", QJsonArray{}},
+    };
 }
 
 // A signed-in flower shop with two points of sale, its operations and finance answers in the
@@ -86,6 +153,15 @@ void _anGalleryPrepareShop() {
     cached += financeRequests(180, {}, false, now) + financeRequests(180, {}, true, now);
     for (const AnRequest& r : cached)
         _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, r.query), QJsonObject{}));
+    // A year of the overview, narrow and wide.
+    const OverviewPeriod year{QStringLiteral("1y"), {}};
+    const QJsonObject answers = _anGalleryYear(overviewWindow(year, now));
+    AnRequests overview = overviewRequests(year, true, true, apiLang(), now);
+    for (const AnRequest& r : overview) {
+        if (r.all) continue;
+        const QJsonValue answer = answers.contains(r.name) ? answers.value(r.name) : QJsonValue(QJsonObject{});
+        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, r.query), answer));
+    }
 }
 
 QWidget* _anGalleryColumn(QList<QWidget*> views) {
@@ -206,6 +282,32 @@ void _anGalleryLoaded(QWidget* window) {
         8000);
     ant::settle(5);
 }
+
+// The overview over the generated year: the phone cards below 1,000 pixels, the desktop's from 1,000.
+const Registration _anGalleryOverviewYear(Screen{"analytics-overview-year",
+                                                 [] {
+                                                     _anGalleryPrepareShop();
+                                                     return new ui::Navigator(new ui::AppRoute([] {
+                                                         auto* s = new AnalyticsScreen;
+                                                         s->setIndex(0);
+                                                         if (auto* tab = dynamic_cast<AnalyticsOverviewTab*>(s->tab(0)))
+                                                             tab->choosePreset(QStringLiteral("1y"), false);
+                                                         return s;
+                                                     }));
+                                                 },
+                                                 [](QWidget* window) {
+                                                     _anGalleryLoaded(window);
+                                                     ant::waitUntil(
+                                                         [window] {
+                                                             auto* tab = dynamic_cast<AnalyticsOverviewTab*>(
+                                                                 window->findChild<QWidget*>("anTab_overview"));
+                                                             return tab && !tab->loading() && tab->period() == "1y" &&
+                                                                    tab->data().contains("chart");
+                                                         },
+                                                         8000);
+                                                     ant::settle(5);
+                                                 },
+                                                 2600});
 
 const Registration _anGalleryOperations(Screen{"analytics-operations", [] { return _anGalleryScreen(5); }, _anGalleryLoaded, 720});
 const Registration _anGalleryOffline(Screen{"analytics-overview-offline", [] { return _anGalleryScreen(0); }, _anGalleryLoaded, 600});

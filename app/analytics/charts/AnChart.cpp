@@ -1,0 +1,389 @@
+#include "analytics/charts/AnChart.h"
+
+#include "core/Theme.h"
+#include "ui/FlowLayout.h"
+#include "ui/Labels.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+QColor _chartAlpha(QColor c, double alpha) {
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+// The axis labels: the default text at 12 px in grey.
+QFont _chartAxisFont() {
+    return TextStyle{12, 16, 400, analyticsColors().grey, {}}.font();
+}
+
+// Draws one line of text at most `maxWidth` wide (cut with an ellipsis) with its vertical centre
+// on `at`.y: its left edge at `at`.x, its right edge there (right alignment), or centred there and
+// kept between 52 and max(52, width − its width).
+void _chartText(QPainter& p, const QFontMetricsF& fm, const QString& text, QPointF at, Qt::Alignment align,
+                double maxWidth, double width = qInf()) {
+    const QString shown = fm.elidedText(text, Qt::ElideRight, maxWidth);
+    const double w = fm.horizontalAdvance(shown);
+    double left = at.x();
+    if (align & Qt::AlignRight)
+        left = at.x() - w;
+    else if (align & Qt::AlignHCenter)
+        left = ChartGeometry::centredLeft(at.x(), w, width);
+    const double top = at.y() - fm.height() / 2;
+    p.drawText(QPointF(left, top + fm.ascent()), shown);
+}
+
+// A bar with its two top corners rounded (value 0 or more) or its two bottom corners.
+QPainterPath _chartBar(const QRectF& r, double radius, bool up) {
+    QPainterPath path;
+    const double rr = std::min({radius, r.width() / 2, r.height()});
+    if (rr <= 0) {
+        path.addRect(r);
+        return path;
+    }
+    if (up) {
+        path.moveTo(r.left(), r.bottom());
+        path.lineTo(r.left(), r.top() + rr);
+        path.arcTo(QRectF(r.left(), r.top(), 2 * rr, 2 * rr), 180, -90);
+        path.lineTo(r.right() - rr, r.top());
+        path.arcTo(QRectF(r.right() - 2 * rr, r.top(), 2 * rr, 2 * rr), 90, -90);
+        path.lineTo(r.right(), r.bottom());
+    } else {
+        path.moveTo(r.left(), r.top());
+        path.lineTo(r.right(), r.top());
+        path.lineTo(r.right(), r.bottom() - rr);
+        path.arcTo(QRectF(r.right() - 2 * rr, r.bottom() - 2 * rr, 2 * rr, 2 * rr), 0, -90);
+        path.lineTo(r.left() + rr, r.bottom());
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * rr, 2 * rr, 2 * rr), 270, -90);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+class ChartSwatch : public QWidget {
+public:
+    explicit ChartSwatch(const QColor& color, bool dashed) : _color(color) {
+        setFixedSize(12, dashed ? 2 : 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(_color);
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+
+private:
+    QColor _color;
+};
+
+} // namespace
+
+// ---- the drawing area ----
+
+ChartPlot::ChartPlot(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("anChartPlot"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void ChartPlot::setChart(AnChartConfigPtr chart, int index) {
+    if (chart != _chart) setFixedHeight(overflowTop + (chart ? std::max(0, chart->height) : 0));
+    _chart = std::move(chart);
+    _index = index;
+    if (_chart != _pictureChart || _index != _pictureIndex) update();
+}
+
+void ChartPlot::paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size) {
+    const int n = int(chart.labels.size());
+    if (n == 0) return;
+    const int mark = std::clamp(index, 0, n - 1);
+    const ChartRange range = ChartGeometry::rangeOf(chart.series, chart.band, n);
+    const ChartGeometry g(chart.kind, n, int(chart.series.size()), range, size);
+    const double W = size.width(), M = g.plotHeight();
+    const QFont font = _chartAxisFont();
+    const QFontMetricsF fm(font, p.device());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setFont(font);
+
+    // Grid and its value labels.
+    const QList<double> grid = ChartGeometry::gridValues(range);
+    const QList<int> written = ChartGeometry::writtenGridLabels(range, chart.axisLabel);
+    p.setPen(QPen(analyticsColors().divider, 1));
+    for (double v : grid) {
+        const double y = std::round(g.y(v)) + 0.5; // a crisp pixel row
+        p.drawLine(QPointF(ChartGeometry::left, y), QPointF(W, y));
+    }
+    p.setPen(analyticsColors().grey);
+    for (int j : written) {
+        const double v = grid.at(j);
+        const QString text = chart.axisLabel ? chart.axisLabel(v) : QString::number(v);
+        _chartText(p, fm, text, QPointF(ChartGeometry::labelEnd, g.y(v)), Qt::AlignRight,
+                   ChartGeometry::labelMaxWidth);
+    }
+    // The zero line.
+    if (range.lo < 0) {
+        p.setPen(QPen(chartColors().markLine, 1));
+        const double y = std::round(g.y(0)) + 0.5;
+        p.drawLine(QPointF(ChartGeometry::left, y), QPointF(W, y));
+    }
+    // Position labels.
+    p.setPen(analyticsColors().grey);
+    for (int i : g.labelPositions())
+        _chartText(p, fm, chart.labels.at(i), QPointF(g.x(i), size.height() - 10), Qt::AlignHCenter,
+                   ChartGeometry::positionLabelWidth, W);
+
+    if (chart.kind == ChartKind::columns) {
+        const ChartBarLayout bars = g.bars();
+        p.setPen(Qt::NoPen);
+        p.setBrush(_chartAlpha(analyticsColors().accent, 0.06));
+        p.drawRect(g.slotRect(mark));
+        for (int k = 0; k < n; ++k)
+            for (int l = 0; l < chart.series.size(); ++l) {
+                const ChartSeries& s = chart.series.at(l);
+                const std::optional<double> value = k < s.values.size() ? s.values.at(k) : std::nullopt;
+                const double v = value && std::isfinite(*value) ? *value : 0;
+                const QRectF r = g.barRect(k, l, v);
+                if (r.height() <= 0) continue;
+                p.fillPath(_chartBar(r, bars.radius, v >= 0), s.color);
+            }
+        return;
+    }
+
+    // The band: along the highs, back along the lows.
+    if (chart.band) {
+        const int count = int(std::min<qsizetype>(n, chart.band->size()));
+        QList<QPointF> highs, lows;
+        for (int i = 0; i < count; ++i)
+            if (const auto& e = chart.band->at(i)) {
+                highs << QPointF(g.x(i), g.y(e->second));
+                lows << QPointF(g.x(i), g.y(e->first));
+            }
+        if (!highs.isEmpty()) {
+            QPainterPath band;
+            band.moveTo(highs.first());
+            for (qsizetype i = 1; i < highs.size(); ++i)
+                band.lineTo(highs.at(i));
+            for (qsizetype i = lows.size() - 1; i >= 0; --i)
+                band.lineTo(lows.at(i));
+            band.closeSubpath();
+            p.fillPath(band, _chartAlpha(analyticsColors().accent, 0.12));
+        }
+    }
+    for (const ChartSeries& s : chart.series) {
+        const int count = int(std::min<qsizetype>(n, s.values.size()));
+        QPainterPath line;
+        QPointF first, last;
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            const auto& v = s.values.at(i);
+            if (!v || !std::isfinite(*v)) continue;
+            const QPointF pt(g.x(i), g.y(*v));
+            if (!any) {
+                line.moveTo(pt);
+                first = pt;
+                any = true;
+            } else {
+                line.lineTo(pt);
+            }
+            last = pt;
+        }
+        if (!any) continue;
+        if (s.fill) {
+            QPainterPath area = line;
+            area.lineTo(last.x(), M);
+            area.lineTo(first.x(), M);
+            area.closeSubpath();
+            p.fillPath(area, _chartAlpha(s.color, 0.14));
+        }
+        QPen pen(s.color, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+        // 6 pixels drawn, 4 left out; Qt counts dash lengths in pen widths.
+        if (s.dashed) pen.setDashPattern({3, 2});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(line);
+        if (mark < count && s.values.at(mark) && std::isfinite(*s.values.at(mark))) {
+            const QPointF at(g.x(mark), g.y(*s.values.at(mark)));
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawEllipse(at, 5, 5);
+            p.setBrush(s.color);
+            p.drawEllipse(at, 4, 4);
+        }
+    }
+    QPen hair(chartColors().markLine, 0);
+    hair.setCosmetic(true);
+    p.setPen(hair);
+    p.drawLine(QPointF(g.x(mark), 0), QPointF(g.x(mark), M));
+}
+
+void ChartPlot::paintSparkline(QPainter& p, const QList<std::optional<double>>& values, const QColor& color,
+                               QSizeF size, double strokeWidth) {
+    double lo = qInf(), hi = -qInf();
+    int count = 0;
+    for (const auto& v : values)
+        if (v && std::isfinite(*v)) {
+            lo = std::min(lo, *v);
+            hi = std::max(hi, *v);
+            ++count;
+        }
+    if (count == 0) return;
+    const double pad = strokeWidth;
+    const double h = std::max(0.0, size.height() - 2 * pad);
+    const double w = std::max(0.0, size.width() - 2 * pad);
+    const auto yOf = [&](double v) { return hi == lo ? pad + h / 2 : pad + h - (v - lo) / (hi - lo) * h; };
+    const qsizetype n = values.size();
+    QPainterPath line;
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto& v = values.at(i);
+        if (!v || !std::isfinite(*v)) continue;
+        const QPointF pt(n == 1 ? pad + w / 2 : pad + double(i) * w / double(n - 1), yOf(*v));
+        if (!any)
+            line.moveTo(pt);
+        else
+            line.lineTo(pt);
+        any = true;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (count == 1)
+        p.drawPoint(line.currentPosition());
+    else
+        p.drawPath(line);
+}
+
+void ChartPlot::paintEvent(QPaintEvent*) {
+    if (!_chart || _chart->labels.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (_chart != _pictureChart || _index != _pictureIndex || _picture.size() != pixels ||
+        _picture.devicePixelRatio() != dpr) {
+        _picture = QPixmap(pixels);
+        _picture.setDevicePixelRatio(dpr);
+        _picture.fill(Qt::transparent);
+        QPainter pp(&_picture);
+        pp.translate(0, overflowTop);
+        paintChart(pp, *_chart, _index, QSizeF(width(), height() - overflowTop));
+        _pictureChart = _chart;
+        _pictureIndex = _index;
+        ++_builds;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, _picture);
+}
+
+void ChartPlot::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && _onPick) _onPick(e->position().x(), width());
+    e->accept();
+}
+
+void ChartPlot::mouseMoveEvent(QMouseEvent* e) {
+    if ((e->buttons() & Qt::LeftButton) && _onPick) _onPick(e->position().x(), width());
+    e->accept();
+}
+
+// ---- the chart ----
+
+AnChart::AnChart(AnChartConfig chart, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("anChart"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    _legend = new QWidget;
+    _legend->setObjectName(QStringLiteral("anChartLegend"));
+    new ui::FlowLayout(_legend, 14, 6);
+    col->addWidget(_legend);
+    _caption = new ui::Label({}, TextStyle{14, 20, 600, analyticsColors().ink, {}});
+    _caption->setObjectName(QStringLiteral("anChartCaption"));
+    col->addWidget(_caption);
+    _plot = new ChartPlot; // with the 6 pixels above it
+    _plot->setOnPick([this](double x, double width) { pick(x, width); });
+    col->addWidget(_plot);
+    setChart(std::move(chart));
+}
+
+void AnChart::setChart(AnChartConfig chart) {
+    _chart = std::make_shared<const AnChartConfig>(std::move(chart));
+    // The legend follows the series.
+    auto* flow = static_cast<ui::FlowLayout*>(_legend->layout());
+    while (QLayoutItem* item = flow->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+    const bool legend = _chart->showLegend && _chart->series.size() >= 2;
+    if (legend)
+        for (const ChartSeries& s : _chart->series) {
+            auto* entry = new QWidget;
+            auto* row = new QHBoxLayout(entry);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(6);
+            row->addWidget(chartSwatch(s), 0, Qt::AlignVCenter);
+            row->addWidget(new ui::Label(s.name, TextStyle{14, 20, 400, analyticsColors().grey, {}}));
+            flow->addWidget(entry);
+        }
+    flow->setContentsMargins(0, 0, 0, legend ? 6 : 0);
+    _legend->setVisible(legend);
+    _refresh();
+}
+
+int AnChart::highlighted() const {
+    const int n = int(_chart->labels.size());
+    if (n == 0) return -1;
+    return clampPick(_picked, n).value_or(n - 1);
+}
+
+void AnChart::pick(double x, double width) {
+    const ChartGeometry g(_chart->kind, int(_chart->labels.size()), int(_chart->series.size()), {},
+                          QSizeF(width, _chart->height));
+    const std::optional<int> index = g.pick(x);
+    if (!index || index == _picked) return;
+    _picked = index;
+    _refresh();
+}
+
+QString AnChart::captionText() const {
+    return _caption->isVisible() ? _caption->text() : QString();
+}
+
+void AnChart::_refresh() {
+    const int index = highlighted();
+    const bool caption = index >= 0 && (!_chart->captionOnlyAfterPick || _picked);
+    _caption->setText(caption && _chart->caption ? _chart->caption(index) : QString());
+    _caption->setVisible(caption);
+    _plot->setChart(_chart, std::max(0, index));
+}
+
+// ---- the sparkline ----
+
+Sparkline::Sparkline(QList<std::optional<double>> values, QColor color, int height, QWidget* parent)
+    : QWidget(parent), _values(std::move(values)), _color(std::move(color)) {
+    setObjectName(QStringLiteral("anSparkline"));
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Sparkline::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    ChartPlot::paintSparkline(p, _values, _color, QSizeF(size()));
+}
+
+QWidget* chartSwatch(const ChartSeries& series) {
+    return new ChartSwatch(series.color, series.dashed);
+}
+
+} // namespace kestrova

@@ -1,0 +1,126 @@
+#pragma once
+
+// The analytics chart: a line chart (solid, dashed or filled series over an optional shaded band)
+// or a grouped column chart, painted by hand. The user picks a position by pressing or dragging
+// across the drawing area; the chart marks it and shows the caller's caption of it. Without a pick
+// the last position is marked. A pick stays when the chart is given new data (setChart), and one
+// beyond fewer new positions marks and captions the last of them.
+//
+// Box model, top to bottom: [legend: a wrap of swatch 12 × 2 or 12 × 8, 6, name; 14 apart][6]
+// (only with showLegend and two series or more), [caption 14 px 600] (unless captionOnlyAfterPick
+// before the first pick), [6], [drawing area `height` high]. The drawing area keeps 56 pixels on
+// the left for the value labels and 20 at the bottom for the position labels.
+//
+// The drawing area keeps its picture and paints it again unchanged until the marked position, the
+// chart's configuration (another AnChartConfig object) or its size changes.
+
+#include "analytics/charts/ChartGeometry.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace kestrova {
+
+namespace ui {
+class Label;
+}
+
+struct AnChartConfig {
+    bool showLegend = true;
+    bool captionOnlyAfterPick = false;
+    QStringList labels;
+    QList<ChartSeries> series;
+    std::optional<ChartBand> band;
+    ChartKind kind = ChartKind::line;
+    int height = 220;
+    std::function<QString(int)> caption;
+    std::function<QString(double)> axisLabel;
+};
+using AnChartConfigPtr = std::shared_ptr<const AnChartConfig>;
+
+// The drawing area of a chart. It also holds the 6 pixels of space above the chart, so that the
+// top value label, centred on the top grid line, is drawn whole.
+class ChartPlot : public QWidget {
+public:
+    static constexpr int overflowTop = 6;
+
+    explicit ChartPlot(QWidget* parent = nullptr);
+
+    void setChart(AnChartConfigPtr chart, int index);
+    const AnChartConfigPtr& chart() const { return _chart; }
+    int index() const { return _index; }
+    // How often the picture was built (a repaint of an unchanged chart reuses it).
+    int pictureBuilds() const { return _builds; }
+    // Called with the pointer's x and the area's width on a press and on every drag move.
+    void setOnPick(std::function<void(double, double)> onPick) { _onPick = std::move(onPick); }
+
+    // Paints one frame of `chart` into `size` with `index` marked (clamped to the positions).
+    static void paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size);
+    // A line through the values without grid, labels or pick (the sparkline).
+    static void paintSparkline(QPainter& p, const QList<std::optional<double>>& values, const QColor& color,
+                               QSizeF size, double strokeWidth = 2);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    AnChartConfigPtr _chart;
+    int _index = 0;
+    QPixmap _picture;
+    AnChartConfigPtr _pictureChart;
+    int _pictureIndex = -1;
+    int _builds = 0;
+    std::function<void(double, double)> _onPick;
+};
+
+class AnChart : public QWidget {
+public:
+    explicit AnChart(AnChartConfig chart, QWidget* parent = nullptr);
+
+    // New data for the same chart; the pick is kept.
+    void setChart(AnChartConfig chart);
+    const AnChartConfig& chart() const { return *_chart; }
+    std::optional<int> picked() const { return _picked; }
+    // The marked position: the pick (clamped to the positions) or the last one; -1 without any.
+    int highlighted() const;
+    // Picks the position under `x` of a drawing area `width` wide.
+    void pick(double x, double width);
+    ChartPlot* plot() const { return _plot; }
+    // The caption on show; empty when none shows.
+    QString captionText() const;
+
+private:
+    void _refresh();
+
+    AnChartConfigPtr _chart;
+    std::optional<int> _picked;
+    QWidget* _legend = nullptr;
+    ui::Label* _caption = nullptr;
+    ChartPlot* _plot = nullptr;
+};
+
+// A small line of values in one colour, without grid, labels or pick; `height` pixels high.
+class Sparkline : public QWidget {
+public:
+    Sparkline(QList<std::optional<double>> values, QColor color, int height = 40, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QList<std::optional<double>> _values;
+    QColor _color;
+};
+
+// The legend sample of a series: 12 pixels wide, 2 high when dashed and 8 otherwise, radius 2.
+QWidget* chartSwatch(const ChartSeries& series);
+
+} // namespace kestrova

@@ -1,0 +1,395 @@
+#include "sales/shifts/ShiftScreen.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Async.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Json.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "core/Theme.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "sales/shifts/MoneyDialog.h"
+#include "sales/shifts/ShiftRecord.h"
+#include "shell/kit/Panel.h"
+#include "ui/Labels.h"
+#include "ui/Navigator.h"
+#include "ui/Scaffold.h"
+#include "ui/controls/Buttons.h"
+#include "ui/controls/ListTile.h"
+#include "ui/controls/ScrollColumn.h"
+#include "ui/controls/Spinner.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+QString _screenMoney(double amount) {
+    return formatMoney(amount, Session::instance().currency());
+}
+
+QString _screenWhen(const QJsonValue& value) {
+    const std::optional<QDateTime> time = parseDate(value);
+    return time ? formatDateTime(*time) : QString();
+}
+
+bool _screenGiven(const QJsonObject& o, const QString& key) {
+    const QJsonValue v = o.value(key);
+    return !v.isUndefined() && !v.isNull();
+}
+
+// One fact: a grey label at the start, the value at the end.
+QWidget* _screenFact(const QString& name, const QString& label, const QString& value, bool bold = false,
+                     QColor color = {}) {
+    auto* row = new QWidget;
+    row->setObjectName(name);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(16, 8, 16, 8);
+    h->setSpacing(12);
+    const TextStyle base = bold ? theme().text.bodyMedium.withWeight(700) : theme().text.bodyMedium;
+    h->addWidget(
+        new ui::Label(label, base.withWeight(bold ? 700 : 400).withColor(theme().colors.textSecondary)), 1);
+    auto* v = new ui::Label(value, moneyStyle(bold ? 15 : 14, {.color = color, .weight = bold ? 700 : 500}));
+    v->setObjectName(name + QStringLiteral("Value"));
+    v->setWordWrap(false);
+    v->setAlignment(Qt::AlignTrailing);
+    h->addWidget(v, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* _screenEntry(const QString& title, const QJsonValue& createdAt, const QString& amount,
+                      QColor color = {}) {
+    auto* tile = new ui::ListTile(title, _screenWhen(createdAt));
+    tile->setObjectName(QStringLiteral("shiftEntry"));
+    auto* value = new ui::Label(amount, moneyStyle(15, {.color = color, .weight = 600}));
+    value->setWordWrap(false);
+    tile->setTrailing(value);
+    return tile;
+}
+
+} // namespace
+
+ShiftScreen::ShiftScreen(QString id, QWidget* parent) : ui::View(parent), _id(std::move(id)) {
+    setObjectName(QStringLiteral("shiftScreen"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    refresh();
+    spawn(_load(), QStringLiteral("shift detail"));
+}
+
+std::pair<QString, QColor> ShiftScreen::differenceText(double difference, const QString& currency) {
+    const double shown = std::round(difference);
+    const QString money = formatMoney(difference, currency);
+    if (shown > 0) return {QStringLiteral("+") + money, shiftColors().over};
+    if (shown < 0) return {money, shiftColors().under};
+    return {formatMoney(0.0, currency) + QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_exact"),
+            shiftColors().open};
+}
+
+QCoro::Task<> ShiftScreen::_load() {
+    ui::Guard guard(this);
+    Session& session = Session::instance();
+    const quint64 generation = session.generation();
+    std::optional<ApiException> failure;
+    QJsonValue answer;
+    try {
+        auto reading = Api::instance().get(QStringLiteral("/shifts/") + pathSegment(_id));
+        answer = co_await std::move(reading);
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (!guard || session.generation() != generation) co_return;
+    ++_loads;
+    if (!failure && !answer.isObject())
+        failure = ApiException(0, QStringLiteral("The answer is not a shift"));
+    if (failure)
+        _error = failure->status() != 0 ? failure->message() : kestrova::tr("need_online");
+    else
+        _shift = answer.toObject();
+    scheduleRefresh();
+}
+
+void ShiftScreen::_fail(const ApiException& e) {
+    toast(this, e.status() != 0 ? e.message() : kestrova::tr("need_online"), true);
+}
+
+QCoro::Task<> ShiftScreen::_close() {
+    if (!_shift || _busy) co_return;
+    ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    MoneyDialogOptions options;
+    options.title = kestrova::tr("st_shift_close");
+    options.hint = kestrova::tr("expected_cash") + QStringLiteral(": ") +
+                   _screenMoney(shiftNum(*_shift, QStringLiteral("expectedCash")));
+    options.regroup = true;
+    auto asking = askMoney(this, options);
+    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
+    if (!answer || !guard || _busy || Session::instance().generation() != generation) co_return;
+    _busy = true;
+    scheduleRefresh();
+    std::optional<ApiException> failure;
+    try {
+        Store& store = Store::instance();
+        if (store.shift() && idText(store.shift()->value(QStringLiteral("id"))) == _id) {
+            auto closing = store.closeShift(double(answer->amount));
+            co_await std::move(closing);
+        } else {
+            auto posting =
+                Api::instance().post(QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/close"),
+                                     QJsonObject{{QStringLiteral("countedCash"), answer->amount}}, false);
+            co_await std::move(posting);
+        }
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (!guard) co_return;
+    if (failure) {
+        _fail(*failure);
+    } else {
+        toast(this, kestrova::tr("st_shift_closed"));
+        auto loading = _load();
+        co_await std::move(loading);
+        if (!guard) co_return;
+    }
+    _busy = false;
+    scheduleRefresh();
+}
+
+QCoro::Task<> ShiftScreen::_expense() {
+    if (!_shift || _busy) co_return;
+    ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    MoneyDialogOptions options;
+    options.title = kestrova::tr("st_shift_expense");
+    options.extraLabel = kestrova::tr("st_shift_expense_cat");
+    options.regroup = true;
+    auto asking = askMoney(this, options);
+    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
+    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation)
+        co_return;
+    QJsonObject body{{QStringLiteral("amount"), answer->amount}};
+    const QString category = answer->extra.trimmed();
+    if (!category.isEmpty()) body.insert(QStringLiteral("category"), category);
+    _busy = true;
+    scheduleRefresh();
+    std::optional<ApiException> failure;
+    QJsonValue result;
+    try {
+        auto posting = Api::instance().post(
+            QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/expense"), body);
+        result = co_await std::move(posting);
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (!guard) co_return;
+    if (failure) {
+        _fail(*failure);
+    } else {
+        const QJsonObject record = result.toObject();
+        const bool queued = result.isObject() && record.value(QStringLiteral("_queued")).toBool();
+        toast(this, kestrova::tr(queued ? "st_queued" : "st_shift_expense_done"));
+        // The service answers with the updated shift; an answer for another shift is not shown here.
+        if (result.isObject() && !queued && idText(record.value(QStringLiteral("id"))) == _id &&
+            Session::instance().generation() == generation) {
+            _shift = record;
+        } else {
+            auto loading = _load();
+            co_await std::move(loading);
+            if (!guard) co_return;
+        }
+    }
+    _busy = false;
+    scheduleRefresh();
+}
+
+void ShiftScreen::refresh() {
+    if (_content) ui::discard(_content);
+    auto* scaffold = new ui::Scaffold;
+    const QJsonValue location = _shift ? _shift->value(QStringLiteral("location")) : QJsonValue();
+    const QString title = location.isObject()
+                              ? jsonValueText(location.toObject().value(QStringLiteral("name")))
+                              : kestrova::tr("shift");
+    auto* bar = new ui::AppBar(title);
+    bar->setObjectName(QStringLiteral("shiftBar"));
+    scaffold->setAppBar(bar);
+    scaffold->setBody(_body());
+    _content = scaffold;
+    layout()->addWidget(_content);
+}
+
+QWidget* ShiftScreen::_body() {
+    if (!_shift) {
+        auto* holder = new QWidget;
+        auto* col = new QVBoxLayout(holder);
+        col->setContentsMargins(24, 24, 24, 24);
+        if (_error) {
+            auto* text =
+                new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+            text->setObjectName(QStringLiteral("shiftError"));
+            text->setAlignment(Qt::AlignHCenter);
+            col->addWidget(text, 0, Qt::AlignCenter);
+        } else {
+            auto* spinner = new ui::Spinner;
+            spinner->setObjectName(QStringLiteral("shiftLoading"));
+            col->addWidget(spinner, 0, Qt::AlignCenter);
+        }
+        return holder;
+    }
+    const QJsonObject& shift = *_shift;
+    auto* scroll = new ui::ScrollColumn;
+    scroll->setObjectName(QStringLiteral("shiftScroll"));
+    scroll->setContentMargins(16, 16, 16, 24);
+    scroll->setSpacing(16);
+    scroll->setOnRefresh([this] { return _load(); });
+    scroll->addWidget(_facts(shift));
+
+    if (shiftOpen(shift)) {
+        auto* buttons = new QWidget;
+        auto* h = new QHBoxLayout(buttons);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        auto* expense = new ui::OutlinedButton(kestrova::tr("st_shift_expense"));
+        expense->setObjectName(QStringLiteral("shiftExpense"));
+        expense->setEnabled(!_busy);
+        connect(expense, &QPushButton::clicked, this,
+                [this] { spawn(_expense(), QStringLiteral("shift cash-out")); });
+        auto* close = new ui::FilledButton(kestrova::tr("st_shift_close"));
+        close->setObjectName(QStringLiteral("shiftClose"));
+        close->setEnabled(!_busy);
+        connect(close, &QPushButton::clicked, this,
+                [this] { spawn(_close(), QStringLiteral("shift close")); });
+        h->addWidget(expense, 1);
+        h->addWidget(close, 1);
+        scroll->addWidget(buttons);
+    }
+
+    QList<QWidget*> sales;
+    for (const QJsonObject& e : shiftEntries(shift, QStringLiteral("orders"))) {
+        QString text = jsonValueText(e.value(QStringLiteral("number")));
+        const double cash = asNum(e.value(QStringLiteral("cash")));
+        if (cash > 0)
+            text += QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_cash") + QLatin1Char(' ') +
+                    _screenMoney(cash);
+        sales << _screenEntry(text, e.value(QStringLiteral("createdAt")),
+                              _screenMoney(asNum(e.value(QStringLiteral("total")))));
+    }
+    scroll->addWidget(_entries(kestrova::tr("st_shift_sales"), QStringLiteral("shiftSales"), sales, true));
+
+    QList<QWidget*> expenses;
+    for (const QJsonObject& e : shiftEntries(shift, QStringLiteral("expenseEntries"))) {
+        QString text = jsonValueText(e.value(QStringLiteral("category")));
+        const QString notes = jsonValueText(e.value(QStringLiteral("notes")));
+        if (!notes.isEmpty()) text += QStringLiteral(", ") + notes;
+        expenses << _screenEntry(text, e.value(QStringLiteral("createdAt")),
+                                 QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))),
+                                 shiftColors().under);
+    }
+    scroll->addWidget(
+        _entries(kestrova::tr("st_shift_expenses"), QStringLiteral("shiftExpenses"), expenses, true));
+
+    QList<QWidget*> payments;
+    for (const QJsonObject& e : shiftEntries(shift, QStringLiteral("supplierPaymentEntries"))) {
+        QString text = jsonValueText(e.value(QStringLiteral("supplierName")));
+        const QString note = jsonValueText(e.value(QStringLiteral("note")));
+        if (!note.isEmpty()) text += QStringLiteral(", ") + note;
+        payments << _screenEntry(text, e.value(QStringLiteral("createdAt")),
+                                 QStringLiteral("-") + _screenMoney(asNum(e.value(QStringLiteral("amount")))),
+                                 shiftColors().under);
+    }
+    if (QWidget* card = _entries(kestrova::tr("supplier_payments"), QStringLiteral("shiftSupplierPayments"),
+                                 payments, false))
+        scroll->addWidget(card);
+    return scroll;
+}
+
+QWidget* ShiftScreen::_facts(const QJsonObject& shift) {
+    auto* col = new QWidget;
+    auto* v = new QVBoxLayout(col);
+    v->setContentsMargins(0, 8, 0, 8);
+    v->setSpacing(0);
+    const auto money = [](const std::optional<double>& amount) {
+        return amount ? _screenMoney(*amount) : QString();
+    };
+
+    v->addWidget(_screenFact(QStringLiteral("factOpened"), kestrova::tr("opened"),
+                             _screenWhen(shift.value(QStringLiteral("openedAt")))));
+    v->addWidget(_screenFact(QStringLiteral("factClosed"), kestrova::tr("closed"),
+                             _screenGiven(shift, QStringLiteral("closedAt"))
+                                 ? _screenWhen(shift.value(QStringLiteral("closedAt")))
+                                 : kestrova::tr("shift_open")));
+    if (const auto opening = shiftMoney(shift, {}, QStringLiteral("openingCash")))
+        v->addWidget(
+            _screenFact(QStringLiteral("factOpening"), kestrova::tr("opening_cash"), money(opening)));
+    if (const auto cash = shiftMoney(shift, QStringLiteral("cashSalesTotal"), QStringLiteral("cashSales")))
+        v->addWidget(_screenFact(QStringLiteral("factCashSales"), kestrova::tr("cash_sales"), money(cash)));
+    if (const auto expenses = shiftMoney(shift, QStringLiteral("expensesTotal"), QStringLiteral("expenses")))
+        v->addWidget(_screenFact(QStringLiteral("factExpenses"), kestrova::tr("expenses"), money(expenses)));
+    const auto suppliers =
+        shiftMoney(shift, QStringLiteral("supplierPaymentsTotal"), QStringLiteral("supplierPayments"));
+    if (suppliers && *suppliers > 0)
+        v->addWidget(_screenFact(QStringLiteral("factSupplierPayments"), kestrova::tr("supplier_payments"),
+                                 money(suppliers)));
+    v->addWidget(new ui::Divider);
+    if (const auto expected = shiftMoney(shift, {}, QStringLiteral("expectedCash")))
+        v->addWidget(_screenFact(QStringLiteral("factExpected"), kestrova::tr("expected_cash"),
+                                 money(expected), true));
+    if (const auto counted = shiftMoney(shift, {}, QStringLiteral("countedCash")))
+        v->addWidget(
+            _screenFact(QStringLiteral("factCounted"), kestrova::tr("counted_cash"), money(counted), true));
+    if (const auto difference = shiftDifference(shift)) {
+        const auto [text, color] = differenceText(*difference, Session::instance().currency());
+        v->addWidget(
+            _screenFact(QStringLiteral("factDifference"), kestrova::tr("difference"), text, true, color));
+    }
+    v->addWidget(new ui::Divider);
+    v->addWidget(_screenFact(QStringLiteral("factOrders"), kestrova::tr("st_shift_orders"),
+                             QString::number(shiftOrdersCount(shift))));
+    if (const auto noncash = shiftMoney(shift, {}, QStringLiteral("nonCashSales")))
+        v->addWidget(
+            _screenFact(QStringLiteral("factNonCash"), kestrova::tr("st_shift_noncash"), money(noncash)));
+    v->addWidget(_screenFact(QStringLiteral("factOpenedBy"), kestrova::tr("st_shift_opened_by"),
+                             shiftPerson(shift, QStringLiteral("openedBy")).value_or(QStringLiteral("-"))));
+    if (!shiftOpen(shift))
+        v->addWidget(
+            _screenFact(QStringLiteral("factClosedBy"), kestrova::tr("st_shift_closed_by"),
+                        shiftPerson(shift, QStringLiteral("closedBy")).value_or(QStringLiteral("-"))));
+    const QString note = jsonValueText(shift.value(QStringLiteral("note")));
+    if (!note.isEmpty()) v->addWidget(_screenFact(QStringLiteral("factNote"), kestrova::tr("notes"), note));
+    auto* panel = new Panel(col);
+    panel->setObjectName(QStringLiteral("shiftFacts"));
+    return panel;
+}
+
+QWidget* ShiftScreen::_entries(const QString& title, const QString& name, const QList<QWidget*>& rows,
+                               bool keepEmpty) {
+    if (rows.isEmpty() && !keepEmpty) return nullptr;
+    auto* col = new QWidget;
+    auto* v = new QVBoxLayout(col);
+    v->setContentsMargins(0, 12, 0, 8);
+    v->setSpacing(0);
+    auto* heading = new ui::Label(title, theme().text.titleSmall.withWeight(700));
+    heading->setContentsMargins(16, 0, 16, 4);
+    v->addWidget(heading);
+    if (rows.isEmpty()) {
+        auto* none = new ui::Label(kestrova::tr("st_none_yet"),
+                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        none->setObjectName(name + QStringLiteral("None"));
+        none->setContentsMargins(16, 8, 16, 8);
+        v->addWidget(none);
+    }
+    for (QWidget* row : rows)
+        v->addWidget(row);
+    auto* panel = new Panel(col);
+    panel->setObjectName(name);
+    return panel;
+}
+
+} // namespace kestrova

@@ -1,0 +1,60 @@
+#pragma once
+
+// One cash shift by its id: when it was opened and closed, its cash figures, the expected and the
+// counted cash with their difference, who opened and closed it, and its sales, cash-outs and
+// supplier payments. While the shift is open it takes cash out of the drawer and closes the shift
+// with the counted cash: Store's current shift through Store (queued when offline, as the till's
+// shift bar does), any other shift with a direct write that needs the service. Pushed from the
+// phone list and the desktop history at most 840 pixels wide; the list is not reloaded after.
+
+#include "ui/View.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace kestrova {
+
+class ApiException;
+
+class ShiftScreen : public ui::View {
+public:
+    static constexpr qreal maxWidth = 840;
+
+    explicit ShiftScreen(QString id, QWidget* parent = nullptr);
+
+    const QString& shiftId() const { return _id; }
+    const std::optional<QJsonObject>& shift() const { return _shift; }
+    const std::optional<QString>& error() const { return _error; }
+    bool busy() const { return _busy; }
+    int loads() const { return _loads; }
+
+    // The difference row's text and colour ("+" and orange above 0, red below, exact in green).
+    static std::pair<QString, QColor> differenceText(double difference, const QString& currency);
+
+protected:
+    void refresh() override;
+
+private:
+    QCoro::Task<> _load();
+    QCoro::Task<> _close();
+    QCoro::Task<> _expense();
+    void _fail(const ApiException& e);
+
+    QWidget* _body();
+    QWidget* _facts(const QJsonObject& shift);
+    QWidget* _entries(const QString& title, const QString& name, const QList<QWidget*>& rows, bool keepEmpty);
+
+    QString _id;
+    std::optional<QJsonObject> _shift;
+    std::optional<QString> _error;
+    bool _busy = false;
+    int _loads = 0;
+    QWidget* _content = nullptr;
+};
+
+} // namespace kestrova

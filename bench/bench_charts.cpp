@@ -1,0 +1,177 @@
+// The analytics charts and the overview tab as a user meets them. One frame of a 365-point line
+// chart with a band, a filled and a dashed series at 1,200 × 280 (budget 4 ms); one frame of 365
+// columns (budget 4 ms); the overview tab built and laid out from a year's answers on a phone
+// window and on a desktop window (budget 20 ms each).
+#include "analytics/AnHelpers.h"
+#include "analytics/charts/AnChart.h"
+#include "analytics/tabs/OverviewTab.h"
+#include "core/Language.h"
+#include "core/Theme.h"
+#include "ui/controls/Style.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+double _chartsBenchWave(int i, double base) {
+    return base * (1 + 0.3 * std::sin(i / 4.0) + (i % 7 == 5 ? 0.35 : 0) + i / 900.0);
+}
+
+AnChartConfig _chartsBenchLine() {
+    AnChartConfig c;
+    ChartSeries fact{"Revenue", {}, analyticsColors().accent, false, true};
+    ChartSeries prev{"Previous", {}, analyticsColors().grey, true, false};
+    ChartBand band;
+    const QDate first(2024, 1, 1);
+    for (int i = 0; i < 365; ++i) {
+        c.labels << first.addDays(i).toString(QStringLiteral("dd.MM"));
+        fact.values << (i % 50 == 17 ? std::optional<double>() : _chartsBenchWave(i, 1'000'000));
+        prev.values << _chartsBenchWave(i + 3, 850'000);
+        band << std::pair{_chartsBenchWave(i, 800'000), _chartsBenchWave(i, 1'250'000)};
+    }
+    c.series = {prev, fact};
+    c.band = band;
+    c.height = 280;
+    c.axisLabel = shortNum;
+    return c;
+}
+
+void _chartsBenchFrame(benchmark::State& state, const AnChartConfig& chart) {
+    QImage image(1200, 280, QImage::Format_ARGB32_Premultiplied);
+    int index = 0;
+    { // the first frame loads the fonts and glyphs once per process
+        QPainter p(&image);
+        ChartPlot::paintChart(p, chart, index, QSizeF(1200, 280));
+    }
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        // A frame as the plot builds it after a new pick.
+        ChartPlot::paintChart(p, chart, index++ % 365, QSizeF(1200, 280));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("budget 4 ms");
+}
+
+void BM_LineChart365(benchmark::State& state) {
+    _chartsBenchFrame(state, _chartsBenchLine());
+}
+BENCHMARK(BM_LineChart365)->Unit(benchmark::kMillisecond);
+
+void BM_Columns365(benchmark::State& state) {
+    AnChartConfig c = _chartsBenchLine();
+    c.kind = ChartKind::columns;
+    c.band.reset();
+    c.series = {c.series.last()};
+    _chartsBenchFrame(state, c);
+}
+BENCHMARK(BM_Columns365)->Unit(benchmark::kMillisecond);
+
+// A year of the overview's answers, as the development server's demo shop gives them; `salt`
+// changes the figures so that every build meets new answers.
+QJsonObject _chartsBenchYear(int salt) {
+    QJsonArray chart, prev, products, hourly;
+    const QDate first(2023, 3, 16);
+    for (int i = 0; i <= 365; ++i) {
+        chart.append(QJsonObject{{"date", first.addDays(i).toString(Qt::ISODate)},
+                                 {"revenue", std::round(_chartsBenchWave(i + salt, 2'400'000))},
+                                 {"count", 20 + (i * 7 + salt) % 30}});
+        prev.append(QJsonObject{{"date", first.addDays(i - 366).toString(Qt::ISODate)},
+                                {"revenue", std::round(_chartsBenchWave(i, 2'000'000))},
+                                {"count", 18 + i % 25}});
+    }
+    for (int i = 0; i < 80; ++i)
+        products.append(QJsonObject{{"productId", QStringLiteral("p%1").arg(i)},
+                                    {"name", QStringLiteral("Product %1").arg(i)},
+                                    {"variantName", i % 3 ? QJsonValue(QStringLiteral("50 cm")) : QJsonValue()},
+                                    {"quantity", 900 - i * 9 + (salt + i) % 13},
+                                    {"revenue", 40'000'000 - i * 400'000}});
+    for (int h = 8; h <= 21; ++h)
+        hourly.append(QJsonObject{{"hour", h},
+                                  {"label", QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0'))},
+                                  {"revenue", std::round(_chartsBenchWave(h + salt, 30'000'000))},
+                                  {"count", 400 + h * 10}});
+    QJsonArray categories, payments;
+    for (int i = 0; i < 9; ++i)
+        categories.append(QJsonObject{{"name", QStringLiteral("Category %1").arg(i)}, {"revenue", 90'000'000 - i * 8'000'000}});
+    const char* types[] = {"cash", "card", "transfer", "payme", "click", "uzum", "humo"};
+    for (int i = 0; i < 7; ++i)
+        payments.append(QJsonObject{{"type", types[i]}, {"name", types[i]}, {"amount", 300'000'000 / (i + 1) + salt}});
+    return QJsonObject{
+        {"overview", QJsonObject{{"revenue", 876'000'000 + salt},
+                                 {"orderCount", 9800},
+                                 {"unitsSold", 21'450},
+                                 {"newCustomers", 640},
+                                 {"aov", 89'400},
+                                 {"returnCount", 31},
+                                 {"changes", QJsonObject{{"revenue", 18.2}, {"orderCount", 12.4}, {"unitsSold", -3.1},
+                                                         {"newCustomers", 0}, {"aov", 5.5}}}}},
+        {"chart", chart},
+        {"chartPrev", prev},
+        {"products", products},
+        {"categories", categories},
+        {"payments", payments},
+        {"funnel", QJsonObject{{"total", 2400}, {"activePeriod", 1300}, {"repeatAll", 700}, {"loyal", 210}}},
+        {"hourly", hourly},
+    };
+}
+
+void _chartsBenchOverview(benchmark::State& state, int width) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new AnalyticsOverviewTab;
+    col->addWidget(tab);
+    window.resize(width, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    const QJsonObject answers[2] = {_chartsBenchYear(0), _chartsBenchYear(1)};
+    int round = 0;
+    for (auto _ : state) {
+        tab->showDataForTests(answers[round++ % 2]);
+        // Laid out as it would be before its first frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        benchmark::DoNotOptimize(tab->revenueChart());
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("budget 20 ms");
+}
+
+void BM_OverviewPhone(benchmark::State& state) {
+    _chartsBenchOverview(state, 800);
+}
+BENCHMARK(BM_OverviewPhone)->Unit(benchmark::kMillisecond);
+
+void BM_OverviewDesktop(benchmark::State& state) {
+    _chartsBenchOverview(state, 1200);
+}
+BENCHMARK(BM_OverviewDesktop)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace kestrova
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kestrova::setLanguage(QStringLiteral("en"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
