@@ -43,6 +43,9 @@ constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_deliv
 // "pmt_" + a payment method's "type": the types the settings editor offers.
 constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u"loyalty", u"mixed"};
 
+// "po_" + a purchase order's "status".
+constexpr QStringView _purchaseStatuses[] = {u"draft", u"sent", u"partial", u"received", u"canceled"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
@@ -53,6 +56,7 @@ constexpr KeyFamily _families[] = {
     {u"an_tab_", _anTabKeys},
     {u"order_status_", _orderStatuses},
     {u"pmt_", _paymentTypes},
+    {u"po_", _purchaseStatuses},
 };
 
 } // namespace
