@@ -49,6 +49,13 @@ CurrencySheet::CurrencySheet(QList<QJsonObject> currencies, QString base, QWidge
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _rowsBox = new QWidget;
+    // The rows lie on the sheet's own white, as the item picker's do.
+    QPalette pal = scroll->palette();
+    pal.setColor(QPalette::Window, theme().colors.surface);
+    scroll->setPalette(pal);
+    scroll->viewport()->setPalette(pal);
+    _rowsBox->setPalette(pal);
+    _rowsBox->setAutoFillBackground(true);
     _rows = new QVBoxLayout(_rowsBox);
     _rows->setContentsMargins(0, 0, 0, 0);
     _rows->setSpacing(0);
