@@ -19,9 +19,11 @@
 
 namespace kestrova {
 
-QList<QJsonObject> currencyRows(const QList<QJsonObject>& currencies, const QString& base, const QString& query) {
+QList<QJsonObject> currencyRows(const QList<QJsonObject>& currencies, const QString& base,
+                                const QString& query) {
     QList<QJsonObject> rows = currencies;
-    if (rows.isEmpty()) rows.append(QJsonObject{{QStringLiteral("code"), base}, {QStringLiteral("name"), base}});
+    if (rows.isEmpty())
+        rows.append(QJsonObject{{QStringLiteral("code"), base}, {QStringLiteral("name"), base}});
     const QString q = query.toLower();
     if (!q.isEmpty())
         rows.removeIf([&q](const QJsonObject& c) {
@@ -37,7 +39,8 @@ QList<QJsonObject> currencyRows(const QList<QJsonObject>& currencies, const QStr
 }
 
 CurrencySheet::CurrencySheet(QList<QJsonObject> currencies, QString base, QWidget* parent)
-    : QWidget(parent), _currencies(std::move(currencies)), _base(std::move(base)), _search(new ui::TextField) {
+    : QWidget(parent), _currencies(std::move(currencies)), _base(std::move(base)),
+      _search(new ui::TextField) {
     setObjectName(QStringLiteral("currencySheet"));
     _search->setObjectName(QStringLiteral("currencySearch"));
     _search->setHint(kestrova::tr("search_currency"));
@@ -121,9 +124,11 @@ void CurrencySheet::showEvent(QShowEvent* e) {
     });
 }
 
-QCoro::Task<std::optional<QString>> pickCurrency(QWidget* context, QList<QJsonObject> currencies, QString base) {
-    QCoro::Task<QVariant> modal = showAdaptiveModal(
-        [currencies, base]() -> QWidget* { return new CurrencySheet(currencies, base); }, context, true, true);
+QCoro::Task<std::optional<QString>> pickCurrency(QWidget* context, QList<QJsonObject> currencies,
+                                                 QString base) {
+    QCoro::Task<QVariant> modal =
+        showAdaptiveModal([currencies, base]() -> QWidget* { return new CurrencySheet(currencies, base); },
+                          context, true, true);
     const QVariant result = co_await std::move(modal);
     if (!result.isValid() || result.typeId() != QMetaType::QString) co_return std::nullopt;
     std::optional<QString> code = result.toString();

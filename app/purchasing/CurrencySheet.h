@@ -22,7 +22,8 @@ class TextField;
 // The rows the sheet lists for a search text: the currencies (the shop's alone, as
 // {"code": base, "name": base}, when there are none), those whose code or name holds the query
 // without regard to case, the one whose code is `base` first and the others in their order.
-QList<QJsonObject> currencyRows(const QList<QJsonObject>& currencies, const QString& base, const QString& query);
+QList<QJsonObject> currencyRows(const QList<QJsonObject>& currencies, const QString& base,
+                                const QString& query);
 
 class CurrencySheet : public QWidget {
 public:
@@ -53,6 +54,7 @@ private:
 
 // Opens the sheet in an adaptive modal (scroll-controlled, with a drag handle); the chosen code, or
 // nothing when it is dismissed.
-QCoro::Task<std::optional<QString>> pickCurrency(QWidget* context, QList<QJsonObject> currencies, QString base);
+QCoro::Task<std::optional<QString>> pickCurrency(QWidget* context, QList<QJsonObject> currencies,
+                                                 QString base);
 
 } // namespace kestrova

@@ -162,8 +162,8 @@ double PurchaseDraft::shopTotal() const {
 
 QString PurchaseDraft::rateHelp() const {
     const QString typed = rate.trimmed();
-    return QStringLiteral("1 ") + currency + QStringLiteral(" = ") + (typed.isEmpty() ? QStringLiteral("?") : typed) +
-           u' ' + base;
+    return QStringLiteral("1 ") + currency + QStringLiteral(" = ") +
+           (typed.isEmpty() ? QStringLiteral("?") : typed) + u' ' + base;
 }
 
 bool PurchaseDraft::addItem(const Item& item, const QString& qty) {
@@ -253,8 +253,8 @@ QJsonObject PurchaseDraft::body() const {
     const QString note = notes.trimmed();
     if (!note.isEmpty()) body.insert(QStringLiteral("notes"), note);
     if (expectedAt && expectedAt->isValid())
-        body.insert(QStringLiteral("expectedAt"), expectedAt->toString(QStringLiteral("yyyy-MM-dd")) +
-                                                      QStringLiteral("T00:00:00.000"));
+        body.insert(QStringLiteral("expectedAt"),
+                    expectedAt->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00.000"));
     body.insert(QStringLiteral("currency"), currency);
     if (foreign()) body.insert(QStringLiteral("exchangeRate"), rateValue());
     body.insert(QStringLiteral("items"), items());

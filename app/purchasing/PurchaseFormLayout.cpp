@@ -90,7 +90,8 @@ void PurchaseFormScreen::_build() {
     auto* add = new ui::OutlinedButton(kestrova::tr("add_item"));
     add->setObjectName(QStringLiteral("poAddItem"));
     add->setGlyph(ui::icons::add);
-    connect(add, &QPushButton::clicked, this, [this] { spawn(_add(), QStringLiteral("purchase form pick")); });
+    connect(add, &QPushButton::clicked, this,
+            [this] { spawn(_add(), QStringLiteral("purchase form pick")); });
     auto* addNew = new ui::OutlinedButton(kestrova::tr("new_product_line"));
     addNew->setObjectName(QStringLiteral("poAddNew"));
     addNew->setGlyph(ui::icons::addCircleOutline);
@@ -145,7 +146,8 @@ void PurchaseFormScreen::_build() {
 
     _draftButton = new ui::OutlinedButton(kestrova::tr("save_draft"));
     _draftButton->setObjectName(QStringLiteral("poSaveDraft"));
-    connect(_draftButton, &QPushButton::clicked, this, [this] { spawn(_save(false), QStringLiteral("purchase save")); });
+    connect(_draftButton, &QPushButton::clicked, this,
+            [this] { spawn(_save(false), QStringLiteral("purchase save")); });
     _receiveButton = new ui::FilledButton(kestrova::tr("receive_goods"));
     _receiveButton->setObjectName(QStringLiteral("poReceive"));
     connect(_receiveButton, &QPushButton::clicked, this,
@@ -207,7 +209,8 @@ QWidget* PurchaseFormScreen::_lineCard(int index) {
         scheduleRefresh();
     });
     auto* cost = _field(_key("poLine", index, "Cost"), kestrova::tr("cost_price"), line.cost, true);
-    connect(cost, &ui::TextField::textChanged, this, [this, index](const QString& t) { _onCostTyped(index, t); });
+    connect(cost, &ui::TextField::textChanged, this,
+            [this, index](const QString& t) { _onCostTyped(index, t); });
     col->addWidget(_pair(qty, cost));
     _lineFields.append({qty, cost, {}});
     auto* card = new Panel(body, QMargins(16, 12, 8, 12));
@@ -289,7 +292,8 @@ void PurchaseFormScreen::_rebuildLines() {
 
 QWidget* PurchaseFormScreen::_extraRow(int index) {
     const PurchaseExtra& extra = _d.extras.at(index);
-    auto* label = _field(_key("poExtra", index, "Label"), kestrova::tr("extra_cost_label"), extra.label, false);
+    auto* label =
+        _field(_key("poExtra", index, "Label"), kestrova::tr("extra_cost_label"), extra.label, false);
     connect(label, &ui::TextField::textChanged, this, [this, index](const QString& t) {
         if (index < _d.extras.size()) _d.extras[index].label = t;
     });
@@ -385,7 +389,8 @@ void PurchaseFormScreen::_markFields() {
 
 void PurchaseFormScreen::refresh() {
     const bool foreign = _d.foreign();
-    if (_currencyButton) _currencyButton->setText(kestrova::tr("cu_po_currency") + QStringLiteral(": ") + _d.currency);
+    if (_currencyButton)
+        _currencyButton->setText(kestrova::tr("cu_po_currency") + QStringLiteral(": ") + _d.currency);
     if (_rateField) {
         _rateField->setVisible(foreign);
         _rateField->setHelper(_d.rateHelp());
@@ -400,7 +405,8 @@ void PurchaseFormScreen::refresh() {
     const double extra = _d.extraTotal();
     if (_extraLabel) {
         _extraLabel->setVisible(!_d.extras.isEmpty());
-        _extraLabel->setText(kestrova::tr("extra_costs") + QStringLiteral(": ") + purchaseMoneyText(extra, _d.currency));
+        _extraLabel->setText(kestrova::tr("extra_costs") + QStringLiteral(": ") +
+                             purchaseMoneyText(extra, _d.currency));
     }
     if (_totalLabel)
         _totalLabel->setText(kestrova::tr("total") + QStringLiteral(": ") +
@@ -408,7 +414,8 @@ void PurchaseFormScreen::refresh() {
     if (_convertedLabel) {
         const std::optional<double> converted = _d.convertedTotal();
         _convertedLabel->setVisible(converted.has_value());
-        _convertedLabel->setText(converted ? QStringLiteral("= ") + formatMoney(*converted, _d.base) : QString());
+        _convertedLabel->setText(converted ? QStringLiteral("= ") + formatMoney(*converted, _d.base)
+                                           : QString());
     }
     if (_convertedPrice) _convertedPrice->setAmount(_d.shopTotal());
     if (_draftButton) _draftButton->setEnabled(!_saving);

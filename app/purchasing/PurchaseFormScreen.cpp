@@ -168,9 +168,11 @@ QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
             auto creating = Api::instance().post(QStringLiteral("/purchase-orders"), body);
             const QJsonValue answer = co_await std::move(creating);
             if (!guard || !sameSession()) co_return;
-            const QString created = answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
+            const QString created =
+                answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
             // A success that names no order says nothing about what the service holds.
-            if (created.isEmpty()) throw ApiException(0, QStringLiteral("The answer is not a purchase order"));
+            if (created.isEmpty())
+                throw ApiException(0, QStringLiteral("The answer is not a purchase order"));
             id = created;
             _createdId = created;
         }
@@ -201,12 +203,13 @@ void PurchaseFormScreen::_close() {
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
-QCoro::Task<bool> openPurchaseForm(QWidget* context, std::optional<QString> supplierId, QList<PurchasePrefill> prefill,
-                                   qreal maxWidth) {
+QCoro::Task<bool> openPurchaseForm(QWidget* context, std::optional<QString> supplierId,
+                                   QList<PurchasePrefill> prefill, qreal maxWidth) {
     ui::Navigator* nav = ui::Navigator::of(context);
     if (!nav) co_return false;
     auto pushing = nav->push(new ui::AppRoute(
-        [supplierId, prefill]() -> QWidget* { return new PurchaseFormScreen(supplierId, prefill); }, maxWidth));
+        [supplierId, prefill]() -> QWidget* { return new PurchaseFormScreen(supplierId, prefill); },
+        maxWidth));
     const QVariant result = co_await std::move(pushing);
     co_return result.toBool();
 }

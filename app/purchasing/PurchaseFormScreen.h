@@ -41,8 +41,8 @@ struct PurchasePrefill {
 
 class PurchaseFormScreen : public ui::View {
 public:
-    explicit PurchaseFormScreen(std::optional<QString> supplierId = std::nullopt, QList<PurchasePrefill> prefill = {},
-                                QWidget* parent = nullptr);
+    explicit PurchaseFormScreen(std::optional<QString> supplierId = std::nullopt,
+                                QList<PurchasePrefill> prefill = {}, QWidget* parent = nullptr);
 
     const PurchaseDraft& draft() const { return _d; }
     const QList<QJsonObject>& suppliers() const { return _suppliers; }

@@ -18,8 +18,9 @@ double _rateOf(const QJsonObject& order) {
 } // namespace
 
 const QStringList& poStatuses() {
-    static const QStringList statuses{QStringLiteral("draft"), QStringLiteral("sent"), QStringLiteral("partial"),
-                                      QStringLiteral("received"), QStringLiteral("canceled")};
+    static const QStringList statuses{QStringLiteral("draft"), QStringLiteral("sent"),
+                                      QStringLiteral("partial"), QStringLiteral("received"),
+                                      QStringLiteral("canceled")};
     return statuses;
 }
 
@@ -70,7 +71,8 @@ QString poDay(const QJsonValue& value) {
     if (text.isEmpty()) return {};
     const std::optional<QDateTime> at = parseDate(QJsonValue(text));
     if (!at) return {};
-    return at->toLocalTime().date().toString(QStringLiteral("dd.MM.")) + QString::number(at->toLocalTime().date().year());
+    return at->toLocalTime().date().toString(QStringLiteral("dd.MM.")) +
+           QString::number(at->toLocalTime().date().year());
 }
 
 QString poLineName(const QJsonObject& line) {
@@ -93,7 +95,8 @@ bool poIsForeign(const QJsonObject& order, const QString& base) {
 }
 
 double poGrandTotal(const QJsonObject& order) {
-    return asNum(order.value(QStringLiteral("total"))) + asNum(order.value(QStringLiteral("extraCostsTotal")));
+    return asNum(order.value(QStringLiteral("total"))) +
+           asNum(order.value(QStringLiteral("extraCostsTotal")));
 }
 
 std::optional<double> poConvertedTotal(const QJsonObject& order, const QString& base) {

@@ -122,9 +122,11 @@ Response _poCreate(DevServer& s, const Request& r, const Context& c) {
     const QJsonArray items = body.value("items").toArray();
     if (items.isEmpty()) return Response::error(422, "Add at least one item");
     const QString base = _poShopCurrency(s, c.orgId);
-    const QString currency = body.value("currency").toString().isEmpty() ? base : body.value("currency").toString();
+    const QString currency =
+        body.value("currency").toString().isEmpty() ? base : body.value("currency").toString();
     const double rate = _poNum(body.value("exchangeRate"));
-    if (currency != base && !(rate > 0)) return Response::error(422, "A foreign currency needs an exchange rate above 0");
+    if (currency != base && !(rate > 0))
+        return Response::error(422, "A foreign currency needs an exchange rate above 0");
     // The order's id first: a test that scripts an answer for its path can tell it in advance.
     const QString orderId = s.nextId("po");
 
@@ -173,24 +175,25 @@ Response _poCreate(DevServer& s, const Request& r, const Context& c) {
     const QString supplierId = idText(body.value("supplierId"));
     const QJsonObject supplier = _poNamed(s, c.orgId, "suppliers", supplierId);
     const QJsonObject location = _poNamed(s, c.orgId, "locations", locationId);
-    QJsonObject order{{"id", orderId},
-                      {"number", _poNextNumber(s, c.orgId)},
-                      {"status", "draft"},
-                      {"locationId", locationId},
-                      {"location", location.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(location)},
-                      {"supplierId", supplierId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplierId)},
-                      {"supplier", supplier.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplier)},
-                      {"currency", currency},
-                      {"exchangeRate", currency != base ? rate : 1.0},
-                      {"total", total},
-                      {"extraCostsTotal", extraTotal},
-                      {"extraCosts", extras},
-                      {"unitsCount", units},
-                      {"notes", body.value("notes").isString() ? body.value("notes") : QJsonValue(QJsonValue::Null)},
-                      {"expectedAt", body.value("expectedAt").isString() ? body.value("expectedAt")
-                                                                         : QJsonValue(QJsonValue::Null)},
-                      {"createdAt", nowIso()},
-                      {"items", lines}};
+    QJsonObject order{
+        {"id", orderId},
+        {"number", _poNextNumber(s, c.orgId)},
+        {"status", "draft"},
+        {"locationId", locationId},
+        {"location", location.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(location)},
+        {"supplierId", supplierId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplierId)},
+        {"supplier", supplier.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplier)},
+        {"currency", currency},
+        {"exchangeRate", currency != base ? rate : 1.0},
+        {"total", total},
+        {"extraCostsTotal", extraTotal},
+        {"extraCosts", extras},
+        {"unitsCount", units},
+        {"notes", body.value("notes").isString() ? body.value("notes") : QJsonValue(QJsonValue::Null)},
+        {"expectedAt",
+         body.value("expectedAt").isString() ? body.value("expectedAt") : QJsonValue(QJsonValue::Null)},
+        {"createdAt", nowIso()},
+        {"items", lines}};
     s.collection(c.orgId, _orders).append(order);
     return Response::json(order, 201);
 }
@@ -219,17 +222,18 @@ Response _poReceive(DevServer& s, const Request&, const Context& c) {
         const double before = stockOf(s, c.orgId, variantId, locationId);
         addStock(s, c.orgId, variantId, locationId, open);
         s.collection(c.orgId, "stock_movements")
-            .append(QJsonObject{{"id", s.nextId("mv")},
-                                {"variantId", variantId},
-                                {"locationId", locationId},
-                                {"type", "purchase"},
-                                {"quantity", open},
-                                {"quantityBefore", before},
-                                {"quantityAfter", before + open},
-                                {"referenceId", order.value("id")},
-                                {"notes", order.value("number")},
-                                {"createdAt", nowIso()},
-                                {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}});
+            .append(
+                QJsonObject{{"id", s.nextId("mv")},
+                            {"variantId", variantId},
+                            {"locationId", locationId},
+                            {"type", "purchase"},
+                            {"quantity", open},
+                            {"quantityBefore", before},
+                            {"quantityAfter", before + open},
+                            {"referenceId", order.value("id")},
+                            {"notes", order.value("number")},
+                            {"createdAt", nowIso()},
+                            {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}});
         line.insert("quantityReceived", _poNum(line.value("quantityOrdered")));
         lines.replace(i, line);
     }

@@ -21,8 +21,8 @@
 #include "ui/controls/TextField.h"
 
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 
 #include <memory>
 #include <optional>
@@ -155,7 +155,8 @@ struct PurchaseFixture {
         auto* picker = static_cast<ItemPicker*>(find(QStringLiteral("itemPicker")));
         picker->setQuery(query);
         picker->choose(row);
-        return ut::waitUntil([this] { return find(QStringLiteral("itemPicker")) == nullptr; }) && (ut::settle(), true);
+        return ut::waitUntil([this] { return find(QStringLiteral("itemPicker")) == nullptr; }) &&
+               (ut::settle(), true);
     }
 
     // The currency chosen in the sheet.
@@ -170,11 +171,13 @@ struct PurchaseFixture {
 
     QList<dev::LoggedRequest> creations() const { return app->server().log("POST", "/purchase-orders"); }
     QJsonArray serverOrders() const {
-        return app->server().withData([](dev::DevServer& s) { return s.collection("org1", "purchase_orders"); });
+        return app->server().withData(
+            [](dev::DevServer& s) { return s.collection("org1", "purchase_orders"); });
     }
     double stock(const QString& variantId, const QString& locationId = QStringLiteral("loc1")) const {
-        return app->server().withData(
-            [&](dev::DevServer& s) { return dev::stockOf(s, QStringLiteral("org1"), variantId, locationId); });
+        return app->server().withData([&](dev::DevServer& s) {
+            return dev::stockOf(s, QStringLiteral("org1"), variantId, locationId);
+        });
     }
 };
 

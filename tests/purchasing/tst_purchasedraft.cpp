@@ -106,20 +106,34 @@ private slots:
     void costRegrouping_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("thousands") << "1500" << "1 500";
-        QTest::newRow("regrouped after an edit") << "1 5000" << "15 000";
-        QTest::newRow("zero empties the field") << "0" << "";
-        QTest::newRow("zeros empty the field") << "00" << "";
-        QTest::newRow("leading zeros go") << "0012" << "12";
-        QTest::newRow("a point being typed stays") << "1500." << "1 500.";
-        QTest::newRow("decimals stay") << "1500.25" << "1 500.25";
-        QTest::newRow("zero before a point stays") << "0." << "0.";
-        QTest::newRow("small decimals") << "0.05" << "0.05";
-        QTest::newRow("a point after an emptied 0") << "." << "0.";
-        QTest::newRow("leading point gets its 0") << ".85" << "0.85";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("not a price: as typed") << "1,5" << "1,5";
-        QTest::newRow("exponent: as typed") << "1e3" << "1e3";
+        QTest::newRow("thousands") << "1500"
+                                   << "1 500";
+        QTest::newRow("regrouped after an edit") << "1 5000"
+                                                 << "15 000";
+        QTest::newRow("zero empties the field") << "0"
+                                                << "";
+        QTest::newRow("zeros empty the field") << "00"
+                                               << "";
+        QTest::newRow("leading zeros go") << "0012"
+                                          << "12";
+        QTest::newRow("a point being typed stays") << "1500."
+                                                   << "1 500.";
+        QTest::newRow("decimals stay") << "1500.25"
+                                       << "1 500.25";
+        QTest::newRow("zero before a point stays") << "0."
+                                                   << "0.";
+        QTest::newRow("small decimals") << "0.05"
+                                        << "0.05";
+        QTest::newRow("a point after an emptied 0") << "."
+                                                    << "0.";
+        QTest::newRow("leading point gets its 0") << ".85"
+                                                  << "0.85";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("not a price: as typed") << "1,5"
+                                               << "1,5";
+        QTest::newRow("exponent: as typed") << "1e3"
+                                            << "1e3";
     }
     void costRegrouping() {
         QFETCH(QString, typed);
@@ -143,23 +157,24 @@ private slots:
 
     // Which lines make the body, and what a save refuses first.
     void qualification_data() {
-        QTest::addColumn<QStringList>("catalogQty");  // one catalog line per entry
-        QTest::addColumn<QStringList>("newLine");     // name, qty; empty: no new line
-        QTest::addColumn<QString>("cost");            // of every line
+        QTest::addColumn<QStringList>("catalogQty"); // one catalog line per entry
+        QTest::addColumn<QStringList>("newLine");    // name, qty; empty: no new line
+        QTest::addColumn<QString>("cost");           // of every line
         QTest::addColumn<PurchaseProblem>("problem");
         QTest::addColumn<int>("items");
         using P = PurchaseProblem;
         QTest::newRow("one line") << QStringList{" 7 "} << QStringList{} << "" << P::none << 1;
         QTest::newRow("zero and empty leave lines out")
             << QStringList{"0", "", "3"} << QStringList{} << "" << P::none << 1;
-        QTest::newRow("only zero and empty") << QStringList{"0", ""} << QStringList{} << "" << P::noItems << 0;
+        QTest::newRow("only zero and empty")
+            << QStringList{"0", ""} << QStringList{} << "" << P::noItems << 0;
         QTest::newRow("only a decimal") << QStringList{"2.5"} << QStringList{} << "" << P::noItems << 0;
-        QTest::newRow("a decimal beside a good line") << QStringList{"2.5", "1"} << QStringList{} << ""
-                                                      << P::badFields << 1;
-        QTest::newRow("a negative beside a good line") << QStringList{"-3", "1"} << QStringList{} << ""
-                                                       << P::badFields << 1;
-        QTest::newRow("an exponent beside a good line") << QStringList{"1e3", "1"} << QStringList{} << ""
-                                                        << P::badFields << 1;
+        QTest::newRow("a decimal beside a good line")
+            << QStringList{"2.5", "1"} << QStringList{} << "" << P::badFields << 1;
+        QTest::newRow("a negative beside a good line")
+            << QStringList{"-3", "1"} << QStringList{} << "" << P::badFields << 1;
+        QTest::newRow("an exponent beside a good line")
+            << QStringList{"1e3", "1"} << QStringList{} << "" << P::badFields << 1;
         QTest::newRow("a bad price") << QStringList{"1"} << QStringList{} << "1e3" << P::badFields << 1;
         QTest::newRow("a new product without a name")
             << QStringList{} << QStringList{"  ", "4"} << "" << P::noItems << 0;
@@ -256,7 +271,8 @@ private slots:
         d.lines.append({_item("v2", "b"), "1", "0.2"});
         QCOMPARE(d.grandTotal(), 0.3);
         QCOMPARE(d.shopTotal(), 3.0);
-        QCOMPARE(purchaseMoneyText(d.grandTotal(), "USD"), QString(QChar(0x202A)) + "0,30 USD" + QChar(0x202C));
+        QCOMPARE(purchaseMoneyText(d.grandTotal(), "USD"),
+                 QString(QChar(0x202A)) + "0,30 USD" + QChar(0x202C));
         QCOMPARE(purchaseMoneyText(1234.5, "USD"), QString(QChar(0x202A)) + "1 234,50 USD" + QChar(0x202C));
         QCOMPARE(purchaseMoneyText(0.125, "USD"), QString(QChar(0x202A)) + "0,125 USD" + QChar(0x202C));
         QCOMPARE(purchaseMoneyText(1500, "UZS"), formatMoney(1500.0, "UZS"));
@@ -275,11 +291,16 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("suggested"); // 0: no rate known
         QTest::addColumn<QString>("rate");
-        QTest::newRow("a sum shop takes the known rate") << "UZS" << "USD" << 12650.0 << "12650";
-        QTest::newRow("a fraction keeps its point") << "UZS" << "EUR" << 14385.7 << "14385.7";
-        QTest::newRow("no known rate: empty") << "UZS" << "KZT" << 0.0 << "";
-        QTest::newRow("back to the shop's currency") << "UZS" << "UZS" << 0.0 << "1";
-        QTest::newRow("another shop's currency starts empty") << "USD" << "EUR" << 14385.7 << "";
+        QTest::newRow("a sum shop takes the known rate") << "UZS"
+                                                         << "USD" << 12650.0 << "12650";
+        QTest::newRow("a fraction keeps its point") << "UZS"
+                                                    << "EUR" << 14385.7 << "14385.7";
+        QTest::newRow("no known rate: empty") << "UZS"
+                                              << "KZT" << 0.0 << "";
+        QTest::newRow("back to the shop's currency") << "UZS"
+                                                     << "UZS" << 0.0 << "1";
+        QTest::newRow("another shop's currency starts empty") << "USD"
+                                                              << "EUR" << 14385.7 << "";
     }
     void chosenCurrencySuggestsItsRate() {
         QFETCH(QString, base);

@@ -108,7 +108,8 @@ private slots:
                        "quantityOrdered": 4, "costPrice": 2}],
             "extraCosts": [{"label": "Доставка", "amount": 30, "mode": "by_quantity"},
                            {"label": "Таможня", "amount": 12.5, "mode": "by_value"}]})"));
-        for (const dev::LoggedRequest& r : _f->app->server().log()) QVERIFY(!r.route.endsWith("/receive"));
+        for (const dev::LoggedRequest& r : _f->app->server().log())
+            QVERIFY(!r.route.endsWith("/receive"));
 
         // The service's record of it shows the same totals and conversion as the page did.
         const QJsonArray orders = _f->serverOrders();
@@ -135,22 +136,72 @@ private slots:
         QTest::addColumn<QString>("toast");    // the refusal; empty: sent
         QTest::addColumn<QString>("marked");   // the field marked, and its error key
         QTest::addColumn<QString>("error");
-        QTest::newRow("zero") << "0" << "" << "" << "add_items_first" << "" << "";
-        QTest::newRow("empty") << "" << "5" << "" << "add_items_first" << "" << "";
-        QTest::newRow("only a decimal") << "2.5" << "" << "" << "add_items_first" << "" << "";
-        QTest::newRow("decimal beside a good line") << "2.5" << "" << "3" << "po_fix_fields" << "poLine0Qty"
+        QTest::newRow("zero") << "0"
+                              << ""
+                              << ""
+                              << "add_items_first"
+                              << ""
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "5"
+                               << ""
+                               << "add_items_first"
+                               << ""
+                               << "";
+        QTest::newRow("only a decimal") << "2.5"
+                                        << ""
+                                        << ""
+                                        << "add_items_first"
+                                        << ""
+                                        << "";
+        QTest::newRow("decimal beside a good line") << "2.5"
+                                                    << ""
+                                                    << "3"
+                                                    << "po_fix_fields"
+                                                    << "poLine0Qty"
                                                     << "po_qty_whole";
-        QTest::newRow("negative beside a good line") << "-3" << "" << "3" << "po_fix_fields" << "poLine0Qty"
+        QTest::newRow("negative beside a good line") << "-3"
+                                                     << ""
+                                                     << "3"
+                                                     << "po_fix_fields"
+                                                     << "poLine0Qty"
                                                      << "po_qty_whole";
-        QTest::newRow("exponent beside a good line") << "1e3" << "" << "3" << "po_fix_fields" << "poLine0Qty"
+        QTest::newRow("exponent beside a good line") << "1e3"
+                                                     << ""
+                                                     << "3"
+                                                     << "po_fix_fields"
+                                                     << "poLine0Qty"
                                                      << "po_qty_whole";
-        QTest::newRow("price with an exponent") << "1" << "1e3" << "" << "po_fix_fields" << "poLine0Cost"
+        QTest::newRow("price with an exponent") << "1"
+                                                << "1e3"
+                                                << ""
+                                                << "po_fix_fields"
+                                                << "poLine0Cost"
                                                 << "po_price_bad";
-        QTest::newRow("price nan") << "1" << "nan" << "" << "po_fix_fields" << "poLine0Cost" << "po_price_bad";
-        QTest::newRow("price too long") << "1" << "12345678901234567" << "" << "po_fix_fields" << "poLine0Cost"
+        QTest::newRow("price nan") << "1"
+                                   << "nan"
+                                   << ""
+                                   << "po_fix_fields"
+                                   << "poLine0Cost"
+                                   << "po_price_bad";
+        QTest::newRow("price too long") << "1"
+                                        << "12345678901234567"
+                                        << ""
+                                        << "po_fix_fields"
+                                        << "poLine0Cost"
                                         << "po_price_bad";
-        QTest::newRow("blanks around a quantity") << " 7 " << "" << "" << "" << "" << "";
-        QTest::newRow("zero beside a good line: left out") << "0" << "" << "3" << "" << "" << "";
+        QTest::newRow("blanks around a quantity") << " 7 "
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("zero beside a good line: left out") << "0"
+                                                           << ""
+                                                           << "3"
+                                                           << ""
+                                                           << ""
+                                                           << "";
     }
     void qualification() {
         QFETCH(QString, qty);
@@ -227,7 +278,8 @@ private slots:
     void currencyRows_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("all, the shop's first") << "" << QStringList{"UZS", "USD", "EUR", "RUB", "KZT", "CNY", "TRY"};
+        QTest::newRow("all, the shop's first")
+            << "" << QStringList{"UZS", "USD", "EUR", "RUB", "KZT", "CNY", "TRY"};
         QTest::newRow("by code, any case") << "usd" << QStringList{"USD"};
         QTest::newRow("by name") << "dollar" << QStringList{"USD"};
         QTest::newRow("code or name, order kept") << "r" << QStringList{"USD", "EUR", "RUB", "TRY"};
@@ -241,7 +293,8 @@ private slots:
         QList<QJsonObject> currencies = _f->form()->currencies();
         std::rotate(currencies.begin(), currencies.begin() + 1, currencies.end());
         QStringList got;
-        for (const QJsonObject& c : kestrova::currencyRows(currencies, "UZS", query)) got << c.value("code").toString();
+        for (const QJsonObject& c : kestrova::currencyRows(currencies, "UZS", query))
+            got << c.value("code").toString();
         QCOMPARE(got, codes);
 
         // The sheet lists the same rows as it is searched.
@@ -250,12 +303,14 @@ private slots:
         _f->type("currencySearch", query);
         auto* sheet = static_cast<CurrencySheet*>(_f->find("currencySheet"));
         QStringList shown;
-        for (const QJsonObject& c : sheet->shown()) shown << c.value("code").toString();
+        for (const QJsonObject& c : sheet->shown())
+            shown << c.value("code").toString();
         QCOMPARE(shown, codes);
     }
 
     void currencySheetWithoutCurrencies() {
-        QCOMPARE(kestrova::currencyRows({}, "UZS", ""), (QList<QJsonObject>{_json(R"({"code": "UZS", "name": "UZS"})")}));
+        QCOMPARE(kestrova::currencyRows({}, "UZS", ""),
+                 (QList<QJsonObject>{_json(R"({"code": "UZS", "name": "UZS"})")}));
         QCOMPARE(kestrova::currencyRows({}, "UZS", "x"), QList<QJsonObject>{});
     }
 
@@ -265,7 +320,8 @@ private slots:
         QCOMPARE(_f->form()->draft().lines.size(), 1);
         QCOMPARE(_f->text("poLine0Qty"), QStringLiteral("1200"));
         QStringList offered;
-        for (const QJsonObject& s : _f->form()->suppliers()) offered << s.value("id").toString();
+        for (const QJsonObject& s : _f->form()->suppliers())
+            offered << s.value("id").toString();
         QCOMPARE(offered, (QStringList{"sup1", "sup2", "sup4"}));
         QVERIFY(_f->press("poSaveDraft"));
         QVERIFY(ut::waitUntil([&] { return _f->result.has_value(); }));
@@ -303,15 +359,18 @@ private slots:
         qsizetype create = -1, receive = -1;
         for (qsizetype i = 0; i < log.size(); ++i) {
             if (log.at(i).method == "POST" && log.at(i).route == "/purchase-orders") create = i;
-            if (log.at(i).method == "POST" && log.at(i).route == "/purchase-orders/" + id + "/receive") receive = i;
+            if (log.at(i).method == "POST" && log.at(i).route == "/purchase-orders/" + id + "/receive")
+                receive = i;
         }
         QCOMPARE(_f->creations().size(), 1);
         QVERIFY(create >= 0 && receive > create);
         QCOMPARE(log.at(receive).object(), QJsonObject{});
         QVERIFY2(log.size() > receive + 1, "no sync after the receiving");
-        for (qsizetype i = receive + 1; i < log.size(); ++i) QCOMPARE(log.at(i).method, QStringLiteral("GET"));
+        for (qsizetype i = receive + 1; i < log.size(); ++i)
+            QCOMPARE(log.at(i).method, QStringLiteral("GET"));
         QCOMPARE(logAtClose, int(log.size()));
-        QCOMPARE(_f->serverOrders().first().toObject().value("status").toString(), QStringLiteral("received"));
+        QCOMPARE(_f->serverOrders().first().toObject().value("status").toString(),
+                 QStringLiteral("received"));
         QCOMPARE(_f->stock("v1001"), before + 5);
         // The sync between the receiving and the close brought the new stock to the till.
         QCOMPARE(Store::instance().byVariant("v1001")->stockAt("loc1"), before + 5);
@@ -344,7 +403,10 @@ private slots:
         const QJsonObject order = orders.first().toObject();
         QCOMPARE(order.value("status").toString(), QStringLiteral("received"));
         QCOMPARE(_f->creations().size(), 1);
-        QCOMPARE(_f->app->server().log("POST", "/purchase-orders/" + order.value("id").toString() + "/receive").size(), 1);
+        QCOMPARE(_f->app->server()
+                     .log("POST", "/purchase-orders/" + order.value("id").toString() + "/receive")
+                     .size(),
+                 1);
         QCOMPARE(_f->stock("v1001"), before + 5);
     }
 
@@ -373,7 +435,8 @@ private slots:
         QCOMPARE(_f->creations().size(), 1);
         QCOMPARE(_f->app->server().log("POST", receivePath).size(), 2);
         QCOMPARE(_f->serverOrders().size(), 1);
-        QCOMPARE(_f->serverOrders().first().toObject().value("status").toString(), QStringLiteral("received"));
+        QCOMPARE(_f->serverOrders().first().toObject().value("status").toString(),
+                 QStringLiteral("received"));
     }
 
     void expectedDay() {
@@ -384,9 +447,9 @@ private slots:
         QVERIFY(_f->press("poExpected"));
         QVERIFY(ut::waitUntil([&] { return _f->find("datePicker"); }));
         auto* picker = static_cast<ui::DatePicker*>(_f->find("datePicker"));
-        QVERIFY(!picker->selectable(QDate(2026, 2, 7)));  // 31 days back
+        QVERIFY(!picker->selectable(QDate(2026, 2, 7))); // 31 days back
         QVERIFY(picker->selectable(QDate(2026, 2, 8)));
-        QVERIFY(picker->selectable(QDate(2027, 3, 10)));  // 365 days on
+        QVERIFY(picker->selectable(QDate(2027, 3, 10))); // 365 days on
         QVERIFY(!picker->selectable(QDate(2027, 3, 11)));
         QVERIFY(picker->choose(QDate(2026, 3, 14)));
         picker->accept();

@@ -28,19 +28,27 @@ private slots:
         QTest::addColumn<QList<PoAction>>("actions");
         const PurchaseColors& c = purchaseColors();
         using A = PoAction;
-        QTest::newRow("draft") << "draft" << "Draft" << Tone::neutral << c.otherStatus
+        QTest::newRow("draft") << "draft"
+                               << "Draft" << Tone::neutral << c.otherStatus
                                << QList<A>{A::receive, A::cancel, A::remove};
-        QTest::newRow("sent") << "sent" << "Sent" << Tone::info << c.otherStatus << QList<A>{A::receive, A::cancel};
-        QTest::newRow("partial") << "partial" << "Partly received" << Tone::warning << c.partial
+        QTest::newRow("sent") << "sent"
+                              << "Sent" << Tone::info << c.otherStatus << QList<A>{A::receive, A::cancel};
+        QTest::newRow("partial") << "partial"
+                                 << "Partly received" << Tone::warning << c.partial
                                  << QList<A>{A::receive, A::cancel};
-        QTest::newRow("received") << "received" << "Received" << Tone::success << c.received << QList<A>{A::unpost};
-        QTest::newRow("canceled") << "canceled" << "Cancelled" << Tone::danger << c.canceled << QList<A>{};
+        QTest::newRow("received") << "received"
+                                  << "Received" << Tone::success << c.received << QList<A>{A::unpost};
+        QTest::newRow("canceled") << "canceled"
+                                  << "Cancelled" << Tone::danger << c.canceled << QList<A>{};
         // The spelling of stocktakes and customer orders is not a purchase order's.
-        QTest::newRow("cancelled, two l") << "cancelled" << "po_cancelled" << Tone::neutral << c.otherStatus
-                                          << QList<A>{};
-        QTest::newRow("capitalised") << "Draft" << "po_Draft" << Tone::neutral << c.otherStatus << QList<A>{};
-        QTest::newRow("unknown") << "archived" << "po_archived" << Tone::neutral << c.otherStatus << QList<A>{};
-        QTest::newRow("empty") << "" << "po_" << Tone::neutral << c.otherStatus << QList<A>{};
+        QTest::newRow("cancelled, two l") << "cancelled"
+                                          << "po_cancelled" << Tone::neutral << c.otherStatus << QList<A>{};
+        QTest::newRow("capitalised") << "Draft"
+                                     << "po_Draft" << Tone::neutral << c.otherStatus << QList<A>{};
+        QTest::newRow("unknown") << "archived"
+                                 << "po_archived" << Tone::neutral << c.otherStatus << QList<A>{};
+        QTest::newRow("empty") << ""
+                               << "po_" << Tone::neutral << c.otherStatus << QList<A>{};
     }
     void statuses() {
         QFETCH(QString, status);
@@ -68,7 +76,8 @@ private slots:
     void day_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("day");
-        QTest::newRow("UTC evening is the next local day") << QJsonValue("2024-03-05T22:30:00Z") << "06.03.2024";
+        QTest::newRow("UTC evening is the next local day")
+            << QJsonValue("2024-03-05T22:30:00Z") << "06.03.2024";
         QTest::newRow("offset") << QJsonValue("2024-03-05T23:30:00-01:00") << "06.03.2024";
         QTest::newRow("milliseconds") << QJsonValue("2024-12-31T18:59:59.999Z") << "31.12.2024";
         QTest::newRow("no zone is local time") << QJsonValue("2024-03-05T22:30:00") << "05.03.2024";
@@ -94,25 +103,31 @@ private slots:
         QTest::addColumn<double>("converted"); // -1: none
         QTest::newRow("no currency, whatever the rate")
             << QByteArray(R"({"total": 100, "exchangeRate": 12650})") << "UZS" << false << 100.0 << -1.0;
-        QTest::newRow("the shop's currency") << QByteArray(R"({"currency": "UZS", "total": 100, "exchangeRate": 2})")
-                                             << "UZS" << false << 100.0 << -1.0;
+        QTest::newRow("the shop's currency")
+            << QByteArray(R"({"currency": "UZS", "total": 100, "exchangeRate": 2})") << "UZS" << false
+            << 100.0 << -1.0;
         QTest::newRow("foreign with a rate")
-            << QByteArray(R"({"currency": "USD", "total": 100.5, "extraCostsTotal": 20, "exchangeRate": 12650})")
+            << QByteArray(
+                   R"({"currency": "USD", "total": 100.5, "extraCostsTotal": 20, "exchangeRate": 12650})")
             << "USD" << true << 120.5 << 1524325.0;
-        QTest::newRow("rate as text") << QByteArray(R"({"currency": "USD", "total": "10", "exchangeRate": "12650.5"})")
-                                      << "USD" << true << 10.0 << 126505.0;
+        QTest::newRow("rate as text")
+            << QByteArray(R"({"currency": "USD", "total": "10", "exchangeRate": "12650.5"})") << "USD" << true
+            << 10.0 << 126505.0;
         QTest::newRow("halves away from zero")
-            << QByteArray(R"({"currency": "EUR", "total": 1, "exchangeRate": 2.5})") << "EUR" << true << 1.0 << 3.0;
-        QTest::newRow("rate 0") << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": 0})") << "USD"
-                                << false << 10.0 << -1.0;
-        QTest::newRow("rate missing") << QByteArray(R"({"currency": "USD", "total": 10})") << "USD" << false << 10.0
-                                      << -1.0;
-        QTest::newRow("rate not a number") << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": "abc"})")
-                                           << "USD" << false << 10.0 << -1.0;
-        QTest::newRow("negative rate") << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": -3})")
-                                       << "USD" << false << 10.0 << -1.0;
-        QTest::newRow("totals as junk") << QByteArray(R"({"total": "x", "extraCostsTotal": null})") << "UZS" << false
-                                        << 0.0 << -1.0;
+            << QByteArray(R"({"currency": "EUR", "total": 1, "exchangeRate": 2.5})") << "EUR" << true << 1.0
+            << 3.0;
+        QTest::newRow("rate 0") << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": 0})")
+                                << "USD" << false << 10.0 << -1.0;
+        QTest::newRow("rate missing")
+            << QByteArray(R"({"currency": "USD", "total": 10})") << "USD" << false << 10.0 << -1.0;
+        QTest::newRow("rate not a number")
+            << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": "abc"})") << "USD" << false
+            << 10.0 << -1.0;
+        QTest::newRow("negative rate")
+            << QByteArray(R"({"currency": "USD", "total": 10, "exchangeRate": -3})") << "USD" << false << 10.0
+            << -1.0;
+        QTest::newRow("totals as junk")
+            << QByteArray(R"({"total": "x", "extraCostsTotal": null})") << "UZS" << false << 0.0 << -1.0;
     }
     void foreign() {
         QFETCH(QByteArray, order);
@@ -142,10 +157,11 @@ private slots:
         QTest::newRow("variant without a product") << QByteArray(R"({"variant": {"name": "XL"}})") << ", XL";
         QTest::newRow("new product") << QByteArray(R"({"variant": null, "newProductName": "Пион Sarah"})")
                                      << "Пион Sarah";
-        QTest::newRow("new product, no variant key") << QByteArray(R"({"newProductName": "Пион Sarah"})")
-                                                     << "Пион Sarah";
+        QTest::newRow("new product, no variant key")
+            << QByteArray(R"({"newProductName": "Пион Sarah"})") << "Пион Sarah";
         QTest::newRow("a variant wins over a new name")
-            << QByteArray(R"({"variant": {"product": {"name": "Тюльпан"}}, "newProductName": "x"})") << "Тюльпан";
+            << QByteArray(R"({"variant": {"product": {"name": "Тюльпан"}}, "newProductName": "x"})")
+            << "Тюльпан";
         QTest::newRow("nothing") << QByteArray("{}") << "";
     }
     void lineNames() {

@@ -47,20 +47,19 @@ private slots:
     void refusals_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
-        QTest::newRow("no items") << QByteArray(R"({"locationId": "loc1", "currency": "UZS", "items": []})") << 422;
+        QTest::newRow("no items") << QByteArray(R"({"locationId": "loc1", "currency": "UZS", "items": []})")
+                                  << 422;
         QTest::newRow("items missing") << QByteArray(R"({"locationId": "loc1", "currency": "UZS"})") << 422;
-        QTest::newRow("foreign without a rate")
-            << QByteArray(R"({"locationId": "loc1", "currency": "USD",
+        QTest::newRow("foreign without a rate") << QByteArray(R"({"locationId": "loc1", "currency": "USD",
                               "items": [{"variantId": "v1001", "quantityOrdered": 1, "costPrice": 1}]})")
-            << 422;
+                                                << 422;
         QTest::newRow("foreign with rate 0")
             << QByteArray(R"({"locationId": "loc1", "currency": "USD", "exchangeRate": 0,
                               "items": [{"variantId": "v1001", "quantityOrdered": 1, "costPrice": 1}]})")
             << 422;
-        QTest::newRow("unknown variant")
-            << QByteArray(R"({"locationId": "loc1", "currency": "UZS",
+        QTest::newRow("unknown variant") << QByteArray(R"({"locationId": "loc1", "currency": "UZS",
                               "items": [{"variantId": "v-none", "quantityOrdered": 1, "costPrice": 1}]})")
-            << 422;
+                                         << 422;
     }
     void refusals() {
         QFETCH(QByteArray, body);
@@ -88,7 +87,8 @@ private slots:
         const QJsonArray lines = order.value("items").toArray();
         QCOMPARE(lines.at(0).toObject().value("extraCost").toDouble(), 5.0);
         QCOMPARE(lines.at(1).toObject().value("extraCost").toDouble(), 5.0);
-        QCOMPARE(_post("/purchase-orders", body).second.value("number").toString(), QStringLiteral("PO-0002"));
+        QCOMPARE(_post("/purchase-orders", body).second.value("number").toString(),
+                 QStringLiteral("PO-0002"));
 
         const double before = _stock("v1001", "loc2");
         const QString id = order.value("id").toString();
@@ -97,14 +97,16 @@ private slots:
         QCOMPARE(received.value("status").toString(), QStringLiteral("received"));
         QCOMPARE(_stock("v1001", "loc2"), before + 3);
         // The new product entered the catalog with its stock.
-        const QString newVariant = received.value("items").toArray().at(1).toObject().value("variantId").toString();
+        const QString newVariant =
+            received.value("items").toArray().at(1).toObject().value("variantId").toString();
         QVERIFY(!newVariant.isEmpty());
         QCOMPARE(_stock(newVariant, "loc2"), 2.0);
         const QJsonArray movements = _app->server().withData(
             [](dev::DevServer& s) { return s.collection("org1", "stock_movements"); });
         int purchases = 0;
         for (const QJsonValue& m : movements)
-            if (m.toObject().value("type") == "purchase" && m.toObject().value("referenceId") == id) ++purchases;
+            if (m.toObject().value("type") == "purchase" && m.toObject().value("referenceId") == id)
+                ++purchases;
         QCOMPARE(purchases, 2);
 
         // Received once: a second receiving is refused, and so is one of a canceled order.
@@ -123,17 +125,20 @@ private slots:
         const QJsonArray rows = await(Api::instance().all("/suppliers"));
         QStringList inactive;
         for (const QJsonValue& v : rows)
-            if (v.toObject().value("isActive") == QJsonValue(false)) inactive << v.toObject().value("id").toString();
+            if (v.toObject().value("isActive") == QJsonValue(false))
+                inactive << v.toObject().value("id").toString();
         QCOMPARE(rows.size(), 4);
         QCOMPARE(inactive, QStringList{"sup3"});
     }
 
 private:
     QJsonArray _orders() const {
-        return _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "purchase_orders"); });
+        return _app->server().withData(
+            [](dev::DevServer& s) { return s.collection("org1", "purchase_orders"); });
     }
     double _stock(const QString& variant, const QString& location) const {
-        return _app->server().withData([&](dev::DevServer& s) { return dev::stockOf(s, "org1", variant, location); });
+        return _app->server().withData(
+            [&](dev::DevServer& s) { return dev::stockOf(s, "org1", variant, location); });
     }
 
     std::unique_ptr<AppFixture> _app;

@@ -54,7 +54,8 @@ void _prepare() {
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
-    Disk::writeNow(QStringLiteral("catalog"), QJsonObject{{"products", _parse(_products)}, {"paymentMethods", QJsonArray{}}});
+    Disk::writeNow(QStringLiteral("catalog"),
+                   QJsonObject{{"products", _parse(_products)}, {"paymentMethods", QJsonArray{}}});
     QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
                        {"org", QJsonObject{{"id", "org1"},
                                            {"name", "Gulzor Flowers"},
@@ -70,10 +71,10 @@ void _prepare() {
     QCoro::waitFor(Offline::instance().remember(api.url(QStringLiteral("/currencies")), _parse(_currencies)));
     QCoro::waitFor(Offline::instance().remember(
         api.url(QStringLiteral("/suppliers"), QJsonObject{{"page", 1}, {"limit", 200}}), _parse(_suppliers)));
-    const QJsonObject currencies = QJsonObject{
-        {"USD", QJsonObject{{"code", "USD"}, {"precision", 2}, {"symbol", "$"}}},
-        {"EUR", QJsonObject{{"code", "EUR"}, {"precision", 2}, {"symbol", "€"}}},
-        {"RUB", QJsonObject{{"code", "RUB"}, {"precision", 2}, {"symbol", "₽"}}}};
+    const QJsonObject currencies =
+        QJsonObject{{"USD", QJsonObject{{"code", "USD"}, {"precision", 2}, {"symbol", "$"}}},
+                    {"EUR", QJsonObject{{"code", "EUR"}, {"precision", 2}, {"symbol", "€"}}},
+                    {"RUB", QJsonObject{{"code", "RUB"}, {"precision", 2}, {"symbol", "₽"}}}};
     CurrencyRates::setForTests(QJsonArray{QJsonObject{{"code", "USD"}, {"rateToUzs", "12650.00"}},
                                           QJsonObject{{"code", "EUR"}, {"rateToUzs", "14385.70"}},
                                           QJsonObject{{"code", "RUB"}, {"rateToUzs", "160.42"}}},
@@ -111,7 +112,8 @@ void _loaded(QWidget* window) {
 void _addItem(QWidget* window, int row) {
     ui::testing::click(_find(window, QStringLiteral("poAddItem")));
     ui::testing::waitUntil([window] { return _find(window, QStringLiteral("itemPicker")) != nullptr; }, 2000);
-    if (auto* picker = static_cast<ItemPicker*>(_find(window, QStringLiteral("itemPicker")))) picker->choose(row);
+    if (auto* picker = static_cast<ItemPicker*>(_find(window, QStringLiteral("itemPicker"))))
+        picker->choose(row);
     ui::testing::waitUntil([window] { return _find(window, QStringLiteral("itemPicker")) == nullptr; }, 2000);
     ui::testing::settle();
 }
@@ -119,9 +121,11 @@ void _addItem(QWidget* window, int row) {
 void _foreign(QWidget* window) {
     _loaded(window);
     ui::testing::click(_find(window, QStringLiteral("poCurrency")));
-    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencyRow_USD")) != nullptr; }, 2000);
+    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencyRow_USD")) != nullptr; },
+                           2000);
     ui::testing::click(_find(window, QStringLiteral("currencyRow_USD")));
-    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencySheet")) == nullptr; }, 2000);
+    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencySheet")) == nullptr; },
+                           2000);
     ui::testing::settle();
     _type(window, "poRate", "12 650,5");
     _addItem(window, 0);
@@ -160,11 +164,13 @@ void _refused(QWidget* window) {
 void _sheet(QWidget* window) {
     _loaded(window);
     ui::testing::click(_find(window, QStringLiteral("poCurrency")));
-    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencySheet")) != nullptr; }, 2000);
+    ui::testing::waitUntil([window] { return _find(window, QStringLiteral("currencySheet")) != nullptr; },
+                           2000);
     ui::testing::settle();
 }
 
-const Registration _empty(Screen{"purchase-form", [] { return _form(); }, [](QWidget* w) { _loaded(w); }, 900});
+const Registration _empty(Screen{"purchase-form", [] { return _form(); }, [](QWidget* w) { _loaded(w); },
+                                 900});
 const Registration _filled(Screen{"purchase-form-foreign", [] { return _form(); }, _foreign, 1500});
 const Registration _error(Screen{"purchase-form-error", [] { return _form(); }, _refused, 1000});
 const Registration _currency(Screen{"purchase-currency-sheet", [] { return _form(); }, _sheet, 800});
