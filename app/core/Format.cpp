@@ -140,6 +140,8 @@ std::optional<double> parseQtyInput(const QString& text) {
     QString t = text.trimmed();
     t.remove(QLatin1Char(' '));
     t.replace(QLatin1Char(','), QLatin1Char('.'));
+    // A typed figure is plain decimal: a letter in it is a slip, never a power of ten.
+    if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return std::nullopt;
     return _readDecimal(t);
 }
 

@@ -61,7 +61,7 @@ QString formatQty(double value);
 std::optional<qint64> parseMoneyInput(const QString& text);
 
 // The text trimmed, inner spaces removed and "," read as ".", then read as a decimal number
-// (sign, digits, optional point and exponent); nothing when it is no finite number.
+// (sign, digits, optional point; no exponent); nothing when it is no finite number.
 std::optional<double> parseQtyInput(const QString& text);
 
 // A number the service sends as a number or as a text: a number unchanged, a text parsed as an

@@ -424,6 +424,12 @@ const SalesColors& salesColors() {
     return c;
 }
 
+const PurchaseColors& purchaseColors() {
+    static const PurchaseColors c{QColor(0x38, 0x8E, 0x3C), QColor(0xEF, 0x6C, 0x00), QColor(0xD3, 0x2F, 0x2F),
+                                  QColor(0x66, 0x70, 0x85)};
+    return c;
+}
+
 const CustomerColors& customerColors() {
     static const CustomerColors c{
         QColor(0x60, 0x7D, 0x8B),

@@ -299,6 +299,17 @@ struct SalesColors {
 
 const SalesColors& salesColors();
 
+// The purchase-order status colours of the document page's heading.
+struct PurchaseColors {
+    QColor received;    // #388E3C: "received"
+    QColor partial;     // #EF6C00: "partial"
+    QColor canceled;    // #D32F2F: "canceled"
+    QColor otherStatus; // #667085: "draft", "sent" and any other status
+    bool operator==(const PurchaseColors&) const = default;
+};
+
+const PurchaseColors& purchaseColors();
+
 // The till's own colours, besides the theme's and the kit's.
 struct TillColors {
     QColor lowStockChip;       // #F79009 at 16 %: the catalog pane's low-stock chip behind "v3_left"

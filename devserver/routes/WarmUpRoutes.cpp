@@ -58,12 +58,11 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // The badge counts, the orders and the first pages of sales, shifts and customers are served by
-    // their own modules.
+    // The badge counts, the orders, the purchase orders, the suppliers and the first pages of sales,
+    // shifts and customers are served by their own modules.
     // First pages of the sections.
     s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
     s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
-    s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));
     s.route("GET", "/inquiries", _list("inquiries", {"status"}));
     s.route("GET", "/stocktakes", _list("stocktakes", {"locationId", "status"}));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
@@ -75,7 +74,6 @@ void _register(DevServer& s) {
     s.route("GET", "/composites", _list("composites", {"status"}));
 
     // Whole lists, read page by page.
-    s.route("GET", "/suppliers", _list("suppliers"));
     s.route("GET", "/categories", _list("categories"));
     s.route("GET", "/brands", _list("brands"));
     s.route("GET", "/units", _list("units"));

@@ -240,10 +240,11 @@ private slots:
         QTest::newRow("spaces inside") << "2 500" << true << 2500.0;
         QTest::newRow("negative") << "-0,25" << true << -0.25;
         QTest::newRow("plus sign") << "+4" << true << 4.0;
-        QTest::newRow("exponent") << "1e3" << true << 1000.0;
+        QTest::newRow("exponent") << "1e3" << false << 0.0;
+        QTest::newRow("exponent with a comma") << "1,5E2" << false << 0.0;
         QTest::newRow("leading point") << ",5" << true << 0.5;
         QTest::newRow("trailing point") << "5." << true << 5.0;
-        QTest::newRow("underflow reads as zero") << "1e-999" << true << 0.0;
+        QTest::newRow("negative exponent") << "1e-999" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("only spaces") << "   " << false << 0.0;
         QTest::newRow("letter") << "x" << false << 0.0;

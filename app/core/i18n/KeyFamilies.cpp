@@ -46,6 +46,8 @@ constexpr QStringView _paymentTypes[] = {u"cash", u"card", u"qr", u"transfer", u
 // Bouquet listings: "fl_badge_" + a listing's "badge", "bq3_lang_" + a language of its texts.
 constexpr QStringView _listingBadges[] = {u"bestseller", u"new", u"sale", u"limited"};
 constexpr QStringView _listingLanguages[] = {u"ru", u"uz", u"en"};
+// "po_" + a purchase order's "status".
+constexpr QStringView _purchaseStatuses[] = {u"draft", u"sent", u"partial", u"received", u"canceled"};
 
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
@@ -59,6 +61,7 @@ constexpr KeyFamily _families[] = {
     {u"pmt_", _paymentTypes},
     {u"fl_badge_", _listingBadges},
     {u"bq3_lang_", _listingLanguages},
+    {u"po_", _purchaseStatuses},
 };
 
 } // namespace

@@ -1,0 +1,217 @@
+#include "purchasing/PurchaseFormScreen.h"
+
+#include "core/Api.h"
+#include "core/Clock.h"
+#include "core/CurrencyRates.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Json.h"
+#include "core/Offline.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "purchasing/CurrencySheet.h"
+#include "stock/ItemPicker.h"
+#include "stock/StockHelpers.h"
+#include "ui/DatePicker.h"
+#include "ui/Navigator.h"
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+// A prefilled quantity as its field shows it: a whole number as plain digits, a fraction as
+// formatQty writes it (which the form then does not read as a whole number).
+QString _prefillQty(double quantity) {
+    if (std::isfinite(quantity) && std::floor(quantity) == quantity && std::abs(quantity) < 1e15)
+        return QString::number(qint64(quantity));
+    return formatQty(quantity);
+}
+
+} // namespace
+
+PurchaseFormScreen::PurchaseFormScreen(std::optional<QString> supplierId, QList<PurchasePrefill> prefill,
+                                       QWidget* parent)
+    : ui::View(parent) {
+    setObjectName(QStringLiteral("purchaseForm"));
+    _d.base = Session::instance().currency();
+    _d.currency = _d.base;
+    _d.supplier = supplierId && !supplierId->isEmpty() ? supplierId : std::nullopt;
+    for (const PurchasePrefill& p : prefill) {
+        const std::optional<Item> item = Store::instance().byVariant(p.variantId);
+        if (item) _d.addItem(*item, _prefillQty(p.quantity));
+    }
+    spawn(CurrencyRates::instance().load(), QStringLiteral("purchase form rates"));
+    spawn(_loadCurrencies(), QStringLiteral("purchase form currencies"));
+    spawn(_loadSuppliers(), QStringLiteral("purchase form suppliers"));
+    connect(&CurrencyRates::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
+    _build();
+    refresh();
+}
+
+QCoro::Task<> PurchaseFormScreen::_loadCurrencies() {
+    ui::Guard guard(this);
+    QJsonValue answer;
+    try {
+        auto request = Api::instance().get(QStringLiteral("/currencies"));
+        answer = co_await std::move(request);
+    } catch (const ApiException&) {
+        co_return; // the sheet offers the shop's currency alone
+    }
+    if (!guard || !answer.isArray()) co_return;
+    _currencies = objectsOf(answer);
+}
+
+QCoro::Task<> PurchaseFormScreen::_loadSuppliers() {
+    ui::Guard guard(this);
+    QJsonArray rows;
+    try {
+        auto request = Api::instance().all(QStringLiteral("/suppliers"));
+        rows = co_await std::move(request);
+    } catch (const ApiException&) {
+        co_return; // the drop-down offers "-" alone
+    }
+    if (!guard) co_return;
+    QList<QJsonObject> active;
+    for (const QJsonObject& s : objectsOf(rows))
+        if (s.value(QStringLiteral("isActive")) != QJsonValue(false)) active.append(s);
+    _suppliers = active;
+    _syncSuppliers();
+}
+
+QCoro::Task<> PurchaseFormScreen::_add() {
+    if (_saving) co_return;
+    ui::Guard guard(this);
+    auto picking = pickItem(this);
+    const std::optional<Item> chosen = co_await std::move(picking);
+    if (!guard || !chosen) co_return;
+    if (_d.addItem(*chosen)) _rebuildLines();
+}
+
+QCoro::Task<> PurchaseFormScreen::_pickCurrency() {
+    if (_saving) co_return;
+    ui::Guard guard(this);
+    auto picking = pickCurrency(this, _currencies, _d.base);
+    const std::optional<QString> code = co_await std::move(picking);
+    if (!guard || !code) co_return;
+    if (!_d.chooseCurrency(*code, CurrencyRates::instance().rateOf(*code))) co_return;
+    if (_rateField) {
+        _regrouping = true;
+        _rateField->setText(_d.rate);
+        _regrouping = false;
+    }
+    refresh();
+}
+
+QCoro::Task<> PurchaseFormScreen::_pickExpected() {
+    ui::Guard guard(this);
+    const QDate today = Clock::now().date();
+    ui::DatePickerOptions options;
+    options.first = today.addDays(-30);
+    options.last = today.addDays(365);
+    options.initial = _d.expectedAt.value_or(today);
+    options.today = today;
+    options.title = kestrova::tr("expected_date");
+    options.monthNames = kestrova::tr("pick_date_months").split(QLatin1Char(','));
+    options.weekdayNames = kestrova::tr("pick_date_weekdays").split(QLatin1Char(','));
+    options.cancelText = kestrova::tr("cancel");
+    options.okText = kestrova::tr("pick_date_ok");
+    auto picking = ui::showDatePicker(this, options);
+    const std::optional<QDate> day = co_await std::move(picking);
+    if (!guard || !day) co_return;
+    _d.expectedAt = *day;
+    refresh();
+}
+
+QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
+    if (_saving) co_return;
+    Session& session = Session::instance();
+    std::optional<QString> id = _createdId;
+    QJsonObject body;
+    if (!id) {
+        _d.locationId = session.locationId();
+        switch (_d.problem()) {
+        case PurchaseProblem::noItems:
+            toast(this, kestrova::tr("add_items_first"), true);
+            co_return;
+        case PurchaseProblem::badFields:
+            _marking = true;
+            _markFields();
+            toast(this, kestrova::tr("po_fix_fields"), true);
+            co_return;
+        case PurchaseProblem::rateRequired:
+            toast(this, kestrova::tr("cu_rate_required"), true);
+            co_return;
+        case PurchaseProblem::none:
+            break;
+        }
+        // What the user confirmed is what is sent: the body is made before the first await.
+        body = _d.body();
+    } else if (!receive) {
+        // The order was created by an earlier press whose receiving failed: it is the draft.
+        _close();
+        co_return;
+    }
+
+    ui::Guard guard(this);
+    const quint64 generation = session.generation();
+    const QString org = session.orgId();
+    const auto sameSession = [&] { return session.generation() == generation && session.orgId() == org; };
+    _saving = true;
+    refresh();
+    std::optional<ApiException> failure;
+    try {
+        if (!id) {
+            auto creating = Api::instance().post(QStringLiteral("/purchase-orders"), body);
+            const QJsonValue answer = co_await std::move(creating);
+            if (!guard || !sameSession()) co_return;
+            const QString created =
+                answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
+            // A success that names no order says nothing about what the service holds.
+            if (created.isEmpty())
+                throw ApiException(0, QStringLiteral("The answer is not a purchase order"));
+            id = created;
+            _createdId = created;
+        }
+        if (receive) {
+            auto receiving = Api::instance().post(QStringLiteral("/purchase-orders/") + pathSegment(*id) +
+                                                      QStringLiteral("/receive"),
+                                                  QJsonObject{});
+            co_await std::move(receiving);
+            if (!guard || !sameSession()) co_return;
+            // Receiving changed the stock the till sells.
+            auto syncing = Store::instance().sync();
+            co_await std::move(syncing);
+        }
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (!guard || !sameSession()) co_return;
+    if (failure) {
+        _saving = false;
+        refresh();
+        toast(this, _err(*failure), true);
+        co_return;
+    }
+    _close();
+}
+
+void PurchaseFormScreen::_close() {
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
+}
+
+QCoro::Task<bool> openPurchaseForm(QWidget* context, std::optional<QString> supplierId,
+                                   QList<PurchasePrefill> prefill, qreal maxWidth) {
+    ui::Navigator* nav = ui::Navigator::of(context);
+    if (!nav) co_return false;
+    auto pushing = nav->push(new ui::AppRoute(
+        [supplierId, prefill]() -> QWidget* { return new PurchaseFormScreen(supplierId, prefill); },
+        maxWidth));
+    const QVariant result = co_await std::move(pushing);
+    co_return result.toBool();
+}
+
+} // namespace kestrova

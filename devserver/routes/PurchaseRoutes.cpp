@@ -1,0 +1,266 @@
+// Suppliers and purchase orders: the supplier list, the order list and one order, the creation of
+// an order (numbered "PO-000N", a draft, its totals and units, its extra costs spread over the
+// lines) and the receiving of everything still open into stock at the order's location, each
+// receipt recorded as a stock movement. A product ordered before it was in the catalog enters the
+// catalog when it is received.
+#include "DevServer.h"
+#include "routes/Common.h"
+#include "routes/StoreRoutes.h"
+
+#include <cmath>
+
+namespace kestrova::dev {
+
+namespace {
+
+const QString _orders = QStringLiteral("purchase_orders");
+
+double _poNum(const QJsonValue& v) {
+    if (v.isDouble()) return v.toDouble();
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0;
+}
+
+// The shop's rows whose fields equal the request's values of `filters` (those it gives).
+QJsonArray _poMatching(DevServer& s, const Request& r, const QString& orgId, const QString& collection,
+                       const QStringList& filters) {
+    QJsonArray out;
+    for (const QJsonValue& v : s.collection(orgId, collection)) {
+        const QJsonObject row = v.toObject();
+        bool keep = true;
+        for (const QString& f : filters)
+            if (r.query.contains(f)) keep = keep && idText(row.value(f)) == r.query.value(f);
+        if (keep) out.append(row);
+    }
+    return out;
+}
+
+QString _poShopCurrency(DevServer& s, const QString& orgId) {
+    const QString code = organization(s, orgId).value("currency").toString();
+    return code.isEmpty() ? QStringLiteral("UZS") : code;
+}
+
+QJsonObject _poNamed(DevServer& s, const QString& orgId, const QString& collection, const QString& id) {
+    if (id.isEmpty()) return {};
+    const auto row = s.get(orgId, collection, id);
+    if (!row) return {};
+    return {{"id", row->value("id")}, {"name", row->value("name")}};
+}
+
+// The share of each line in the extra costs: by quantity or by goods value, equally when the basis
+// of the mode is 0 over all lines. Unrounded, as the service keeps it.
+QList<double> _poSpread(const QJsonArray& lines, const QJsonArray& extras) {
+    QList<double> shares(lines.size(), 0.0);
+    if (lines.isEmpty()) return shares;
+    for (const QJsonValue& ev : extras) {
+        const QJsonObject extra = ev.toObject();
+        const double amount = _poNum(extra.value("amount"));
+        const bool byValue = extra.value("mode").toString() == "by_value";
+        QList<double> basis;
+        double sum = 0;
+        for (const QJsonValue& lv : lines) {
+            const QJsonObject l = lv.toObject();
+            const double b = byValue ? _poNum(l.value("total")) : _poNum(l.value("quantityOrdered"));
+            basis.append(b);
+            sum += b;
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            shares[i] += sum > 0 ? amount * basis[i] / sum : amount / double(lines.size());
+    }
+    return shares;
+}
+
+QString _poNextNumber(DevServer& s, const QString& orgId) {
+    qint64 top = 0;
+    for (const QJsonValue& v : s.collection(orgId, _orders)) {
+        const QString number = v.toObject().value("number").toString();
+        if (number.startsWith("PO-")) top = std::max(top, number.mid(3).toLongLong());
+    }
+    return QStringLiteral("PO-%1").arg(top + 1, 4, 10, QLatin1Char('0'));
+}
+
+// The catalog variant of a received new product: a product of its own with one variant.
+QString _poNewProduct(DevServer& s, const QString& orgId, const QJsonObject& line) {
+    const QString variantId = s.nextId("v-po");
+    const QJsonObject variant{{"id", variantId},
+                              {"name", QJsonValue::Null},
+                              {"sku", line.value("newProductSku").isString() ? line.value("newProductSku")
+                                                                             : QJsonValue(QJsonValue::Null)},
+                              {"price", _poNum(line.value("newProductPrice"))},
+                              {"costPrice", _poNum(line.value("costPrice"))},
+                              {"isActive", true},
+                              {"attributes", QJsonObject{}},
+                              {"inventory", QJsonArray{}}};
+    s.collection(orgId, "products")
+        .append(QJsonObject{{"id", s.nextId("p-po")},
+                            {"name", line.value("newProductName")},
+                            {"hasVariants", false},
+                            {"isActive", true},
+                            {"isService", false},
+                            {"productType", "physical"},
+                            {"imageUrl", QJsonValue::Null},
+                            {"images", QJsonArray{}},
+                            {"attributes", QJsonObject{}},
+                            {"variants", QJsonArray{variant}}});
+    return variantId;
+}
+
+QJsonObject _poVariant(DevServer& s, const QString& orgId, const QString& variantId) {
+    const auto ref = findVariant(s, orgId, variantId);
+    if (!ref) return {};
+    const QJsonObject p = productAt(s, orgId, *ref);
+    const QJsonObject v = variantAt(s, orgId, *ref);
+    return {{"id", v.value("id")},
+            {"name", v.value("name")},
+            {"sku", v.value("sku")},
+            {"product", QJsonObject{{"id", p.value("id")}, {"name", p.value("name")}}}};
+}
+
+Response _poCreate(DevServer& s, const Request& r, const Context& c) {
+    const QJsonObject body = r.object();
+    const QJsonArray items = body.value("items").toArray();
+    if (items.isEmpty()) return Response::error(422, "Add at least one item");
+    const QString base = _poShopCurrency(s, c.orgId);
+    const QString currency =
+        body.value("currency").toString().isEmpty() ? base : body.value("currency").toString();
+    const double rate = _poNum(body.value("exchangeRate"));
+    if (currency != base && !(rate > 0))
+        return Response::error(422, "A foreign currency needs an exchange rate above 0");
+    // The order's id first: a test that scripts an answer for its path can tell it in advance.
+    const QString orderId = s.nextId("po");
+
+    QJsonArray lines;
+    double total = 0, units = 0;
+    for (const QJsonValue& v : items) {
+        const QJsonObject item = v.toObject();
+        const double qty = _poNum(item.value("quantityOrdered"));
+        const double cost = _poNum(item.value("costPrice"));
+        if (!(qty > 0)) return Response::error(422, "Every line needs a quantity above 0");
+        QJsonObject line{{"id", s.nextId("poi")},
+                         {"quantityOrdered", qty},
+                         {"quantityReceived", 0},
+                         {"costPrice", cost},
+                         {"total", qty * cost}};
+        const QString variantId = idText(item.value("variantId"));
+        if (!variantId.isEmpty()) {
+            const QJsonObject variant = _poVariant(s, c.orgId, variantId);
+            if (variant.isEmpty()) return Response::error(422, "Unknown variant " + variantId);
+            line.insert("variantId", variantId);
+            line.insert("variant", variant);
+        } else {
+            const QString name = item.value("newProductName").toString().trimmed();
+            if (name.isEmpty()) return Response::error(422, "A line needs a variant or a new product's name");
+            line.insert("variant", QJsonValue::Null);
+            line.insert("newProductName", name);
+            if (item.contains("newProductSku")) line.insert("newProductSku", item.value("newProductSku"));
+            line.insert("newProductPrice", _poNum(item.value("newProductPrice")));
+        }
+        total += qty * cost;
+        units += qty;
+        lines.append(line);
+    }
+    const QJsonArray extras = body.value("extraCosts").toArray();
+    double extraTotal = 0;
+    for (const QJsonValue& e : extras)
+        extraTotal += _poNum(e.toObject().value("amount"));
+    const QList<double> shares = _poSpread(lines, extras);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        line.insert("extraCost", shares[i]);
+        lines.replace(i, line);
+    }
+
+    const QString locationId = idText(body.value("locationId"));
+    const QString supplierId = idText(body.value("supplierId"));
+    const QJsonObject supplier = _poNamed(s, c.orgId, "suppliers", supplierId);
+    const QJsonObject location = _poNamed(s, c.orgId, "locations", locationId);
+    QJsonObject order{
+        {"id", orderId},
+        {"number", _poNextNumber(s, c.orgId)},
+        {"status", "draft"},
+        {"locationId", locationId},
+        {"location", location.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(location)},
+        {"supplierId", supplierId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplierId)},
+        {"supplier", supplier.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(supplier)},
+        {"currency", currency},
+        {"exchangeRate", currency != base ? rate : 1.0},
+        {"total", total},
+        {"extraCostsTotal", extraTotal},
+        {"extraCosts", extras},
+        {"unitsCount", units},
+        {"notes", body.value("notes").isString() ? body.value("notes") : QJsonValue(QJsonValue::Null)},
+        {"expectedAt",
+         body.value("expectedAt").isString() ? body.value("expectedAt") : QJsonValue(QJsonValue::Null)},
+        {"createdAt", nowIso()},
+        {"items", lines}};
+    s.collection(c.orgId, _orders).append(order);
+    return Response::json(order, 201);
+}
+
+Response _poReceive(DevServer& s, const Request&, const Context& c) {
+    const QString id = c.params.value(0);
+    std::optional<QJsonObject> found = s.get(c.orgId, _orders, id);
+    if (!found) return Response::error(404, "Purchase order not found");
+    QJsonObject order = *found;
+    const QString status = order.value("status").toString();
+    if (status == "canceled") return Response::error(409, "The order is canceled");
+    if (status == "received") return Response::error(409, "The order is received already");
+    const QString locationId = idText(order.value("locationId"));
+    const QJsonObject user = publicUser(s, c.userId, c.orgId);
+    QJsonArray lines = order.value("items").toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        const double open = _poNum(line.value("quantityOrdered")) - _poNum(line.value("quantityReceived"));
+        if (!(open > 0)) continue;
+        QString variantId = idText(line.value("variantId"));
+        if (variantId.isEmpty() || !findVariant(s, c.orgId, variantId)) {
+            variantId = _poNewProduct(s, c.orgId, line);
+            line.insert("variantId", variantId);
+            line.insert("variant", _poVariant(s, c.orgId, variantId));
+        }
+        const double before = stockOf(s, c.orgId, variantId, locationId);
+        addStock(s, c.orgId, variantId, locationId, open);
+        s.collection(c.orgId, "stock_movements")
+            .append(
+                QJsonObject{{"id", s.nextId("mv")},
+                            {"variantId", variantId},
+                            {"locationId", locationId},
+                            {"type", "purchase"},
+                            {"quantity", open},
+                            {"quantityBefore", before},
+                            {"quantityAfter", before + open},
+                            {"referenceId", order.value("id")},
+                            {"notes", order.value("number")},
+                            {"createdAt", nowIso()},
+                            {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}});
+        line.insert("quantityReceived", _poNum(line.value("quantityOrdered")));
+        lines.replace(i, line);
+    }
+    order.insert("items", lines);
+    order.insert("status", "received");
+    order.insert("receivedAt", nowIso());
+    s.put(c.orgId, _orders, order);
+    return Response::json(order);
+}
+
+void _register(DevServer& s) {
+    s.route("GET", "/suppliers", [](DevServer& s, const Request& r, const Context& c) {
+        return paged(r, s.collection(c.orgId, "suppliers"));
+    });
+    s.route("GET", "/purchase-orders", [](DevServer& s, const Request& r, const Context& c) {
+        return paged(r, _poMatching(s, r, c.orgId, _orders, {"locationId", "status", "supplierId"}));
+    });
+    s.route("GET", "/purchase-orders/:id", [](DevServer& s, const Request&, const Context& c) {
+        const auto order = s.get(c.orgId, _orders, c.params.value(0));
+        return order ? Response::json(*order) : Response::error(404, "Purchase order not found");
+    });
+    s.route("POST", "/purchase-orders", _poCreate);
+    s.route("POST", "/purchase-orders/:id/receive", _poReceive);
+}
+
+ModuleRegistration _reg("purchasing", _register);
+
+} // namespace
+
+} // namespace kestrova::dev
