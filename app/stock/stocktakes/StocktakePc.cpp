@@ -281,18 +281,24 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
     header->addSpacing(8);
     _title = new ui::Label({}, TextStyle{28, 34, 800, c.text, {}});
     _title->setObjectName(QStringLiteral("stPcTitle"));
+    _title->setWordWrap(false);
+    _title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(_title);
     header->addSpacing(24);
     _ofTotal = new ui::Label({}, moneyStyle(16, {c.text, 700}));
     _ofTotal->setObjectName(QStringLiteral("stPcOfTotal"));
+    _ofTotal->setWordWrap(false);
+    _ofTotal->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(_ofTotal);
     header->addSpacing(12);
     _progress = new StocktakeProgress;
     _progress->setFixedWidth(180);
+    _progress->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     header->addWidget(_progress, 0, Qt::AlignVCenter);
     header->addSpacing(12);
     _percent = new ui::Label({}, theme().text.bodyMedium.withColor(c.textSecondary));
     _percent->setObjectName(QStringLiteral("stPcPercent"));
+    _percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(_percent);
     header->addStretch(1);
     _pillSlot = new QHBoxLayout;
@@ -430,6 +436,9 @@ void StocktakePcPage::sync() {
     const bool draft = s.draft();
     const bool hide = s.hide();
     _title->setText(kestrova::tr("sk_stocktake_n").replace(QStringLiteral("{n}"), s.number()));
+    // The title is never cut: the space between it and the status gives way first.
+    _title->setMinimumWidth(int(QFontMetricsF(_title->textStyle().font()).horizontalAdvance(_title->text())) +
+                            4);
     _ofTotal->setText(kestrova::tr("sk_n_of_m")
                           .replace(QStringLiteral("{n}"), QString::number(lines.counted()))
                           .replace(QStringLiteral("{m}"), QString::number(lines.total())));
@@ -440,6 +449,7 @@ void StocktakePcPage::sync() {
         delete _pill;
         _pill = new Pill(stocktakeLabel(_pillStatus), stocktakeTone(_pillStatus));
         _pill->setObjectName(QStringLiteral("stPcStatus"));
+        _pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         _pillSlot->addWidget(_pill, 0, Qt::AlignVCenter);
     }
     _menu->setVisible(draft);

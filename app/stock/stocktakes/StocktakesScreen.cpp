@@ -87,14 +87,18 @@ public:
         const TextStyle title = text.bodyLarge.withColor(c.text);
         p->setFont(title.font());
         p->setPen(title.color);
-        p->drawText(
-            start.adjusted(0, 0, 0, -start.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
-            QFontMetricsF(title.font()).elidedText(stocktakeTitle(row), Qt::ElideRight, start.width()));
-        const TextStyle sub = text.bodyMedium.withColor(c.textSecondary);
-        p->setFont(sub.font());
-        p->setPen(sub.color);
-        p->drawText(start.adjusted(0, start.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                    stocktakeDay(row));
+        const QString day = stocktakeDay(row);
+        const QString shown =
+            QFontMetricsF(title.font()).elidedText(stocktakeTitle(row), Qt::ElideRight, start.width());
+        if (day.isEmpty()) {
+            p->drawText(start, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        } else {
+            p->drawText(start.adjusted(0, 0, 0, -start.height() / 2), Qt::AlignLeft | Qt::AlignBottom, shown);
+            const TextStyle sub = text.bodyMedium.withColor(c.textSecondary);
+            p->setFont(sub.font());
+            p->setPen(sub.color);
+            p->drawText(start.adjusted(0, start.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, day);
+        }
         p->restore();
     }
 };
