@@ -182,7 +182,10 @@ void StocktakesPc::sync() {
         _cardKey = cardKey;
         delete _card;
         _card = shown ? _buildCard(*shown) : nullptr;
-        if (_card) _sideBox->addWidget(_card);
+        if (_card) {
+            _sideBox->addWidget(_card);
+            _card->show();
+        }
     }
     _side->setVisible(shown.has_value());
 }
