@@ -460,4 +460,9 @@ const BouquetColors& bouquetColors() {
     return c;
 }
 
+const StocktakeColors& stocktakeColors() {
+    static const StocktakeColors c{QColor(0xEF, 0x6C, 0x00), QColor(0x38, 0x8E, 0x3C), QColor(0xD3, 0x2F, 0x2F)};
+    return c;
+}
+
 } // namespace kestrova

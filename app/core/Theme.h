@@ -327,4 +327,16 @@ struct TillColors {
 
 const TillColors& tillColors();
 
+// The stocktakes' own colours, besides the theme's and the kit's.
+struct StocktakeColors {
+    QColor draft;     // #EF6C00: a draft's status colour (the document's phone summary line); any
+                      // unknown status too
+    QColor posted;    // #388E3C: a posted stocktake's status colour; a positive difference of a line
+    QColor cancelled; // #D32F2F: a cancelled stocktake's status colour; a negative difference of a
+                      // line, the phone's cancel button and the count dialog's remove button
+    bool operator==(const StocktakeColors&) const = default;
+};
+
+const StocktakeColors& stocktakeColors();
+
 } // namespace kestrova

@@ -1,0 +1,405 @@
+#include "stock/stocktakes/StocktakeScreen.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Async.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Json.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "shell/kit/Toolbar.h"
+#include "stock/ItemPicker.h"
+#include "stock/StockHelpers.h"
+#include "stock/StockRecord.h"
+#include "stock/stocktakes/StocktakeLayouts.h"
+#include "stock/stocktakes/StocktakeViews.h"
+#include "ui/Modals.h"
+#include "ui/Responsive.h"
+#include "ui/controls/TextField.h"
+
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace kestrova {
+
+StocktakeScreen::StocktakeScreen(QString id, QWidget* parent) : ui::View(parent), _id(std::move(id)) {
+    setObjectName(QStringLiteral("stocktakeScreen"));
+    _lines = new StocktakeLines(this);
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _phone = new StocktakePhonePage(this);
+    _stack->addWidget(_phone);
+    // Crossing the desktop breakpoint switches the layout at once, keeping every piece of state.
+    auto* points = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
+    connect(points, &ui::Breakpoints::crossed, this, [this](int) { scheduleRefresh(); });
+    refresh();
+    spawn(_load(), QStringLiteral("stocktake"));
+}
+
+bool StocktakeScreen::draft() const {
+    return _hasDoc && status() == u"draft";
+}
+
+bool StocktakeScreen::admin() const {
+    const QString role = Session::instance().role();
+    return role == u"owner" || role == u"admin";
+}
+
+bool StocktakeScreen::hide() const {
+    return _doc.value(QStringLiteral("hideExpected")).toBool();
+}
+
+QString StocktakeScreen::status() const {
+    return _doc.value(QStringLiteral("status")).toVariant().toString();
+}
+
+QString StocktakeScreen::number() const {
+    return jsonValueText(_doc.value(QStringLiteral("number")));
+}
+
+bool StocktakeScreen::showsPc() const {
+    return _pcShown;
+}
+
+void StocktakeScreen::setQuery(const QString& text) {
+    _lines->setQuery(text);
+    scheduleRefresh();
+}
+
+void StocktakeScreen::setFilter(LineFilter filter) {
+    _lines->setFilter(filter);
+    scheduleRefresh();
+}
+
+double StocktakeScreen::stepBase(const QJsonObject& line) {
+    if (const std::optional<double> counted = countedOf(line)) return *counted;
+    if (const std::optional<double> expected = expectedOf(line)) return *expected;
+    return 0;
+}
+
+QString StocktakeScreen::_path(const QString& suffix) const {
+    return QStringLiteral("/stocktakes/") + pathSegment(_id) + suffix;
+}
+
+void StocktakeScreen::_setDoc(const QJsonObject& doc) {
+    _doc = doc;
+    const QJsonValue items = _doc.take(QStringLiteral("items"));
+    _hasDoc = true;
+    _lines->setLines(objectsOf(items));
+    scheduleRefresh();
+}
+
+bool StocktakeScreen::_adopt(const QJsonValue& answer) {
+    if (!answer.isObject()) return false;
+    const QJsonObject doc = answer.toObject();
+    if (doc.value(QStringLiteral("_queued")).toBool() || !doc.value(QStringLiteral("items")).isArray())
+        return false;
+    _setDoc(doc);
+    return true;
+}
+
+void StocktakeScreen::_applyToLine(const QString& lineId, const QJsonObject& change) {
+    const int i = _lines->indexOfId(lineId);
+    if (i < 0) return;
+    QJsonObject line = _lines->lines().at(i);
+    for (auto it = change.begin(); it != change.end(); ++it)
+        line.insert(it.key(), it.value());
+    if (change.contains(QStringLiteral("countedQty"))) {
+        const std::optional<double> counted = countedOf(line);
+        const std::optional<double> expected = expectedOf(line);
+        line.insert(QStringLiteral("difference"),
+                    counted && expected ? QJsonValue(*counted - *expected) : QJsonValue(QJsonValue::Null));
+    }
+    _lines->replaceLine(i, line);
+    scheduleRefresh();
+}
+
+QCoro::Task<> StocktakeScreen::_load() {
+    StockGuard guard(this);
+    try {
+        auto request = Api::instance().get(_path());
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard) co_return;
+        // An answer that is not a document is no document: the one shown stays.
+        if (!answer.isObject()) throw ApiException(0, QStringLiteral("not a stocktake"));
+        _setDoc(answer.toObject());
+    } catch (const ApiException& e) {
+        if (!guard) co_return;
+        _error = _err(e);
+        scheduleRefresh();
+    }
+}
+
+QCoro::Task<> StocktakeScreen::_run(std::function<QCoro::Task<>()> action) {
+    StockGuard guard(this);
+    ++_busy;
+    refresh();
+    try {
+        auto task = action();
+        co_await std::move(task);
+    } catch (const ApiException& e) {
+        if (guard) toast(this, _err(e), true);
+    }
+    if (!guard) co_return;
+    --_busy;
+    refresh();
+}
+
+QCoro::Task<bool> StocktakeScreen::_confirm(QString title) {
+    auto ask = ui::showConfirm(this, title, QString(), kestrova::tr("cancel"), kestrova::tr("done"));
+    const bool yes = co_await std::move(ask);
+    co_return yes;
+}
+
+QCoro::Task<> StocktakeScreen::_count(QJsonObject line) {
+    if (!draft() || busy()) co_return;
+    const bool askReason = !hide() && expectedOf(line).has_value();
+    StockGuard guard(this);
+    auto dialog = askCount(this, line, askReason);
+    const std::optional<CountAnswer> answer = co_await std::move(dialog);
+    if (!guard || !answer) co_return;
+    const QString lineId = idText(line.value(QStringLiteral("id")));
+    const QString path = _path(QStringLiteral("/items/") + pathSegment(lineId));
+    if (answer->action == CountAnswer::Action::remove) {
+        auto run = _run([this, path, lineId]() -> QCoro::Task<> {
+            StockGuard guard(this);
+            auto request = Api::instance().deleteResource(path);
+            const QJsonValue sent = co_await std::move(request);
+            if (!guard) co_return;
+            if (sent.toObject().value(QStringLiteral("_queued")).toBool()) {
+                // Waiting in the queue: the line goes at once, as it will on the service.
+                _lines->removeLine(_lines->indexOfId(lineId));
+                scheduleRefresh();
+                co_return;
+            }
+            auto reload = _load();
+            co_await std::move(reload);
+        });
+        co_await std::move(run);
+        co_return;
+    }
+    // Only what changed goes out: equal numbers are unchanged whatever their form.
+    QJsonObject body;
+    const std::optional<double> before = countedOf(line);
+    if (answer->quantity != before)
+        body.insert(QStringLiteral("countedQty"),
+                    answer->quantity ? QJsonValue(*answer->quantity) : QJsonValue(QJsonValue::Null));
+    if (askReason && answer->reason != line.value(QStringLiteral("reason")).toString())
+        body.insert(QStringLiteral("reason"),
+                    answer->reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(answer->reason));
+    if (body.isEmpty()) co_return;
+    auto run = _run([this, path, lineId, body]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request = Api::instance().patch(path, body);
+        const QJsonValue sent = co_await std::move(request);
+        if (!guard) co_return;
+        if (sent.toObject().value(QStringLiteral("_queued")).toBool()) {
+            // The reload would show the cached document without it; the count shows at once.
+            _applyToLine(lineId, body);
+            co_return;
+        }
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+void StocktakeScreen::_setQty(QJsonObject line, std::optional<double> quantity) {
+    if (!draft()) return;
+    // A count is never below zero, whatever the stepper was asked.
+    if (quantity && *quantity < 0) quantity = 0;
+    const QString lineId = idText(line.value(QStringLiteral("id")));
+    _applyToLine(lineId, {{QStringLiteral("countedQty"),
+                           quantity ? QJsonValue(*quantity) : QJsonValue(QJsonValue::Null)}});
+    _pendingQty.insert(lineId, quantity);
+    if (!_sendingQty.value(lineId)) spawn(_sendQty(lineId), QStringLiteral("stocktake count"));
+}
+
+QCoro::Task<> StocktakeScreen::_sendQty(QString lineId) {
+    StockGuard guard(this);
+    _sendingQty.insert(lineId, true);
+    const QString path = _path(QStringLiteral("/items/") + pathSegment(lineId));
+    while (_pendingQty.contains(lineId)) {
+        const std::optional<double> quantity = _pendingQty.take(lineId);
+        std::optional<ApiException> failed;
+        try {
+            auto request = Api::instance().patch(
+                path, {{QStringLiteral("countedQty"),
+                        quantity ? QJsonValue(*quantity) : QJsonValue(QJsonValue::Null)}});
+            co_await std::move(request);
+        } catch (const ApiException& e) {
+            failed = e;
+        }
+        if (!guard) co_return;
+        if (failed) {
+            // Later clicks of the line are dropped too: the reload shows what the service holds.
+            _pendingQty.remove(lineId);
+            _sendingQty.remove(lineId);
+            toast(this, _err(*failed), true);
+            auto reload = _load();
+            co_await std::move(reload);
+            co_return;
+        }
+    }
+    _sendingQty.remove(lineId);
+}
+
+QCoro::Task<> StocktakeScreen::_scanCode(QString text) {
+    const QString code = text.trimmed();
+    if (code.isEmpty()) co_return;
+    auto run = _run([this, code]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request =
+            Api::instance().post(_path(QStringLiteral("/scan")), {{QStringLiteral("code"), code}}, false);
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard) co_return;
+        _phone->scanField()->setText(QString());
+        if (_pc) {
+            const QSignalBlocker block(_pc->field()->lineEdit());
+            _pc->field()->lineEdit()->clear();
+        }
+        _focusScan();
+        if (!_adopt(answer.toObject().value(QStringLiteral("doc")))) {
+            auto reload = _load();
+            co_await std::move(reload);
+        }
+    });
+    co_await std::move(run);
+}
+
+void StocktakeScreen::submitPcField(const QString& text) {
+    if (!draft()) return;
+    setQuery(QString());
+    spawn(_scanCode(text), QStringLiteral("stocktake scan"));
+}
+
+void StocktakeScreen::_focusScan() {
+    // After the frame, so that the field is focusable again once the rebuild is done.
+    QTimer::singleShot(0, this, [this] {
+        QWidget* field = _pcShown && _pc ? static_cast<QWidget*>(_pc->field()->lineEdit())
+                                         : static_cast<QWidget*>(_phone->scanField()->lineEdit());
+        if (field && field->isVisible()) field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QCoro::Task<> StocktakeScreen::_addItem() {
+    StockGuard guard(this);
+    auto pick = pickItem(this);
+    const std::optional<Item> item = co_await std::move(pick);
+    if (!guard || !item) co_return;
+    const QString variantId = item->variantId;
+    auto run = _run([this, variantId]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request = Api::instance().post(_path(QStringLiteral("/items")),
+                                            {{QStringLiteral("variantId"), variantId}}, false);
+        co_await std::move(request);
+        if (!guard) co_return;
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+QCoro::Task<> StocktakeScreen::_fill() {
+    StockGuard guard(this);
+    auto choice = ui::showChoice(this, kestrova::tr("st_fill_title"),
+                                 {{QStringLiteral("in_stock"), kestrova::tr("st_fill_in_stock")},
+                                  {QStringLiteral("all"), kestrova::tr("st_fill_all")}});
+    const QVariant mode = co_await std::move(choice);
+    if (!guard || !mode.isValid()) co_return;
+    const QString chosen = mode.toString();
+    auto run = _run([this, chosen]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request =
+            Api::instance().post(_path(QStringLiteral("/fill")), {{QStringLiteral("mode"), chosen}}, false);
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard || _adopt(answer)) co_return;
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+QCoro::Task<> StocktakeScreen::_setBlind(bool value) {
+    auto run = _run([this, value]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request = Api::instance().patch(_path(), {{QStringLiteral("blind"), value}});
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard || _adopt(answer)) co_return;
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+QCoro::Task<> StocktakeScreen::_cancelDoc() {
+    StockGuard guard(this);
+    auto ask = _confirm(kestrova::tr("cancel_stocktake_q"));
+    const bool yes = co_await std::move(ask);
+    if (!guard || !yes) co_return;
+    auto run = _run([this]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request = Api::instance().post(_path(QStringLiteral("/cancel")), QJsonObject(), false);
+        co_await std::move(request);
+        if (!guard) co_return;
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+QCoro::Task<> StocktakeScreen::_post() {
+    if (!draft() || !admin()) co_return;
+    StockGuard guard(this);
+    const int uncounted = _lines->uncounted();
+    bool zero = false;
+    if (uncounted == 0) {
+        auto ask = _confirm(kestrova::tr("post_stocktake_q"));
+        const bool yes = co_await std::move(ask);
+        if (!guard || !yes) co_return;
+    } else {
+        auto ask = askZeroUncounted(this, uncounted);
+        const std::optional<bool> answer = co_await std::move(ask);
+        if (!guard || !answer) co_return;
+        zero = *answer;
+    }
+    auto run = _run([this, zero]() -> QCoro::Task<> {
+        StockGuard guard(this);
+        auto request = Api::instance().post(_path(QStringLiteral("/post")),
+                                            {{QStringLiteral("zeroUncounted"), zero}}, false);
+        co_await std::move(request);
+        if (!guard) co_return;
+        spawn(Store::instance().sync(), QStringLiteral("store sync"));
+        auto reload = _load();
+        co_await std::move(reload);
+    });
+    co_await std::move(run);
+}
+
+void StocktakeScreen::refresh() {
+    const bool pc = _hasDoc && ui::isPc(this);
+    if (pc && !_pc) {
+        _pc = new StocktakePcPage(this);
+        _stack->addWidget(_pc);
+    }
+    if (pc != _pcShown) {
+        // The field's text goes along, so that a half-typed code survives the switch.
+        if (pc) {
+            const QSignalBlocker block(_pc->field()->lineEdit());
+            _pc->field()->lineEdit()->setText(_phone->scanField()->text());
+        } else if (_pc) {
+            _phone->scanField()->setText(_pc->field()->text());
+            _phone->searchField()->setText(query());
+        }
+        _pcShown = pc;
+    }
+    _phone->sync();
+    if (_pc) _pc->sync();
+    _stack->setCurrentWidget(pc ? static_cast<QWidget*>(_pc) : static_cast<QWidget*>(_phone));
+}
+
+} // namespace kestrova

@@ -1,0 +1,342 @@
+#include "stock/stocktakes/StocktakesScreen.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Async.h"
+#include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Json.h"
+#include "core/Session.h"
+#include "core/Theme.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "shell/SectionPages.h"
+#include "shell/kit/Tone.h"
+#include "stock/StockHelpers.h"
+#include "stock/StockRecord.h"
+#include "stock/stocktakes/NewStocktakeSheet.h"
+#include "stock/stocktakes/StocktakeRecord.h"
+#include "stock/stocktakes/StocktakeScreen.h"
+#include "stock/stocktakes/StocktakesPc.h"
+#include "stock/views/StockList.h"
+#include "ui/Async.h"
+#include "ui/Navigator.h"
+#include "ui/Responsive.h"
+#include "ui/controls/Icons.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QListView>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+QString stocktakeTitle(const QJsonObject& row) {
+    QString title = QStringLiteral("№") + jsonValueText(row.value(QStringLiteral("number")));
+    const QString note = jsonValueText(row.value(QStringLiteral("note")));
+    if (!note.isEmpty()) title += QStringLiteral(" · ") + note;
+    return title;
+}
+
+QString stocktakeDay(const QJsonObject& row) {
+    const std::optional<QDateTime> at = parseDate(row.value(QStringLiteral("createdAt")));
+    return at ? at->toLocalTime().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+namespace {
+
+QString _nameOf(const QJsonObject& row, const char* key) {
+    return jsonValueText(row.value(QLatin1String(key)).toObject().value(QStringLiteral("name")));
+}
+
+constexpr int _listRowHeight = 64;
+
+// A phone row: the title and the day at the start, the status pill at the end.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
+        return QSize(o.rect.width(), _listRowHeight);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        const QJsonObject row = i.data(Qt::UserRole).value<QJsonObject>();
+        const auto& c = theme().colors;
+        const auto& text = theme().text;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->fillRect(o.rect, c.surface);
+        p->fillRect(QRect(o.rect.left() + 16, o.rect.bottom(), o.rect.width() - 16, 1), c.border);
+        const QRect inner = o.rect.adjusted(16, 8, -16, -8);
+        const QString status = jsonValueText(row.value(QStringLiteral("status")));
+        const QString label = stocktakeLabel(status);
+        const ToneColors tone = toneColors(stocktakeTone(status));
+        const TextStyle pill{12, 16, 600, tone.foreground, {}};
+        const qreal pw = QFontMetricsF(pill.font()).horizontalAdvance(label) + 20;
+        const QRectF pillBox(inner.right() - pw, inner.center().y() - 12, pw, 24);
+        p->setPen(Qt::NoPen);
+        p->setBrush(tone.background);
+        p->drawRoundedRect(pillBox, 12, 12);
+        p->setFont(pill.font());
+        p->setPen(tone.foreground);
+        p->drawText(pillBox, Qt::AlignCenter, label);
+        const QRect start = inner.adjusted(0, 0, -int(pw) - 12, 0);
+        const TextStyle title = text.bodyLarge.withColor(c.text);
+        p->setFont(title.font());
+        p->setPen(title.color);
+        const QString day = stocktakeDay(row);
+        const QString shown =
+            QFontMetricsF(title.font()).elidedText(stocktakeTitle(row), Qt::ElideRight, start.width());
+        if (day.isEmpty()) {
+            p->drawText(start, Qt::AlignLeft | Qt::AlignVCenter, shown);
+        } else {
+            p->drawText(start.adjusted(0, 0, 0, -start.height() / 2), Qt::AlignLeft | Qt::AlignBottom, shown);
+            const TextStyle sub = text.bodyMedium.withColor(c.textSecondary);
+            p->setFont(sub.font());
+            p->setPen(sub.color);
+            p->drawText(start.adjusted(0, start.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, day);
+        }
+        p->restore();
+    }
+};
+
+// The floating add button: the accent behind a white plus, rounded corners.
+class AddFab : public QAbstractButton {
+public:
+    AddFab() {
+        setObjectName(QStringLiteral("stocktakesFab"));
+        setFixedSize(56, 56);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor fill = theme().colors.accent;
+        if (isDown())
+            fill = fill.darker(115);
+        else if (underMouse())
+            fill = fill.darker(107);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
+    }
+};
+
+} // namespace
+
+QString stocktakeRowLocation(const QJsonObject& row) {
+    return _nameOf(row, "location");
+}
+QString stocktakeRowCreator(const QJsonObject& row) {
+    return _nameOf(row, "createdBy");
+}
+
+StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
+    setObjectName(QStringLiteral("stocktakesScreen"));
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _phone = new QWidget;
+    _phone->setObjectName(QStringLiteral("stocktakesPhone"));
+    auto* box = new QVBoxLayout(_phone);
+    box->setContentsMargins(0, 0, 0, 0);
+    _model = new JsonRowsModel(this);
+    _frame = new StockListFrame(_model);
+    _frame->view()->setObjectName(QStringLiteral("stocktakesList"));
+    _frame->view()->setItemDelegate(new RowDelegate(_frame->view()));
+    _frame->view()->setUniformItemSizes(true);
+    connect(_frame->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        spawn(_open(idText(i.data(Qt::UserRole).value<QJsonObject>().value(QStringLiteral("id")))),
+              QStringLiteral("stocktake"));
+    });
+    _frame->onPull([this] {
+        spawn(
+            [](StocktakesScreen* self) -> QCoro::Task<> {
+                ui::Guard guard(self);
+                auto load = self->_load();
+                co_await std::move(load);
+                if (guard) self->_frame->pullDone();
+            }(this),
+            QStringLiteral("stocktakes pull"));
+    });
+    box->addWidget(_frame);
+    _fab = new AddFab;
+    _fab->setParent(_phone);
+    connect(static_cast<QAbstractButton*>(_fab), &QAbstractButton::clicked, this,
+            [this] { spawn(_create(), QStringLiteral("new stocktake")); });
+    _stack->addWidget(_phone);
+    auto* points = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
+    connect(points, &ui::Breakpoints::crossed, this, [this](int) { scheduleRefresh(); });
+    refresh();
+    spawn(_load(), QStringLiteral("stocktakes"));
+}
+
+void StocktakesScreen::resizeEvent(QResizeEvent* e) {
+    ui::View::resizeEvent(e);
+    _fab->move(_phone->width() - 56 - 16, _phone->height() - 56 - 16);
+    _fab->raise();
+}
+
+void StocktakesScreen::setFilter(Filter filter) {
+    _filter = filter;
+    scheduleRefresh();
+}
+
+void StocktakesScreen::setQuery(const QString& text) {
+    _query = text;
+    scheduleRefresh();
+}
+
+void StocktakesScreen::select(const QString& id) {
+    _selectedId = id;
+    scheduleRefresh();
+    spawn(_detail(id), QStringLiteral("stocktake card"));
+}
+
+QList<QJsonObject> StocktakesScreen::listed() const {
+    const QString q = _query.trimmed().toLower();
+    QList<QJsonObject> out;
+    for (const QJsonObject& row : _rows) {
+        const bool isDraft = jsonValueText(row.value(QStringLiteral("status"))) == u"draft";
+        if (_filter == Filter::work && !isDraft) continue;
+        if (_filter == Filter::done && isDraft) continue;
+        if (!q.isEmpty()) {
+            const QString hay = (jsonValueText(row.value(QStringLiteral("number"))) + QLatin1Char(' ') +
+                                 stocktakeRowCreator(row) + QLatin1Char(' ') + stocktakeRowLocation(row))
+                                    .toLower();
+            if (!hay.contains(q)) continue;
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+std::optional<QJsonObject> StocktakesScreen::shownRow() const {
+    const QList<QJsonObject> rows = listed();
+    for (const QJsonObject& row : rows)
+        if (idText(row.value(QStringLiteral("id"))) == _selectedId && !_selectedId.isEmpty()) return row;
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first();
+}
+
+QString StocktakesScreen::_diffText(const QJsonObject& row) const {
+    const QString id = idText(row.value(QStringLiteral("id")));
+    if (_docs.contains(id)) {
+        int found = 0;
+        for (const QJsonObject& line : objectsOf(_docs.value(id).value(QStringLiteral("items"))))
+            found += hasDiscrepancy(line) ? 1 : 0;
+        return QString::number(found);
+    }
+    if (jsonValueText(row.value(QStringLiteral("status"))) == u"posted")
+        return formatQty(asNum(row.value(QStringLiteral("surplusQty"))) -
+                         asNum(row.value(QStringLiteral("shortageQty"))));
+    return QStringLiteral("-");
+}
+
+QCoro::Task<> StocktakesScreen::_load() {
+    QJsonObject query{{QStringLiteral("limit"), 50}};
+    const QString location = Session::instance().locationId();
+    if (!location.isEmpty()) query.insert(QStringLiteral("locationId"), location);
+    StockGuard guard(this);
+    try {
+        auto request = Api::instance().get(QStringLiteral("/stocktakes"), query);
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard) co_return;
+        if (!answer.isObject() || !answer.toObject().value(QStringLiteral("items")).isArray())
+            throw ApiException(0, QStringLiteral("not a stocktake list"));
+        _rows = objectsOf(answer.toObject().value(QStringLiteral("items")));
+        _model->setRows(_rows);
+        _error.clear();
+    } catch (const ApiException& e) {
+        if (!guard) co_return;
+        _error = _err(e);
+    }
+    _loading = false;
+    refresh();
+}
+
+QCoro::Task<> StocktakesScreen::_detail(QString id) {
+    if (id.isEmpty() || _docs.contains(id) || _fetching.contains(id)) co_return;
+    _fetching.insert(id);
+    StockGuard guard(this);
+    try {
+        auto request = Api::instance().get(QStringLiteral("/stocktakes/") + pathSegment(id));
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard) co_return;
+        _fetching.remove(id);
+        // Only a document is kept: anything else leaves the card on the row's own figures.
+        if (answer.isObject() && answer.toObject().value(QStringLiteral("items")).isArray()) {
+            _docs.insert(id, answer.toObject());
+            scheduleRefresh();
+        }
+    } catch (const ApiException&) {
+        if (guard) _fetching.remove(id);
+    }
+}
+
+QCoro::Task<> StocktakesScreen::_open(QString id) {
+    ui::Navigator* nav = ui::Navigator::of(this);
+    if (!nav || id.isEmpty()) co_return;
+    StockGuard guard(this);
+    auto page = nav->push(new ui::AppRoute([id] { return new StocktakeScreen(id); }));
+    co_await std::move(page);
+    if (!guard) co_return;
+    _docs.remove(id);
+    spawn(_load(), QStringLiteral("stocktakes"));
+}
+
+QCoro::Task<> StocktakesScreen::_create() {
+    StockGuard guard(this);
+    auto ask = askNewStocktake(this);
+    const std::optional<NewStocktake> chosen = co_await std::move(ask);
+    if (!guard || !chosen) co_return;
+    const QString location = Session::instance().locationId();
+    const QJsonObject body{{QStringLiteral("locationId"),
+                            location.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(location)},
+                           {QStringLiteral("fill"), chosen->fill},
+                           {QStringLiteral("blind"), chosen->blind}};
+    QString id;
+    try {
+        auto request = Api::instance().post(QStringLiteral("/stocktakes"), body);
+        const QJsonValue answer = co_await std::move(request);
+        if (!guard) co_return;
+        id = idText(answer.toObject().value(QStringLiteral("id")));
+    } catch (const ApiException& e) {
+        if (guard) toast(this, _err(e), true);
+        co_return;
+    }
+    auto open = _open(id);
+    co_await std::move(open);
+}
+
+void StocktakesScreen::refresh() {
+    const bool pc = ui::isPc(this);
+    if (pc && !_pc) {
+        _pc = new StocktakesPc(this);
+        _stack->addWidget(_pc);
+    }
+    _pcShown = pc;
+    _frame->showState(_loading, _error, kestrova::tr("no_stocktakes"));
+    if (_pc) _pc->sync();
+    _stack->setCurrentWidget(pc ? static_cast<QWidget*>(_pc) : _phone);
+    // The card's document is fetched once the frame with the shown row is drawn.
+    if (pc) {
+        if (const std::optional<QJsonObject> row = shownRow()) {
+            const QString id = idText(row->value(QStringLiteral("id")));
+            if (!_docs.contains(id) && !_fetching.contains(id))
+                QTimer::singleShot(0, this,
+                                   [this, id] { spawn(_detail(id), QStringLiteral("stocktake card")); });
+        }
+    }
+}
+
+const SectionPage _stocktakesPage("stocktakes", [](std::function<void(QString)>) -> QWidget* {
+    return new StocktakesScreen;
+});
+
+} // namespace kestrova
