@@ -64,7 +64,6 @@ void _register(DevServer& s) {
     s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
     s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/purchase-orders", _list("purchase_orders", {"locationId", "status"}));
-    s.route("GET", "/inquiries", _list("inquiries", {"status"}));
     s.route("GET", "/stocktakes", _list("stocktakes", {"locationId", "status"}));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
