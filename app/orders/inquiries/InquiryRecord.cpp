@@ -86,9 +86,20 @@ std::optional<QJsonObject> matchCustomerByPhone(const QString& phone, const QLis
     const QString digits = _digitsOf(phone);
     if (digits.isEmpty()) return std::nullopt;
     const QString tail = digits.right(9);
+    const QString key = QStringLiteral("phone");
     for (const QJsonObject& customer : customers) {
-        const QString theirs = _digitsOf(inquiryText(customer, QStringLiteral("phone")));
-        if (!theirs.isEmpty() && theirs.endsWith(tail)) return customer;
+        const QJsonValue value = customer.value(key);
+        if (!value.isString()) continue;
+        // The phone's digits read from its end against the tail's, without copying them out.
+        const QString theirs = value.toString();
+        qsizetype want = tail.size();
+        for (qsizetype i = theirs.size() - 1; i >= 0 && want > 0; --i) {
+            const QChar ch = theirs.at(i);
+            if (ch < u'0' || ch > u'9') continue;
+            if (ch != tail.at(want - 1)) break;
+            --want;
+        }
+        if (want == 0) return customer;
     }
     return std::nullopt;
 }
