@@ -34,7 +34,6 @@ constexpr i18n::TextEntry _inquiryTextRows[] = {
     {u"v3_received", u"Заявка получена", u"Soʻrov qabul qilindi", u"Inquiry received"},
     {u"st_note_delete", u"Удалить заметку", u"Izohni oʻchirish", u"Delete note"},
     {u"new_note", u"Новая заметка", u"Yangi izoh", u"New note"},
-    {u"v3_create_order", u"Создать заказ", u"Buyurtma yaratish", u"Create order"},
     {u"take_in_work", u"Взять в работу", u"Ishga olish", u"Take in work"},
     {u"resolve", u"Закрыть", u"Yopish", u"Resolve"},
 };
