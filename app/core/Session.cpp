@@ -2,6 +2,7 @@
 
 #include "core/Api.h"
 #include "core/ApiException.h"
+#include "core/Async.h"
 #include "core/Disk.h"
 #include "core/Language.h"
 #include "core/Preferences.h"
@@ -66,6 +67,24 @@ QCoro::Task<> Session::load() {
     const QString code = lang.toString();
     setLanguage(languages.contains(code) ? code : QStringLiteral("ru"));
 
+    const QJsonValue doc = co_await Disk::read("session");
+    const QJsonObject o = doc.isObject() ? doc.toObject() : QJsonObject();
+    if (doc.isObject()) {
+        _hasUser = o.value("user").isObject();
+        _user = o.value("user").toObject();
+        _hasOrg = o.value("org").isObject();
+        _org = o.value("org").toObject();
+        _locationId = o.value("locationId").isString() ? o.value("locationId").toString() : QString();
+    }
+
+    // Without a shop in the file the first screen is the sign-in whatever the keyring holds: it is
+    // not awaited then (opening a keyring session can take longer than the whole frame), and its
+    // answer only tells whether a sign-in will be kept.
+    if (!_hasOrg && !o.contains("token")) {
+        spawn(_readStoredToken(_generation), "keyring");
+        co_return;
+    }
+
     // A keyring that cannot be reached must not leave an empty window: start without a stored
     // token (signed out unless an old session file still carries one).
     QString token;
@@ -77,20 +96,29 @@ QCoro::Task<> Session::load() {
     }
     Api::instance().setToken(token);
 
-    const QJsonValue doc = co_await Disk::read("session");
-    if (doc.isObject()) {
-        const QJsonObject o = doc.toObject();
-        _hasUser = o.value("user").isObject();
-        _user = o.value("user").toObject();
-        _hasOrg = o.value("org").isObject();
-        _org = o.value("org").toObject();
-        _locationId = o.value("locationId").isString() ? o.value("locationId").toString() : QString();
-        // A token left in the file by an older build moves into the secure store and out of the
-        // file, also when the store already holds one.
-        if (o.contains("token")) {
-            if (token.isEmpty() && o.value("token").isString()) Api::instance().setToken(o.value("token").toString());
-            co_await _save();
-        }
+    // A token left in the file by an older build moves into the secure store and out of the file,
+    // also when the store already holds one.
+    if (o.contains("token")) {
+        if (token.isEmpty() && o.value("token").isString()) Api::instance().setToken(o.value("token").toString());
+        co_await _save();
+    }
+}
+
+QCoro::Task<> Session::_readStoredToken(quint64 generation) {
+    std::optional<QString> token;
+    bool reachable = true;
+    try {
+        token = co_await SecureStore::instance().read();
+    } catch (const SecureStoreError& e) {
+        qWarning().noquote() << "session: the secure store is not available:" << e.what();
+        reachable = false;
+    }
+    // A sign-in or sign-out meanwhile has written (or tried to write) the store itself.
+    if (generation != _generation) co_return;
+    if (token && !Api::instance().hasToken()) Api::instance().setToken(*token);
+    if (!reachable && _tokenPersisted) {
+        _tokenPersisted = false;
+        notify();
     }
 }
 

@@ -71,6 +71,8 @@ public:
 private:
     Session() = default;
     QCoro::Task<> _save();
+    // Reads the stored token without holding up the start (signed out), for `generation`.
+    QCoro::Task<> _readStoredToken(quint64 generation);
     QStringList _fixedTabs() const;
 
     QJsonObject _user;

@@ -2,9 +2,11 @@
 #include "PluginDoubles.h"
 #include "TestSupport.h"
 
+#include "core/Api.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 
+#include <QCoroTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -20,6 +22,18 @@ QJsonObject _user(const QJsonValue& role, const QJsonValue& permissions = QJsonV
     if (!permissions.isUndefined()) u.insert("permissions", permissions);
     return u;
 }
+// A keyring that answers only once `released` (and then as missing, when `failing`).
+class GatedSecureStore : public MemorySecureStore {
+public:
+    bool released = false;
+    bool asked = false;
+    QCoro::Task<std::optional<QString>> read() override {
+        asked = true;
+        while (!released) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (failing) throw SecureStoreError("the keyring is not available");
+        co_return token;
+    }
+};
 } // namespace
 
 class TestSession : public QObject {
@@ -142,6 +156,32 @@ private slots:
         QFile f(_app->filePath("session"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("mem"));
+    }
+
+    // Signed out, the start goes on while the keyring is still being asked; a keyring that turns
+    // out to be missing is still told (a change), and one answering after a sign-in changes nothing.
+    void signedOutStartDoesNotWaitForTheKeyring() {
+        auto gated = std::make_shared<GatedSecureStore>();
+        gated->failing = true;
+        SecureStore::setInstanceForTests(gated);
+        QSignalSpy changed(&Session::instance(), &Session::changed);
+        await(Session::instance().load());
+        QVERIFY(gated->asked);
+        QVERIFY(Session::instance().tokenPersisted());
+        gated->released = true;
+        QVERIFY(QTest::qWaitFor([] { return !Session::instance().tokenPersisted(); }));
+        QCOMPARE(changed.count(), 1);
+
+        Session::resetForTests();
+        auto late = std::make_shared<GatedSecureStore>();
+        late->token = "left-over";
+        SecureStore::setInstanceForTests(late);
+        await(Session::instance().load());
+        await(Session::instance().signIn(QJsonObject{{"token", "fresh"}, {"user", _user("owner")}, {"org", QJsonObject{{"id", "org1"}}}}));
+        late->released = true;
+        QTest::qWait(50);
+        QCOMPARE(Api::instance().token(), QString("fresh"));
+        QVERIFY(Session::instance().signedIn());
     }
 
     void refreshMeTakesOverARoleChangeOnly() {
