@@ -182,8 +182,7 @@ void ListingState::addStem(const Item& item) {
     if (!location.isEmpty()) {
         l.availableStock = item.stockAt(location);
     } else {
-        for (double q : item.stock)
-            l.availableStock += q;
+        l.availableStock = item.stock.total();
     }
     l.quantity = 1;
     lines.append(l);

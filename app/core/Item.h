@@ -23,6 +23,12 @@ public:
     bool contains(const QString& locationId) const { return find(locationId).has_value(); }
     // Sets the quantity at `locationId`, replacing an entry already there.
     void insert(const QString& locationId, double quantity);
+    // The quantities of all locations together.
+    double total() const {
+        double sum = 0;
+        for (const auto& row : _rows) sum += row.second;
+        return sum;
+    }
     void clear() { _rows.clear(); }
     qsizetype size() const { return _rows.size(); }
     bool isEmpty() const { return _rows.isEmpty(); }

@@ -8,7 +8,6 @@
 #include "PluginDoubles.h"
 #include "TestSupport.h"
 
-#include "analytics/AnCustomerPage.h"
 #include "analytics/AnDoors.h"
 #include "analytics/AnRange.h"
 #include "analytics/AnTab.h"
@@ -414,10 +413,11 @@ private slots:
 
         openCustomer(host, QJsonValue("cu1"));
         QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
-        auto* page = dynamic_cast<AnCustomerPage*>(_nav->top()->content());
+        // The customers section's card, registered as the shell's customer page.
+        QWidget* page = _nav->top()->content();
         QVERIFY(page);
-        QVERIFY(t::waitUntil([&] { return page->customer().has_value(); }));
-        QCOMPARE(_app->server().log("GET", "/customers/cu1").size(), 1);
+        QVERIFY(page->objectName() == "customerCard" || page->findChild<QWidget*>("customerCard"));
+        QVERIFY(t::waitUntil([&] { return _app->server().log("GET", "/customers/cu1").size() == 1; }));
         _nav->pop();
 
         openCustomer(host, QJsonValue(42)); // a number is its text

@@ -20,10 +20,11 @@ namespace {
 // DetailPage, SettingsTabContent), so a screen's header is never on this list. Headers are named
 // by file, wherever they stand in the section's folder.
 const QHash<QString, QStringList> _offered{
-    // The cart, the checkout, the doors other sections fill, the catalog's till data, receipts, the
+    // The cart (and the till's own cart, whose customer other sections set), the checkout, the doors other sections fill, the catalog's till data, receipts, the
     // printer, and the payment sheet that takes the money of an order.
     {QStringLiteral("till"),
-     {"Cart.h", "Checkout.h", "Doors.h", "TillData.h", "ReceiptData.h", "ReceiptPrinter.h", "PaymentSheet.h"}},
+     {"Cart.h", "Checkout.h", "Doors.h", "TillData.h", "ReceiptData.h", "ReceiptPrinter.h", "PaymentSheet.h",
+      "TillCart.h"}},
     // The error text and quantity parsing every stock-like screen shares.
     {QStringLiteral("stock"), {"StockHelpers.h"}},
     // The settings hub's door through which other sections bring their tabs.

@@ -217,7 +217,7 @@ void ChartPlot::paintChart(QPainter& p, const AnChartConfig& chart, int index, Q
         if (mark < count && s.values.at(mark) && std::isfinite(*s.values.at(mark))) {
             const QPointF at(g.x(mark), g.y(*s.values.at(mark)));
             p.setPen(Qt::NoPen);
-            p.setBrush(Qt::white);
+            p.setBrush(theme().colors.surface);
             p.drawEllipse(at, 5, 5);
             p.setBrush(s.color);
             p.drawEllipse(at, 4, 4);

@@ -1,6 +1,7 @@
 #include "orders/inquiries/InquiryRecord.h"
 
 #include "core/Ids.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
 
 namespace kestrova {
@@ -30,10 +31,10 @@ Tone inquiryStatusTone(const QString& status) {
 }
 
 QColor inquiryStatusColour(const QString& status) {
-    if (status == u"new") return QColor(0x25, 0x63, 0xEB);
-    if (status == u"in_progress") return QColor(0xEF, 0x6C, 0x00);
-    if (status == u"resolved") return QColor(0x38, 0x8E, 0x3C);
-    return QColor(0x66, 0x70, 0x85);
+    if (status == u"new") return analyticsColors().accent;          // #2563EB
+    if (status == u"in_progress") return stocktakeColors().draft;   // #EF6C00
+    if (status == u"resolved") return analyticsColors().good;       // #388E3C
+    return analyticsColors().grey;                                  // #667085
 }
 
 bool inquiryOpen(const QString& status) {

@@ -42,9 +42,9 @@ namespace kestrova {
 
 namespace {
 
-const QColor _inqBlue(0x25, 0x63, 0xEB);
-const QColor _inqGreen(0x38, 0x8E, 0x3C);
-const QColor _inqRed(0xF0, 0x44, 0x38);
+QColor _inqBlueColour() { return analyticsColors().accent; }   // #2563EB
+QColor _inqGreenColour() { return analyticsColors().good; }    // #388E3C
+QColor _inqRedColour() { return analyticsColors().downIcon; }  // #F04438
 
 QString _inquiryFailureText(const ApiException& e) {
     return e.status() != 0 ? e.message() : kestrova::tr("need_online");
@@ -313,7 +313,7 @@ QCoro::Task<> InquiryScreen::_openMenu(QPointer<QWidget> anchor) {
         e.value = QStringLiteral("spam");
         e.text = kestrova::tr("mark_spam");
         e.view = [text = e.text] {
-            return new ui::ElidedLabel(text, theme().text.labelLarge.withColor(_inqRed));
+            return new ui::ElidedLabel(text, theme().text.labelLarge.withColor(_inqRedColour()));
         };
         entries << e;
     }
@@ -427,7 +427,7 @@ QWidget* InquiryScreen::_noteRow(const QJsonObject& note) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
-    h->addWidget(new InquiryDot(_inqGreen), 0, Qt::AlignTop);
+    h->addWidget(new InquiryDot(_inqGreenColour()), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* body = new ui::Label(inquiryText(note, QStringLiteral("body")), theme().text.bodyMedium);
@@ -506,7 +506,7 @@ QWidget* InquiryScreen::_body(const QJsonObject& inquiry) {
     const QString phone = inquiryText(inquiry, QStringLiteral("customerPhone"));
     if (!phone.isEmpty()) {
         QWidget* fact = _inqFact(ui::icons::phone, phone, QStringLiteral("inquiryPhone"),
-                                 t.text.bodyMedium.withColor(_inqBlue));
+                                 t.text.bodyMedium.withColor(_inqBlueColour()));
         const QString url = inquiryTelUrl(phone);
         if (!url.isEmpty()) {
             // Only a phone with a digit opens the dialler.
@@ -536,7 +536,7 @@ QWidget* InquiryScreen::_body(const QJsonObject& inquiry) {
     auto* rh = new QHBoxLayout(received);
     rh->setContentsMargins(0, 0, 0, 0);
     rh->setSpacing(10);
-    rh->addWidget(new InquiryDot(_inqBlue), 0, Qt::AlignVCenter);
+    rh->addWidget(new InquiryDot(_inqBlueColour()), 0, Qt::AlignVCenter);
     rh->addWidget(new ui::Label(kestrova::tr("v3_received"), t.text.bodyMedium), 1);
     rh->addWidget(
         new ui::Label(formatTime(_inqTime(inquiry)), t.text.bodySmall.withColor(t.colors.textSecondary)));
