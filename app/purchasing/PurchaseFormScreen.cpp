@@ -12,8 +12,8 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "purchasing/CurrencySheet.h"
-#include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
+#include "till/Doors.h"
 #include "ui/DatePicker.h"
 #include "ui/Navigator.h"
 
@@ -85,7 +85,9 @@ QCoro::Task<> PurchaseFormScreen::_loadSuppliers() {
 QCoro::Task<> PurchaseFormScreen::_add() {
     if (_saving) co_return;
     ui::Guard guard(this);
-    auto picking = pickItem(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
+    auto picking = pick(this);
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     if (_d.addItem(*chosen)) _rebuildLines();

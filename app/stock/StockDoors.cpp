@@ -6,8 +6,8 @@ namespace kestrova {
 
 namespace {
 
-// The till's held receipts add items through this picker: registered once, at start-up, as the
-// sections register their tab pages.
+// The till's held receipts and the purchase form add items through this picker: registered once,
+// at start-up, as the sections register their tab pages.
 struct ItemPickerRegistration {
     ItemPickerRegistration() {
         registerItemPicker([](QWidget* context) { return pickItem(context); });

@@ -37,7 +37,6 @@ struct Known {
 // Includes of another section that are kept, each with its reason; delete an entry once its include is gone.
 const Known _knownIncludes[] = {
     {"app/orders/", "stock/ItemPicker.h", "the order form and the order editor pick items with the stock section's picker"},
-    {"app/purchasing/", "stock/ItemPicker.h", "the purchase form picks catalog variants with the stock section's picker"},
     {"app/sales/", "stock/ItemPicker.h", "the exchange picks the new goods, services among them, with the stock section's picker"},
 };
 
