@@ -395,8 +395,13 @@ private slots:
         QCOMPARE(queue.at(1).value("path").toString(), "/purchase-orders/" + local + "/receive");
 
         config::overrideBaseUrlForTests(_f->app->server().baseUrl());
-        await(Offline::instance().flush());
-        QVERIFY(Offline::instance().queue().isEmpty());
+        // A replay may have begun while the service was out of reach (an answer to a read sent
+        // before marks it reachable again) and ends at its first write; a flush joins it, and
+        // the one after it reaches the service.
+        QVERIFY(ut::waitUntil([] {
+            await(Offline::instance().flush());
+            return Offline::instance().queue().isEmpty();
+        }));
         QVERIFY(Offline::instance().rejected().isEmpty());
         const QJsonArray orders = _f->serverOrders();
         QCOMPARE(orders.size(), 1);
