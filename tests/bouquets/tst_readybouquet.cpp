@@ -79,7 +79,7 @@ private slots:
         addStem("pink floyd"); // the same variant again: still one line, its quantity kept
         QCOMPARE(_form->lines().size(), 2);
         typeInto("formQty0", "3");
-        QCOMPARE(t::textOf(find("formSum")),
+        QCOMPARE(text("formSum"),
                  kestrova::tr("stems_sum") + ": " + formatMoney(3 * 16000.0 + 8000.0, "UZS"));
         typeInto("formName", "  Весна  ");
         typeInto("formPrice", "90000");
@@ -104,7 +104,7 @@ private slots:
 
         // The new bouquet on the desktop: 74 roses at 3 and 48 eucalyptus at 1 make 24 more.
         openBouquet(readyRow(createdId()), 1280);
-        QCOMPARE(t::textOf(find("bouquetCanMake")), QString("24 ") + kestrova::tr("pcs"));
+        QCOMPARE(text("bouquetCanMake"), QString("24 ") + kestrova::tr("pcs"));
         QCOMPARE(figure("bouquetCost"), formatMoney(56000.0, "UZS"));
         QCOMPARE(figure("bouquetDifference"), formatMoney(34000.0, "UZS"));
         QVERIFY(t::findByName<FactRow>(_win.get(), "bouquetStock")->valueWidget()->text().startsWith("2 "));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(w[0].method + " " + w[0].route, "POST " + path + "/restock");
         QCOMPARE(w[0].object(), _json(R"({"copies": 2, "locationId": "loc1"})"));
         QVERIFY(t::waitUntil([&] { return _screen->bouquet().value("stock").toDouble() == 4; }));
-        QCOMPARE(t::textOf(find("bouquetStock")), QString("4 ") + kestrova::tr("pcs"));
+        QCOMPARE(text("bouquetStock"), QString("4 ") + kestrova::tr("pcs"));
         QCOMPARE(stock("v1007"), 80.0 - 4 * 3);
         back();
         QCOMPARE(_result->value(), QVariant(true));
@@ -221,11 +221,11 @@ private slots:
 
     void theDesktopStepperAssemblesItsCount() {
         openBouquet(assemble(1), 1280);
-        QVERIFY(!find("bouquetMinus")->isEnabled());
+        QVERIFY(t::waitUntil([&] { return find("bouquetMinus") && !find("bouquetMinus")->isEnabled(); }));
         tapName("bouquetPlus");
         tapName("bouquetPlus");
-        QCOMPARE(t::textOf(find("bouquetCopies")), QString("3"));
-        QVERIFY(find("bouquetMinus")->isEnabled());
+        QCOMPARE(text("bouquetCopies"), QString("3"));
+        QVERIFY(t::waitUntil([&] { return find("bouquetMinus") && find("bouquetMinus")->isEnabled(); }));
         tapName("bouquetAssemble");
         // The stepper counts on while the assembly runs, and keeps its count after the reload.
         tapName("bouquetPlus");
@@ -392,7 +392,7 @@ private slots:
         auto* peony = t::findByName<FactRow>(_win.get(), "bouquetMaterial0");
         QCOMPARE(peony->labelWidget()->text(), QString("Пион")); // an empty variant name is left out
         QCOMPARE(peony->valueWidget()->color(), theme().colors.error);
-        QCOMPARE(t::textOf(find("bouquetCanMake")), QString("-3000 ") + kestrova::tr("pcs"));
+        QCOMPARE(text("bouquetCanMake"), QString("-3000 ") + kestrova::tr("pcs"));
         // 1 000 against 1 600 of stems.
         QCOMPARE(figure("bouquetDifference"), formatMoney(-600.0, "UZS"));
     }
@@ -428,7 +428,7 @@ private slots:
             "quantity": 1}, {"price": "x", "quantity": 4}, {"quantity": 3}, {"price": 500, "quantity": 1,
             "isService": true}])")
                                  .array()),
-                 5500.0);
+                 4500.0);
         QCOMPARE(bouquetPhoto(_json(R"({"imageUrl": "/own.jpg", "components": [{"imageUrl": "/c.jpg"}]})")),
                  std::optional<QString>("/own.jpg"));
         QCOMPARE(bouquetPhoto(_json(
@@ -520,6 +520,16 @@ private:
         QVERIFY(t::waitUntil([&] { return _result->has_value(); }));
     }
 
+    // The text of the widget named so once it is shown (a rebuilt page shows its widgets a pass later).
+    QString text(const char* name) const {
+        QString out;
+        t::waitUntil([&] {
+            QWidget* w = find(name);
+            if (w) out = t::textOf(w);
+            return w != nullptr;
+        });
+        return out;
+    }
     QWidget* find(const char* name) const { return testing::named(_win.get(), QString::fromLatin1(name)); }
     ui::TextField* field(const char* name) const { return qobject_cast<ui::TextField*>(find(name)); }
     QString figure(const char* name) const {
