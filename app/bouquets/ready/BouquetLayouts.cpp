@@ -203,10 +203,11 @@ QWidget* BouquetScreen::_pc() {
     auto* title = new ui::ElidedLabel(jsonValueText(_b.value(QStringLiteral("name"))),
                                       theme().text.headlineSmall.withWeight(800));
     title->setObjectName(QStringLiteral("bouquetTitle"));
-    head->addWidget(title, 1);
+    head->addWidget(title, 0);
     auto* pill = new Pill(kestrova::tr(ready::statusKey(_b)), _available() ? Tone::success : Tone::neutral);
     pill->setObjectName(QStringLiteral("bouquetStatus"));
     head->addWidget(pill, 0, Qt::AlignVCenter);
+    head->addStretch(1);
     if (_available()) {
         const auto when = [this](std::function<void()> f) { return _busy ? std::function<void()>() : f; };
         auto* rename =
@@ -224,7 +225,6 @@ QWidget* BouquetScreen::_pc() {
         off->setEnabled(!_busy);
         QObject::connect(off, &QAbstractButton::clicked, this,
                          [this] { _start(_writeOff(), "bouquet write-off"); });
-        head->addSpacing(8);
         head->addWidget(rename);
         head->addWidget(apart);
         head->addWidget(off);
