@@ -109,34 +109,6 @@ QJsonObject _presentListing(DevServer& s, const QString& orgId, QJsonObject list
     return listing;
 }
 
-// Takes the stems of `copies` bouquets of a recipe out of stock at the location. When the stock
-// does not allow it nothing is taken and the answer is the refusal, naming every short stem in
-// "shortages" ({"variantId", "needed", "available"}) as the service does.
-std::optional<Response> _takeStems(DevServer& s, const QString& orgId, const QJsonArray& components, double copies,
-                                   const QString& locationId) {
-    QJsonArray shortages;
-    for (const QJsonValue& cv : components) {
-        const QJsonObject c = cv.toObject();
-        const QString variantId = idText(c.value("variantId"));
-        const auto ref = findVariant(s, orgId, variantId);
-        const double needed = _num(c.value("quantity")) * copies;
-        if (ref && _isService(productAt(s, orgId, *ref))) continue;
-        const double available = ref ? stockOf(s, orgId, variantId, locationId) : 0;
-        if (available < needed)
-            shortages.append(QJsonObject{{"variantId", variantId}, {"needed", needed}, {"available", available}});
-    }
-    if (!shortages.isEmpty())
-        return Response::json(QJsonObject{{"message", "Not enough stems in stock to assemble the bouquet"},
-                                          {"statusCode", 422},
-                                          {"shortages", shortages}},
-                              422);
-    for (const QJsonValue& cv : components) {
-        const QJsonObject c = cv.toObject();
-        addStock(s, orgId, idText(c.value("variantId")), locationId, -_num(c.value("quantity")) * copies);
-    }
-    return std::nullopt;
-}
-
 void _register(DevServer& s) {
     s.route("GET", "/products", [](DevServer& s, const Request& r, const Context& c) {
         _ensureGenerated(s, c.orgId);
@@ -210,7 +182,9 @@ void _register(DevServer& s) {
                 if (copies < 1) return Response::error(422, "quantity must be at least 1");
                 const QJsonArray recipe = listing->value("recipe").toArray();
                 if (recipe.isEmpty()) return Response::error(422, "The listing has no recipe");
-                if (auto refused = _takeStems(s, c.orgId, recipe, copies, locationId)) return *refused;
+                if (auto refused =
+                        takeStems(s, c, recipe, copies, locationId, listing->value("name").toString()))
+                    return *refused;
 
                 const QString productId = s.nextId("cmp");
                 const QString variantId = s.nextId("cmv");
@@ -246,43 +220,8 @@ void _register(DevServer& s) {
                 return Response::json(QJsonArray{ready}, 201);
             });
 
-    s.route("POST", "/composites/:id/restock", [](DevServer& s, const Request& r, const Context& c) {
-        auto ready = s.get(c.orgId, _composites, c.params.value(0));
-        if (!ready) return Response::error(404, "Bouquet not found");
-        const QJsonObject body = r.object();
-        const double copies = _num(body.value("copies"));
-        const QString locationId = idText(body.value("locationId"));
-        if (copies < 1) return Response::error(422, "copies must be at least 1");
-        if (_location(s, c.orgId, locationId).isEmpty()) return Response::error(422, "Unknown location");
-        if (auto refused = _takeStems(s, c.orgId, ready->value("components").toArray(), copies, locationId))
-            return *refused;
-        addStock(s, c.orgId, idText(ready->value("variantId")), locationId, copies);
-        ready->insert("stock", _num(ready->value("stock")) + copies);
-        s.put(c.orgId, _composites, *ready);
-        return Response::json(*ready);
-    });
-
-    // Puts the stems of every copy still in stock back and removes the ready bouquet.
-    s.route("POST", "/composites/:id/disassemble", [](DevServer& s, const Request&, const Context& c) {
-        const auto ready = s.get(c.orgId, _composites, c.params.value(0));
-        if (!ready) return Response::error(404, "Bouquet not found");
-        const QString variantId = idText(ready->value("variantId"));
-        if (const auto ref = findVariant(s, c.orgId, variantId)) {
-            for (const QJsonValue& rv : variantAt(s, c.orgId, *ref).value("inventory").toArray()) {
-                const QJsonObject row = rv.toObject();
-                const double left = _num(row.value("quantity"));
-                if (left <= 0) continue;
-                for (const QJsonValue& cv : ready->value("components").toArray()) {
-                    const QJsonObject comp = cv.toObject();
-                    addStock(s, c.orgId, idText(comp.value("variantId")), idText(row.value("locationId")),
-                             _num(comp.value("quantity")) * left);
-                }
-            }
-        }
-        s.remove(c.orgId, _products, idText(ready->value("productId")));
-        s.remove(c.orgId, _composites, c.params.value(0));
-        return Response::json(QJsonObject{{"id", ready->value("id")}, {"status", "disassembled"}});
-    });
+    // Ready bouquets are restocked and taken apart by the one route of each (BouquetRoutes.cpp),
+    // for the till and the bouquets section alike.
 }
 
 ModuleRegistration _reg("store", _register);
@@ -291,6 +230,58 @@ ModuleRegistration _reg("store", _register);
 
 QString nowIso() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+void moveStock(DevServer& s, const Context& c, const QString& variantId, const QString& locationId,
+               double delta, const QString& type, const QString& referenceType,
+               const QString& referenceName) {
+    const auto ref = findVariant(s, c.orgId, variantId);
+    if (!ref || locationId.isEmpty() || delta == 0 || _isService(productAt(s, c.orgId, *ref))) return;
+    const double before = stockOf(s, c.orgId, variantId, locationId);
+    addStock(s, c.orgId, variantId, locationId, delta);
+    const QJsonObject user = publicUser(s, c.userId, c.orgId);
+    QJsonObject m{{"id", s.nextId("mv")},
+                  {"variantId", variantId},
+                  {"locationId", locationId},
+                  {"type", type},
+                  {"quantity", delta},
+                  {"quantityBefore", before},
+                  {"quantityAfter", before + delta},
+                  {"createdAt", nowIso()},
+                  {"notes", QJsonValue::Null},
+                  {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}};
+    if (!referenceType.isEmpty()) {
+        m.insert("referenceType", referenceType);
+        m.insert("referenceName", referenceName);
+    }
+    s.collection(c.orgId, "stock_movements").append(m);
+}
+
+std::optional<Response> takeStems(DevServer& s, const Context& c, const QJsonArray& components, double copies,
+                                  const QString& locationId, const QString& referenceName) {
+    QJsonArray shortages;
+    for (const QJsonValue& cv : components) {
+        const QJsonObject comp = cv.toObject();
+        const QString variantId = idText(comp.value("variantId"));
+        const auto ref = findVariant(s, c.orgId, variantId);
+        const double needed = _num(comp.value("quantity")) * copies;
+        if (ref && _isService(productAt(s, c.orgId, *ref))) continue;
+        const double available = ref ? stockOf(s, c.orgId, variantId, locationId) : 0;
+        if (available < needed)
+            shortages.append(
+                QJsonObject{{"variantId", variantId}, {"needed", needed}, {"available", available}});
+    }
+    if (!shortages.isEmpty())
+        return Response::json(QJsonObject{{"message", "Not enough stems in stock to assemble the bouquet"},
+                                          {"statusCode", 422},
+                                          {"shortages", shortages}},
+                              422);
+    for (const QJsonValue& cv : components) {
+        const QJsonObject comp = cv.toObject();
+        moveStock(s, c, idText(comp.value("variantId")), locationId, -_num(comp.value("quantity")) * copies,
+                  "adjustment", "composite_assembly", referenceName);
+    }
+    return std::nullopt;
 }
 
 QString idText(const QJsonValue& value) {

@@ -30,6 +30,20 @@ double stockOf(DevServer& s, const QString& orgId, const QString& variantId, con
 void addStock(DevServer& s, const QString& orgId, const QString& variantId, const QString& locationId,
               double delta);
 
+// Changes the stock of a variant at a location by `delta` and records the movement of `type`,
+// naming the document that caused it when `referenceType` is given ("composite_assembly",
+// "composite_disassembly"); services and unknown variants are left alone.
+void moveStock(DevServer& s, const Context& c, const QString& variantId, const QString& locationId,
+               double delta, const QString& type, const QString& referenceType = {},
+               const QString& referenceName = {});
+
+// Takes the stems of `copies` bouquets ({"variantId", "quantity"} per stem) out of the location's
+// stock, each as a movement of the assembly named `referenceName`. When the stock does not allow
+// it nothing is taken and the answer is the refusal (422, "shortages": {"variantId", "needed",
+// "available"} per short stem), as the service gives it.
+std::optional<Response> takeStems(DevServer& s, const Context& c, const QJsonArray& components, double copies,
+                                  const QString& locationId, const QString& referenceName);
+
 // A bouquet listing as the service presents it: each recipe line with its product and variant
 // names, picture, price, stock at the location (everywhere when none is given) and "isService",
 // and "availableCount", the bouquets the stock of the stems that are no services allows.

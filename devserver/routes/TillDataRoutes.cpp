@@ -1,6 +1,6 @@
-// The figures the till reads besides the catalog: quantities reserved by open customer orders,
-// stems tied up in ready bouquets, and which variants can no longer be sold. The loyalty
-// programme is served with the other shop reads.
+// The figures the till reads besides the catalog: quantities reserved by open customer orders and
+// which variants can no longer be sold. The stems tied up in ready bouquets are served with the
+// ready bouquets (BouquetRoutes.cpp), the loyalty programme with the other shop reads.
 #include "DevServer.h"
 #include "routes/StoreRoutes.h"
 
@@ -37,31 +37,6 @@ void _register(DevServer& s) {
             _add(out, idText(row.value("variantId")), _num(row.value("quantity")));
         }
         return Response::json(out);
-    });
-
-    // Stems held in the ready bouquets still in stock, per component product and variant.
-    s.route("GET", "/composites/flower-usage", [](DevServer& s, const Request&, const Context& c) {
-        QJsonObject byProduct;
-        QJsonObject byVariant;
-        for (const QJsonValue& v : s.collection(c.orgId, "composites")) {
-            const QJsonObject ready = v.toObject();
-            if (ready.value("status").toString() != "available") continue;
-            const double copies = _num(ready.value("stock"));
-            if (copies <= 0) continue;
-            for (const QJsonValue& cv : ready.value("components").toArray()) {
-                const QJsonObject comp = cv.toObject();
-                const QString variantId = idText(comp.value("variantId"));
-                const double stems = _num(comp.value("quantity")) * copies;
-                _add(byVariant, variantId, stems);
-                QString productId = idText(comp.value("productId"));
-                if (productId.isEmpty()) {
-                    if (const auto ref = findVariant(s, c.orgId, variantId))
-                        productId = idText(productAt(s, c.orgId, *ref).value("id"));
-                }
-                _add(byProduct, productId, stems);
-            }
-        }
-        return Response::json(QJsonObject{{"byProduct", byProduct}, {"byVariant", byVariant}});
     });
 
     // The asked variants that cannot be sold any more: unknown (deleted) or switched off, alone

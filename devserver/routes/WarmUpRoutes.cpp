@@ -69,7 +69,6 @@ void _register(DevServer& s) {
         return Response::json(QJsonObject{{"enabled", false}, {"earnPercent", 0}, {"pointValue", 1}});
     });
     s.route("GET", "/couriers", _list("couriers"));
-    s.route("GET", "/composites", _list("composites", {"status"}));
 
     // Whole lists, read page by page.
     s.route("GET", "/categories", _list("categories"));

@@ -1,6 +1,6 @@
 // The development server's listing writes: a creation answered with its recipe filled from the
 // catalog and the bouquets the stock allows; a change; the refusals; the photos with their size
-// limit; the deletion.
+// limit; the deletion. And its ready bouquets' stems, write-off and refusals.
 #include "AppFixture.h"
 #include "TestSupport.h"
 
@@ -135,6 +135,53 @@ private slots:
         QVERIFY(!message.isEmpty());
         // Nothing was made or changed.
         QCOMPARE(listing("bl1").value("names").toObject().size(), 3);
+    }
+
+    // Ready bouquets: the stems they tie up while available, the write-off that keeps them listed,
+    // and the refusals of a short stock, no copies, no reason and a bouquet no longer available.
+    void readyBouquetsTieUpTheirStemsUntilWrittenOff() {
+        Api& api = Api::instance();
+        const QJsonObject made = await(api.post("/composites", _json(R"({"price": 60000, "locationId": "loc1",
+            "components": [{"variantId": "v1007", "quantity": 3}, {"variantId": "v1061", "quantity": 1}],
+            "copies": 2})"),
+                                                false))
+                                     .toObject();
+        const QString path = "/composites/" + made.value("id").toString();
+        QCOMPARE(made.value("name").toString(), QString("Роза Pink Floyd, Сборка букета")); // none given
+        QCOMPARE(made.value("stock").toDouble(), 2.0);
+        QJsonObject usage = await(api.get("/composites/flower-usage", {}, false)).toObject();
+        QCOMPARE(usage.value("byVariant").toObject().value("v1007").toDouble(), 6.0);
+        QCOMPARE(usage.value("byProduct").toObject().value("p103").toDouble(), 6.0);
+
+        QString message;
+        QCOMPARE(_status(
+                     [&] {
+                         await(api.post("/composites", _json(R"({"price": 1, "locationId": "loc1",
+            "components": [{"variantId": "v1007", "quantity": 500}]})"),
+                                        false));
+                     },
+                     &message),
+                 422);
+        QCOMPARE(message, QString("Not enough stems in stock to assemble the bouquet"));
+        QCOMPARE(_status([&] {
+                     await(api.post("/composites", _json(R"({"price": 1, "locationId": "loc1",
+            "components": [{"variantId": "v1007", "quantity": 1}], "copies": 0})"),
+                                    false));
+                 }),
+                 422);
+        QCOMPARE(_status([&] { await(api.deleteWithBody(path, _json(R"({"reason": "  "})"))); }), 422);
+        await(api.deleteWithBody(path, _json(R"({"reason": "Завяли"})")));
+        usage = await(api.get("/composites/flower-usage", {}, false)).toObject();
+        QVERIFY(!usage.value("byVariant").toObject().contains("v1007"));
+        const QJsonArray off = await(api.get("/composites", {{"status", "written_off"}}, false)).toArray();
+        QCOMPARE(off.size(), 1);
+        QCOMPARE(off.first().toObject().value("writeOffReason").toString(), QString("Завяли"));
+        QCOMPARE(_status([&] {
+                     await(
+                         api.post(path + "/restock", _json(R"({"copies": 1, "locationId": "loc1"})"), false));
+                 }),
+                 422);
+        QCOMPARE(_status([&] { await(api.post(path + "/disassemble", QJsonObject(), false)); }), 422);
     }
 
     void photosAreAddedUpToFiveAndRemovedByIndex() {
