@@ -48,6 +48,8 @@ constexpr QStringView _listingBadges[] = {u"bestseller", u"new", u"sale", u"limi
 constexpr QStringView _listingLanguages[] = {u"ru", u"uz", u"en"};
 // "po_" + a purchase order's "status".
 constexpr QStringView _purchaseStatuses[] = {u"draft", u"sent", u"partial", u"received", u"canceled"};
+// "bq_" + a ready bouquet's "status".
+constexpr QStringView _readyStatuses[] = {u"available", u"sold", u"written_off"};
 
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
@@ -62,6 +64,7 @@ constexpr KeyFamily _families[] = {
     {u"fl_badge_", _listingBadges},
     {u"bq3_lang_", _listingLanguages},
     {u"po_", _purchaseStatuses},
+    {u"bq_", _readyStatuses},
 };
 
 } // namespace
