@@ -142,7 +142,8 @@ private slots:
 
     // The desktop chip of the filter carries the total, but not while a page loads.
     void chipCount() {
-        _f->app->server().script("GET", "/orders", delayScript(600));
+        // Long enough that the page is still loading once the tab is shown on a busy machine.
+        _f->app->server().script("GET", "/orders", delayScript(2500));
         OrdersScreen* s = _tab(1400);
         QVERIFY(s->desktop());
         QVERIFY(s->loading());
