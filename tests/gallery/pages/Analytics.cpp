@@ -405,7 +405,7 @@ const Registration _anGalleryOverviewYear(Screen{"analytics-overview-year",
                                                          8000);
                                                      ant::settle(5);
                                                  },
-                                                 4200});
+                                                 6400});
 
 // The overview of the year, then a step of the user: the add-holiday dialog, or the sheet of a
 // customer segment.
