@@ -1,7 +1,10 @@
 // The analytics views as the tabs build them. A 200-row table: built and laid out in a desktop
 // window (budget 25 ms), and laid out again the first time its window crosses below 700 pixels,
-// into the stacked rows (budget 25 ms).
+// into the stacked rows (budget 25 ms). The whole desktop overview, its top and in-depth cards
+// included, built and laid out from a year's answers (budget 20 ms).
 #include "analytics/kit/AnTable.h"
+#include "analytics/tabs/OverviewTab.h"
+#include "core/Language.h"
 #include "core/Theme.h"
 #include "ui/controls/Style.h"
 
@@ -9,6 +12,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
 
 namespace kestrova {
 
@@ -84,6 +91,142 @@ void BM_TableAcross700(benchmark::State& state) {
 }
 BENCHMARK(BM_TableAcross700)->Unit(benchmark::kMillisecond);
 
+// A year of every answer the desktop overview reads; `salt` changes the figures so that every
+// build meets new answers.
+QJsonObject _anBenchYear(int salt) {
+    const auto wave = [](int i, double base) { return std::round(base * (1 + 0.3 * std::sin(i / 6.0))); };
+    QJsonArray chart, prev, products, hourly, categories, payments, basket, geo, channels, top, topA, dead,
+        reports;
+    const QDate first(2023, 3, 16);
+    for (int i = 0; i <= 365; ++i) {
+        chart.append(QJsonObject{{"date", first.addDays(i).toString(Qt::ISODate)},
+                                 {"revenue", wave(i + salt, 2'400'000)},
+                                 {"count", 20 + (i * 7 + salt) % 30}});
+        if (i < 360)
+            prev.append(QJsonObject{{"date", first.addDays(i - 366).toString(Qt::ISODate)},
+                                    {"revenue", wave(i, 2'000'000)}});
+    }
+    for (int i = 0; i < 80; ++i)
+        products.append(
+            QJsonObject{{"productId", QStringLiteral("p%1").arg(i)},
+                        {"name", QStringLiteral("Product %1").arg(i)},
+                        {"variantName", i % 3 ? QJsonValue(QStringLiteral("50 cm")) : QJsonValue()},
+                        {"quantity", 900 - i * 9 + (salt + i) % 13},
+                        {"revenue", 40'000'000 - i * 400'000}});
+    for (int h = 8; h <= 21; ++h)
+        hourly.append(
+            QJsonObject{{"hour", h}, {"revenue", wave(h + salt, 30'000'000)}, {"count", 400 + h * 10}});
+    for (int i = 0; i < 9; ++i)
+        categories.append(QJsonObject{{"name", QStringLiteral("Category %1").arg(i)},
+                                      {"revenue", 90'000'000 - i * 8'000'000}});
+    const char* types[] = {"cash", "card", "transfer", "payme", "click", "uzum", "humo"};
+    for (int i = 0; i < 7; ++i)
+        payments.append(
+            QJsonObject{{"type", types[i]}, {"name", types[i]}, {"amount", 300'000'000 / (i + 1) + salt}});
+    QJsonObject rfm, counts;
+    for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"}) {
+        QJsonArray list;
+        for (int i = 0; i < 50; ++i)
+            list.append(QJsonObject{{"customerId", QStringLiteral("c%1").arg(i)},
+                                    {"name", QStringLiteral("Customer %1").arg(i)},
+                                    {"phone", "+998 90 123 45 67"},
+                                    {"frequency", 12 - i % 10},
+                                    {"recencyDays", i},
+                                    {"monetary", 4'000'000 - i * 30'000 + salt}});
+        rfm.insert(key, list);
+        counts.insert(key, 50 + salt % 7);
+    }
+    rfm.insert("counts", counts);
+    for (int i = 0; i < 12; ++i) {
+        topA.append(QJsonObject{{"productId", QStringLiteral("p%1").arg(i)},
+                                {"name", QStringLiteral("Product %1").arg(i)},
+                                {"revenue", 40'000'000 - i * 400'000},
+                                {"share", 9.5 - i * 0.4}});
+        basket.append(QJsonObject{{"a", QStringLiteral("Product %1").arg(i)},
+                                  {"b", QStringLiteral("Wrap %1").arg(i)},
+                                  {"count", 90 - i}});
+        geo.append(QJsonObject{{"district", QStringLiteral("District %1").arg(i)},
+                               {"count", 300 - i * 20},
+                               {"revenue", 30'000'000 - i * 1'000'000}});
+        top.append(QJsonObject{{"customerId", QStringLiteral("c%1").arg(i)},
+                               {"name", QStringLiteral("Customer %1").arg(i)},
+                               {"revenue", 12'000'000 - i * 500'000},
+                               {"share", 2.4 - i * 0.1}});
+        dead.append(QJsonObject{{"productId", QStringLiteral("d%1").arg(i)},
+                                {"name", QStringLiteral("Vase %1").arg(i)},
+                                {"qty", 4 + i},
+                                {"frozenSum", 900'000 - i * 20'000}});
+    }
+    for (const char* c : {"pos", "online", "manual", "import"})
+        channels.append(
+            QJsonObject{{"channel", c}, {"count", 2000 + salt}, {"aov", 89'000}, {"revenue", 180'000'000}});
+    reports.append(QJsonObject{{"status", "pending"}});
+    reports.append(QJsonObject{
+        {"status", "completed"},
+        {"content", "## Summary\n- point\nSales grew **12%** — mainly [roses](https://x.invalid). "
+                    "Next week looks calm."}});
+    return QJsonObject{
+        {"overview", QJsonObject{{"revenue", 876'000'000 + salt},
+                                 {"orderCount", 9800},
+                                 {"unitsSold", 21'450},
+                                 {"newCustomers", 640},
+                                 {"aov", 89'400},
+                                 {"returnCount", 31},
+                                 {"changes", QJsonObject{{"revenue", 18.2},
+                                                         {"orderCount", 12.4},
+                                                         {"unitsSold", -3.1},
+                                                         {"newCustomers", 0},
+                                                         {"aov", -5.5}}}}},
+        {"chart", chart},
+        {"chartPrev", prev},
+        {"profit", QJsonObject{{"totals", QJsonObject{{"revenue", 876'000'000},
+                                                      {"grossProfit", 301'000'000},
+                                                      {"margin", 34.4}}}}},
+        {"aiReports", reports},
+        {"products", products},
+        {"categories", categories},
+        {"payments", payments},
+        {"funnel", QJsonObject{{"total", 2400}, {"activePeriod", 1300}, {"repeatAll", 700}, {"loyal", 210}}},
+        {"hourly", hourly},
+        {"rfm", rfm},
+        {"abc", QJsonObject{{"a", 41}, {"b", 57}, {"c", 133 + salt}, {"topA", topA}}},
+        {"channels", channels},
+        {"basket", basket},
+        {"dead", QJsonObject{{"items", dead}, {"totalFrozen", 8'400'000}}},
+        {"geo", geo},
+        {"concentration", QJsonObject{{"topShare", 21.5}, {"top", top}}},
+        {"inquiries", QJsonObject{{"total", 120}, {"resolved", 88}, {"sold", 41}, {"conversionRate", 34.2}}},
+        {"insights", QJsonObject{{"kind", "low_stock"},
+                                 {"items", QJsonArray{QJsonObject{{"name", "Rose"}, {"qty", 2}}}}}},
+    };
+}
+
+void BM_OverviewDesktopWhole(benchmark::State& state) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new AnalyticsOverviewTab;
+    col->addWidget(tab);
+    window.resize(1400, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    const QJsonObject answers[2] = {_anBenchYear(0), _anBenchYear(1)};
+    int round = 0;
+    for (auto _ : state) {
+        tab->showDataForTests(answers[round++ % 2]);
+        // Laid out as it would be before its first frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        benchmark::DoNotOptimize(tab->revenuePcChart());
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!tab->revenuePcChart()) state.SkipWithError("the desktop top was not built");
+    state.SetLabel("budget 20 ms");
+}
+BENCHMARK(BM_OverviewDesktopWhole)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 } // namespace kestrova
@@ -91,6 +234,7 @@ BENCHMARK(BM_TableAcross700)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kestrova::setLanguage(QStringLiteral("en"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QTimer>
@@ -191,7 +192,15 @@ void AnTab::page(std::function<QList<QWidget*>()> body, QList<QWidget*> header) 
             for (QWidget* w : body())
                 if (w) views << w;
     }
-    // The previous build's views go, except those given again.
+    // The previous build's views go, except those given again. A view that holds the focus lets
+    // it go first: hiding it with the focus would hand the focus down the chain, and the scroll
+    // area would jump to whatever view took it.
+    QWidget* focused = QApplication::focusWidget();
+    for (const QPointer<QWidget>& old : std::as_const(_shown))
+        if (old && !views.contains(old.data()) && focused && old->isAncestorOf(focused)) {
+            focused->clearFocus();
+            break;
+        }
     for (const QPointer<QWidget>& old : std::as_const(_shown))
         if (old && !views.contains(old.data())) {
             _scroll->column()->removeWidget(old);

@@ -6,6 +6,7 @@
 #include "ui/Navigator.h"
 #include "ui/controls/Style.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -184,15 +185,31 @@ void AnTabRow::listen(AnTab* tab) {
 void AnTabRow::redraw() {
     _chips->setIndex(_index);
     QWidget* next = _periodFor ? _periodFor(_index) : nullptr;
-    if (_period) {
-        _row->removeWidget(_period);
-        ui::discard(_period);
-    }
-    _period = next;
     if (next) {
         _row->addWidget(next, 0, Qt::AlignVCenter);
         next->show();
     }
+    if (_period) {
+        // Focus in the old control moves to the new one; hiding it with the focus would pass the
+        // focus down the chain into the page, which then scrolls to that view.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused == _period || _period->isAncestorOf(focused))) {
+            QWidget* heir = nullptr;
+            if (next)
+                for (QWidget* w : next->findChildren<QWidget*>())
+                    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(next)) {
+                        heir = w;
+                        break;
+                    }
+            if (heir)
+                heir->setFocus(Qt::OtherFocusReason);
+            else
+                focused->clearFocus();
+        }
+        _row->removeWidget(_period);
+        ui::discard(_period);
+    }
+    _period = next;
 }
 
 } // namespace kestrova

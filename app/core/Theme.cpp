@@ -1,4 +1,5 @@
 #include "core/Theme.h"
+#include "core/AnalyticsTheme.h"
 #include "core/BouquetTheme.h"
 #include "core/CustomerTheme.h"
 
@@ -462,6 +463,19 @@ const BouquetColors& bouquetColors() {
 
 const StocktakeColors& stocktakeColors() {
     static const StocktakeColors c{QColor(0xEF, 0x6C, 0x00), QColor(0x38, 0x8E, 0x3C), QColor(0xD3, 0x2F, 0x2F)};
+    return c;
+}
+
+} // namespace kestrova
+
+namespace kestrova {
+
+const AnalyticsDeepColors& analyticsDeepColors() {
+    static const AnalyticsDeepColors c{
+        QColor(0x4C, 0xAF, 0x50), QColor(0x21, 0x96, 0xF3), QColor(0xF4, 0x43, 0x36),
+        QColor(0x60, 0x7D, 0x8B), QColor(0xFF, 0x8F, 0x00), QColor(0xEF, 0x6C, 0x00),
+        QColor(0xF1, 0xF3, 0xF6),
+    };
     return c;
 }
 

@@ -1,8 +1,9 @@
 // The analytics family: every read of the analytics tabs, answered from the demo shop's generated
 // history (AnalyticsDemo) for any window the client asks. The overview, the daily chart, the sold
 // products, categories, payment methods, hours, the customer funnel, the dead stock and the
-// inventory plan are computed from it; the other reads answer in their smallest valid shape (the
-// keys their readers look for, empty lists and zeros).
+// inventory plan are computed from it (the overview's in-depth reads in AnalyticsDeepRoutes); the
+// other reads answer in their smallest valid shape (the keys their readers look for, empty lists
+// and zeros).
 //
 // A dated read takes "from" and "to" as ISO-8601 instants and, where the client sends one,
 // "locationId"; a read without a window covers the last 30 days. A "from" or "to" that is no
@@ -359,14 +360,6 @@ void _anRoutesRegister(DevServer& s) {
 
     // The smallest valid shapes.
     const QJsonObject zeroClasses{{"count", 0}, {"revenueShare", 0}};
-    s.route("GET", "/analytics/profit",
-            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0}, {"grossProfit", 0}, {"margin", 0}}},
-                               {"topByProfit", QJsonArray()},
-                               {"topByMargin", QJsonArray()},
-                               {"lowMargin", QJsonArray()},
-                               {"byCategory", QJsonArray()}}));
-    s.route("GET", "/analytics/abc",
-            _anRoutesFixed(QJsonObject{{"a", 0}, {"b", 0}, {"c", 0}, {"topA", QJsonArray()}}));
     s.route("GET", "/analytics/abc-full",
             _anRoutesFixed(QJsonObject{
                 {"total", 0},
@@ -378,22 +371,7 @@ void _anRoutesRegister(DevServer& s) {
                 {"summary",
                  QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
                 {"items", QJsonArray()}}));
-    for (const char* path :
-         {"/analytics/channels", "/analytics/basket", "/analytics/geo", "/analytics/employees"})
-        s.route("GET", path, _anRoutesFixed(QJsonArray()));
-    s.route("GET", "/analytics/concentration", _anRoutesFixed(QJsonObject{{"topShare", 0}, {"top", QJsonArray()}}));
-    s.route("GET", "/analytics/inquiries",
-            _anRoutesFixed(QJsonObject{{"total", 0}, {"resolved", 0}, {"sold", 0}, {"conversionRate", 0}}));
-    QJsonObject rfm{
-        {"counts",
-         QJsonObject{
-             {"champions", 0}, {"loyal", 0}, {"atRisk", 0}, {"newCustomers", 0}, {"hibernating", 0}}}};
-    for (const char* segment : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"})
-        rfm.insert(segment, QJsonArray());
-    s.route("GET", "/analytics/rfm", _anRoutesFixed(rfm));
-    s.route("GET", "/analytics/store-insights",
-            _anRoutesFixed(QJsonObject{{"kind", "low_stock"}, {"items", QJsonArray()}}));
-    s.route("GET", "/analytics/uz-calendar", _anRoutesFixed(QJsonArray()));
+    s.route("GET", "/analytics/employees", _anRoutesFixed(QJsonArray()));
     s.route(
         "GET", "/analytics/forecast",
         _anRoutesFixed(QJsonObject{{"enoughData", false}, {"history", QJsonArray()}, {"forecast", QJsonArray()}}));
@@ -408,20 +386,17 @@ void _anRoutesRegister(DevServer& s) {
     s.route("GET", "/analytics/operations", _anRoutesFixed(QJsonObject{}));
     s.route("GET", "/analytics/pnl",
             _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
-                                                      {"cogs", 0},
-                                                      {"grossProfit", 0},
-                                                      {"opex", 0},
-                                                      {"netProfit", 0},
-                                                      {"marginPct", 0}}},
-                               {"months", QJsonArray()},
-                               {"breakEven", QJsonObject{{"breakEvenMonthly", QJsonValue()},
-                                                         {"breakEvenDaily", QJsonValue()},
-                                                         {"avgMonthlyRevenue", 0},
-                                                         {"cmRatio", 0},
-                                                         {"aboveBreakEven", false}}}}));
-    // The AI reports, read page by page; the reports themselves come with the AI views.
-    s.route("GET", "/analytics/ai-report",
-            [](DevServer&, const Request& r, const Context&) { return paged(r, QJsonArray()); });
+                                                              {"cogs", 0},
+                                                              {"grossProfit", 0},
+                                                              {"opex", 0},
+                                                              {"netProfit", 0},
+                                                              {"marginPct", 0}}},
+                                       {"months", QJsonArray()},
+                                       {"breakEven", QJsonObject{{"breakEvenMonthly", QJsonValue()},
+                                                                 {"breakEvenDaily", QJsonValue()},
+                                                                 {"avgMonthlyRevenue", 0},
+                                                                 {"cmRatio", 0},
+                                                                 {"aboveBreakEven", false}}}}));
 }
 
 ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);

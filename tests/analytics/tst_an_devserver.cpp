@@ -8,6 +8,7 @@
 #include "analytics/AnRange.h"
 #include "analytics/AnRequests.h"
 #include "core/Api.h"
+#include "core/ApiException.h"
 #include "core/Clock.h"
 
 #include <QJsonArray>
@@ -153,6 +154,95 @@ private slots:
         const QJsonObject byDefault =
             get("/analytics/inventory-planning", planningQuery(30, "3", "", {})).toObject();
         QCOMPARE(byDefault.value("params").toObject().value("leadTimeSource").toString(), QString("default"));
+    }
+
+    // The in-depth reads and the desktop top's tell the story of the same window.
+    void deepAnswers() {
+        const QJsonObject range = lastDays(30, {}, _now);
+        const double revenue = get("/analytics/overview", range).toObject().value("revenue").toDouble();
+        const QJsonObject abc = get("/analytics/abc", range).toObject();
+        const int products = int(get("/analytics/products", range).toArray().size());
+        QVERIFY(abc.value("a").toInt() > 0);
+        QVERIFY(abc.value("a").toInt() + abc.value("b").toInt() + abc.value("c").toInt() <= products);
+        QCOMPARE(abc.value("topA").toArray().size(), abc.value("a").toInt());
+        QCOMPARE(_sum(get("/analytics/channels", range).toArray(), "revenue"), revenue);
+        const QJsonObject profit = get("/analytics/profit", range).toObject().value("totals").toObject();
+        QCOMPARE(profit.value("revenue").toDouble(), revenue);
+        QVERIFY(profit.value("grossProfit").toDouble() > 0 &&
+                profit.value("grossProfit").toDouble() < revenue);
+        const QJsonObject conc = get("/analytics/concentration", range).toObject();
+        const QJsonArray top = conc.value("top").toArray();
+        QVERIFY(!top.isEmpty() && top.size() <= 10);
+        QVERIFY(conc.value("topShare").toDouble() > 0);
+        QVERIFY(top.first().toObject().value("revenue").toDouble() >=
+                top.last().toObject().value("revenue").toDouble());
+        const QJsonArray basket = get("/analytics/basket", range).toArray();
+        QVERIFY(!basket.isEmpty());
+        QVERIFY(!get("/analytics/geo", range).toArray().isEmpty());
+        const QJsonObject rfm = get("/analytics/rfm", {}).toObject();
+        int segmented = 0;
+        for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"}) {
+            const int count = rfm.value("counts").toObject().value(key).toInt();
+            segmented += count;
+            QCOMPARE(rfm.value(key).toArray().size(), std::min(count, 50));
+        }
+        QVERIFY(segmented > 0);
+        const QJsonArray reports = await(Api::instance().all("/analytics/ai-report", false));
+        QVERIFY(std::any_of(reports.begin(), reports.end(), [](const QJsonValue& r) {
+            return r.toObject().value("status") == "completed" &&
+                   !r.toObject().value("content").toString().isEmpty();
+        }));
+    }
+
+    // The shop's own holidays: refused without a name or with a day or month out of range; merged
+    // into the calendar with the days left on the server's clock; deleted only when the shop's own.
+    void customHolidays_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("no name") << QJsonObject{{"name", "  "}, {"month", 3}, {"day", 8}};
+        QTest::newRow("month 0") << QJsonObject{{"name", "A"}, {"month", 0}, {"day", 8}};
+        QTest::newRow("month 13") << QJsonObject{{"name", "A"}, {"month", 13}, {"day", 8}};
+        QTest::newRow("month as text") << QJsonObject{{"name", "A"}, {"month", "3"}, {"day", 8}};
+        QTest::newRow("day 32") << QJsonObject{{"name", "A"}, {"month", 3}, {"day", 32}};
+        QTest::newRow("day 1.5") << QJsonObject{{"name", "A"}, {"month", 3}, {"day", 1.5}};
+    }
+    void customHolidays() {
+        QFETCH(QJsonObject, body);
+        try {
+            await(Api::instance().post("/analytics/custom-holidays", body, false));
+            QFAIL("accepted");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.status(), 422);
+        }
+        const QJsonObject made =
+            await(Api::instance().post("/analytics/custom-holidays",
+                                       {{"name", " Shop day "}, {"month", 2}, {"day", 31}, {"note", "Ours"}},
+                                       false))
+                .toObject();
+        const QString id = made.value("id").toString();
+        const QJsonArray calendar = get("/analytics/uz-calendar", {{"lang", "en"}}).toArray();
+        QJsonObject ours, women;
+        for (const QJsonValue& v : calendar) {
+            if (v.toObject().value("id").toString() == id) ours = v.toObject();
+            if (v.toObject().value("name") == "International Women's Day") women = v.toObject();
+        }
+        QCOMPARE(ours.value("name").toString(), QString("Shop day"));
+        QCOMPARE(ours.value("custom").toBool(), true);
+        QCOMPARE(ours.value("daysUntil").toInt(), 276); // 31 February 2025 is 3 March, from 31 May 2024
+        QCOMPARE(women.value("daysUntil").toInt(), 281);
+        QCOMPARE(women.value("custom").toBool(), false);
+        // Not the shop's own, the shop's own, then already gone.
+        const QList<std::pair<QString, int>> deletes{{"uz-3-8", 404}, {id, 200}, {id, 404}};
+        for (const auto& [gone, status] : deletes) {
+            int got = 200;
+            try {
+                await(Api::instance().deleteResource("/analytics/custom-holidays/" + gone, false));
+            } catch (const ApiException& e) {
+                got = e.status();
+            }
+            QCOMPARE(got, status);
+        }
+        for (const QJsonValue& v : get("/analytics/uz-calendar", {{"lang", "en"}}).toArray())
+            QVERIFY(v.toObject().value("id").toString() != id);
     }
 
     // Every call of every tab answers JSON, on narrow and desktop maps alike.

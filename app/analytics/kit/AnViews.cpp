@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -34,6 +35,7 @@ public:
     AnViewsBadge(const QString& text, const QColor& color) : _text(text), _color(color) {
         setObjectName(QStringLiteral("anBadge"));
         setAccessibleName(text);
+        setProperty("badgeColor", color);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
@@ -129,6 +131,48 @@ QWidget* emptyLine(const QString& text, const QColor& color) {
     return box;
 }
 
+TapRow::TapRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
+    if (_onTap) setCursor(Qt::PointingHandCursor);
+}
+
+void TapRow::tap() const {
+    if (_onTap) _onTap();
+}
+
+void TapRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (_onTap && rect().contains(e->position().toPoint())) {
+        e->accept();
+        const auto onTap = _onTap; // the tap may rebuild the card that holds this row
+        onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+TintBox::TintBox(const QColor& fill, int radius, QWidget* parent)
+    : QWidget(parent), _fill(fill), _radius(radius) {}
+
+void TintBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(_fill);
+    p.drawRoundedRect(QRectF(rect()), _radius, _radius);
+}
+
+QColor tinted(QColor color, double alpha) {
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+ui::Label* rowName(const QString& text, bool linked) {
+    auto* label = new ui::Label(
+        text, _anViewsText14(linked ? 500 : 400, linked ? analyticsColors().accent : analyticsColors().ink));
+    label->setObjectName(QStringLiteral("anRowName"));
+    label->setMaxLines(2);
+    return label;
+}
+
 QWidget* badge(const QString& text, const QColor& color) {
     return new AnViewsBadge(text, color);
 }
@@ -193,8 +237,8 @@ QWidget* pair(QWidget* left, QWidget* right) {
 
 // ---- KPI grid ----
 
-KpiGrid::KpiGrid(QList<QWidget*> tiles, int columns, int height, QWidget* parent)
-    : QWidget(parent), _tiles(std::move(tiles)), _columns(std::max(1, columns)), _height(height) {
+KpiGrid::KpiGrid(QList<QWidget*> tiles, int columns, int height, int gap, QWidget* parent)
+    : QWidget(parent), _tiles(std::move(tiles)), _columns(std::max(1, columns)), _height(height), _gap(gap) {
     setObjectName(QStringLiteral("anKpiGrid"));
     for (QWidget* t : _tiles) {
         t->setParent(this);
@@ -217,16 +261,16 @@ void KpiGrid::_arrange() {
     _perRow = n;
     delete _grid;
     _grid = new QGridLayout(this);
-    _grid->setContentsMargins(0, 0, 0, 12);
-    _grid->setSpacing(12);
+    _grid->setContentsMargins(0, 0, 0, _gap);
+    _grid->setSpacing(_gap);
     for (int c = 0; c < n; ++c)
         _grid->setColumnStretch(c, 1);
     for (int i = 0; i < _tiles.size(); ++i)
         _grid->addWidget(_tiles.at(i), i / n, i % n);
 }
 
-QWidget* kpiGrid(QList<QWidget*> tiles, int columns, int height) {
-    return new KpiGrid(std::move(tiles), columns, height);
+QWidget* kpiGrid(QList<QWidget*> tiles, int columns, int height, int gap) {
+    return new KpiGrid(std::move(tiles), columns, height, gap);
 }
 
 // ---- chip row ----

@@ -19,6 +19,10 @@ class QGridLayout;
 
 namespace kestrova {
 
+namespace ui {
+class Label;
+}
+
 // Widths of the window at which the analytics layouts change.
 namespace anWidths {
 inline constexpr int table = 700;    // tables turn from stacked cells into columns
@@ -59,6 +63,40 @@ QWidget* sectionTitle(const QString& title, const QString& help = {});
 // A legend entry: the marker, 8 pixels and the label in 14 px, as narrow as its content.
 QWidget* legendKey(QWidget* marker, const QString& label);
 
+// A line of a card: `onTap` runs on a click (a pointing hand under the pointer); without it the
+// line is inert. `objectName` names it for tests.
+class TapRow : public QWidget {
+public:
+    explicit TapRow(std::function<void()> onTap, QWidget* parent = nullptr);
+    bool tappable() const { return bool(_onTap); }
+    void tap() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    std::function<void()> _onTap;
+};
+// A box filled with `fill` (its alpha kept) at a corner radius; its layout holds the content.
+class TintBox : public QWidget {
+public:
+    TintBox(const QColor& fill, int radius, QWidget* parent = nullptr);
+    const QColor& fill() const { return _fill; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor _fill;
+    int _radius;
+};
+// `color` at `alpha` (0..1).
+QColor tinted(QColor color, double alpha);
+
+// The name of a row: in the accent at 500, at most two lines, when it names a record (`linked`);
+// in the plain text colour otherwise.
+ui::Label* rowName(const QString& text, bool linked);
+
 // Two views side by side with 12 pixels between them, sharing the width and aligned to the top,
 // from a window width of 900; below it `left` above `right`, both full width, without a gap.
 class AnPair : public QWidget {
@@ -78,10 +116,10 @@ QWidget* pair(QWidget* left, QWidget* right);
 
 // Tiles in rows, 12 pixels apart both ways, each exactly `height` high, followed by 12 pixels:
 // `columns` a row from a window width of 1100, at most 3 from 700, 2 below. The grid takes the
-// height it needs (the page scrolls).
+// height it needs (the page scrolls). `gap` replaces the 12 pixels between tiles and below.
 class KpiGrid : public QWidget {
 public:
-    KpiGrid(QList<QWidget*> tiles, int columns, int height = 112, QWidget* parent = nullptr);
+    KpiGrid(QList<QWidget*> tiles, int columns, int height = 112, int gap = 12, QWidget* parent = nullptr);
     int perRow() const { return _perRow; }
     // Tiles a row for a window width.
     static int perRowAt(int windowWidth, int columns);
@@ -91,11 +129,12 @@ private:
     QList<QWidget*> _tiles;
     int _columns;
     int _height;
+    int _gap;
     int _perRow = 0;
     QGridLayout* _grid = nullptr;
     WindowBuckets* _watch;
 };
-QWidget* kpiGrid(QList<QWidget*> tiles, int columns, int height = 112);
+QWidget* kpiGrid(QList<QWidget*> tiles, int columns, int height = 112, int gap = 12);
 
 // One choice of a chip row or a period control: the value handed back and its label.
 using AnOption = std::pair<QVariant, QString>;

@@ -3,6 +3,7 @@
 #include "analytics/AnHelpers.h"
 #include "analytics/kit/AnViews.h"
 #include "analytics/kit/PeriodMenu.h"
+#include "analytics/tabs/HolidaysCard.h"
 #include "analytics/tabs/OverviewPeriod.h"
 #include "core/Async.h"
 #include "core/Clock.h"
@@ -121,20 +122,48 @@ QWidget* AnalyticsOverviewTab::_chips() {
     return box;
 }
 
+QWidget* AnalyticsOverviewTab::_storeCard() {
+    if (!Session::instance().isFlowerShop()) return _storeInsights();
+    if (!_holidays) {
+        QPointer<AnalyticsOverviewTab> self(this);
+        _holidays = new HolidaysCard([self] {
+            if (self) spawn(self->reload(), QStringLiteral("analytics load"));
+        });
+    }
+    _holidays->setCalendar(asList(data().value(QStringLiteral("calendar"))), reloads());
+    return _holidays;
+}
+
+QList<QWidget*> AnalyticsOverviewTab::_deep() {
+    return {sectionTitle(kestrova::tr("an_deep")),
+            _rfm(),
+            pair(_abc(), _channels()),
+            pair(_basket(), _deadStock()),
+            pair(_geo(), _concentration()),
+            pair(_storeCard(), _inquiries())};
+}
+
 void AnalyticsOverviewTab::buildTab() {
+    // Out of the previous build, which goes with it: the card holds what was written offline.
+    if (_holidays) _holidays->setParent(this);
     if (ui::isPc(this)) {
         page([this] {
-            return QList<QWidget*>{pair(_payments(), _funnel()), _topByQty(), _hourly(),
-                                   sectionTitle(kestrova::tr("an_deep"))};
+            QList<QWidget*> views = _pcTop();
+            views << pair(_payments(), _funnel()) << _topByQty() << _hourly();
+            return views + _deep();
         });
         return;
     }
     // The chips stay above the spinner, the error and the no-data text.
     page(
         [this] {
-            return QList<QWidget*>{_kpis(),        _revenue(),   pair(_topProducts(), _payments()),
-                                   _topByQty(),    pair(_funnel(), _categories()),
-                                   _hourly(),      sectionTitle(kestrova::tr("an_deep"))};
+            return QList<QWidget*>{_kpis(),
+                                   _revenue(),
+                                   pair(_topProducts(), _payments()),
+                                   _topByQty(),
+                                   pair(_funnel(), _categories()),
+                                   _hourly()} +
+                   _deep();
         },
         {_chips()});
 }

@@ -11,13 +11,18 @@
 // picked on them stays picked.
 //
 // Cards, phone: key figures, revenue by day, top products | payments, top by quantity, funnel |
-// categories, revenue by hour, then the in-depth title. Desktop: payments | funnel, top by
-// quantity, revenue by hour, then the in-depth title (the desktop top takes the figures, the
-// revenue chart, the top products and the categories).
+// categories, revenue by hour. Desktop: the desktop top (figure cards against the previous
+// period, revenue against the previous window | categories, bestsellers | the AI card), then
+// payments | funnel, top by quantity, revenue by hour. Both then the in-depth title and cards:
+// segments, ABC classes | channels, bought together | dead stock, districts | concentration, and
+// the store's card | inquiries. The store's card is the holidays of a flower shop, kept across
+// loads (it holds what was written offline), or the store's insights for any other shop.
 
 #include "analytics/AnTab.h"
 #include "analytics/charts/AnChart.h"
+#include "analytics/tabs/HolidaysCard.h"
 
+#include <QColor>
 #include <QJsonValue>
 #include <QPointer>
 
@@ -25,8 +30,6 @@
 #include <utility>
 
 namespace kestrova {
-
-
 
 class AnalyticsOverviewTab : public AnTab {
 public:
@@ -49,6 +52,8 @@ public:
 
     AnChart* revenueChart() const { return _revenueChart; }
     AnChart* hourlyChart() const { return _hourlyChart; }
+    AnChart* revenuePcChart() const { return _revenuePcChart; }
+    HolidaysCard* holidaysCard() const { return _holidays; }
 
 protected:
     void buildTab() override;
@@ -65,12 +70,37 @@ private:
     QWidget* _categories() const;
     QWidget* _hourly();
 
+    // The in-depth cards.
+    QWidget* _rfm() const;
+    QWidget* _abc() const;
+    QWidget* _channels() const;
+    QWidget* _basket() const;
+    QWidget* _deadStock() const;
+    QWidget* _geo() const;
+    QWidget* _concentration() const;
+    QWidget* _storeInsights() const;
+    QWidget* _inquiries() const;
+    QWidget* _storeCard();
+    QList<QWidget*> _deep();
+
+    // The desktop top.
+    QList<QWidget*> _pcTop();
+    QWidget* _revenuePc();
+    QWidget* _categoriesPc() const;
+    QWidget* _bestsellers() const;
+    QWidget* _aiInsight() const;
+    static QWidget* _pcTitle(const QString& title, QWidget* trailing = nullptr);
+    static QWidget* _legend(const QColor& color, const QString& label, bool dashed = false);
+
     OverviewPeriod _period; // "30d" unless chosen
     // The charts and the answers they were last given, kept so that a pick survives.
     QPointer<AnChart> _revenueChart;
     QJsonValue _revenueRows;
     QPointer<AnChart> _hourlyChart;
     QJsonValue _hourlyRows;
+    QPointer<AnChart> _revenuePcChart;
+    QJsonValue _revenuePcRows;
+    QPointer<HolidaysCard> _holidays;
 };
 
 } // namespace kestrova

@@ -63,6 +63,29 @@ void _anGalleryRun(QCoro::Task<> task) {
     }
 }
 
+// Customer segments, each with a few customers.
+QJsonObject _anGalleryRfm() {
+    const QStringList names{"Малика Юсупова", "Дилшод Каримов", "Нодира Ахмедова", "Шахзод Рашидов", "Гость"};
+    QJsonObject rfm, counts;
+    const QList<std::pair<const char*, int>> segments{
+        {"champions", 42}, {"loyal", 118}, {"atRisk", 37}, {"newCustomers", 64}, {"hibernating", 0}};
+    for (const auto& [key, count] : segments) {
+        QJsonArray list;
+        for (int i = 0; i < std::min(count, 5); ++i)
+            list.append(QJsonObject{
+                {"customerId", i < 4 ? QJsonValue(QStringLiteral("cu%1").arg(i + 1)) : QJsonValue()},
+                {"name", names.at(i)},
+                {"phone", QStringLiteral("+998 90 12%1 45 6%1").arg(i)},
+                {"frequency", 14 - i * 2},
+                {"recencyDays", 3 + i * 5},
+                {"monetary", 6'400'000 - i * 900'000}});
+        rfm.insert(key, list);
+        counts.insert(key, count);
+    }
+    rfm.insert("counts", counts);
+    return rfm;
+}
+
 // A year of a flower shop's trade as the overview's cards read it: daily revenue with a weekly
 // rhythm and the March peak, products, categories, seven payment methods, the funnel and hours.
 QJsonObject _anGalleryYear(const AnWindow& window) {
@@ -106,10 +129,17 @@ QJsonObject _anGalleryYear(const AnWindow& window) {
         hourly.append(QJsonObject{{"hour", h}, {"revenue", wave(h * 3, 40'000'000) * (h >= 17 && h <= 19 ? 1.8 : 1)},
                                   {"count", 300 + h * 20}});
     return QJsonObject{
-        {"overview", QJsonObject{{"revenue", 912'450'000}, {"orderCount", 10'214}, {"unitsSold", 24'870},
-                                 {"newCustomers", 734}, {"aov", 89'330}, {"returnCount", 27},
-                                 {"changes", QJsonObject{{"revenue", 18.4}, {"orderCount", 11.2}, {"unitsSold", -2.35},
-                                                         {"newCustomers", 0}, {"aov", 6.4}}}}},
+        {"overview", QJsonObject{{"revenue", 912'450'000},
+                                 {"orderCount", 10'214},
+                                 {"unitsSold", 24'870},
+                                 {"newCustomers", 734},
+                                 {"aov", 89'330},
+                                 {"returnCount", 27},
+                                 {"changes", QJsonObject{{"revenue", 18.4},
+                                                         {"orderCount", 11.2},
+                                                         {"unitsSold", -2.35},
+                                                         {"newCustomers", 0},
+                                                         {"aov", 6.4}}}}},
         {"chart", chart},
         {"chartPrev", prev},
         {"products", products},
@@ -117,12 +147,79 @@ QJsonObject _anGalleryYear(const AnWindow& window) {
         {"payments", payments},
         {"funnel", QJsonObject{{"total", 2480}, {"activePeriod", 1312}, {"repeatAll", 705}, {"loyal", 214}}},
         {"hourly", hourly},
-        {"rfm", QJsonObject{}},
-        {"dead", QJsonObject{}},
-        {"calendar", QJsonArray{}},
-        {"channels", QJsonArray{}},
-        {"basket", QJsonArray{}},
-        {"geo", QJsonArray{}},
+        {"rfm", _anGalleryRfm()},
+        {"dead", QJsonObject{{"items", QJsonArray{QJsonObject{{"productId", "p20"},
+                                                              {"name", "Ваза стеклянная высокая"},
+                                                              {"qty", 14},
+                                                              {"frozenSum", 2'380'000}},
+                                                  QJsonObject{{"name", "Корзина плетёная"},
+                                                              {"qty", 6},
+                                                              {"frozenSum", 540'000}},
+                                                  QJsonObject{{"productId", "p22"},
+                                                              {"name", "Открытка «Спасибо»"},
+                                                              {"qty", 120},
+                                                              {"frozenSum", 360'000}}}},
+                             {"totalFrozen", 3'280'000}}},
+        {"calendar",
+         QJsonArray{QJsonObject{{"id", "uz-3-21"}, {"name", "Навруз"}, {"daysUntil", 6}},
+                    QJsonObject{{"id", "hol1"},
+                                {"name", "День рождения магазина"},
+                                {"custom", true},
+                                {"note", "Скидка 10% на букеты"},
+                                {"daysUntil", 24}},
+                    QJsonObject{{"id", "uz-5-9"}, {"name", "День памяти и почестей"}, {"daysUntil", 55}},
+                    QJsonObject{{"id", "uz-6-1"}, {"name", "День защиты детей"}, {"daysUntil", 78}}}},
+        {"channels",
+         QJsonArray{
+             QJsonObject{{"channel", "pos"}, {"count", 7412}, {"aov", 86'000}, {"revenue", 637'000'000}},
+             QJsonObject{{"channel", "online"}, {"count", 1620}, {"aov", 112'000}, {"revenue", 181'000'000}},
+             QJsonObject{{"channel", "manual"}, {"count", 902}, {"aov", 91'000}, {"revenue", 82'000'000}},
+             QJsonObject{{"channel", "telegram"}, {"count", 280}, {"aov", 44'000}, {"revenue", 12'300'000}}}},
+        {"basket",
+         QJsonArray{QJsonObject{{"a", "Роза Red Naomi"}, {"b", "Упаковка крафт"}, {"count", 812}},
+                    QJsonObject{{"a", "Тюльпан Strong Gold"}, {"b", "Лента атласная"}, {"count", 433}},
+                    QJsonObject{{"a", "Эустома"}, {"b", "Гипсофила"}, {"count", 207}}}},
+        {"geo",
+         QJsonArray{QJsonObject{{"district", "Chilonzor"}, {"count", 412}, {"revenue", 48'000'000}},
+                    QJsonObject{{"district", "Yunusobod"}, {"count", 318}, {"revenue", 39'500'000}},
+                    QJsonObject{{"district", "Mirzo Ulugʻbek"}, {"count", 201}, {"revenue", 24'100'000}},
+                    QJsonObject{{"district", "Sergeli"}, {"count", 96}, {"revenue", 9'800'000}}}},
+        {"abc", QJsonObject{{"a", 18},
+                            {"b", 27},
+                            {"c", 64},
+                            {"topA", QJsonArray{QJsonObject{{"productId", "p0"},
+                                                            {"name", "Роза Red Naomi"},
+                                                            {"revenue", 180'000'000},
+                                                            {"share", 19.7}},
+                                                QJsonObject{{"productId", "p1"},
+                                                            {"name", "Тюльпан Strong Gold"},
+                                                            {"revenue", 90'000'000},
+                                                            {"share", 9.9}},
+                                                QJsonObject{{"name", "Букет «Весна»"},
+                                                            {"revenue", 61'000'000},
+                                                            {"share", 6.7}}}}}},
+        {"concentration", QJsonObject{{"topShare", 23.4},
+                                      {"top", QJsonArray{QJsonObject{{"customerId", "cu1"},
+                                                                     {"name", "Малика Юсупова"},
+                                                                     {"revenue", 48'000'000},
+                                                                     {"share", 5.3}},
+                                                         QJsonObject{{"customerId", "cu2"},
+                                                                     {"name", "ООО «Цветочный двор»"},
+                                                                     {"revenue", 41'200'000},
+                                                                     {"share", 4.5}},
+                                                         QJsonObject{{"name", "Гость без карты"},
+                                                                     {"revenue", 22'000'000},
+                                                                     {"share", 2.4}}}}}},
+        {"inquiries", QJsonObject{{"total", 146}, {"resolved", 112}, {"sold", 58}, {"conversionRate", 39.7}}},
+        {"profit", QJsonObject{{"totals", QJsonObject{{"revenue", 912'450'000},
+                                                      {"grossProfit", 318'900'000},
+                                                      {"margin", 34.9}}}}},
+        {"aiReports",
+         QJsonArray{QJsonObject{{"status", "pending"}},
+                    QJsonObject{{"status", "completed"},
+                                {"content",
+                                 "## Итоги\n- Выручка\nВыручка выросла на **18%** — в основном за счёт "
+                                 "[роз](https://example.invalid). К 8 Марта закажите тюльпаны заранее."}}}},
     };
 }
 
@@ -158,9 +255,10 @@ void _anGalleryPrepareShop() {
     const QJsonObject answers = _anGalleryYear(overviewWindow(year, now));
     AnRequests overview = overviewRequests(year, true, true, apiLang(), now);
     for (const AnRequest& r : overview) {
-        if (r.all) continue;
         const QJsonValue answer = answers.contains(r.name) ? answers.value(r.name) : QJsonValue(QJsonObject{});
-        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, r.query), answer));
+        // A list read page by page is kept as its first page.
+        const QJsonObject query = r.all ? QJsonObject{{"page", 1}, {"limit", 200}} : r.query;
+        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, query), answer));
     }
 }
 
@@ -307,7 +405,47 @@ const Registration _anGalleryOverviewYear(Screen{"analytics-overview-year",
                                                          8000);
                                                      ant::settle(5);
                                                  },
-                                                 2600});
+                                                 6400});
+
+// The overview of the year, then a step of the user: the add-holiday dialog, or the sheet of a
+// customer segment.
+QWidget* _anGalleryYearScreen() {
+    _anGalleryPrepareShop();
+    return new ui::Navigator(new ui::AppRoute([] {
+        auto* s = new AnalyticsScreen;
+        s->setIndex(0);
+        if (auto* tab = dynamic_cast<AnalyticsOverviewTab*>(s->tab(0)))
+            tab->choosePreset(QStringLiteral("1y"), false);
+        return s;
+    }));
+}
+
+void _anGalleryYearThen(QWidget* window, const char* button) {
+    ant::waitUntil(
+        [window] {
+            auto* tab = dynamic_cast<AnalyticsOverviewTab*>(window->findChild<QWidget*>("anTab_overview"));
+            return tab && !tab->loading() && tab->period() == "1y" && tab->data().contains("rfm") &&
+                   window->findChild<QWidget*>("anRfmTile_champions");
+        },
+        8000);
+    ant::settle(5);
+    auto* tab = dynamic_cast<AnalyticsOverviewTab*>(window->findChild<QWidget*>("anTab_overview"));
+    for (QWidget* w : window->findChildren<QWidget*>(QString::fromUtf8(button)))
+        if (w->isVisible()) {
+            if (tab && tab->scroll()) tab->scroll()->ensureWidgetVisible(w, 0, 200);
+            ant::settle(5);
+            ant::click(w);
+            break;
+        }
+    ant::settle(20);
+}
+
+const Registration _anGalleryHolidayDialog(Screen{
+    "analytics-holiday-dialog", _anGalleryYearScreen,
+    [](QWidget* window) { _anGalleryYearThen(window, "anHolidayAdd"); }, 720});
+const Registration _anGallerySegmentSheet(Screen{
+    "analytics-segment-sheet", _anGalleryYearScreen,
+    [](QWidget* window) { _anGalleryYearThen(window, "anRfmTile_champions"); }, 720});
 
 const Registration _anGalleryOperations(Screen{"analytics-operations", [] { return _anGalleryScreen(5); }, _anGalleryLoaded, 720});
 const Registration _anGalleryOffline(Screen{"analytics-overview-offline", [] { return _anGalleryScreen(0); }, _anGalleryLoaded, 600});

@@ -1,0 +1,378 @@
+// The first rows of the desktop overview: four figure cards against the previous period, revenue
+// by day against the previous window (paired by position), the categories folded into five rows,
+// the five bestsellers with their thumbnails and shares of the period, and the AI card, whose
+// button moves the screen to its AI tab. Rebuilt from the data map on every build.
+
+#include "analytics/AnDoors.h"
+#include "analytics/AnHelpers.h"
+#include "analytics/AnalyticsScreen.h"
+#include "analytics/charts/AnChart.h"
+#include "analytics/kit/AnCards.h"
+#include "analytics/kit/AnViews.h"
+#include "analytics/tabs/OverviewFigures.h"
+#include "analytics/tabs/OverviewPeriod.h"
+#include "analytics/tabs/OverviewTab.h"
+#include "core/AnalyticsTheme.h"
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "core/Item.h"
+#include "core/Session.h"
+#include "core/Store.h"
+#include "core/Theme.h"
+#include "core/Tr.h"
+#include "shell/kit/Panel.h"
+#include "shell/kit/ProductThumb.h"
+#include "shell/kit/Table.h"
+#include "ui/Labels.h"
+#include "ui/Navigator.h"
+#include "ui/controls/Buttons.h"
+#include "ui/controls/Icons.h"
+#include "ui/controls/ListTile.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+TextStyle _pcTopText(int size, int weight, const QColor& color) {
+    return TextStyle{size, qreal(size + 6), weight, color, {}};
+}
+
+QWidget* _pcTopPanel(QWidget* content, const char* name) {
+    auto* panel = new Panel(content, QMargins(20, 20, 20, 20));
+    panel->setObjectName(QString::fromUtf8(name));
+    return panel;
+}
+
+// Two cards side by side in `left` : `right` parts of the width, equally high, 12 pixels apart
+// and 12 above the next row.
+QWidget* _pcTopRow(QWidget* a, int left, QWidget* b, int right) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 12);
+    h->setSpacing(12);
+    a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    h->addWidget(a, left);
+    h->addWidget(b, right);
+    return row;
+}
+
+// A legend's line sample: 18 × 3 pixels, solid or as three dashes.
+class PcTopLegendLine : public QWidget {
+public:
+    PcTopLegendLine(const QColor& color, bool dashed) : _color(color), _dashed(dashed) {
+        setFixedSize(18, 3);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        if (!_dashed) {
+            p.fillRect(rect(), _color);
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            p.fillRect(QRectF(i * 7.0, 0, 4, 3), _color);
+    }
+
+private:
+    QColor _color;
+    bool _dashed;
+};
+
+// A category's bar: the accent filled to `fraction` over a light grey track.
+class PcTopBar : public QWidget {
+public:
+    explicit PcTopBar(double fraction) : _fraction(std::clamp(fraction, 0.0, 1.0)) {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    double fraction() const { return _fraction; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(analyticsDeepColors().track);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        if (_fraction <= 0) return;
+        p.setBrush(analyticsColors().accent);
+        p.drawRoundedRect(QRectF(0, 0, width() * _fraction, height()), 4, 4);
+    }
+
+private:
+    double _fraction;
+};
+
+// The image of a product: the first of Store's items of that product that has one.
+QString _pcTopImage(const QString& productId) {
+    if (productId.isEmpty()) return {};
+    for (const Item& item : Store::instance().items())
+        if (item.productId == productId && !item.imageUrl.isEmpty()) return item.imageUrl;
+    return {};
+}
+
+} // namespace
+
+QWidget* AnalyticsOverviewTab::_pcTitle(const QString& title, QWidget* trailing) {
+    auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("anPcTitle"));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 16);
+    h->setSpacing(16);
+    auto* label = new ui::Label(title, _pcTopText(18, 700, analyticsColors().ink));
+    label->setObjectName(QStringLiteral("anPcTitleText"));
+    h->addWidget(label, 1);
+    if (trailing) h->addWidget(trailing, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* AnalyticsOverviewTab::_legend(const QColor& color, const QString& label, bool dashed) {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("anPcLegend"));
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    h->addWidget(new PcTopLegendLine(color, dashed), 0, Qt::AlignVCenter);
+    auto* text = new ui::Label(label, _pcTopText(13, 400, analyticsColors().grey));
+    text->setWordWrap(false);
+    h->addWidget(text, 0, Qt::AlignVCenter);
+    return box;
+}
+
+QList<QWidget*> AnalyticsOverviewTab::_pcTop() {
+    const QJsonObject o = asMap(data().value(QStringLiteral("overview"))).value_or(QJsonObject());
+    const QJsonObject changes = asMap(o.value(QStringLiteral("changes"))).value_or(QJsonObject());
+    const std::optional<QJsonObject> profit = asMap(data().value(QStringLiteral("profit")));
+    const std::optional<QJsonObject> totals =
+        profit ? asMap(profit->value(QStringLiteral("totals"))) : std::optional<QJsonObject>();
+    auto* kpis = new QWidget;
+    kpis->setObjectName(QStringLiteral("anPcKpis"));
+    auto* row = new QHBoxLayout(kpis);
+    row->setContentsMargins(0, 0, 0, 12);
+    row->setSpacing(12);
+    const QList<QWidget*> cards{
+        new KpiCard(ui::icons::payments, kestrova::tr("an_kpi_revenue"),
+                    money(o.value(QStringLiteral("revenue"))), changes.value(QStringLiteral("revenue"))),
+        new KpiCard(ui::icons::trendingUp, kestrova::tr("v4_profit"),
+                    totals ? money(totals->value(QStringLiteral("grossProfit"))) : QStringLiteral("-")),
+        new KpiCard(ui::icons::receipt, kestrova::tr("v4_sales_count"),
+                    groupDigits(asNum(o.value(QStringLiteral("orderCount")))),
+                    changes.value(QStringLiteral("orderCount"))),
+        new KpiCard(ui::icons::shoppingBag, kestrova::tr("an_kpi_aov"), money(o.value(QStringLiteral("aov"))),
+                    changes.value(QStringLiteral("aov")))};
+    for (QWidget* card : cards) {
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        row->addWidget(card, 1);
+    }
+    return {kpis, _pcTopRow(_revenuePc(), 3, _categoriesPc(), 2),
+            _pcTopRow(_bestsellers(), 3, _aiInsight(), 2)};
+}
+
+QWidget* AnalyticsOverviewTab::_revenuePc() {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* legends = new QWidget;
+    auto* lh = new QHBoxLayout(legends);
+    lh->setContentsMargins(0, 0, 0, 0);
+    lh->setSpacing(16);
+    lh->addWidget(_legend(analyticsColors().accent, kestrova::tr("v4_current_period")));
+    lh->addWidget(_legend(analyticsColors().grey, kestrova::tr("v4_prev_period"), true));
+    col->addWidget(_pcTitle(kestrova::tr("an_kpi_revenue"), legends));
+    const QJsonValue answer = data().value(QStringLiteral("chart"));
+    const QJsonValue prevAnswer = data().value(QStringLiteral("chartPrev"));
+    const QList<QJsonObject> rows = asList(answer);
+    if (rows.isEmpty()) {
+        col->addWidget(emptyLine(kestrova::tr("an_no_data_period")));
+        col->addStretch(1);
+        return _pcTopPanel(box, "anRevenuePc");
+    }
+    const QJsonValue both = QJsonArray{answer, prevAnswer};
+    if (!_revenuePcChart || _revenuePcRows != both) {
+        const QList<QJsonObject> prev = asList(prevAnswer);
+        AnChartConfig c;
+        c.kind = ChartKind::line;
+        c.height = 280;
+        c.showLegend = false;
+        c.captionOnlyAfterPick = true;
+        c.axisLabel = shortNum;
+        ChartSeries before{kestrova::tr("v4_prev_period"), {}, analyticsColors().grey, true, false};
+        ChartSeries now{kestrova::tr("v4_current_period"), {}, analyticsColors().accent, false, true};
+        const QDateTime at = Clock::now();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            c.labels << dayMonth(parseDate(rows.at(i).value(QStringLiteral("date"))).value_or(at));
+            now.values << asNum(rows.at(i).value(QStringLiteral("revenue")));
+            before.values << (i < prev.size()
+                                  ? std::optional<double>(asNum(prev.at(i).value(QStringLiteral("revenue"))))
+                                  : std::nullopt);
+        }
+        c.series = {before, now};
+        const QString prevName = kestrova::tr("v4_prev_period");
+        c.caption = [rows, prev, prevName](int i) {
+            const QJsonObject& row = rows.at(std::clamp<qsizetype>(i, 0, rows.size() - 1));
+            const std::optional<QDateTime> date = parseDate(row.value(QStringLiteral("date")));
+            return (date ? fullDate(*date) : QString()) + QStringLiteral(" · ") +
+                   money(row.value(QStringLiteral("revenue"))) + QStringLiteral(" · ") + prevName +
+                   QStringLiteral(": ") +
+                   (i >= 0 && i < prev.size() ? money(prev.at(i).value(QStringLiteral("revenue")))
+                                              : QStringLiteral("-"));
+        };
+        if (_revenuePcChart)
+            _revenuePcChart->setChart(std::move(c));
+        else
+            _revenuePcChart = new AnChart(std::move(c));
+        _revenuePcRows = both;
+    }
+    col->addWidget(_revenuePcChart);
+    col->addStretch(1);
+    return _pcTopPanel(box, "anRevenuePc");
+}
+
+QWidget* AnalyticsOverviewTab::_categoriesPc() const {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(_pcTitle(kestrova::tr("v4_categories_by_revenue")));
+    const QList<QJsonObject> rows =
+        foldCategories(asList(data().value(QStringLiteral("categories"))), kestrova::tr("v4_other"));
+    if (rows.isEmpty()) col->addWidget(emptyLine(kestrova::tr("an_no_data")));
+    double total = 0;
+    for (const QJsonObject& row : rows)
+        total += asNum(row.value(QStringLiteral("revenue")));
+    const QString currency = Session::instance().currency();
+    for (const QJsonObject& row : rows) {
+        const double revenue = asNum(row.value(QStringLiteral("revenue")));
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("anCategoryPcRow"));
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 8, 0, 8);
+        h->setSpacing(12);
+        auto* name = new ui::ElidedLabel(sentText(row.value(QStringLiteral("name")), QStringLiteral("-")),
+                                         _pcTopText(14, 400, analyticsColors().ink));
+        name->setObjectName(QStringLiteral("anCategoryPcName"));
+        name->setFixedWidth(120);
+        h->addWidget(name);
+        h->addWidget(new PcTopBar(total > 0 ? revenue / total : 0), 1, Qt::AlignVCenter);
+        auto* share = new ui::Label(sharePct(revenue, total), _pcTopText(14, 400, analyticsColors().grey));
+        share->setObjectName(QStringLiteral("anCategoryPcShare"));
+        share->setWordWrap(false);
+        share->setAlignment(Qt::AlignTrailing);
+        share->setFixedWidth(56);
+        h->addWidget(share);
+        auto* sum = new ui::Label(formatMoney(revenue, currency), _pcTopText(14, 500, analyticsColors().ink));
+        sum->setWordWrap(false);
+        sum->setAlignment(Qt::AlignTrailing);
+        sum->setFixedWidth(140);
+        h->addWidget(sum);
+        col->addWidget(line);
+    }
+    col->addStretch(1);
+    return _pcTopPanel(box, "anCategoriesPc");
+}
+
+QWidget* AnalyticsOverviewTab::_bestsellers() const {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(_pcTitle(kestrova::tr("v4_bestsellers")));
+    const QList<Col> cols{{kestrova::tr("an_col_product"), 5, false},
+                          {kestrova::tr("v4_col_sales"), 2, true},
+                          {kestrova::tr("v4_col_revenue"), 3, true},
+                          {kestrova::tr("an_col_share"), 2, true}};
+    col->addWidget(new TableHead(cols));
+    const QList<QJsonObject> rows = asList(data().value(QStringLiteral("products"))).mid(0, 5);
+    if (rows.isEmpty()) col->addWidget(emptyLine(kestrova::tr("an_no_data")));
+    const double period = asNum(asMap(data().value(QStringLiteral("overview")))
+                                    .value_or(QJsonObject())
+                                    .value(QStringLiteral("revenue")));
+    const QString currency = Session::instance().currency();
+    for (const QJsonObject& row : rows) {
+        const QString title = productRowTitle(row);
+        auto* product = new QWidget;
+        auto* ph = new QHBoxLayout(product);
+        ph->setContentsMargins(0, 0, 0, 0);
+        ph->setSpacing(12);
+        auto* thumb = new ProductThumb(_pcTopImage(idOf(row.value(QStringLiteral("productId")))), title);
+        thumb->setObjectName(QStringLiteral("anBestsellerThumb"));
+        thumb->setFixedSize(48, 36);
+        ph->addWidget(thumb);
+        ph->addWidget(new ui::ElidedLabel(title, _pcTopText(14, 500, analyticsColors().ink)), 1);
+        const double revenue = asNum(row.value(QStringLiteral("revenue")));
+        auto* share =
+            new ui::Label(bestsellerShare(revenue, period), _pcTopText(14, 400, analyticsColors().grey));
+        share->setObjectName(QStringLiteral("anBestsellerShare"));
+        share->setWordWrap(false);
+        share->setAlignment(Qt::AlignTrailing);
+        auto* tile = new TableRowTile(cols, {product, formatQty(asNum(row.value(QStringLiteral("quantity")))),
+                                             formatMoney(revenue, currency), share});
+        tile->setObjectName(QStringLiteral("anBestsellerRow"));
+        col->addWidget(tile);
+    }
+    col->addStretch(1);
+    return _pcTopPanel(box, "anBestsellers");
+}
+
+QWidget* AnalyticsOverviewTab::_aiInsight() const {
+    const AiHeadline text = aiHeadline(asList(data().value(QStringLiteral("aiReports"))));
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    auto* tile = new TintBox(analyticsColors().iconBox, 10);
+    tile->setFixedSize(40, 40);
+    auto* th = new QHBoxLayout(tile);
+    th->setContentsMargins(0, 0, 0, 0);
+    th->addWidget(new ui::Icon(ui::icons::autoAwesome, 22, analyticsColors().accent), 0, Qt::AlignCenter);
+    head->addWidget(tile);
+    head->addWidget(new ui::Label(kestrova::tr("v4_ai_insight"), _pcTopText(18, 700, analyticsColors().ink)),
+                    1);
+    col->addLayout(head);
+    col->addSpacing(16);
+    if (text.headline.isEmpty()) {
+        auto* none =
+            new ui::Label(kestrova::tr("v4_no_ai_report"), _pcTopText(14, 400, analyticsColors().grey));
+        none->setObjectName(QStringLiteral("anAiEmpty"));
+        col->addWidget(none);
+    } else {
+        auto* headline = new ui::Label(text.headline, _pcTopText(15, 700, analyticsColors().ink));
+        headline->setObjectName(QStringLiteral("anAiHeadline"));
+        headline->setMaxLines(3);
+        col->addWidget(headline);
+        if (!text.rest.isEmpty()) {
+            col->addSpacing(6);
+            auto* rest = new ui::Label(text.rest, _pcTopText(14, 400, analyticsColors().grey));
+            rest->setObjectName(QStringLiteral("anAiRest"));
+            rest->setMaxLines(3);
+            col->addWidget(rest);
+        }
+    }
+    col->addStretch(1);
+    col->addSpacing(16);
+    col->addWidget(new ui::Divider);
+    col->addSpacing(12);
+    const bool none = text.headline.isEmpty();
+    auto* button = new ui::OutlinedButton(kestrova::tr(none ? "v4_make_report" : "v4_open_report"));
+    button->setObjectName(QStringLiteral("anAiButton"));
+    button->setGlyph(none ? ui::icons::add : ui::icons::arrowForward);
+    // Only moves the screen to its AI tab: the report is made or read there.
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+        if (auto* screen = ui::ancestor<AnalyticsScreen>(button)) screen->setIndex(AnalyticsScreen::aiIndex);
+    });
+    col->addWidget(button, 0, Qt::AlignLeft);
+    return _pcTopPanel(box, "anAiInsight");
+}
+
+} // namespace kestrova
