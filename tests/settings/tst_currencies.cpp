@@ -9,6 +9,7 @@
 #include "core/Tr.h"
 #include "settings/SettingsCalls.h"
 #include "settings/currencies/Currencies.h"
+#include "ui/Labels.h"
 #include "ui/controls/Chip.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/Toggles.h"
@@ -84,7 +85,7 @@ private slots:
         QCOMPARE(parseHexColour(text, fallback).alpha(), 255);
     }
 
-    void rowsAndTheEmptyList() {
+    void rows() {
         _open();
         QCOMPARE(_tab->shopCurrencies().size(), 3);
         QVERIFY(t::findByName(_tab, "currenciesHint"));
@@ -93,12 +94,14 @@ private slots:
         QCOMPARE(rub->titleLabel()->color(), theme().colors.text); // no colour of its own: dark
         auto* usd = t::findByName<ui::ListTile>(_tab, "currencyRow_USD");
         QCOMPARE(usd->titleLabel()->color(), QColor::fromRgb(0x22c55e));
+    }
 
+    void emptyListShowsItsTextAlone() {
         _f->server().withData([](dev::DevServer& s) {
             s.collection("org1", "org_currencies") = QJsonArray();
             return true;
         });
-        await(_tab->reload());
+        _open();
         QVERIFY(!t::findByName(_tab, "currenciesHint"));
         QCOMPARE(t::textOf(t::findByName(_tab, "settingsListMessage")), kestrova::tr("currencies_empty"));
     }
@@ -163,7 +166,7 @@ private slots:
             QVERIFY(t::click(t::findByName(_top(), "currencyChoice_KZT")));
         } else if (action == "colour" || action == "default") {
             QVERIFY(t::click(t::findByName(_row("USD"), "currencyDot")));
-            QVERIFY(t::waitUntil([&] { return t::findByName(_top(), "currencyColourDialog"); }));
+            QVERIFY(t::waitUntil([&] { return t::findByName(_top(), "currencyColourDefault"); }));
             // The currency's own colour is ringed, and only it.
             auto* own = t::findByName<QAbstractButton>(_top(), "currencyColour_22c55e");
             QVERIFY(own && own->property("ringed").toBool());

@@ -10,6 +10,7 @@
 #include "shell/kit/Settings.h"
 #include "ui/Labels.h"
 #include "ui/controls/ListTile.h"
+#include "ui/controls/Toggles.h"
 
 #include <QtTest>
 

@@ -7,6 +7,7 @@
 
 #include "core/Tr.h"
 #include "settings/staff/Roles.h"
+#include "ui/Labels.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/Toggles.h"
 
@@ -24,7 +25,8 @@ class TestRoles : public QObject {
     RolesTab* _tab = nullptr;
 
     void _open() {
-        _tab = static_cast<RolesTab*>(_w.open(700, [] { return new RolesTab; }));
+        _tab = static_cast<RolesTab*>(_w.open(
+            700, [] { return new RolesTab; }, 1400));
         QVERIFY(t::waitUntil([&] { return !_tab->isLoading(); }));
         t::settle();
     }
@@ -213,7 +215,8 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
         QCOMPARE(_f->server().log("DELETE", "/roles/role2").size(), 1);
         QVERIFY(t::waitUntil([&] { return _tab->roles().size() == 1; }));
-        QVERIFY(!t::findByName(_tab, "roleRow_role2"));
+        QWidget* row = t::findByName(_tab, "roleRow_role2");
+        QVERIFY(!row || !row->isVisible()); // a discarded row waits for its deletion
     }
 };
 

@@ -91,6 +91,8 @@ private slots:
         QFETCH(QJsonObject, body);
         QFETCH(int, status);
         _app->signIn("demo@kestrova.app", org);
+        const auto memberships =
+            _app->server().withData([](dev::DevServer& s) { return s.collection("", "memberships").size(); });
         Api& api = Api::instance();
         try {
             if (method == "POST")
@@ -113,7 +115,7 @@ private slots:
                  3);
         QCOMPARE(
             _app->server().withData([](dev::DevServer& s) { return s.collection("", "memberships").size(); }),
-            4);
+            memberships);
         QCOMPARE(_app->server().withData(
                      [](dev::DevServer& s) { return s.collection("org1", "org_currencies").size(); }),
                  3);

@@ -10,6 +10,7 @@
 #include "core/Tr.h"
 #include "settings/staff/Team.h"
 #include "shell/InviteScreen.h"
+#include "ui/Labels.h"
 #include "ui/controls/DropdownField.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/Toggles.h"
@@ -57,9 +58,18 @@ class TestTeam : public QObject {
     void _fill(const QString& name, const QString& email, const QString& password) {
         retype(t::findByName<ui::TextField>(_editor(), "userName"), name);
         retype(t::findByName<ui::TextField>(_editor(), "userEmail"), email);
-        retype(t::findByName<ui::TextField>(_editor(), "userPassword"), password);
+        // Set as a paste would: typed keys cannot carry a character beyond the basic plane.
+        t::findByName<ui::TextField>(_editor(), "userPassword")->setText(password);
     }
     void _save() { QVERIFY(t::click(t::findByName(_editor(), "userSave"))); }
+    int _members(const QString& orgId) {
+        return _app->server().withData([&](dev::DevServer& s) {
+            int n = 0;
+            for (const QJsonValue& v : s.collection("", "memberships"))
+                n += v.toObject().value("orgId") == orgId ? 1 : 0;
+            return n;
+        });
+    }
     // Every file of the data folder and every preference entry, as text.
     QString _everythingKept() {
         QString all;
@@ -135,7 +145,7 @@ private slots:
                 order << r.route;
         QCOMPARE(order, (QStringList{"/users", "/roles", "/locations"}));
         QVERIFY(!_tab->loadError());
-        QCOMPARE(_tab->users().size(), 3);
+        QCOMPARE(_tab->users().size(), _members("org1"));
         QCOMPARE(_tab->locations().size(), 2);
         // The florist's custom role by name, or its built-in role without the roles.
         auto* florist = t::findByName(_tab, "teamRow_u3");
@@ -170,7 +180,7 @@ private slots:
                                                      {"locationIds", QJsonArray{"loc2"}},
                                                      {"email", "olim@kestrova.app"},
                                                      {"password", "secret12 "}}));
-        QVERIFY(t::waitUntil([&] { return _tab->users().size() == 4; }));
+        QVERIFY(t::waitUntil([&] { return _tab->users().size() == _members("org1"); }));
         // Kept as a hash on the server; nowhere on this side.
         const QJsonObject stored = _app->server().withData([](dev::DevServer& s) {
             for (const QJsonValue& v : s.collection("", "users"))
@@ -338,14 +348,16 @@ private slots:
 
     void deletion() {
         _open();
+        const int before = _members("org1");
         _openMember("u3");
         QVERIFY(t::click(t::findByName(_editor(), "userDelete")));
         QVERIFY(t::waitUntil([&] { return t::findByName(_w.nav->top()->content(), "confirmOk"); }));
         QVERIFY(t::click(t::findByName(_w.nav->top()->content(), "confirmOk")));
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
         QCOMPARE(_app->server().log("DELETE", "/users/u3").size(), 1);
-        QVERIFY(t::waitUntil([&] { return _tab->users().size() == 2; }));
-        QVERIFY(!t::findByName(_tab, "teamRow_u3"));
+        QVERIFY(t::waitUntil([&] { return _tab->users().size() == before - 1; }));
+        QWidget* row = t::findByName(_tab, "teamRow_u3");
+        QVERIFY(!row || !row->isVisible()); // a discarded row waits for its deletion
     }
 };
 
