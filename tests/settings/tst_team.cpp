@@ -356,8 +356,10 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
         QCOMPARE(_app->server().log("DELETE", "/users/u3").size(), 1);
         QVERIFY(t::waitUntil([&] { return _tab->users().size() == before - 1; }));
-        QWidget* row = t::findByName(_tab, "teamRow_u3");
-        QVERIFY(!row || !row->isVisible()); // a discarded row waits for its deletion
+        QVERIFY(t::waitUntil([&] {
+            QWidget* row = t::findByName(_tab, "teamRow_u3");
+            return !row || !row->isVisible(); // a discarded row waits for its deletion
+        }));
     }
 };
 
