@@ -50,6 +50,7 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     QColor colour() const { return _colour; }
+    QSize sizeHint() const override { return {24, 24}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {

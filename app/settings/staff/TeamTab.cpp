@@ -39,6 +39,7 @@ public:
         setFixedSize(40, 40);
     }
     QString letter() const { return _letter; }
+    QSize sizeHint() const override { return {40, 40}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
