@@ -2,6 +2,7 @@
 #include "core/AnalyticsTheme.h"
 #include "core/BouquetTheme.h"
 #include "core/CustomerTheme.h"
+#include "core/CurrencyTheme.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -476,6 +477,21 @@ const AnalyticsDeepColors& analyticsDeepColors() {
         QColor(0x60, 0x7D, 0x8B), QColor(0xFF, 0x8F, 0x00), QColor(0xEF, 0x6C, 0x00),
         QColor(0xF1, 0xF3, 0xF6),
     };
+    return c;
+}
+
+} // namespace kestrova
+
+// ---- shop currencies (settings) ----
+
+namespace kestrova {
+
+const CurrencyPaletteColors& currencyPaletteColors() {
+    static const CurrencyPaletteColors c{{
+        QColor(0xEF, 0x44, 0x44), QColor(0xF9, 0x73, 0x16), QColor(0xEA, 0xB3, 0x08), QColor(0x22, 0xC5, 0x5E),
+        QColor(0x14, 0xB8, 0xA6), QColor(0x3B, 0x82, 0xF6), QColor(0x63, 0x66, 0xF1), QColor(0xA8, 0x55, 0xF7),
+        QColor(0xEC, 0x48, 0x99), QColor(0x6B, 0x72, 0x80),
+    }};
     return c;
 }
 

@@ -1,6 +1,8 @@
 #include "settings/SettingsCalls.h"
 
 #include "core/ApiException.h"
+#include "core/CurrencyRates.h"
+#include "core/Theme.h"
 #include "core/Session.h"
 
 namespace kestrova {
@@ -27,6 +29,15 @@ void expectDeleted(const QJsonValue& answer) {
 QString settingIdOf(const QJsonValue& value) {
     if (value.isDouble()) return QString::number(value.toDouble(), 'f', 0);
     return value.toString();
+}
+
+QColor parseHexColour(const QJsonValue& text) {
+    return parseHexColour(text, shopDataColors().unreadable);
+}
+
+QColor parseHexColour(const QJsonValue& text, const QColor& fallback) {
+    if (!text.isString()) return fallback;
+    return currencyColor(text.toString(), fallback);
 }
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 // What the settings tabs share around their service calls: whether an answer still belongs to the
 // shop it was asked for, and the test that a write was answered with what the tab expects.
 
+#include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -28,5 +29,13 @@ void expectDeleted(const QJsonValue& answer);
 
 // The text of an id that the service may send as a text or a number.
 QString settingIdOf(const QJsonValue& value);
+
+// A colour the shop gave (a currency's, a tag's) as it is drawn: "#" and six hexadecimal digits as
+// that opaque colour, the first character not looked at and characters after the seventh ignored.
+// None (null, absent, not a text) or a text shorter than seven characters gives `fallback`; six
+// characters that are not all hexadecimal digits give the grey of an unreadable shop colour,
+// whatever `fallback` is. The currency amounts elsewhere read their colours the same way.
+QColor parseHexColour(const QJsonValue& text);
+QColor parseHexColour(const QJsonValue& text, const QColor& fallback);
 
 } // namespace kestrova

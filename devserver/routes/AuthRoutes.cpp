@@ -16,7 +16,7 @@ void _register(DevServer& s) {
             for (const QJsonValue& v : s.collection("", "users")) {
                 const QJsonObject user = v.toObject();
                 if (user.value("email").toString().toLower() != email) continue;
-                if (user.value("password").toString() != password) break;
+                if (!passwordMatches(user, password)) break;
                 return signInAnswer(s, user.value("id").toString(), QString());
             }
             return Response::error(401, "Invalid e-mail or password");

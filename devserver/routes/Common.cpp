@@ -1,5 +1,8 @@
 #include "routes/Common.h"
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+
 namespace kestrova::dev {
 
 QJsonObject membership(DevServer& s, const QString& userId, const QString& orgId) {
@@ -10,11 +13,35 @@ QJsonObject membership(DevServer& s, const QString& userId, const QString& orgId
     return {};
 }
 
+namespace {
+
+QString _hashOf(const QString& salt, const QString& password) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void setPasswordHash(QJsonObject& user, const QString& password) {
+    const QString salt = QString::number(QRandomGenerator::global()->generate64(), 36);
+    user.remove("password");
+    user.insert("passwordSalt", salt);
+    user.insert("passwordHash", _hashOf(salt, password));
+}
+
+bool passwordMatches(const QJsonObject& user, const QString& password) {
+    if (user.contains("passwordHash"))
+        return user.value("passwordHash").toString() == _hashOf(user.value("passwordSalt").toString(), password);
+    return user.contains("password") && user.value("password").toString() == password;
+}
+
 QJsonObject publicUser(DevServer& s, const QString& userId, const QString& orgId) {
     auto user = s.get("", "users", userId);
     if (!user) return {};
     QJsonObject u = *user;
     u.remove("password");
+    u.remove("passwordSalt");
+    u.remove("passwordHash");
     const QJsonObject m = membership(s, userId, orgId);
     if (!m.isEmpty()) {
         u.insert("role", m.value("role"));

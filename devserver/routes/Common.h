@@ -10,6 +10,12 @@ QJsonObject publicUser(DevServer& s, const QString& userId, const QString& orgId
 // The user's membership in a shop, or an empty object.
 QJsonObject membership(DevServer& s, const QString& userId, const QString& orgId);
 
+// A user's password kept as a salted hash ("passwordSalt", "passwordHash"): the text itself is
+// not stored. Users of the demo files keep theirs in "password".
+void setPasswordHash(QJsonObject& user, const QString& password);
+// Whether `password` is the user's, by its hash or by the demo files' text.
+bool passwordMatches(const QJsonObject& user, const QString& password);
+
 // The shop record of "/organizations/…" answers.
 QJsonObject organization(DevServer& s, const QString& orgId);
 

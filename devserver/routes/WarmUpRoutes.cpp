@@ -58,7 +58,7 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // The badge counts, the orders, the inquiries, the purchase orders, the suppliers, the
+    // The badge counts, the roles and the team, the orders, the inquiries, the purchase orders, the suppliers, the
     // stocktakes and the first pages of sales, shifts and customers are served by their own modules.
     // First pages of the sections.
     s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
@@ -74,17 +74,6 @@ void _register(DevServer& s) {
     s.route("GET", "/categories", _list("categories"));
     s.route("GET", "/brands", _list("brands"));
     s.route("GET", "/units", _list("units"));
-    s.route("GET", "/roles", _list("roles"));
-    s.route("GET", "/users", [](DevServer& s, const Request& r, const Context& c) {
-        // The shop's team as public records: the demo users' passwords stay on the server.
-        QJsonArray team;
-        for (const QJsonValue& v : s.collection("", "memberships")) {
-            const QJsonObject m = v.toObject();
-            if (m.value("orgId").toString() == c.orgId)
-                team.append(publicUser(s, m.value("userId").toString(), c.orgId));
-        }
-        return paged(r, team);
-    });
 }
 
 ModuleRegistration _reg("warmup", _register);

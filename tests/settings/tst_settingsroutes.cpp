@@ -1,5 +1,5 @@
 // The development server's refusals of settings writes, as the client receives them: status and
-// message in the service's error body.
+// message in the service's error body, and nothing changed.
 
 #include "AppFixture.h"
 #include "TestSupport.h"
@@ -43,6 +43,46 @@ private slots:
         QTest::newRow("deleting the shop as an admin") << "org2"
                                                        << "DELETE"
                                                        << "/organizations/me" << QJsonObject() << 403;
+        const QJsonObject member{{"name", "Olim"}, {"email", "olim@kestrova.app"}, {"password", "12345678"}};
+        auto with = [](QJsonObject o, const char* key, const QJsonValue& v) {
+            o.insert(key, v);
+            return o;
+        };
+        QTest::newRow("a password under 8 characters")
+            << "org1"
+            << "POST"
+            << "/users" << with(member, "password", QString::fromUtf8("123456\U0001F600")) << 422;
+        QTest::newRow("an e-mail without @") << "org1"
+                                             << "POST"
+                                             << "/users" << with(member, "email", "olim.kestrova.app") << 422;
+        QTest::newRow("an e-mail already in the shop")
+            << "org1"
+            << "POST"
+            << "/users" << with(member, "email", "Cashier@kestrova.app") << 409;
+        QTest::newRow("the owner's role changed") << "org1"
+                                                  << "PATCH"
+                                                  << "/users/u1" << QJsonObject{{"role", "admin"}} << 403;
+        QTest::newRow("the owner deleted") << "org1"
+                                           << "DELETE"
+                                           << "/users/u1" << QJsonObject() << 403;
+        QTest::newRow("a role without permissions")
+            << "org1"
+            << "POST"
+            << "/roles" << QJsonObject{{"name", "Night"}, {"permissions", QJsonArray()}} << 422;
+        QTest::newRow("a currency already listed")
+            << "org1"
+            << "POST"
+            << "/org-currencies" << QJsonObject{{"code", "USD"}} << 409;
+        QTest::newRow("an unknown currency") << "org1"
+                                             << "POST"
+                                             << "/org-currencies" << QJsonObject{{"code", "XXX"}} << 422;
+        QTest::newRow("the shop's own currency") << "org1"
+                                                 << "POST"
+                                                 << "/org-currencies" << QJsonObject{{"code", "UZS"}} << 422;
+        QTest::newRow("the main location switched off")
+            << "org1"
+            << "PATCH"
+            << "/locations/loc1" << QJsonObject{{"isActive", false}} << 422;
     }
     void refusals() {
         QFETCH(QString, org);
@@ -51,6 +91,8 @@ private slots:
         QFETCH(QJsonObject, body);
         QFETCH(int, status);
         _app->signIn("demo@kestrova.app", org);
+        const auto memberships =
+            _app->server().withData([](dev::DevServer& s) { return s.collection("", "memberships").size(); });
         Api& api = Api::instance();
         try {
             if (method == "POST")
@@ -71,6 +113,16 @@ private slots:
         QCOMPARE(_app->server().withData(
                      [](dev::DevServer& s) { return s.collection("org1", "payment-methods").size(); }),
                  3);
+        QCOMPARE(
+            _app->server().withData([](dev::DevServer& s) { return s.collection("", "memberships").size(); }),
+            memberships);
+        QCOMPARE(_app->server().withData(
+                     [](dev::DevServer& s) { return s.collection("org1", "org_currencies").size(); }),
+                 3);
+        QCOMPARE(_app->server()
+                     .withData([](dev::DevServer& s) { return s.get("org1", "locations", "loc1"); })
+                     ->value("isActive"),
+                 QJsonValue(true));
     }
 };
 

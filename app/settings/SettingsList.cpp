@@ -1,0 +1,144 @@
+#include "settings/SettingsList.h"
+
+#include "core/Theme.h"
+#include "ui/Labels.h"
+#include "ui/Navigator.h"
+#include "ui/controls/Icons.h"
+#include "ui/controls/ListTile.h"
+#include "ui/controls/ScrollColumn.h"
+#include "ui/controls/Spinner.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStyle>
+
+namespace kestrova {
+
+namespace {
+
+// The round floating button: the accent behind a white glyph.
+class SettingsFab : public QAbstractButton {
+public:
+    explicit SettingsFab(char16_t glyph) : _glyph(glyph) {
+        setObjectName("settingsListAdd");
+        setFixedSize(SettingsListView::fabSize, SettingsListView::fabSize);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        QColor fill = theme().colors.accent;
+        if (isDown())
+            fill = fill.darker(115);
+        else if (underMouse())
+            fill = fill.darker(107);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        ui::paintIcon(p, QRectF(rect()), _glyph, 24, theme().colors.onAccent);
+    }
+    void enterEvent(QEnterEvent* e) override {
+        update();
+        QAbstractButton::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        update();
+        QAbstractButton::leaveEvent(e);
+    }
+
+private:
+    char16_t _glyph;
+};
+
+} // namespace
+
+ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName) {
+    auto* tile = new ui::ListTile(title, subtitle);
+    tile->setObjectName(objectName);
+    tile->setClickable(true);
+    tile->setAutoFillBackground(true);
+    QPalette pal = tile->palette();
+    pal.setColor(QPalette::Window, theme().colors.surface);
+    tile->setPalette(pal);
+    return tile;
+}
+
+SettingsListView::SettingsListView(std::function<QCoro::Task<>()> refresh, std::function<void()> onAdd,
+                                   char16_t addGlyph, QWidget* parent)
+    : QWidget(parent) {
+    // Transparent: the settings page's background shows around the rows.
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* stackHolder = new QWidget;
+    _stack = new QStackedLayout(stackHolder);
+    box->addWidget(stackHolder);
+    _empty = new QWidget;
+    _empty->setObjectName("settingsListEmpty");
+    auto* emptyBox = new QVBoxLayout(_empty);
+    emptyBox->setContentsMargins(24, 24, 24, 24);
+    emptyBox->addStretch(1);
+    emptyBox->addStretch(1);
+    _stack->addWidget(_empty);
+    _list = new ui::ScrollColumn;
+    _list->setObjectName("settingsList");
+    _list->setContentMargins(0, 8, 0, 88);
+    _list->setSpacing(0);
+    _list->setOnRefresh(std::move(refresh));
+    _stack->addWidget(_list);
+    auto* fab = new SettingsFab(addGlyph);
+    QObject::connect(fab, &QAbstractButton::clicked, fab, [onAdd = std::move(onAdd)] {
+        if (onAdd) onAdd();
+    });
+    _fab = fab;
+    _fab->setParent(this);
+    _fab->raise();
+}
+
+void SettingsListView::show(QList<QWidget*> rows, bool loading, const std::optional<QString>& error,
+                            const QString& emptyText, QWidget* lead, int topGap) {
+    if (rows.isEmpty()) {
+        if (lead) ui::discard(lead);
+        delete _emptyContent;
+        _emptyContent = nullptr;
+        if (loading) {
+            _emptyContent = new ui::Spinner;
+        } else if (error || !emptyText.isEmpty()) {
+            auto* text = new ui::Label(error ? *error : emptyText);
+            text->setObjectName("settingsListMessage");
+            text->setAlignment(Qt::AlignHCenter);
+            text->setWordWrap(true);
+            text->setColor(theme().colors.textSecondary);
+            _emptyContent = text;
+        }
+        if (_emptyContent)
+            static_cast<QVBoxLayout*>(_empty->layout())->insertWidget(1, _emptyContent, 0, Qt::AlignCenter);
+        _stack->setCurrentWidget(_empty);
+    } else {
+        _list->setContentMargins(0, topGap, 0, 88);
+        QVBoxLayout* col = _list->column();
+        while (QLayoutItem* item = col->takeAt(0)) {
+            if (QWidget* w = item->widget()) ui::discard(w);
+            delete item;
+        }
+        if (lead) col->addWidget(lead);
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i > 0) col->addWidget(new ui::Divider(Qt::Horizontal, 16, 0));
+            col->addWidget(rows[i]);
+        }
+        col->addStretch(1);
+        _stack->setCurrentWidget(_list);
+    }
+    _fab->raise();
+}
+
+void SettingsListView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const QRect r(width() - fabSize - fabMargin, height() - fabSize - fabMargin, fabSize, fabSize);
+    _fab->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+}
+
+} // namespace kestrova

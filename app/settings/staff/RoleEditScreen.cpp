@@ -1,0 +1,186 @@
+#include "settings/staff/Roles.h"
+
+#include "settings/SettingsCalls.h"
+
+#include "core/Api.h"
+#include "core/Async.h"
+#include "core/Ids.h"
+#include "core/Theme.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "shell/kit/Settings.h"
+#include "stock/StockHelpers.h"
+#include "ui/FlowLayout.h"
+#include "ui/Labels.h"
+#include "ui/Modals.h"
+#include "ui/Navigator.h"
+#include "ui/Scaffold.h"
+#include "ui/controls/Buttons.h"
+#include "ui/controls/Chip.h"
+#include "ui/controls/Icons.h"
+#include "ui/controls/ScrollColumn.h"
+#include "ui/controls/TextField.h"
+#include "ui/controls/Toggles.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+
+namespace kestrova {
+
+namespace {
+
+QWidget* _roleGap(int px) {
+    auto* w = new QWidget;
+    w->setFixedHeight(px);
+    return w;
+}
+
+} // namespace
+
+RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
+    : QWidget(parent), _role(std::move(role)) {
+    setObjectName("roleEditor");
+    if (_role)
+        for (const QJsonValue& p : _role->value("permissions").toArray())
+            _perms.insert(p.toVariant().toString());
+
+    _name = new ui::TextField(kestrova::tr("role_name"));
+    _name->setObjectName("roleName");
+    if (_role) _name->setText(_role->value("name").toString());
+
+    QList<QWidget*> actions;
+    if (_role) {
+        auto* trash = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
+        trash->setObjectName("roleDelete");
+        connect(trash, &QAbstractButton::clicked, this, [this] { spawn(_delete(), "role delete"); });
+        actions << trash;
+    }
+    auto* page = new ui::Scaffold;
+    page->setAppBar(
+        new ui::AppBar(_role ? _role->value("name").toString() : kestrova::tr("new_role"), actions));
+    auto* list = new ui::ScrollColumn;
+    list->setContentMargins(16, 16, 16, 16);
+    list->setSpacing(0);
+    list->addWidget(_name);
+
+    if (!_role) {
+        list->addWidget(_roleGap(12));
+        auto* wrap = new QWidget;
+        wrap->setObjectName("roleTemplates");
+        auto* flow = new ui::FlowLayout(wrap, 8, 8);
+        flow->setContentsMargins(0, 0, 0, 0);
+        auto* label = new ui::Label(kestrova::tr("role_template") + u':',
+                                    theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        flow->addWidget(label);
+        for (const RoleTemplate& t : kRoleTemplates()) {
+            auto* chip = new ui::Chip(kestrova::tr(t.nameKey));
+            chip->setObjectName("roleTemplate_" + t.nameKey);
+            connect(chip, &QAbstractButton::clicked, this, [this, t] { applyTemplate(t); });
+            flow->addWidget(chip);
+        }
+        list->addWidget(wrap);
+    }
+
+    auto* heading = new ui::Label(kestrova::tr("role_sections"), theme().text.bodyLarge.withWeight(700));
+    heading->setContentsMargins(0, 16, 0, 4);
+    list->addWidget(heading);
+    for (const QString& p : kPermissions()) {
+        auto* box = new ui::CheckBox(_permLabel(p));
+        box->setObjectName("rolePerm_" + p);
+        connect(box, &QAbstractButton::clicked, this, [this, p](bool on) {
+            if (on)
+                _perms.insert(p);
+            else
+                _perms.remove(p);
+            _sync();
+        });
+        _boxes.append({p, box});
+        list->addWidget(box);
+    }
+    list->addWidget(_roleGap(12));
+    _saveButton = new ui::FilledButton(kestrova::tr("save"));
+    _saveButton->setObjectName("roleSave");
+    connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "role save"); });
+    list->addWidget(_saveButton);
+    list->column()->addStretch(1);
+    page->setBody(list);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(page);
+    _sync();
+}
+
+void RoleEditScreen::applyTemplate(const RoleTemplate& t) {
+    _name->setText(kestrova::tr(t.nameKey));
+    _perms = QSet<QString>(t.permissions.cbegin(), t.permissions.cend());
+    _sync();
+}
+
+void RoleEditScreen::_sync() {
+    for (const auto& [name, box] : _boxes)
+        box->setChecked(_perms.contains(name));
+}
+
+void RoleEditScreen::_setSaving(bool saving) {
+    _saving = saving;
+    _saveButton->setEnabled(!saving);
+    busyLabel(_saveButton, saving, kestrova::tr("save"));
+}
+
+QCoro::Task<> RoleEditScreen::_save() {
+    if (_saving) co_return;
+    const QString name = _name->text().trimmed();
+    if (name.isEmpty()) {
+        toast(this, kestrova::tr("name_required"), true);
+        co_return;
+    }
+    if (_perms.isEmpty()) {
+        toast(this, kestrova::tr("role_pick_one"), true);
+        co_return;
+    }
+    QJsonArray perms;
+    for (const QString& p : rolePermissionsToSend(_perms))
+        perms.append(p);
+    const QJsonObject body{{"name", name}, {"permissions", perms}};
+    const std::optional<QJsonObject> role = _role;
+    ui::Guard guard(this);
+    _setSaving(true);
+    try {
+        if (!role) {
+            auto request = Api::instance().post(QStringLiteral("/roles"), body);
+            expectRecord(co_await std::move(request));
+        } else {
+            auto request =
+                Api::instance().patch("/roles/" + pathSegment(settingIdOf(role->value("id"))), body);
+            expectRecord(co_await std::move(request));
+        }
+        if (!guard) co_return;
+        // The button stays busy until the page is gone.
+        if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    } catch (const ApiException& e) {
+        if (!guard) co_return;
+        _setSaving(false);
+        toast(this, _err(e), true);
+    }
+}
+
+QCoro::Task<> RoleEditScreen::_delete() {
+    if (!_role) co_return;
+    const QString id = settingIdOf(_role->value("id"));
+    ui::Guard guard(this);
+    auto ask = ui::showConfirm(this, kestrova::tr("delete_role_q"), QString(), kestrova::tr("cancel"),
+                               kestrova::tr("delete"));
+    const bool yes = co_await std::move(ask);
+    if (!guard || !yes) co_return;
+    try {
+        auto request = Api::instance().deleteResource("/roles/" + pathSegment(id));
+        expectDeleted(co_await std::move(request));
+        if (!guard) co_return;
+        if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    } catch (const ApiException& e) {
+        if (guard) toast(this, _err(e), true);
+    }
+}
+
+} // namespace kestrova
