@@ -59,10 +59,9 @@ void _register(DevServer& s) {
     });
 
     // The badge counts, the orders, the inquiries, the purchase orders, the suppliers, the
-    // stocktakes and the first pages of sales, shifts and customers are served by their own modules.
+    // stocktakes and the first pages of sales, shifts, expenses and customers are served by their
+    // own modules.
     // First pages of the sections.
-    s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
-    s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
         if (!programs.isEmpty()) return Response::json(programs.first());
