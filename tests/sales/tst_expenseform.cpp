@@ -262,7 +262,9 @@ private slots:
         auto* form = ut::findByName<ExpenseFormScreen>(_f->win.get(), "expenseForm");
         QVERIFY(_f->press("expenseDate"));
         ui::DatePicker* picker = nullptr;
-        QVERIFY(ut::waitUntil([&] { return (picker = _f->win->findChild<ui::DatePicker*>()) != nullptr; }));
+        QVERIFY(ut::waitUntil([&] {
+            return (picker = ut::findByName<ui::DatePicker>(_f->win.get(), "datePicker")) != nullptr;
+        }));
         const QDate today = Clock::now().date();
         QVERIFY(picker->selectable(today.addDays(1)));
         QVERIFY(!picker->selectable(today.addDays(2)));

@@ -7,6 +7,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Tr.h"
+#include "sales/expenses/ExpenseRecord.h"
 #include "sales/expenses/ExpensesPc.h"
 #include "sales/expenses/ExpensesScreen.h"
 #include "shell/kit/Cards.h"
@@ -117,11 +118,12 @@ private slots:
         QVERIFY(!ut::findByName<TableRowTile>(_f->win.get(), "expenseRow_0")->isSelected());
         await(pc->load());
         QCOMPARE(pc->selected()->value("id").toString(), QString("e2"));
-        _f->app->server().withData([](dev::DevServer& s) { s.remove("org1", "expenses", "e2"); });
+        // Through the service, as the form deletes: the cached month is not served after a write.
+        await(Api::instance().deleteResource("/expenses/e2", false));
         await(pc->load());
         QCOMPARE(pc->selected()->value("id").toString(), QString("e3"));
-        _f->app->server().withData(
-            [](dev::DevServer& s) { s.collection("org1", "expenses") = QJsonArray{}; });
+        await(Api::instance().deleteResource("/expenses/e1", false));
+        await(Api::instance().deleteResource("/expenses/e3", false));
         await(pc->load());
         ut::settle();
         QVERIFY(!pc->selected());

@@ -78,6 +78,7 @@ private slots:
         QCOMPARE(screen->loads(), 1);
         bar->setValue(bar->maximum() - ExpensesScreen::nextPageWithin + 10);
         QVERIFY(ut::waitUntil([&] { return screen->loads() == 2; }));
+        ut::settle();
         QCOMPARE(screen->rows().size(), 41);
         QCOMPARE(view->model()->rowCount(), 41);
         QCOMPARE(screen->lastPage(), 2);
@@ -91,8 +92,12 @@ private slots:
     void failedReloadKeepsWhatIsShown() {
         putExpenses(*_f, {expenseRow("e1", "expense", _today(), "Такси", 100)});
         ExpensesScreen* screen = _open();
+        // A write since the last read: the reload asks the service rather than the cache. Its
+        // list answer has the new row, but without the figures the load fails as a whole.
+        await(Api::instance().post(
+            "/expenses", QJsonObject{{"type", "expense"}, {"category", "Такси"}, {"amount", 5}}, false));
         _f->app->server().script("GET", "/expenses/summary",
-                                 oneShot(dev::Script::Action::Answer, 500, QJsonObject{{"message", "Сбой"}}));
+                                 oneShot(dev::Script::Action::Answer, 403, QJsonObject{{"message", "Сбой"}}));
         await(screen->load(1));
         QCOMPARE(screen->error(), std::optional<QString>(QString::fromUtf8("Сбой")));
         QCOMPARE(screen->rows().size(), 1);
