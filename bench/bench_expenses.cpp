@@ -36,6 +36,7 @@ void BM_AppendPage(benchmark::State& state) {
     ui::testing::TestWindow window(600, 900);
     auto* list = new ui::PullListView;
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setUniformItemSizes(true); // as the screen sets it
     auto* model = new ExpensesListModel(list);
     list->setModel(model);
     list->setItemDelegate(new ExpensesListDelegate(list));

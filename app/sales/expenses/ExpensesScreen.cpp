@@ -209,6 +209,8 @@ void ExpensesScreen::_build() {
     _list->setObjectName(QStringLiteral("expensesList"));
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setMouseTracking(true);
+    // Every row is as high as the next: a further page is laid out without measuring the rows.
+    _list->setUniformItemSizes(true);
     _list->setContentsMargins(0, 0, 0, _expListFoot);
     _model = new ExpensesListModel(_list);
     _list->setModel(_model);
