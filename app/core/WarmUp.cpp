@@ -82,6 +82,8 @@ QList<std::pair<QString, QJsonObject>> Offline::_warmUpList(bool flowerShop, con
         {u"/expenses"_s, located({{u"type"_s, u"income"_s}, {u"page"_s, 1}, {u"limit"_s, 40}})},
         {u"/expenses/categories"_s, {{u"type"_s, u"expense"_s}}},
         {u"/expenses/categories"_s, {{u"type"_s, u"income"_s}}},
+        // The expenses list's first page also needs this month's figures to open offline.
+        {u"/expenses/summary"_s, located({{u"from"_s, _iso(QDate(now.date().year(), now.date().month(), 1))}})},
         {u"/purchase-orders"_s, located({{u"page"_s, 1}, {u"limit"_s, 30}})},
         {u"/inquiries"_s, {{u"status"_s, u"new"_s}, {u"page"_s, 1}, {u"limit"_s, 30}}},
         {u"/inventory/summary"_s, located({})},

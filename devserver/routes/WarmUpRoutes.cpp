@@ -58,11 +58,10 @@ void _register(DevServer& s) {
                                           {"customers", s.collection(c.orgId, "customers").size()}});
     });
 
-    // The badge counts, the roles and the team, the orders, the inquiries, the purchase orders, the suppliers, the
-    // stocktakes and the first pages of sales, shifts and customers are served by their own modules.
+    // The badge counts, the roles and the team, the orders, the inquiries, the purchase orders,
+    // the suppliers, the stocktakes and the first pages of sales, shifts, expenses and customers
+    // are served by their own modules.
     // First pages of the sections.
-    s.route("GET", "/expenses/categories", _list("expense_categories", {"type"}));
-    s.route("GET", "/expenses", _list("expenses", {"locationId", "type"}));
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
         if (!programs.isEmpty()) return Response::json(programs.first());

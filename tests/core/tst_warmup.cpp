@@ -56,6 +56,7 @@ QList<Request> _fixed(bool flowerShop, const QString& location) {
         {"/expenses", at({{"type", "income"}, {"page", "1"}, {"limit", "40"}})},
         {"/expenses/categories", {{"type", "expense"}}},
         {"/expenses/categories", {{"type", "income"}}},
+        {"/expenses/summary", at({{"from", "2024-05-01"}})},
         {"/purchase-orders", at({{"page", "1"}, {"limit", "30"}})},
         {"/inquiries", {{"status", "new"}, {"page", "1"}, {"limit", "30"}}},
         {"/inventory/summary", at({})},
@@ -135,8 +136,8 @@ private slots:
         // background, at no fixed point of the run.
         const Request openOrders{"/orders", {{"page", "1"}, {"limit", "30"}, {"openOnly", "true"}}};
         QList<Request> sent = _sent(_app->server().log());
-        QCOMPARE(sent.mid(0, 39), _fixed(true, "loc1"));
-        sent = sent.mid(39);
+        QCOMPARE(sent.mid(0, 40), _fixed(true, "loc1"));
+        sent = sent.mid(40);
         QCOMPARE(sent.removeAll(openOrders), 1);
 
         QList<Request> expected;
