@@ -419,9 +419,7 @@ void _anRoutesRegister(DevServer& s) {
                                                          {"avgMonthlyRevenue", 0},
                                                          {"cmRatio", 0},
                                                          {"aboveBreakEven", false}}}}));
-    // The AI reports, read page by page; the reports themselves come with the AI views.
-    s.route("GET", "/analytics/ai-report",
-            [](DevServer&, const Request& r, const Context&) { return paged(r, QJsonArray()); });
+    // The AI reports are the dashboards module's.
 }
 
 ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);
