@@ -1,5 +1,6 @@
 #include "core/Theme.h"
 #include "core/BouquetTheme.h"
+#include "core/DashboardTheme.h"
 #include "core/CustomerTheme.h"
 
 #include <QFontDatabase>

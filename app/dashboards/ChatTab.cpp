@@ -3,6 +3,7 @@
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Json.h"
+#include "core/DashboardTheme.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"

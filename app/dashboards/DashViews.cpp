@@ -1,5 +1,6 @@
 #include "dashboards/DashViews.h"
 
+#include "core/DashboardTheme.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "sales/SaleRecord.h"

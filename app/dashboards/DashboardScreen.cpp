@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Json.h"
 #include "core/Session.h"
+#include "core/DashboardTheme.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/DashboardTheme.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"

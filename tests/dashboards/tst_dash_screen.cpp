@@ -68,8 +68,9 @@ private slots:
     // then the summary. Once shown, a failure leaves it on screen and only records the error.
     void spinnerErrorRetryThenSummary() {
         start();
-        _f->app->server().script("GET", "/organizations/me/dashboard",
-                                 _f->answer(500, QJsonObject{{"message", "Сервис недоступен"}}, 2));
+        dev::Script refused = _f->answer(500, QJsonObject{{"message", "Сервис недоступен"}}, 2);
+        refused.delayMs = 200;
+        _f->app->server().script("GET", "/organizations/me/dashboard", refused);
         DashboardScreen* s = open();
         QVERIFY(_f->find("dashSpinner"));
         QVERIFY(ut::waitUntil([&] { return s->loadsEnded() == 1; }));

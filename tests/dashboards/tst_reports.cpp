@@ -122,6 +122,8 @@ private slots:
             const int ended = list->loadsEnded();
             list->pollTimer()->fire();
             QVERIFY(ut::waitUntil([&] { return list->loadsEnded() == ended + 1; }));
+            // The cached list is checked again in the background: that read moves the reports on.
+            QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
             ++rounds;
         }
         QVERIFY(rounds >= 2);
@@ -163,6 +165,7 @@ private slots:
             const int ended = list->loadsEnded();
             list->pollTimer()->fire();
             QVERIFY(ut::waitUntil([&] { return list->loadsEnded() == ended + 1; }));
+            QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
         }
         QCOMPARE(list->reports().first().value("status").toString(), QString("failed"));
         ut::settle();
@@ -177,7 +180,7 @@ private slots:
         _f->app->server().withData([](dev::DevServer& d) {
             d.collection("org1", "ai_reports")
                 .append(QJsonObject{
-                    {"id", "r/1"}, {"status", "completed"}, {"title", "Отчёт"}, {"content", "x"}});
+                    {"id", "r 1"}, {"status", "completed"}, {"title", "Отчёт"}, {"content", "x"}});
         });
         ReportsScreen* s = open();
         QVERIFY(ut::waitUntil([&] { return s->list()->reports().size() == 1; }));
@@ -186,14 +189,13 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return _f->find("confirmCancel"); }));
         QVERIFY(_f->press("confirmCancel"));
         ut::settle();
-        QVERIFY(_f->log("DELETE", "/analytics/ai-report/r%2F1").isEmpty());
+        QVERIFY(_f->log("DELETE", "/analytics/ai-report/r 1").isEmpty());
         contextMenu(_f->find("reportRow"));
         QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
         QVERIFY(_f->press("confirmOk"));
         QVERIFY(ut::waitUntil([&] { return s->list()->reports().isEmpty(); }));
-        QCOMPARE(_f->app->server().log("DELETE", "/analytics/ai-report/r/1").size() +
-                     _f->app->server().log("DELETE", "/analytics/ai-report/r%2F1").size(),
-                 qsizetype(1));
+        // The id goes out as one percent-encoded segment.
+        QCOMPARE(_f->log("DELETE", "/analytics/ai-report/r 1").size(), qsizetype(1));
     }
 
     // A refused request: an error toast, and the button usable again.
