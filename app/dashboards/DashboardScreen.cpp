@@ -3,10 +3,10 @@
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/DashboardTheme.h"
 #include "core/Format.h"
 #include "core/Json.h"
 #include "core/Session.h"
-#include "core/DashboardTheme.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
@@ -109,7 +109,8 @@ void DashboardScreen::refresh() {
     if (state == _shownState && bucket == _shownBucket &&
         (state != _dashSummary || *_summary == _shownSummary)) {
         if (state == _dashError)
-            if (auto* text = findChild<ui::Label*>(QStringLiteral("dashError"))) text->setText(_error);
+            if (auto* text = dynamic_cast<ui::Label*>(findChild<QWidget*>(QStringLiteral("dashError"))))
+                text->setText(_error);
         return;
     }
     const int scrolled = state == _shownState && _scroll ? _scroll->verticalScrollBar()->value() : 0;

@@ -17,8 +17,12 @@ ReportDetailScreen::ReportDetailScreen(QJsonObject report, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scaffold = new ui::Scaffold;
     auto* bar = new ui::AppBar(_report.value("title").toString());
-    if (auto* title = bar->findChild<ui::ElidedLabel*>())
-        title->setTextStyle(theme().text.titleMedium.withSize(16, 1.4).withWeight(700));
+    // The bar's title at 16 pixels; the labels have no meta-object of their own.
+    for (QWidget* w : bar->findChildren<QWidget*>())
+        if (auto* title = dynamic_cast<ui::ElidedLabel*>(w)) {
+            title->setTextStyle(theme().text.titleMedium.withSize(16, 1.4).withWeight(700));
+            break;
+        }
     scaffold->setAppBar(bar);
     auto* scroll = new ui::ScrollColumn;
     scroll->setContentMargins(16, 16, 16, 16);

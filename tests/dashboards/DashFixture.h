@@ -84,7 +84,10 @@ struct DashFixture {
     bool press(const QString& name) const {
         return tap([this, name] { return find(name); });
     }
-    QString text(const QString& name) const { return ut::textOf(find(name)); }
+    QString text(const QString& name) const {
+        const QWidget* w = find(name);
+        return w ? ut::textOf(w) : QString();
+    }
     ui::ToastArea* toasts() const { return ui::ToastArea::of(win.get()); }
     QList<dev::LoggedRequest> log(const QString& method, const QString& route) const {
         return app->server().log(method, route);

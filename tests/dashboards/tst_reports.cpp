@@ -76,7 +76,7 @@ private slots:
         Clock::setForTests(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
         ReportsScreen* s = open();
         QVERIFY(_f->press("reportsChip_custom"));
-        auto* picker = ut::findByName<ui::DateRangePicker>(_f->win.get(), QString());
+        ui::DateRangePicker* picker = nullptr;
         QVERIFY(ut::waitUntil([&] { return (picker = _picker()) != nullptr; }));
         QVERIFY(picker->selectable(QDate(2025, 12, 15)));
         QVERIFY(!picker->selectable(QDate(2025, 12, 14)));
@@ -109,14 +109,17 @@ private slots:
         ReportsList* list = s->list();
         QVERIFY(ut::waitUntil([&] { return !list->loading(); }));
         QVERIFY(!list->pollTimer()->isActive());
-        QCOMPARE(_f->text("reportsMessage"), kestrova::tr("no_reports"));
+        QVERIFY(ut::waitUntil([&] {
+            return _f->find("reportsMessage") && _f->text("reportsMessage") == kestrova::tr("no_reports");
+        }));
         QVERIFY(_f->press("reportsMake"));
         QVERIFY(ut::waitUntil([&] { return !list->busy() && !list->reports().isEmpty(); }));
         QVERIFY(isPending(list->reports().first()));
         QVERIFY(list->pollTimer()->isActive());
         QCOMPARE(list->pollTimer()->interval(), ReportsList::pollMs);
         QVERIFY(list->pollTimer()->singleShot());
-        QVERIFY(ut::findByText(_f->win.get(), kestrova::tr("report_generating"), false));
+        QVERIFY(ut::waitUntil(
+            [&] { return ut::findByText(_f->win.get(), kestrova::tr("report_generating"), false); }));
         int rounds = 0;
         while (list->pollTimer()->isActive() && rounds < 8) {
             const int ended = list->loadsEnded();
@@ -208,7 +211,7 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "ИИ недоступен"; }));
         QVERIFY(_f->toasts()->isError());
         QVERIFY(ut::waitUntil([&] { return !s->list()->busy(); }));
-        QVERIFY(s->list()->makeButton()->isEnabled());
+        QVERIFY(ut::waitUntil([&] { return s->list()->makeButton()->isEnabled(); }));
         QVERIFY(s->list()->reports().isEmpty());
     }
 
@@ -244,7 +247,9 @@ private slots:
         ChatTab* chat = s->chat();
         QVERIFY(chat);
         QVERIFY(ut::waitUntil([&] { return !chat->loading(); }));
-        QCOMPARE(_f->text("chatMessage"), kestrova::tr("chat_empty"));
+        QVERIFY(ut::waitUntil([&] {
+            return _f->find("chatMessage") && _f->text("chatMessage") == kestrova::tr("chat_empty");
+        }));
         QVERIFY(!_f->find("chatClear"));
 
         chat->input()->setText("   ");
@@ -273,7 +278,7 @@ private slots:
         QCOMPARE(body.value("to"), reportRangeBody(s->range()).value("to"));
         QCOMPARE(chat->messages().size(), 2);
         QCOMPARE(chat->messages().last().value("role").toString(), QString("assistant"));
-        QVERIFY(_f->find("chatAnswerText"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("chatAnswerText"); }));
 
         QVERIFY(_f->press("chatClear"));
         QVERIFY(ut::waitUntil([&] { return chat->messages().isEmpty() && _f->find("chatMessage"); }));
@@ -313,8 +318,10 @@ private:
         return _f->show<ReportsScreen>([] { return new ReportsScreen; }, width);
     }
     ui::DateRangePicker* _picker() const {
-        for (auto* p : _f->win->findChildren<ui::DateRangePicker*>())
-            if (p->isVisible() && !ui::isDiscarded(p)) return p;
+        // The picker has no meta-object of its own: found by its C++ type.
+        for (QWidget* w : _f->win->findChildren<QWidget*>())
+            if (auto* p = dynamic_cast<ui::DateRangePicker*>(w); p && p->isVisible() && !ui::isDiscarded(p))
+                return p;
         return nullptr;
     }
     static void contextMenu(QWidget* w) {
