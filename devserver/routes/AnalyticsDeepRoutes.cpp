@@ -339,38 +339,6 @@ QJsonValue _deepInsights(DevServer& s, const Demo& d, const Context& c) {
     return QJsonObject{{"kind", "low_stock"}, {"items", items}};
 }
 
-QString _deepLang(const Request& r) {
-    const QString lang = QString::fromUtf8(r.header("x-lang"));
-    return lang == QStringLiteral("uz") || lang == QStringLiteral("en") ? lang : QStringLiteral("ru");
-}
-
-QJsonValue _deepReports(const Request& r, const QDateTime& now) {
-    const bool en = _deepLang(r) == QStringLiteral("en");
-    const QString latest =
-        en ? QStringLiteral(
-                 "## Summary\n- Revenue and checks\n1. Sales\nRevenue grew **12%** — mainly "
-                 "[roses](https://example.invalid/roses). The next week looks calm.\n\n## Advice\n- "
-                 "Order tulips for the weekend.")
-           : QStringLiteral(
-                 "## Итоги\n- Выручка и чеки\n1. Продажи\nВыручка выросла на **12%** — в основном за счёт "
-                 "[роз](https://example.invalid/roses). Следующая неделя обещает быть спокойной.\n\n"
-                 "## Советы\n- Закажите тюльпаны к выходным.");
-    const QString older = en ? QStringLiteral("Sales held steady last month.")
-                             : QStringLiteral("Продажи в прошлом месяце были ровными.");
-    return QJsonArray{QJsonObject{{"id", "air3"},
-                                  {"status", "pending"},
-                                  {"content", QJsonValue()},
-                                  {"createdAt", now.toString(Qt::ISODateWithMs)}},
-                      QJsonObject{{"id", "air2"},
-                                  {"status", "completed"},
-                                  {"content", latest},
-                                  {"createdAt", now.addDays(-1).toString(Qt::ISODateWithMs)}},
-                      QJsonObject{{"id", "air1"},
-                                  {"status", "completed"},
-                                  {"content", older},
-                                  {"createdAt", now.addDays(-31).toString(Qt::ISODateWithMs)}}};
-}
-
 // ---- the holiday calendar ----
 
 struct DeepHoliday {
@@ -432,10 +400,7 @@ void _deepRegister(DevServer& s) {
     s.route("GET", "/analytics/store-insights", [](DevServer& s, const Request&, const Context& c) {
         return Response::json(_deepInsights(s, *demoOf(s, c.orgId), c));
     });
-    // Until the AI views build reports, a few fixed ones: the newest still pending.
-    s.route("GET", "/analytics/ai-report", [](DevServer& s, const Request& r, const Context&) {
-        return paged(r, _deepReports(r, serverNow(s)).toArray());
-    });
+    // The AI reports are the dashboards module's.
 
     s.route("GET", "/analytics/uz-calendar", [](DevServer& s, const Request& r, const Context& c) {
         const QDate today = _deepToday(s, c.orgId);

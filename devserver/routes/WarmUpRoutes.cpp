@@ -7,14 +7,9 @@
 #include "DevServer.h"
 #include "routes/Common.h"
 
-#include <QSet>
-
 namespace kestrova::dev {
 
 namespace {
-
-// Statuses of an order that can still change ("openOnly").
-const QSet<QString> _openStatuses{"pending", "confirmed", "in_delivery"};
 
 // The shop's rows whose fields equal the request's values of `filters` (those it gives).
 QJsonArray _matching(DevServer& s, const Request& r, const Context& c, const QString& collection,
@@ -39,28 +34,10 @@ Handler _list(QString collection, QStringList filters = {}) {
     };
 }
 
-double _num(const QJsonValue& v) {
-    return v.isString() ? v.toString().toDouble() : v.toDouble();
-}
-
 void _register(DevServer& s) {
-    s.route("GET", "/organizations/me/dashboard", [](DevServer& s, const Request&, const Context& c) {
-        double revenue = 0;
-        const QJsonArray sales = s.collection(c.orgId, "sales");
-        for (const QJsonValue& v : sales)
-            revenue += _num(v.toObject().value("total"));
-        int open = 0;
-        for (const QJsonValue& v : s.collection(c.orgId, "orders"))
-            open += _openStatuses.contains(v.toObject().value("status").toString()) ? 1 : 0;
-        return Response::json(QJsonObject{{"salesCount", sales.size()},
-                                          {"revenue", revenue},
-                                          {"openOrders", open},
-                                          {"customers", s.collection(c.orgId, "customers").size()}});
-    });
-
     // The badge counts, the roles and the team, the orders, the inquiries, the purchase orders,
-    // the suppliers, the stocktakes and the first pages of sales, shifts, expenses and customers
-    // are served by their own modules.
+    // the suppliers, the stocktakes, the dashboard and the first pages of sales, shifts, expenses
+    // and customers are served by their own modules.
     // First pages of the sections.
     s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
         const QJsonArray programs = s.collection(c.orgId, "loyalty_program");

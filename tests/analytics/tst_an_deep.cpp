@@ -223,6 +223,7 @@ private slots:
         });
         await(Session::instance().signIn(_app->signIn()));
         await(Session::instance().setLocation("loc1"));
+        _seedReports();
         Offline::instance().setLastWarmUp(Clock::now());
         await(Store::instance().sync());
         setLanguage("en");
@@ -380,6 +381,28 @@ private slots:
     }
 
 private:
+    // The AI reports the overview reads, oldest first as the service keeps them: two completed
+    // ones and a newer one still pending.
+    void _seedReports() {
+        const QString org = Session::instance().orgId();
+        const QString latest = QStringLiteral(
+            "## Summary\n- Revenue and checks\n1. Sales\nRevenue grew **12%** — mainly "
+            "[roses](https://example.invalid/roses). The next week looks calm.\n\n## Advice\n- "
+            "Order tulips for the weekend.");
+        const QDateTime now = _deepNow.toUTC();
+        const QJsonArray rows{
+            QJsonObject{{"id", "air1"}, {"status", "completed"}, {"content", "Sales held steady last month."},
+                        {"createdAt", now.addDays(-31).toString(Qt::ISODateWithMs)}},
+            QJsonObject{{"id", "air2"}, {"status", "completed"}, {"content", latest},
+                        {"createdAt", now.addDays(-1).toString(Qt::ISODateWithMs)}},
+            QJsonObject{{"id", "air3"}, {"status", "pending"}, {"content", QJsonValue()},
+                        {"createdAt", now.toString(Qt::ISODateWithMs)}},
+        };
+        _app->server().withData([org, rows](dev::DevServer& s) {
+            s.collection(org, "ai_reports") = rows;
+            return 0;
+        });
+    }
     void openDesktop() {
         _win = std::make_unique<t::TestWindow>(1200, 800);
         _nav = new ui::Navigator(new ui::AppRoute([this] {

@@ -187,11 +187,6 @@ private slots:
             QCOMPARE(rfm.value(key).toArray().size(), std::min(count, 50));
         }
         QVERIFY(segmented > 0);
-        const QJsonArray reports = await(Api::instance().all("/analytics/ai-report", false));
-        QVERIFY(std::any_of(reports.begin(), reports.end(), [](const QJsonValue& r) {
-            return r.toObject().value("status") == "completed" &&
-                   !r.toObject().value("content").toString().isEmpty();
-        }));
     }
 
     // The shop's own holidays: refused without a name or with a day or month out of range; merged

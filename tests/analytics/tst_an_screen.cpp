@@ -352,7 +352,8 @@ private slots:
         t::click(chip(ops, "30 days"));
         QVERIFY(t::waitUntil([&] { return !ops->loading(); }));
         _screen->setIndex(AnalyticsScreen::aiIndex);
-        QCOMPARE(_screen->aiPage()->objectName(), QString("section_an_tab_ai"));
+        // Narrow: the AI reports, the dashboards section's "reports" page.
+        QCOMPARE(_screen->aiPage()->objectName(), QString("reportsScreen"));
         _screen->setIndex(5);
         AnTab* overview = _screen->tab(0);
 

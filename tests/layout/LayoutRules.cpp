@@ -29,6 +29,8 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("stock"), {"StockHelpers.h"}},
     // The settings hub's door through which other sections bring their tabs.
     {QStringLiteral("settings"), {"SettingsGroups.h"}},
+    // The sale record's readers and its status pill, which the dashboard's recent sales show.
+    {QStringLiteral("sales"), {"SaleRecord.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {
