@@ -391,11 +391,17 @@ private:
             "Order tulips for the weekend.");
         const QDateTime now = _deepNow.toUTC();
         const QJsonArray rows{
-            QJsonObject{{"id", "air1"}, {"status", "completed"}, {"content", "Sales held steady last month."},
+            QJsonObject{{"id", "air1"},
+                        {"status", "completed"},
+                        {"content", "Sales held steady last month."},
                         {"createdAt", now.addDays(-31).toString(Qt::ISODateWithMs)}},
-            QJsonObject{{"id", "air2"}, {"status", "completed"}, {"content", latest},
+            QJsonObject{{"id", "air2"},
+                        {"status", "completed"},
+                        {"content", latest},
                         {"createdAt", now.addDays(-1).toString(Qt::ISODateWithMs)}},
-            QJsonObject{{"id", "air3"}, {"status", "pending"}, {"content", QJsonValue()},
+            QJsonObject{{"id", "air3"},
+                        {"status", "pending"},
+                        {"content", QJsonValue()},
                         {"createdAt", now.toString(Qt::ISODateWithMs)}},
         };
         _app->server().withData([org, rows](dev::DevServer& s) {
