@@ -43,6 +43,7 @@ struct PurchaseFixture {
     bool start(int width = 1200, int height = 900) {
         app = std::make_unique<AppFixture>();
         if (!app->ok()) return false;
+        clearDemoOrders(app->server());
         reset();
         plugins = std::make_unique<PluginDoubles>();
         plugins->install();
@@ -64,6 +65,14 @@ struct PurchaseFixture {
         reset();
         plugins.reset();
         app.reset();
+    }
+
+    // The form's suites start in a shop without purchase orders: every order they read is theirs.
+    static void clearDemoOrders(dev::DevServer& server) {
+        server.withData([](dev::DevServer& s) {
+            s.collection(QStringLiteral("org1"), QStringLiteral("purchase_orders")) = QJsonArray();
+            return true;
+        });
     }
 
     static void reset() {
