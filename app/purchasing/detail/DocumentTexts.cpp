@@ -14,7 +14,7 @@ constexpr i18n::TextEntry _rows[] = {
     {u"unpost_q", u"Отменить проведение? Остатки и долг поставщику вернутся как были до приёмки.", u"Oʻtkazish bekor qilinsinmi? Qoldiqlar va yetkazib beruvchiga qarz qabul qilishdan oldingi holatga qaytadi.", u"Unpost this order? Stock and the supplier's balance go back to what they were before receiving."},
     {u"receive_partial_hint", u"Укажите, сколько пришло по каждой позиции. 0 — позиция не пришла.", u"Har bir pozitsiya boʻyicha qancha kelganini kiriting. 0 — pozitsiya kelmadi.", u"Enter how much arrived of each line. 0 means the line did not arrive."},
     {u"margin_pct", u"Наценка", u"Ustama", u"Margin"},
-    {u"margin_hint", u"Цена продажи = себестоимость × (1 + наценка). Пусто — цены не меняются.", u"Sotish narxi = tannarx × (1 + ustama). Boʻsh — narxlar oʻzgarmaydi.", u"Sale price = landed cost × (1 + margin). Empty keeps the prices."},
+    {u"margin_hint", u"Цена = себестоимость × (1 + наценка)", u"Narx = tannarx × (1 + ustama)", u"Price = landed cost × (1 + margin)"},
     {u"po_margin_bad", u"Введите число, например 25 или 12,5", u"Son kiriting, masalan 25 yoki 12,5", u"Enter a number such as 25 or 12.5"},
     {u"po_export_failed", u"Не удалось сохранить файл", u"Faylni saqlab boʻlmadi", u"Could not save the file"},
     {u"po_share_failed", u"Не удалось передать файл", u"Faylni ulashib boʻlmadi", u"Could not share the file"},

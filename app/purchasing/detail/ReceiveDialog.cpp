@@ -71,13 +71,18 @@ ReceiveDialog::Parts ReceiveDialog::_parts(const QList<QJsonObject>& lines) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
-    inner->setAutoFillBackground(false);
+    // The rows lie on the dialog's own white.
+    QPalette pal = scroll->palette();
+    pal.setColor(QPalette::Window, t.colors.surface);
+    scroll->setPalette(pal);
+    scroll->viewport()->setPalette(pal);
+    inner->setPalette(pal);
+    inner->setAutoFillBackground(true);
     scroll->setWidget(inner);
     scroll->setFixedWidth(contentWidth);
-    // As tall as the rows, up to what leaves the dialog on screen; taller content scrolls.
-    scroll->setFixedHeight(std::min(inner->sizeHint().height(), 420));
+    // As tall as the rows at this width, up to what leaves the dialog on screen; taller content
+    // scrolls.
+    scroll->setFixedHeight(std::min(column->totalHeightForWidth(contentWidth), 420));
     parts.content = scroll;
 
     auto* cancel = new ui::TextButton(kestrova::tr("cancel"));

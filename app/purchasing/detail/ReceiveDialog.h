@@ -25,7 +25,8 @@ class TextField;
 class ReceiveDialog : public ui::AlertDialog {
 public:
     static constexpr int contentWidth = 420;
-    static constexpr int fieldWidth = 90;
+    // Room for five digits and the "/ n" suffix beside them.
+    static constexpr int fieldWidth = 124;
 
     explicit ReceiveDialog(const QList<QJsonObject>& lines);
 
