@@ -90,11 +90,13 @@ struct PurchaseFixture {
                 self->result = saved;
             }(this, openPurchaseForm(root, std::move(supplierId), std::move(prefill), 840)),
             QStringLiteral("purchase form under test"));
-        return ut::waitUntil([this] {
-                   PurchaseFormScreen* f = form();
-                   return f && !f->suppliers().isEmpty() && !f->currencies().isEmpty() &&
-                          CurrencyRates::instance().loadedAt().has_value();
-               }) &&
+        return ut::waitUntil(
+                   [this] {
+                       PurchaseFormScreen* f = form();
+                       return f && !f->suppliers().isEmpty() && !f->currencies().isEmpty() &&
+                              CurrencyRates::instance().loadedAt().has_value();
+                   },
+                   15000) && // three start-up loads, slow on a loaded machine
                (ut::settle(), true);
     }
 

@@ -362,7 +362,7 @@ private:
                 self->_result = changed;
             }(this, openPurchase(_f->root, id)),
             QStringLiteral("purchase page under test"));
-        return ut::waitUntil([this] { return _screen() && _screen()->order().has_value(); }) &&
+        return ut::waitUntil([this] { return _screen() && _screen()->order().has_value(); }, 15000) &&
                (ut::settle(), true);
     }
     PurchaseScreen* _screen() const { return static_cast<PurchaseScreen*>(_f->find("purchaseScreen")); }

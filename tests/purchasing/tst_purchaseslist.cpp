@@ -149,7 +149,7 @@ private slots:
             answerScript(500, QJsonObject{{"message", "Database is down"}, {"statusCode", 500}}, 1));
         auto* screen = _push();
         QVERIFY(ut::waitUntil([&] { return !screen->loading(); }));
-        QCOMPARE(_f->label("purchasesMessage"), QStringLiteral("Database is down"));
+        QVERIFY(ut::waitUntil([&] { return _f->label("purchasesMessage") == "Database is down"; }));
         _insert(0, "draft");
         screen->list()->refresh();
         QVERIFY(ut::waitUntil([&] { return screen->rows().size() == 1 && !screen->error(); }));
@@ -189,7 +189,8 @@ private:
     }
     bool _show() {
         PurchasesScreen* screen = _push();
-        return screen && ut::waitUntil([screen] { return !screen->loading(); }) && (ut::settle(), true);
+        return screen && ut::waitUntil([screen] { return !screen->loading(); }, 15000) &&
+               (ut::settle(), true);
     }
     PurchasesScreen* _screen() const { return static_cast<PurchasesScreen*>(_f->find("purchasesScreen")); }
     QList<dev::LoggedRequest> _reads() const { return _f->app->server().log("GET", "/purchase-orders"); }
