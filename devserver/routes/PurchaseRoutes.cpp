@@ -1,19 +1,26 @@
-// Suppliers and purchase orders: the supplier list, the order list and one order, the creation of
-// an order (numbered "PO-000N", a draft, its totals and units, its extra costs spread over the
-// lines) and the receiving of everything still open into stock at the order's location, each
-// receipt recorded as a stock movement. A product ordered before it was in the catalog enters the
-// catalog when it is received.
+// Suppliers and purchase orders: the supplier list, the order list (newest first) and one order,
+// the creation of an order (numbered "PO-000N", a draft, its totals and units, its extra costs
+// spread over the lines), receiving all or part of it into stock at the order's location (each
+// receipt a stock movement, the variants' costs and, with a margin, prices set from the landed
+// cost, one entry on the supplier's ledger), cancelling, unposting, deleting a draft and the
+// spreadsheet export. A product ordered before it was in the catalog enters the catalog when it
+// is first received.
 #include "DevServer.h"
 #include "routes/Common.h"
 #include "routes/StoreRoutes.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kestrova::dev {
 
 namespace {
 
 const QString _orders = QStringLiteral("purchase_orders");
+const QString _ledger = QStringLiteral("supplier_ledger");
 
 double _poNum(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
@@ -198,7 +205,58 @@ Response _poCreate(DevServer& s, const Request& r, const Context& c) {
     return Response::json(order, 201);
 }
 
-Response _poReceive(DevServer& s, const Request&, const Context& c) {
+// Sets a variant's cost and, when given, its price.
+void _poPriceVariant(DevServer& s, const QString& orgId, const QString& variantId, double cost,
+                     std::optional<double> price) {
+    const auto ref = findVariant(s, orgId, variantId);
+    if (!ref) return;
+    QJsonArray& products = s.collection(orgId, "products");
+    QJsonObject product = products.at(ref->product).toObject();
+    QJsonArray variants = product.value("variants").toArray();
+    QJsonObject variant = variants.at(ref->variant).toObject();
+    variant.insert("costPrice", cost);
+    if (price) variant.insert("price", *price);
+    variants.replace(ref->variant, variant);
+    product.insert("variants", variants);
+    products.replace(ref->product, product);
+}
+
+void _poMovement(DevServer& s, const Context& c, const QJsonObject& order, const QString& variantId,
+                 const QString& type, double quantity) {
+    const QString locationId = idText(order.value("locationId"));
+    const QJsonObject user = publicUser(s, c.userId, c.orgId);
+    const double before = stockOf(s, c.orgId, variantId, locationId);
+    addStock(s, c.orgId, variantId, locationId, quantity);
+    s.collection(c.orgId, "stock_movements")
+        .append(QJsonObject{{"id", s.nextId("mv")},
+                            {"variantId", variantId},
+                            {"locationId", locationId},
+                            {"type", type},
+                            {"quantity", quantity},
+                            {"quantityBefore", before},
+                            {"quantityAfter", before + quantity},
+                            {"referenceId", order.value("id")},
+                            {"notes", order.value("number")},
+                            {"createdAt", nowIso()},
+                            {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}});
+}
+
+// The landed cost of one unit of a line in the shop's currency: its cost with its share of the
+// extra costs, at the order's rate.
+double _poLanded(const QJsonObject& order, const QJsonObject& line, const QString& base) {
+    const double ordered = _poNum(line.value("quantityOrdered"));
+    const double unit =
+        _poNum(line.value("costPrice")) + (ordered > 0 ? _poNum(line.value("extraCost")) / ordered : 0);
+    const QString currency = order.value("currency").toString();
+    const double rate = _poNum(order.value("exchangeRate"));
+    return currency.isEmpty() || currency == base || !(rate > 0) ? unit : unit * rate;
+}
+
+// Receiving: the quantities of "items" ({"itemId", "quantityReceived"}, each added to what was
+// received) or, without items, everything still open. Each unit goes into stock with a movement,
+// the variant's cost becomes its landed cost and, with "marginPct", its price that cost times
+// (1 + margin), rounded; the supplier's ledger gets one purchase entry of the goods received.
+Response _poReceive(DevServer& s, const Request& r, const Context& c) {
     const QString id = c.params.value(0);
     std::optional<QJsonObject> found = s.get(c.orgId, _orders, id);
     if (!found) return Response::error(404, "Purchase order not found");
@@ -206,57 +264,173 @@ Response _poReceive(DevServer& s, const Request&, const Context& c) {
     const QString status = order.value("status").toString();
     if (status == "canceled") return Response::error(409, "The order is canceled");
     if (status == "received") return Response::error(409, "The order is received already");
-    const QString locationId = idText(order.value("locationId"));
-    const QJsonObject user = publicUser(s, c.userId, c.orgId);
+    const QJsonObject body = r.object();
+    std::optional<double> margin;
+    if (body.contains("marginPct")) {
+        const QJsonValue m = body.value("marginPct");
+        if (!m.isDouble() || !std::isfinite(m.toDouble()) || !(m.toDouble() > 0))
+            return Response::error(422, "marginPct must be a number above 0");
+        margin = m.toDouble();
+    }
     QJsonArray lines = order.value("items").toArray();
+    QList<double> take(lines.size(), 0.0);
+    const QJsonArray items = body.value("items").toArray();
+    if (items.isEmpty()) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QJsonObject line = lines.at(i).toObject();
+            take[i] =
+                std::max(0.0, _poNum(line.value("quantityOrdered")) - _poNum(line.value("quantityReceived")));
+        }
+    } else {
+        for (const QJsonValue& v : items) {
+            const QJsonObject item = v.toObject();
+            const QJsonValue q = item.value("quantityReceived");
+            if (!q.isDouble() || !std::isfinite(q.toDouble()))
+                return Response::error(422, "quantityReceived must be a number");
+            if (q.toDouble() < 0) return Response::error(422, "quantityReceived must not be negative");
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                if (idText(lines.at(i).toObject().value("id")) == idText(item.value("itemId"))) at = i;
+            if (at < 0) return Response::error(422, "Unknown line " + idText(item.value("itemId")));
+            take[at] += q.toDouble();
+        }
+    }
+    if (std::none_of(take.begin(), take.end(), [](double q) { return q > 0; }))
+        return Response::error(422, "Nothing to receive");
+
+    const QString base = _poShopCurrency(s, c.orgId);
+    double value = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!(take[i] > 0)) continue;
         QJsonObject line = lines.at(i).toObject();
-        const double open = _poNum(line.value("quantityOrdered")) - _poNum(line.value("quantityReceived"));
-        if (!(open > 0)) continue;
         QString variantId = idText(line.value("variantId"));
         if (variantId.isEmpty() || !findVariant(s, c.orgId, variantId)) {
             variantId = _poNewProduct(s, c.orgId, line);
             line.insert("variantId", variantId);
             line.insert("variant", _poVariant(s, c.orgId, variantId));
         }
-        const double before = stockOf(s, c.orgId, variantId, locationId);
-        addStock(s, c.orgId, variantId, locationId, open);
-        s.collection(c.orgId, "stock_movements")
-            .append(
-                QJsonObject{{"id", s.nextId("mv")},
-                            {"variantId", variantId},
-                            {"locationId", locationId},
-                            {"type", "purchase"},
-                            {"quantity", open},
-                            {"quantityBefore", before},
-                            {"quantityAfter", before + open},
-                            {"referenceId", order.value("id")},
-                            {"notes", order.value("number")},
-                            {"createdAt", nowIso()},
-                            {"user", QJsonObject{{"id", user.value("id")}, {"name", user.value("name")}}}});
-        line.insert("quantityReceived", _poNum(line.value("quantityOrdered")));
+        _poMovement(s, c, order, variantId, "purchase", take[i]);
+        const double landed = _poLanded(order, line, base);
+        _poPriceVariant(s, c.orgId, variantId, std::round(landed),
+                        margin ? std::optional<double>(std::round(landed * (1 + *margin))) : std::nullopt);
+        value += landed * take[i];
+        line.insert("quantityReceived", _poNum(line.value("quantityReceived")) + take[i]);
+        lines.replace(i, line);
+    }
+    bool all = true;
+    for (const QJsonValue& v : lines) {
+        const QJsonObject line = v.toObject();
+        if (_poNum(line.value("quantityReceived")) < _poNum(line.value("quantityOrdered"))) all = false;
+    }
+    order.insert("items", lines);
+    order.insert("status", all ? "received" : "partial");
+    order.insert("receivedAt", nowIso());
+    s.put(c.orgId, _orders, order);
+    const QString supplierId = idText(order.value("supplierId"));
+    if (!supplierId.isEmpty())
+        s.collection(c.orgId, _ledger)
+            .append(QJsonObject{{"id", s.nextId("sl")},
+                                {"supplierId", supplierId},
+                                {"type", "purchase"},
+                                {"amount", std::round(value)},
+                                {"referenceId", id},
+                                {"number", order.value("number")},
+                                {"createdAt", nowIso()}});
+    return Response::json(order);
+}
+
+Response _poCancel(DevServer& s, const Request&, const Context& c) {
+    std::optional<QJsonObject> found = s.get(c.orgId, _orders, c.params.value(0));
+    if (!found) return Response::error(404, "Purchase order not found");
+    const QString status = found->value("status").toString();
+    if (status == "canceled") return Response::error(409, "The order is canceled already");
+    if (status == "received") return Response::error(409, "A received order is unposted, not canceled");
+    found->insert("status", "canceled");
+    s.put(c.orgId, _orders, *found);
+    return Response::json(*found);
+}
+
+// Undoing the receiving: the received units leave stock again, the order's ledger entries go, and
+// the order is a draft again. Costs and prices stay as receiving set them.
+Response _poUnpost(DevServer& s, const Request&, const Context& c) {
+    const QString id = c.params.value(0);
+    std::optional<QJsonObject> found = s.get(c.orgId, _orders, id);
+    if (!found) return Response::error(404, "Purchase order not found");
+    QJsonObject order = *found;
+    if (order.value("status").toString() != "received")
+        return Response::error(409, "Only a received order can be unposted");
+    QJsonArray lines = order.value("items").toArray();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QJsonObject line = lines.at(i).toObject();
+        const double received = _poNum(line.value("quantityReceived"));
+        const QString variantId = idText(line.value("variantId"));
+        if (received > 0 && !variantId.isEmpty())
+            _poMovement(s, c, order, variantId, "purchase_unpost", -received);
+        line.insert("quantityReceived", 0);
         lines.replace(i, line);
     }
     order.insert("items", lines);
-    order.insert("status", "received");
-    order.insert("receivedAt", nowIso());
+    order.insert("status", "draft");
+    order.remove("receivedAt");
     s.put(c.orgId, _orders, order);
+    QJsonArray& ledger = s.collection(c.orgId, _ledger);
+    for (qsizetype i = ledger.size() - 1; i >= 0; --i)
+        if (idText(ledger.at(i).toObject().value("referenceId")) == id) ledger.removeAt(i);
     return Response::json(order);
+}
+
+Response _poDelete(DevServer& s, const Request&, const Context& c) {
+    const QString id = c.params.value(0);
+    std::optional<QJsonObject> found = s.get(c.orgId, _orders, id);
+    if (!found) return Response::error(404, "Purchase order not found");
+    if (found->value("status").toString() != "draft")
+        return Response::error(409, "Only a draft can be deleted");
+    s.remove(c.orgId, _orders, id);
+    return Response::json(QJsonObject{{"id", id}, {"deleted", true}});
+}
+
+// The spreadsheet of an order: one demo file for every order (the language asked for is in the
+// request log).
+Response _poExport(DevServer& s, const Request&, const Context& c) {
+    if (!s.get(c.orgId, _orders, c.params.value(0))) return Response::error(404, "Purchase order not found");
+    QFile file(QStringLiteral(":/devserver/static/exports/purchase-order.xlsx"));
+    if (!file.open(QIODevice::ReadOnly)) return Response::error(500, "The demo spreadsheet is missing");
+    return Response::raw(file.readAll(), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+}
+
+// The list newest first, without the lines, as the service pages it.
+Response _poList(DevServer& s, const Request& r, const Context& c) {
+    QJsonArray rows = _poMatching(s, r, c.orgId, _orders, {"locationId", "status", "supplierId"});
+    QList<QJsonObject> sorted;
+    for (const QJsonValue& v : rows) {
+        QJsonObject row = v.toObject();
+        row.remove("items");
+        sorted.append(row);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return a.value("createdAt").toString() > b.value("createdAt").toString();
+    });
+    QJsonArray out;
+    for (const QJsonObject& row : sorted)
+        out.append(row);
+    return paged(r, out);
 }
 
 void _register(DevServer& s) {
     s.route("GET", "/suppliers", [](DevServer& s, const Request& r, const Context& c) {
         return paged(r, s.collection(c.orgId, "suppliers"));
     });
-    s.route("GET", "/purchase-orders", [](DevServer& s, const Request& r, const Context& c) {
-        return paged(r, _poMatching(s, r, c.orgId, _orders, {"locationId", "status", "supplierId"}));
-    });
+    s.route("GET", "/purchase-orders", _poList);
     s.route("GET", "/purchase-orders/:id", [](DevServer& s, const Request&, const Context& c) {
         const auto order = s.get(c.orgId, _orders, c.params.value(0));
         return order ? Response::json(*order) : Response::error(404, "Purchase order not found");
     });
     s.route("POST", "/purchase-orders", _poCreate);
     s.route("POST", "/purchase-orders/:id/receive", _poReceive);
+    s.route("POST", "/purchase-orders/:id/cancel", _poCancel);
+    s.route("POST", "/purchase-orders/:id/unpost", _poUnpost);
+    s.route("DELETE", "/purchase-orders/:id", _poDelete);
+    s.route("GET", "/purchase-orders/:id/export.xlsx", _poExport);
 }
 
 ModuleRegistration _reg("purchasing", _register);

@@ -43,6 +43,7 @@ struct PurchaseFixture {
     bool start(int width = 1200, int height = 900) {
         app = std::make_unique<AppFixture>();
         if (!app->ok()) return false;
+        clearDemoOrders(app->server());
         reset();
         plugins = std::make_unique<PluginDoubles>();
         plugins->install();
@@ -66,6 +67,14 @@ struct PurchaseFixture {
         app.reset();
     }
 
+    // The form's suites start in a shop without purchase orders: every order they read is theirs.
+    static void clearDemoOrders(dev::DevServer& server) {
+        server.withData([](dev::DevServer& s) {
+            s.collection(QStringLiteral("org1"), QStringLiteral("purchase_orders")) = QJsonArray();
+            return true;
+        });
+    }
+
     static void reset() {
         Store::resetForTests();
         CurrencyRates::resetForTests();
@@ -81,11 +90,13 @@ struct PurchaseFixture {
                 self->result = saved;
             }(this, openPurchaseForm(root, std::move(supplierId), std::move(prefill), 840)),
             QStringLiteral("purchase form under test"));
-        return ut::waitUntil([this] {
-                   PurchaseFormScreen* f = form();
-                   return f && !f->suppliers().isEmpty() && !f->currencies().isEmpty() &&
-                          CurrencyRates::instance().loadedAt().has_value();
-               }) &&
+        return ut::waitUntil(
+                   [this] {
+                       PurchaseFormScreen* f = form();
+                       return f && !f->suppliers().isEmpty() && !f->currencies().isEmpty() &&
+                              CurrencyRates::instance().loadedAt().has_value();
+                   },
+                   15000) && // three start-up loads, slow on a loaded machine
                (ut::settle(), true);
     }
 

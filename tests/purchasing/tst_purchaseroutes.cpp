@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QtTest>
 
 using namespace kestrova;
@@ -41,6 +42,12 @@ private slots:
         _app = std::make_unique<AppFixture>();
         QVERIFY(_app->ok());
         _app->signIn();
+        // A shop without purchase orders: every order read here was made here.
+        _app->server().withData([](dev::DevServer& s) {
+            s.collection("org1", "purchase_orders") = QJsonArray();
+            return true;
+        });
+        _stockBefore = _stock("v1001", "loc1");
     }
     void cleanup() { _app.reset(); }
 
@@ -121,6 +128,98 @@ private slots:
         QCOMPARE(_post("/purchase-orders/po-none/receive", {}).first, 404);
     }
 
+    // What each action refuses, with the service's status.
+    void actionRefusals_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("code");
+        QTest::newRow("receive canceled") << "canceled"
+                                          << "POST"
+                                          << "/receive" << QByteArray("{}") << 409;
+        QTest::newRow("cancel canceled") << "canceled"
+                                         << "POST"
+                                         << "/cancel" << QByteArray("{}") << 409;
+        QTest::newRow("negative quantity")
+            << "draft"
+            << "POST"
+            << "/receive" << QByteArray(R"({"items": [{"itemId": "l1", "quantityReceived": -1}]})") << 422;
+        QTest::newRow("unknown line")
+            << "draft"
+            << "POST"
+            << "/receive" << QByteArray(R"({"items": [{"itemId": "l9", "quantityReceived": 1}]})") << 422;
+        QTest::newRow("nothing received")
+            << "draft"
+            << "POST"
+            << "/receive" << QByteArray(R"({"items": [{"itemId": "l1", "quantityReceived": 0}]})") << 422;
+        QTest::newRow("unpost a partial order") << "partial"
+                                                << "POST"
+                                                << "/unpost" << QByteArray("{}") << 409;
+        QTest::newRow("delete a sent order") << "sent"
+                                             << "DELETE"
+                                             << "" << QByteArray() << 409;
+    }
+    void actionRefusals() {
+        QFETCH(QString, status);
+        QFETCH(QString, method);
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, body);
+        QFETCH(int, code);
+        const QJsonObject order = _app->server().withData([&](dev::DevServer& s) {
+            return s.insert("org1", "purchase_orders",
+                            QJsonObject{{"number", "PO-1"},
+                                        {"status", status},
+                                        {"locationId", "loc1"},
+                                        {"items", QJsonArray{QJsonObject{{"id", "l1"},
+                                                                         {"variantId", "v1001"},
+                                                                         {"quantityOrdered", 5},
+                                                                         {"quantityReceived", 0},
+                                                                         {"costPrice", 10}}}}});
+        });
+        const QString path = "/purchase-orders/" + order.value("id").toString() + suffix;
+        int got = 200;
+        try {
+            if (method == "DELETE")
+                await(Api::instance().deleteResource(path, false));
+            else
+                await(Api::instance().post(path, _json(body), false));
+        } catch (const ApiException& e) {
+            got = e.status();
+        }
+        QCOMPARE(got, code);
+        QCOMPARE(_orders().at(0).toObject(), order); // nothing changed
+        QCOMPARE(_stock("v1001", "loc1"), _stockBefore);
+    }
+
+    void exportOfAnUnknownOrder() {
+        int got = 200;
+        try {
+            await(Api::instance().download("/purchase-orders/po-none/export.xlsx", {{"lang", "uz"}}));
+        } catch (const ApiException& e) {
+            got = e.status();
+        }
+        QCOMPARE(got, 404);
+    }
+
+    // The demo shop's orders: a dozen of recent months in every status, one of them in dollars.
+    void demoOrders() {
+        dev::DevServer fresh;
+        const QJsonArray orders =
+            fresh.withData([](dev::DevServer& s) { return s.collection("org1", "purchase_orders"); });
+        QCOMPARE(orders.size(), 12);
+        QSet<QString> statuses;
+        int foreign = 0;
+        for (const QJsonValue& v : orders) {
+            const QJsonObject o = v.toObject();
+            statuses << o.value("status").toString();
+            if (o.value("currency") == "USD" && o.value("exchangeRate").toDouble() > 0) ++foreign;
+            QVERIFY(o.value("createdAt").toString().startsWith("2026-"));
+        }
+        QCOMPARE(statuses, (QSet<QString>{"draft", "sent", "partial", "received", "canceled"}));
+        QCOMPARE(foreign, 1);
+    }
+
     void suppliers() {
         const QJsonArray rows = await(Api::instance().all("/suppliers"));
         QStringList inactive;
@@ -142,6 +241,7 @@ private:
     }
 
     std::unique_ptr<AppFixture> _app;
+    double _stockBefore = 0;
 };
 
 QTEST_GUILESS_MAIN(TestPurchaseRoutes)
