@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(_tab->users().size(), _members("org1"));
         QCOMPARE(_tab->locations().size(), 2);
         // The florist's custom role by name, or its built-in role without the roles.
-        auto* florist = t::findByName(_tab, "teamRow_u3");
+        auto* florist = t::findByName(_tab, "teamRow_u5");
         QCOMPARE(t::textOf(t::findByName(florist, "teamRole")),
                  rolesFail ? kestrova::tr("role_cashier") : QString("Флорист"));
         QCOMPARE(t::textOf(t::findByName(t::findByName(_tab, "teamRow_u1"), "teamRole")),
@@ -269,9 +269,9 @@ private slots:
         QTest::addColumn<QJsonObject>("sent");
         QTest::addColumn<bool>("trash");
         QTest::newRow("custom to fixed") << "org1"
-                                         << "u3"
+                                         << "u5"
                                          << "role_manager" << false
-                                         << QJsonObject{{"name", "Malika Yusupova"},
+                                         << QJsonObject{{"name", "Nodira Karimova"},
                                                         {"phone", "+998971112233"},
                                                         {"role", "manager"},
                                                         {"customRoleId", QJsonValue::Null},
@@ -349,15 +349,15 @@ private slots:
     void deletion() {
         _open();
         const int before = _members("org1");
-        _openMember("u3");
+        _openMember("u5");
         QVERIFY(t::click(t::findByName(_editor(), "userDelete")));
         QVERIFY(t::waitUntil([&] { return t::findByName(_w.nav->top()->content(), "confirmOk"); }));
         QVERIFY(t::click(t::findByName(_w.nav->top()->content(), "confirmOk")));
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
-        QCOMPARE(_app->server().log("DELETE", "/users/u3").size(), 1);
+        QCOMPARE(_app->server().log("DELETE", "/users/u5").size(), 1);
         QVERIFY(t::waitUntil([&] { return _tab->users().size() == before - 1; }));
         QVERIFY(t::waitUntil([&] {
-            QWidget* row = t::findByName(_tab, "teamRow_u3");
+            QWidget* row = t::findByName(_tab, "teamRow_u5");
             return !row || !row->isVisible(); // a discarded row waits for its deletion
         }));
     }

@@ -129,9 +129,12 @@ QCoro::Task<> PurchasesScreen::_load(int page) {
         _error = _err(*failure);
     } else {
         const QJsonArray data = answer.toObject().value(QStringLiteral("data")).toArray();
-        if (page == 1)
+        if (page == 1) {
             _model->replace(data);
-        else
+            // A new first page is read from its top; left at the old end, the list would load
+            // the next page at once.
+            if (_list) _list->scrollToTop();
+        } else
             _model->append(data);
         _page = page;
         _hasMore = data.size() >= pageSize;

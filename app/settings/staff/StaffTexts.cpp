@@ -26,7 +26,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"sec_customers", u"Клиенты", u"Mijozlar", u"Customers"},
     {u"sec_inquiries", u"Заявки", u"Soʻrovlar", u"Inquiries"},
     {u"sec_analytics", u"Аналитика", u"Analitika", u"Analytics"},
-    {u"sec_reports", u"Отчёты", u"Hisobotlar", u"Reports"},
 
     // team
     {u"no_team", u"В команде пока никого нет", u"Jamoada hali hech kim yoʻq", u"Nobody in the team yet"},

@@ -118,7 +118,8 @@ TeamTab::TeamTab(QWidget* parent) : QWidget(parent) {
 }
 
 QCoro::Task<> TeamTab::_load() {
-    ++_loadCount;
+    // Only the newest load is shown: an older one still under way holds the rows of before a change.
+    const int load = ++_loadCount;
     ui::Guard guard(this);
     try {
         // One after another: the members, the roles (whose failure leaves them empty), the places.
@@ -133,13 +134,13 @@ QCoro::Task<> TeamTab::_load() {
         }
         auto locations = _teamRows(QStringLiteral("/locations"));
         const QList<QJsonObject> l = co_await std::move(locations);
-        if (!guard) co_return;
+        if (!guard || load != _loadCount) co_return;
         _users = u;
         _roles = r;
         _locations = l;
         _error.reset();
     } catch (const ApiException& e) {
-        if (!guard) co_return;
+        if (!guard || load != _loadCount) co_return;
         _error = _err(e);
     }
     _loading = false;
