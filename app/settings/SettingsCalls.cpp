@@ -1,9 +1,11 @@
 #include "settings/SettingsCalls.h"
 
+#include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/CurrencyRates.h"
-#include "core/Theme.h"
+#include "core/Json.h"
 #include "core/Session.h"
+#include "core/Theme.h"
 
 namespace kestrova {
 
@@ -24,6 +26,12 @@ QJsonObject expectRecord(const QJsonValue& answer) {
 
 void expectDeleted(const QJsonValue& answer) {
     if (answer.isString()) throw ApiException(0, QStringLiteral("The answer was not JSON"));
+}
+
+QCoro::Task<QList<QJsonObject>> settingsRows(QString path) {
+    auto request = Api::instance().all(path);
+    const QJsonArray answer = co_await std::move(request);
+    co_return objectsOf(answer);
 }
 
 QString settingIdOf(const QJsonValue& value) {

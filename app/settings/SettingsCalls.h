@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
+
+#include <QCoroTask>
 
 namespace kestrova {
 
@@ -23,6 +26,10 @@ struct ShopStamp {
 // The record a write was answered with. Anything but a JSON object (a portal's page, an empty
 // body) raises ApiException with status 0: the write is not known to have happened.
 QJsonObject expectRecord(const QJsonValue& answer);
+
+// The records of a list the service answers in full, every page read; entries that are not
+// records are left out.
+QCoro::Task<QList<QJsonObject>> settingsRows(QString path);
 
 // A delete's answer: none, or JSON; a body of text raises ApiException with status 0.
 void expectDeleted(const QJsonValue& answer);

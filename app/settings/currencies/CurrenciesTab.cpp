@@ -65,15 +65,6 @@ private:
     QColor _colour;
 };
 
-QCoro::Task<QList<QJsonObject>> _currencyRows(QString path) {
-    auto request = Api::instance().all(path);
-    const QJsonArray answer = co_await std::move(request);
-    QList<QJsonObject> rows;
-    for (const QJsonValue& v : answer)
-        rows << v.toObject();
-    co_return rows;
-}
-
 QString _codePath(const QString& code) {
     return "/org-currencies/" + pathSegment(code);
 }
@@ -94,9 +85,9 @@ CurrenciesTab::CurrenciesTab(QWidget* parent) : QWidget(parent) {
 QCoro::Task<> CurrenciesTab::_load() {
     ui::Guard guard(this);
     try {
-        auto shop = _currencyRows(QStringLiteral("/org-currencies"));
+        auto shop = settingsRows(QStringLiteral("/org-currencies"));
         const QList<QJsonObject> own = co_await std::move(shop);
-        auto known = _currencyRows(QStringLiteral("/currencies"));
+        auto known = settingsRows(QStringLiteral("/currencies"));
         const QList<QJsonObject> all = co_await std::move(known);
         if (!guard) co_return;
         _shopCurrencies = own;

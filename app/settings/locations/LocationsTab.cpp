@@ -43,13 +43,10 @@ LocationsTab::LocationsTab(QWidget* parent) : QWidget(parent) {
 QCoro::Task<> LocationsTab::_load() {
     ui::Guard guard(this);
     try {
-        auto request = Api::instance().all(QStringLiteral("/locations"));
-        const QJsonArray answer = co_await std::move(request);
+        auto request = settingsRows(QStringLiteral("/locations"));
+        QList<QJsonObject> rows = co_await std::move(request);
         if (!guard) co_return;
-        QList<QJsonObject> rows;
-        for (const QJsonValue& v : answer)
-            rows << v.toObject();
-        _locations = rows;
+        _locations = std::move(rows);
         _error.reset();
     } catch (const ApiException& e) {
         if (!guard) co_return;

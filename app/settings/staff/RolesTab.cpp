@@ -76,13 +76,10 @@ RolesTab::RolesTab(QWidget* parent) : QWidget(parent) {
 QCoro::Task<> RolesTab::_load() {
     ui::Guard guard(this);
     try {
-        auto request = Api::instance().all(QStringLiteral("/roles"));
-        const QJsonArray answer = co_await std::move(request);
+        auto request = settingsRows(QStringLiteral("/roles"));
+        QList<QJsonObject> rows = co_await std::move(request);
         if (!guard) co_return;
-        QList<QJsonObject> rows;
-        for (const QJsonValue& v : answer)
-            rows << v.toObject();
-        _roles = rows;
+        _roles = std::move(rows);
         _error.reset();
     } catch (const ApiException& e) {
         if (!guard) co_return;

@@ -60,15 +60,6 @@ private:
     QString _letter;
 };
 
-QCoro::Task<QList<QJsonObject>> _teamRows(QString path) {
-    auto request = Api::instance().all(path);
-    const QJsonArray answer = co_await std::move(request);
-    QList<QJsonObject> rows;
-    for (const QJsonValue& v : answer)
-        rows << v.toObject();
-    co_return rows;
-}
-
 } // namespace
 
 const QStringList& fixedTeamRoles() {
@@ -123,16 +114,16 @@ QCoro::Task<> TeamTab::_load() {
     ui::Guard guard(this);
     try {
         // One after another: the members, the roles (whose failure leaves them empty), the places.
-        auto users = _teamRows(QStringLiteral("/users"));
+        auto users = settingsRows(QStringLiteral("/users"));
         const QList<QJsonObject> u = co_await std::move(users);
         QList<QJsonObject> r;
         try {
-            auto roles = _teamRows(QStringLiteral("/roles"));
+            auto roles = settingsRows(QStringLiteral("/roles"));
             r = co_await std::move(roles);
         } catch (const ApiException&) {
             r.clear();
         }
-        auto locations = _teamRows(QStringLiteral("/locations"));
+        auto locations = settingsRows(QStringLiteral("/locations"));
         const QList<QJsonObject> l = co_await std::move(locations);
         if (!guard || load != _loadCount) co_return;
         _users = u;
