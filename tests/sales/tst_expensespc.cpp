@@ -17,6 +17,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace kestrova;
 using namespace kestrova::testing;
 
@@ -160,8 +162,11 @@ private slots:
         QVERIFY(!query.contains("category"));
         QCOMPARE(query.value("type"), QString("income"));
         QCOMPARE(pc->selected()->value("id").toString(), QString("i1"));
-        QCOMPARE(_f->app->server().log("GET", "/expenses/categories").last().query.value("type"),
-                 QString("income"));
+        // The cached categories of the other type may be checked again in the background meanwhile,
+        // so the income read need not be the last one.
+        const QList<dev::LoggedRequest> reads = _f->app->server().log("GET", "/expenses/categories");
+        QVERIFY(std::any_of(reads.cbegin(), reads.cend(),
+                            [](const dev::LoggedRequest& r) { return r.query.value("type") == u"income"; }));
         ut::settle();
         QCOMPARE(ut::findByName<ToolbarDropdown>(_f->win.get(), "expensesPcType")->label(),
                  kestrova::tr("sk_incomes"));

@@ -120,8 +120,14 @@ private slots:
                      [](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }),
                  0);
         _f->app->server().clearScripts();
-        await(Store::instance().flush());
-        QVERIFY(ut::waitUntil([&] { return page->current().has_value(); }, 10000));
+        // A flush begun while the opening was still dropped ends without it and may be joined;
+        // the one after it delivers the opening.
+        QVERIFY(ut::waitUntil(
+            [&] {
+                await(Store::instance().flush());
+                return page->current().has_value();
+            },
+            10000));
         QVERIFY(!page->openingQueued());
         QVERIFY(ut::waitUntil([&] { return _f->find("shiftCurrent"); }));
         QCOMPARE(_f->app->server().withData(
