@@ -31,6 +31,9 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("settings"), {"SettingsGroups.h"}},
     // The sale record's readers and its status pill, which the dashboard's recent sales show.
     {QStringLiteral("sales"), {"SaleRecord.h"}},
+    // The lenient readers, windows and table of the analytics views, which the AI views share, and
+    // the door of the analytics screen's AI tab.
+    {QStringLiteral("analytics"), {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {
