@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "ui/Labels.h"
+#include "ui/Async.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -21,6 +22,7 @@
 #include <QBoxLayout>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <exception>
 
@@ -291,8 +293,12 @@ void AiDialog::_rebuild() {
     if (old) ui::discard(old);
     _again->setVisible(state() == State::failed);
     updateGeometry();
-    // The modal places its panel by the dialog's height for its width: a new state asks again.
+    // The modal places its panel by the dialog's height for its width: a new state asks again,
+    // and once more after the frame, when the new content (the table's columns) has been laid out.
     if (auto* route = dynamic_cast<ui::ModalRoute*>(ui::Route::of(this))) route->place();
+    ui::afterFrame(this, [this] {
+        if (auto* route = dynamic_cast<ui::ModalRoute*>(ui::Route::of(this))) route->place();
+    });
 }
 
 QSize AiDialog::sizeHint() const {
@@ -306,7 +312,9 @@ QSize AiDialog::minimumSizeHint() const {
 
 int AiDialog::heightForWidth(int w) const {
     const QWidget* content = _scroll->widget();
-    const int inner = std::max(0, w - 2 * _aiDialogPad);
+    // Measured at the width left beside a scroll bar: measured without it, a text that wraps once
+    // more beside the bar would make the bar needed.
+    const int inner = std::max(0, w - 2 * _aiDialogPad - _scroll->verticalScrollBar()->sizeHint().width());
     int natural = 0;
     if (content && content->layout())
         natural = content->layout()->hasHeightForWidth() ? content->layout()->totalHeightForWidth(inner)
