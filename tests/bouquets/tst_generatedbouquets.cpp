@@ -234,26 +234,33 @@ private slots:
 
     void nothingShowsForAnEmptyOrFailedList_data() {
         QTest::addColumn<QString>("order");
-        QTest::addColumn<int>("how"); // 0: as the server has it, 1: no answer, 2: a refusal, 3: null
+        QTest::addColumn<int>("how"); // 0: as the server has it, 1: no answer, 2: a refusal, 3: null, 4: not asked
         QTest::newRow("no proposals") << "ord-d3" << 0;
         QTest::newRow("no network") << "ord-d1" << 1;
         QTest::newRow("a refusal") << "ord-d1" << 2;
         QTest::newRow("null") << "ord-d1" << 3;
+        QTest::newRow("an order not sent yet") << "local-0f8fad5b-d9cb-469f-a165-70867728950e" << 4;
     }
     void nothingShowsForAnEmptyOrFailedList() {
         QFETCH(QString, order);
         QFETCH(int, how);
         const QString route = "/generated-bouquets/by-order/" + order;
         if (how == 1) _app->server().script("GET", route, _drop());
-        if (how >= 2) {
+        if (how == 2 || how == 3) {
             dev::Script s;
             s.status = how == 2 ? 500 : 200;
             s.body = how == 2 ? QJsonValue(QJsonObject{{"message", "Broken"}}) : QJsonValue(QJsonValue::Null);
             _app->server().script("GET", route, s);
         }
         auto* card = showCard(order);
-        QVERIFY(t::waitUntil([&] { return gets(route) >= 1; }));
-        t::settle(6);
+        if (how == 4) {
+            // Nothing is asked about an order the service has not seen.
+            t::settle(6);
+            QCOMPARE(gets(route), 0);
+        } else {
+            QVERIFY(t::waitUntil([&] { return gets(route) >= 1; }));
+            t::settle(6);
+        }
         QVERIFY(card->bouquets().isEmpty());
         QVERIFY(!card->isVisible());
         QVERIFY(!find("generatedPanel"));
@@ -491,7 +498,7 @@ private slots:
                  QString(QChar(0xD7)) + "9");
         picker->choose(0);
         QVERIFY(t::waitUntil([&] { return label("recipeQty1") == "10"; }));
-        QCOMPARE(dynamic_cast<ui::TextField*>(shown("recipePrice"))->text(), QString("181 000"));
+        QVERIFY(t::waitUntil([&] { return priceText() == "181 000"; }));
 
         tapName("recipeAddStem");
         QVERIFY(t::waitUntil([&] { return (picker = dynamic_cast<StemPicker*>(find("stemPicker"))); }));
@@ -504,7 +511,7 @@ private slots:
         QCOMPARE(added.value("quantity").toDouble(), 1.0);
         QCOMPARE(added.value("unitPrice").toDouble(), 9000.0);
         QVERIFY(added.value("color").isNull());
-        QCOMPARE(dynamic_cast<ui::TextField*>(shown("recipePrice"))->text(), QString("190 000"));
+        QVERIFY(t::waitUntil([&] { return priceText() == "190 000"; }));
     }
 
     void aSaveWithoutAnswerKeepsThePageOpen() {
@@ -600,6 +607,11 @@ private:
     }
 
     QWidget* find(const char* name) const { return testing::named(_win.get(), QString::fromLatin1(name)); }
+    // The price field of the page as last rebuilt.
+    QString priceText() const {
+        auto* f = dynamic_cast<ui::TextField*>(find("recipePrice"));
+        return f && !ui::isDiscarded(f) ? f->text() : QString();
+    }
     // The widget once a rebuild has shown it (the layout shows new children a turn later).
     QWidget* shown(const char* name) const {
         QWidget* w = nullptr;

@@ -65,6 +65,9 @@ void GeneratedBouquetsCard::showForTests(QList<QJsonObject> bouquets) {
 }
 
 QCoro::Task<> GeneratedBouquetsCard::_load() {
+    // An order made offline and not yet sent carries a placeholder id the service has never seen:
+    // it has no proposals, and asking would only report the service reachable.
+    if (_orderId.isEmpty() || isLocalId(_orderId)) co_return;
     ui::Guard guard(this);
     const quint64 generation = Session::instance().generation();
     std::optional<QList<QJsonObject>> rows;
