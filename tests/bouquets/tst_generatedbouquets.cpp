@@ -193,7 +193,10 @@ private slots:
         tapName("recipeInlineHeader");
         QList<QWidget*> rows;
         QVERIFY(t::waitUntil([&] { return (rows = visible("recipeInlineRow")).size() == 2; }));
-        QVERIFY(!rows[0]->isEnabled());
+        // The row without a product is no button: a tap on it opens nothing.
+        QVERIFY(!dynamic_cast<QAbstractButton*>(rows[0]));
+        QVERIFY(testing::tap(rows[0]));
+        QVERIFY(opened.isEmpty());
         QVERIFY(testing::tap(rows[1]));
         QVERIFY(t::waitUntil([&] { return find("productPage") != nullptr; }));
         registerDetailPage("product", before);

@@ -149,10 +149,10 @@ void RecipeInline::refresh() {
     if (const std::optional<QList<QJsonObject>> known = entries()) {
         for (const QJsonObject& entry : *known) {
             const QString productId = idText(entry.value(QStringLiteral("productId")));
-            auto* row = new RecipeTapRow;
+            // Only a stem that names its product is a button; the others are plain rows.
+            QWidget* row = productId.isEmpty() ? new QWidget : new RecipeTapRow;
             row->setObjectName(QStringLiteral("recipeInlineRow"));
-            row->setEnabled(!productId.isEmpty());
-            row->setCursor(productId.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+            if (!productId.isEmpty()) row->setCursor(Qt::PointingHandCursor);
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(0, 3, 4, 3);
             h->setSpacing(8);
@@ -165,8 +165,8 @@ void RecipeInline::refresh() {
             qty->setObjectName(QStringLiteral("recipeInlineQty"));
             qty->setWordWrap(false);
             h->addWidget(qty, 0, Qt::AlignVCenter);
-            if (!productId.isEmpty())
-                QObject::connect(row, &QAbstractButton::clicked, this,
+            if (auto* button = dynamic_cast<RecipeTapRow*>(row))
+                QObject::connect(button, &QAbstractButton::clicked, this,
                                  [this, productId] { _openProduct(productId); });
             col->addWidget(row);
         }
