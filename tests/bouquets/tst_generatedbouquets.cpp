@@ -320,7 +320,7 @@ private slots:
         _app->server().clearLog();
         dev::Script slow;
         slow.action = dev::Script::Action::Delay;
-        slow.delayMs = 400;
+        slow.delayMs = 1500; // long enough to look at the buttons on a busy machine
         slow.times = 1;
         _app->server().script("POST", "/generated-bouquets/gb1/assemble", slow);
         QVERIFY(testing::tap([&] { return find("generatedAssemble0"); }));
