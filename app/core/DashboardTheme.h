@@ -32,4 +32,15 @@ struct DashboardColors {
 
 const DashboardColors& dashboardColors();
 
+// The AI insight dialog and the desktop AI insights tab, besides the analytics colours they share.
+struct AiInsightColors {
+    QColor lowRow;       // #F44336: the tint of a purchase advice row with less than a week left
+    QColor selectedCard; // #F5F8FF: the ground of the selected insight card
+    QColor dangerBox;    // #F04438: the icon box of an urgent insight
+    QColor onDangerBox;  // white: its icon
+    bool operator==(const AiInsightColors&) const = default;
+};
+
+const AiInsightColors& aiInsightColors();
+
 } // namespace kestrova

@@ -521,4 +521,10 @@ const DashboardColors& dashboardColors() {
     return c;
 }
 
+const AiInsightColors& aiInsightColors() {
+    static const AiInsightColors c{QColor(0xF4, 0x43, 0x36), QColor(0xF5, 0xF8, 0xFF), QColor(0xF0, 0x44, 0x38),
+                                   QColor(0xFF, 0xFF, 0xFF)};
+    return c;
+}
+
 } // namespace kestrova

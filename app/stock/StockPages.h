@@ -1,9 +1,11 @@
 #pragma once
 
-// Small pages and dialogs of the stock screens: the titled page in which the desktop view opens
-// the movement history and the transfer form, and the AI insight dialog that the stock views open.
+// Small pages of the stock screens: the titled page in which the desktop view opens the movement
+// history and the transfer form. The AI insight dialog that the stock views open is behind its
+// door (showAiInsight).
 
-#include <QCoroTask>
+#include "shell/AiInsightDoor.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -18,13 +20,5 @@ public:
 private:
     QWidget* _child;
 };
-
-// The kinds of AI insight dialog the stock views open.
-enum class AiInsight { inventory };
-
-// Opens the AI insight dialog of `kind` for a location as a plain dialog; completes when it closes.
-// Until the service's AI insights are wired in, the dialog says that the forecast is not available
-// in this version and offers to close.
-QCoro::Task<> showAiInsight(QWidget* context, AiInsight kind, QString locationId = {});
 
 } // namespace kestrova

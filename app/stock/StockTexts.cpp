@@ -13,7 +13,6 @@ constexpr i18n::TextEntry _rows[] = {
     {u"transfer", u"Перемещение", u"Koʻchirish", u"Transfer"},
     {u"total_units", u"Всего единиц", u"Jami birlik", u"Total units"},
     {u"an_ai_btn_inventory", u"AI-прогноз остатков", u"AI qoldiq prognozi", u"AI stock forecast"},
-    {u"sk_ai_unavailable", u"AI-прогноз остатков пока недоступен в этой версии.", u"AI qoldiq prognozi bu versiyada hali mavjud emas.", u"The AI stock forecast is not available in this version yet."},
     {u"close", u"Закрыть", u"Yopish", u"Close"},
     {u"reserved", u"В резерве", u"Bandda", u"Reserved"},
     {u"st_threshold_short", u"Мин.", u"Min.", u"Min."},

@@ -266,7 +266,8 @@ QJsonValue _anRoutesDeadStock(const Demo& d) {
                                  {"name", _anRoutesTitle(v)},
                                  {"qty", qty},
                                  {"frozenSum", frozen},
-                                 {"daysIdle", idle}},
+                                 // never sold: no count of idle days, as the service sends it
+                                 {"daysIdle", lastDay[i] < 0 ? QJsonValue() : QJsonValue(idle)}},
                      frozen});
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -365,7 +365,7 @@ private slots:
         QCOMPARE(_screen->index(), 5);
         QCOMPARE(_screen->tabRow()->chips()->index(), 5);
         QVERIFY(t::waitUntil([&] { return periodLabel() == "Period: 30 days"; }));
-        QCOMPARE(_screen->aiPage()->objectName(), QString("section_v4_tab_ai"));
+        QCOMPARE(_screen->aiPage()->objectName(), QString("aiInsightsPc"));
 
         _win->resize(800, 800);
         QVERIFY(t::waitUntil([&] { return _screen->phoneBar() && !_screen->tabRow(); }));

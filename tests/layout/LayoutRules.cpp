@@ -34,6 +34,9 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("sales"), {"SaleRecord.h", "SaleDoors.h"}},
     // The doors through which the order detail shows the bouquets section's views.
     {QStringLiteral("orders"), {"OrderDetailModel.h"}},
+    // The lenient readers, windows and table of the analytics views, which the AI views share, and
+    // the door of the analytics screen's AI tab.
+    {QStringLiteral("analytics"), {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {

@@ -4,6 +4,7 @@
 // and the first page loaded again when an order's page closes with true.
 #include "PurchaseFixture.h"
 #include "Scripts.h"
+#include "Tap.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -74,7 +75,8 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return _reads().size() == 3 && !_screen()->loading(); }));
         QCOMPARE(_reads().at(2).query.value("status"), QStringLiteral("partial"));
         QVERIFY(static_cast<QAbstractButton*>(_f->find("purchasesChip_partial"))->isChecked());
-        QVERIFY(ut::click(_f->find("purchasesChip_canceled")));
+        // The last chip lies beyond the strip's end on a phone: scrolled to, as the user would.
+        QVERIFY(kestrova::testing::tap([&] { return _f->find("purchasesChip_canceled"); }));
         QVERIFY(ut::waitUntil([&] { return _reads().size() == 4 && !_screen()->loading(); }));
         QVERIFY(_screen()->rows().isEmpty());
         QVERIFY(ut::waitUntil([&] { return _f->label("purchasesMessage") == kestrova::tr("no_purchases"); }));

@@ -36,6 +36,8 @@ constexpr QStringView _anMonthKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"
 constexpr QStringView _anWeekdayKeys[] = {u"1", u"2", u"3", u"4", u"5", u"6", u"7"};
 constexpr QStringView _anTabKeys[] = {u"overview",  u"products",   u"planning", u"forecast",
                                       u"customers", u"operations", u"finance",  u"ai"};
+// "an_ai_title_" + an AI insight kind (aiInsightName).
+constexpr QStringView _anAiInsightKinds[] = {u"inventory", u"purchases"};
 
 // "order_status_" + an order's "status": the five of the board and the two others the service sends.
 constexpr QStringView _orderStatuses[] = {u"pending",   u"confirmed", u"in_delivery", u"delivered",
@@ -59,6 +61,7 @@ constexpr KeyFamily _families[] = {
     {u"an_mon_", _anMonthKeys},
     {u"an_dow_", _anWeekdayKeys},
     {u"an_tab_", _anTabKeys},
+    {u"an_ai_title_", _anAiInsightKinds},
     {u"order_status_", _orderStatuses},
     {u"pmt_", _paymentTypes},
     {u"fl_badge_", _listingBadges},

@@ -11,6 +11,7 @@
 #include "purchasing/PurchaseOrder.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/list/PurchasesModel.h"
+#include "shell/AiInsightDoor.h"
 #include "shell/SectionPages.h"
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
@@ -191,6 +192,12 @@ void PurchasesScreen::_build() {
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(8);
+    auto* ai = new ui::Chip(kestrova::tr("an_ai_btn_purchases"));
+    ai->setObjectName(QStringLiteral("purchasesAiChip"));
+    ai->setAvatar(ui::icons::autoAwesome, t.colors.accent);
+    connect(ai, &QAbstractButton::clicked, this,
+            [this] { spawn(showAiInsight(this, AiInsight::purchases), QStringLiteral("ai insight")); });
+    row->addWidget(ai);
     for (const std::optional<QString>& value : filters()) {
         auto* chip = new ui::Chip(value ? poStatusLabel(*value) : kestrova::tr("all"));
         chip->setObjectName(_purchasesChipName(value));
