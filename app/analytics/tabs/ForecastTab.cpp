@@ -166,8 +166,11 @@ void ForecastTab::buildTab() {
             {_horizonRow()});
         return;
     }
-    auto* help = new ui::Label(kestrova::tr("an_fc_help"), _fcTabText(14, 400, analyticsColors().grey));
+    auto* help = new QWidget;
     help->setObjectName(QStringLiteral("anFcHelp"));
+    auto* helpColumn = new QVBoxLayout(help);
+    helpColumn->setContentsMargins(0, 0, 0, 12);
+    helpColumn->addWidget(new ui::Label(kestrova::tr("an_fc_help"), _fcTabText(14, 400, analyticsColors().grey)));
     QWidget* months = _monthsControl();
     auto* holder = new QWidget;
     auto* col = new QVBoxLayout(holder);
