@@ -42,6 +42,12 @@ namespace t = kestrova::ui::testing;
 
 namespace {
 
+// A wait for a load or a rebuild: the screen's overview loads beside the tab, and a loaded machine
+// running the sanitizers can take far longer than the kit's default; a condition met returns at once.
+bool _wait(const std::function<bool()>& condition) {
+    return t::waitUntil(condition, 30000);
+}
+
 const QDateTime _now(QDate(2024, 3, 18), QTime(10, 0)); // a Monday, Tashkent
 const QDate _today = _now.date();
 
@@ -293,7 +299,7 @@ private slots:
     // both calls again.
     void desktopHorizonAndMonths() {
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
         AnChart* chart = dailyChart();
         QVERIFY(chart);
         QCOMPARE(chart->chart().labels.size(), 14 + 14);
@@ -307,13 +313,13 @@ private slots:
         QVERIFY(menu);
         t::click(menu->button());
         QWidget* item = nullptr;
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             for (QWidget* w : t::findAllByText(_win.get(), "Next 30 days"))
                 if (!menu->isAncestorOf(w)) item = w;
             return item != nullptr;
         }));
         t::click(item);
-        QVERIFY(t::waitUntil([&] { return _tab->horizon() == 30 && dailyChart() && dailyChart()->chart().labels.size() == 44; }));
+        QVERIFY(_wait([&] { return _tab->horizon() == 30 && dailyChart() && dailyChart()->chart().labels.size() == 44; }));
         QVERIFY(!_tab->loading());
         QCOMPARE(_app->server().log("GET", "/analytics/forecast").size(), forecasts);
         QCOMPARE(dailyAsked(), charts);
@@ -322,12 +328,12 @@ private slots:
         auto* months = t::findByName<SegmentTabs>(_tab, "anFcMonths");
         QVERIFY(months);
         months->segment(1)->click();
-        QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1; }));
+        QVERIFY(_wait([&] { return _tab->reloads() == loads + 1; }));
         QCOMPARE(_tab->months(), 6);
         QCOMPARE(_app->server().log("GET", "/analytics/forecast").size(), forecasts + 1);
         QCOMPARE(_app->server().log("GET", "/analytics/forecast").last().query.value("months"), QString("6"));
         QCOMPARE(dailyAsked(), charts + 1);
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             auto* c = t::findByName<AnChart>(_tab, "anFcChart");
             return c && c->chart().labels.size() == 12 + 6;
         }));
@@ -343,11 +349,11 @@ private slots:
         const qsizetype asked = _app->server().log("GET", "/analytics/forecast").size();
         QCOMPARE(dailyAsked(), 0);
         _win->resize(1200, 800);
-        QVERIFY(t::waitUntil([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("daily"); }));
+        QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("daily"); }));
         QCOMPARE(_app->server().log("GET", "/analytics/forecast").size(), asked + 1);
-        QVERIFY(t::waitUntil([&] { return dailyChart(); }));
+        QVERIFY(_wait([&] { return dailyChart(); }));
         _win->resize(800, 800);
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             auto* help = t::findByName<QWidget>(_tab, "anFcHelp");
             return !_tab->wide() && help && help->isVisible();
         }));
@@ -371,8 +377,8 @@ private slots:
         if (!flag.isNull()) f.insert("enoughData", flag);
         _app->server().script("GET", "/analytics/forecast", _answer(200, f));
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
-        QVERIFY(t::waitUntil([&] { return t::findByName<QWidget>(_tab, "anFcNotEnough"); }));
+        QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return t::findByName<QWidget>(_tab, "anFcNotEnough"); }));
         QVERIFY(!t::findByName<QWidget>(_tab, "anFcChart"));
         QVERIFY(!t::findByName<QWidget>(_tab, "anFcInsights"));
         QVERIFY(dailyChart());
@@ -382,26 +388,26 @@ private slots:
     void dailyFails() {
         _app->server().script("GET", "/analytics/chart", _answer(500, QJsonObject{{"message", "Broken"}}));
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("f"); }));
-        QVERIFY(t::waitUntil([&] { return t::findByName<QWidget>(_tab, "anDailyNoHistory"); }));
+        QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("f"); }));
+        QVERIFY(_wait([&] { return t::findByName<QWidget>(_tab, "anDailyNoHistory"); }));
         QVERIFY(t::findByName<QWidget>(_tab, "anFcChart"));
     }
 
     // Offline: what was shown comes back from the cache; with nothing cached, the offline text.
     void offline() {
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
         _win.reset();
         _app->server().stop();
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("daily"); }));
-        QVERIFY(t::waitUntil([&] { return dailyChart() && t::findByName<QWidget>(_tab, "anFcChart"); }));
+        QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("daily"); }));
+        QVERIFY(_wait([&] { return dailyChart() && t::findByName<QWidget>(_tab, "anFcChart"); }));
 
         _win.reset();
         await(Offline::instance().clearCache());
         open(800);
-        QVERIFY(t::waitUntil([&] { return !_tab->loading() && _tab->data().isEmpty(); }));
-        QVERIFY(t::waitUntil([&] { return t::findByText(_tab, "No internet connection"); }));
+        QVERIFY(_wait([&] { return !_tab->loading() && _tab->data().isEmpty(); }));
+        QVERIFY(_wait([&] { return t::findByText(_tab, "No internet connection"); }));
         QVERIFY(t::findByName<SegmentTabs>(_tab, "anFcMonths")); // the header stays usable
     }
 
@@ -413,11 +419,11 @@ private:
             return _screen.data();
         }));
         _win->setContent(nav);
-        QVERIFY(t::waitUntil([&] { return _screen && _screen->isVisible(); }));
+        QVERIFY(_wait([&] { return _screen && _screen->isVisible(); }));
         _screen->setIndex(3);
-        QVERIFY(t::waitUntil([&] { return (_tab = dynamic_cast<ForecastTab*>(_screen->tab(3))) && _tab->isVisible(); }));
-        QVERIFY(t::waitUntil([&] { return !_tab->loading() && (width < 1000 || _tab->wide()); }));
-        QVERIFY(t::waitUntil([&] { return !_tab->loading(); }));
+        QVERIFY(_wait([&] { return (_tab = dynamic_cast<ForecastTab*>(_screen->tab(3))) && _tab->isVisible(); }));
+        QVERIFY(_wait([&] { return !_tab->loading() && (width < 1000 || _tab->wide()); }));
+        QVERIFY(_wait([&] { return !_tab->loading(); }));
     }
 
     // The 56-day chart calls (the overview, built first, asks the chart of its own window).

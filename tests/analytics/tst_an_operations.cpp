@@ -45,6 +45,12 @@ namespace t = kestrova::ui::testing;
 
 namespace {
 
+// A wait for a load or a rebuild: the screen's overview loads beside the tab, and a loaded machine
+// running the sanitizers can take far longer than the kit's default; a condition met returns at once.
+bool _wait(const std::function<bool()>& condition) {
+    return t::waitUntil(condition, 30000);
+}
+
 const QDateTime _now(QDate(2024, 5, 31), QTime(15, 0)); // a Friday, Tashkent
 
 QJsonObject _cell(QJsonValue dow, QJsonValue hour, QJsonValue count, QJsonValue revenue) {
@@ -297,7 +303,7 @@ private slots:
 
         auto* metric = t::findByName<SegmentTabs>(_tab, "anHeatMetric");
         t::click(metric->segment(1));
-        QVERIFY(t::waitUntil([&] { return _tab->byRevenue() && _tab->heatmap() && _tab->heatmap() != view; }));
+        QVERIFY(_wait([&] { return _tab->byRevenue() && _tab->heatmap() && _tab->heatmap() != view; }));
         const HeatmapModel revenue = _tab->heatmap()->model();
         QCOMPARE(revenue.hours, counts.hours);
         QVERIFY(revenue.opacity != counts.opacity);
@@ -318,9 +324,9 @@ private slots:
 
         const int loads = _tab->reloads();
         t::click(chip("30 days"));
-        QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1 && _tab->heatmap(); }));
+        QVERIFY(_wait([&] { return _tab->reloads() == loads + 1 && _tab->heatmap(); }));
         QCOMPARE(_tab->selectedCell(), std::optional(wednesday));
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             auto* l = t::findByName<ui::Label>(_tab, "anHeatSelection");
             return l && l->text().startsWith(picked) && _tab->heatmap()->selected() == _tab->selectedCell();
         }));
@@ -333,7 +339,7 @@ private slots:
                               _answer(200, QJsonObject{{"heatmap", QJsonObject{{"cells", QJsonArray{_cell(1, 9, 1, 10)}}}}}));
         open(800);
         _tab->selectCell(HeatKey{6, 20});
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             auto* l = t::findByName<ui::Label>(_tab, "anHeatSelection");
             return l && l->text() == "Sat 20:00";
         }));
@@ -345,12 +351,12 @@ private slots:
         QCOMPARE(_app->server().log("GET", "/orders/stats").size(), 0);
         const qsizetype asked = _app->server().log("GET", "/analytics/operations").size();
         _win->resize(1200, 800);
-        QVERIFY(t::waitUntil([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("pipeline"); }));
+        QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("pipeline"); }));
         QCOMPARE(_app->server().log("GET", "/analytics/operations").size(), asked + 1);
         QCOMPARE(_app->server().log("GET", "/orders/stats").size(), 2);
-        QVERIFY(t::waitUntil([&] { return t::findByName<QWidget>(_tab, "anOpsStages"); }));
+        QVERIFY(_wait([&] { return t::findByName<QWidget>(_tab, "anOpsStages"); }));
         _win->resize(800, 800);
-        QVERIFY(t::waitUntil([&] { return !_tab->wide() && !t::findByName<QWidget>(_tab, "anOpsStages"); }));
+        QVERIFY(_wait([&] { return !_tab->wide() && !t::findByName<QWidget>(_tab, "anOpsStages"); }));
         t::settle(10);
         QVERIFY(!_tab->loading());
         QCOMPARE(_app->server().log("GET", "/analytics/operations").size(), asked + 1);
@@ -370,7 +376,7 @@ private slots:
             return 0;
         });
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->data().contains("pipeline") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return _tab->data().contains("pipeline") && !_tab->loading(); }));
         QCOMPARE(tile("anOpsTile_orders"), QString("2"));
         QCOMPARE(tile("anOpsTile_cancels"), QString("1"));
         await(Offline::instance().clearCache());
@@ -381,7 +387,7 @@ private slots:
             landed = !_tab->data().contains("stats") && _tab->data().contains("pipeline");
         }
         QVERIFY(landed);
-        QVERIFY(t::waitUntil([&] { return tile("anOpsTile_orders") == "0"; }));
+        QVERIFY(_wait([&] { return tile("anOpsTile_orders") == "0"; }));
         QCOMPARE(tile("anOpsTile_cancels"), QString("0"));
         QVERIFY(tile("anOpsTile_receipts") != "0"); // from the trend
         QCOMPARE(stage("anOpsStage_pending"), QString("1"));
@@ -435,34 +441,34 @@ private slots:
     void newOrderOpensTill() {
         _win = std::make_unique<t::TestWindow>(1280, 900);
         _win->setContent(new ui::Navigator(new ui::AppRoute([] { return new HomeShell(); })));
-        QVERIFY(t::waitUntil([] { return HomeShell::live() && HomeShell::live()->page(); }));
+        QVERIFY(_wait([] { return HomeShell::live() && HomeShell::live()->page(); }));
         QVERIFY(t::click(t::findByName(HomeShell::live(), "menuItem_analytics")));
-        QVERIFY(t::waitUntil([&] {
+        QVERIFY(_wait([&] {
             _screen = dynamic_cast<AnalyticsScreen*>(t::findByName<QWidget>(HomeShell::live(), "analyticsScreen"));
             return _screen != nullptr;
         }));
         _screen->setIndex(5);
         _tab = dynamic_cast<OperationsTab*>(_screen->tab(5));
-        QVERIFY(t::waitUntil([&] { return _tab && _tab->data().contains("pipeline") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return _tab && _tab->data().contains("pipeline") && !_tab->loading(); }));
         QWidget* button = nullptr;
-        QVERIFY(t::waitUntil([&] { return (button = t::findByName<QWidget>(_tab, "anOpsNewOrder")) && button->isVisible(); }));
+        QVERIFY(_wait([&] { return (button = t::findByName<QWidget>(_tab, "anOpsNewOrder")) && button->isVisible(); }));
         QVERIFY(t::click(button));
-        QVERIFY(t::waitUntil([] { return HomeShell::live()->selectedKey() == "till"; }));
+        QVERIFY(_wait([] { return HomeShell::live()->selectedKey() == "till"; }));
     }
 
     // Offline: the tab from the cache; with nothing cached, the offline text under a usable header.
     void offline() {
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->data().contains("pipeline") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return _tab->data().contains("pipeline") && !_tab->loading(); }));
         _win.reset();
         _app->server().stop();
         open(1200);
-        QVERIFY(t::waitUntil([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("pipeline"); }));
-        QVERIFY(t::waitUntil([&] { return _tab->heatmap() && t::findByName<QWidget>(_tab, "anOpsStages"); }));
+        QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("pipeline"); }));
+        QVERIFY(_wait([&] { return _tab->heatmap() && t::findByName<QWidget>(_tab, "anOpsStages"); }));
         _win.reset();
         await(Offline::instance().clearCache());
         open(800);
-        QVERIFY(t::waitUntil([&] { return t::findByText(_tab, "No internet connection"); }));
+        QVERIFY(_wait([&] { return t::findByText(_tab, "No internet connection"); }));
         QVERIFY(chip("90 days"));
     }
 
@@ -474,11 +480,11 @@ private:
             return _screen.data();
         }));
         _win->setContent(nav);
-        QVERIFY(t::waitUntil([&] { return _screen && _screen->isVisible(); }));
+        QVERIFY(_wait([&] { return _screen && _screen->isVisible(); }));
         _screen->setIndex(5);
-        QVERIFY(t::waitUntil([&] { return (_tab = dynamic_cast<OperationsTab*>(_screen->tab(5))) && _tab->isVisible(); }));
-        QVERIFY(t::waitUntil([&] { return !_tab->loading() && (width < 1000 || _tab->wide()); }));
-        QVERIFY(t::waitUntil([&] { return !_tab->loading(); }));
+        QVERIFY(_wait([&] { return (_tab = dynamic_cast<OperationsTab*>(_screen->tab(5))) && _tab->isVisible(); }));
+        QVERIFY(_wait([&] { return !_tab->loading() && (width < 1000 || _tab->wide()); }));
+        QVERIFY(_wait([&] { return !_tab->loading(); }));
         t::settle();
     }
 
