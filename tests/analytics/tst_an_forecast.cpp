@@ -300,8 +300,8 @@ private slots:
     void desktopHorizonAndMonths() {
         open(1200);
         QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return dailyChart(); }));
         AnChart* chart = dailyChart();
-        QVERIFY(chart);
         QCOMPARE(chart->chart().labels.size(), 14 + 14);
         QVERIFY(t::findByText(_tab, "Expected revenue"));
         QVERIFY(t::findByName<QWidget>(_tab, "anFcChart")); // the monthly chart under it
@@ -345,7 +345,7 @@ private slots:
         open(800);
         QVERIFY(t::findByName<QWidget>(_tab, "anFcHelp"));
         QVERIFY(!_tab->data().contains("daily"));
-        QVERIFY(t::findByText(_tab, "Insights"));
+        QVERIFY(_wait([&] { return t::findByText(_tab, "Insights"); }));
         const qsizetype asked = _app->server().log("GET", "/analytics/forecast").size();
         QCOMPARE(dailyAsked(), 0);
         _win->resize(1200, 800);

@@ -293,8 +293,8 @@ private slots:
     // its selection across a reload of another period.
     void metricAndSelection() {
         open(800);
+        QVERIFY(_wait([&] { return _tab->heatmap(); }));
         HeatmapView* view = _tab->heatmap();
-        QVERIFY(view);
         const HeatmapModel counts = view->model();
         QVERIFY(!counts.hours.isEmpty());
         auto* line = t::findByName<ui::Label>(_tab, "anHeatSelection");
@@ -377,7 +377,7 @@ private slots:
         });
         open(1200);
         QVERIFY(_wait([&] { return _tab->data().contains("pipeline") && !_tab->loading(); }));
-        QCOMPARE(tile("anOpsTile_orders"), QString("2"));
+        QVERIFY(_wait([&] { return tile("anOpsTile_orders") == "2"; }));
         QCOMPARE(tile("anOpsTile_cancels"), QString("1"));
         await(Offline::instance().clearCache());
         bool landed = false;
@@ -410,7 +410,7 @@ private slots:
                               _answer(200, QJsonArray{QJsonObject{{"name", "Zarina"}, {"orderCount", 12345}, {"revenue", "x"}},
                                                       "nobody", QJsonObject{{"name", "Aziz"}}}));
         open(800);
-        QCOMPARE(t::findAllByText(_tab, "No data for the chosen period").size(), 2);
+        QVERIFY(_wait([&] { return t::findAllByText(_tab, "No data for the chosen period").size() == 2; }));
         QVERIFY(!_tab->heatmap());
         const QList<QWidget*> peaks = _tab->findChildren<QWidget*>("anOpsPeak");
         QCOMPARE(peaks.size(), 1);
@@ -431,8 +431,8 @@ private slots:
                               _answer(200, QJsonObject{{"aovTrend", QJsonArray{QJsonObject{{"date", "2024-05-30"}, {"aov", 1000}, {"count", 2}},
                                                                                QJsonObject{{"date", "2024-05-31"}, {"count", 0}}}}}));
         open(800);
+        QVERIFY(_wait([&] { return _tab->aovChart(); }));
         AnChart* chart = _tab->aovChart();
-        QVERIFY(chart);
         QCOMPARE(chart->chart().series.first().values, (QList<std::optional<double>>{1000, std::nullopt}));
         QCOMPARE(chart->captionText(), QString("31.05.2024 · average check - · 0 orders"));
     }
