@@ -1,8 +1,12 @@
 // The analytics views as the tabs build them. A 200-row table: built and laid out in a desktop
 // window (budget 25 ms), and laid out again the first time its window crosses below 700 pixels,
 // into the stacked rows (budget 25 ms). The whole desktop overview, its top and in-depth cards
-// included, built and laid out from a year's answers (budget 20 ms).
+// included, built and laid out from a year's answers (budget 20 ms). The desktop daily forecast
+// computed over 365 days of history for 30 days (budget 0.5 ms), and the operations heatmap's
+// model with the painting of its 7 × 24 grid (budget 4 ms).
 #include "analytics/kit/AnTable.h"
+#include "analytics/tabs/ForecastModel.h"
+#include "analytics/tabs/HeatmapView.h"
 #include "analytics/tabs/OverviewTab.h"
 #include "core/Language.h"
 #include "core/Theme.h"
@@ -14,6 +18,8 @@
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -226,6 +232,39 @@ void BM_OverviewDesktopWhole(benchmark::State& state) {
     state.SetLabel("budget 20 ms");
 }
 BENCHMARK(BM_OverviewDesktopWhole)->Unit(benchmark::kMillisecond);
+
+void BM_DailyForecast365(benchmark::State& state) {
+    const QDate today(2026, 12, 17);
+    QList<QJsonObject> rows;
+    for (int i = 365; i >= 1; --i)
+        rows << QJsonObject{{"date", today.addDays(-i).toString(Qt::ISODate)},
+                            {"revenue", 1'000'000 + (i * 7919) % 500'000}};
+    for (auto _ : state) {
+        const DailyForecast f = computeDailyForecast(rows, 30, today);
+        benchmark::DoNotOptimize(f.expected);
+    }
+    state.SetLabel("budget 0.5 ms");
+}
+BENCHMARK(BM_DailyForecast365)->Unit(benchmark::kMicrosecond);
+
+void BM_HeatmapModelAndPaint(benchmark::State& state) {
+    QList<QJsonObject> cells;
+    for (int dow = 1; dow <= 7; ++dow)
+        for (int hour = 0; hour < 24; ++hour)
+            cells << QJsonObject{{"dow", dow}, {"hour", hour}, {"count", (dow * 13 + hour * 7) % 40},
+                                 {"revenue", ((dow * 13 + hour * 7) % 40) * 85'000.0}};
+    QImage image(1000, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const HeatmapModel m = heatmapModel(cells, true, 1000);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        HeatmapView::paintHeatmap(p, m, HeatKey{3, 12});
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("budget 4 ms");
+}
+BENCHMARK(BM_HeatmapModelAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

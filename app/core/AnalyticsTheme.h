@@ -16,6 +16,7 @@ struct AnalyticsDeepColors {
     QColor classB;      // #FF8F00: the ABC card's class B tile
     QColor lowStock;    // #EF6C00: a low-stock insight's quantity above 0; the holidays' queued badge
     QColor track;       // #F1F3F6: the track under the desktop categories' bars
+    QColor heatEmpty;   // #F1F2F6: a cell of the operations heatmap without orders or revenue
     bool operator==(const AnalyticsDeepColors&) const = default;
 };
 

@@ -372,10 +372,6 @@ void _anRoutesRegister(DevServer& s) {
                 {"summary",
                  QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
                 {"items", QJsonArray()}}));
-    s.route("GET", "/analytics/employees", _anRoutesFixed(QJsonArray()));
-    s.route(
-        "GET", "/analytics/forecast",
-        _anRoutesFixed(QJsonObject{{"enoughData", false}, {"history", QJsonArray()}, {"forecast", QJsonArray()}}));
     s.route(
         "GET", "/analytics/ltv",
         _anRoutesFixed(QJsonObject{
@@ -384,7 +380,6 @@ void _anRoutesRegister(DevServer& s) {
         "GET", "/analytics/churn",
         _anRoutesFixed(QJsonObject{
             {"churnedCount", 0}, {"valueAtRisk", 0}, {"avgPerCustomer", 0}, {"customers", QJsonArray()}}));
-    s.route("GET", "/analytics/operations", _anRoutesFixed(QJsonObject{}));
     s.route("GET", "/analytics/pnl",
             _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
                                                               {"cogs", 0},

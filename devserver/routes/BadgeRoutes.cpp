@@ -3,6 +3,9 @@
 #include "DevServer.h"
 #include "routes/Common.h"
 
+#include <optional>
+#include <utility>
+
 namespace kestrova::dev {
 
 namespace {
@@ -15,7 +18,17 @@ double _num(const QJsonValue& v) {
 
 void _register(DevServer& s) {
     // Orders by status: {"total", "new", "pending", "confirmed", "inDelivery", "delivered", "cancelled"}.
-    s.route("GET", "/orders/stats", [](DevServer& s, const Request&, const Context& c) {
+    // With "deliveryDateFrom" and "deliveryDateTo" (ISO-8601 instants) only the orders whose
+    // "deliveryDate" falls between them count; an instant that does not read is refused.
+    s.route("GET", "/orders/stats", [](DevServer& s, const Request& r, const Context& c) {
+        std::optional<std::pair<QDateTime, QDateTime>> window;
+        if (r.query.contains("deliveryDateFrom") || r.query.contains("deliveryDateTo")) {
+            const QDateTime from = QDateTime::fromString(r.query.value("deliveryDateFrom"), Qt::ISODateWithMs);
+            const QDateTime to = QDateTime::fromString(r.query.value("deliveryDateTo"), Qt::ISODateWithMs);
+            if (!from.isValid() || !to.isValid())
+                return Response::error(400, QStringLiteral("\"deliveryDateFrom\" and \"deliveryDateTo\" must be ISO-8601 instants"));
+            window = std::pair(from, to);
+        }
         QJsonObject counts{{"total", 0}, {"new", 0},       {"pending", 0},  {"confirmed", 0},
                            {"inDelivery", 0}, {"delivered", 0}, {"cancelled", 0}};
         static const QHash<QString, QString> byStatus = {{"new", "new"},
@@ -26,6 +39,10 @@ void _register(DevServer& s) {
                                                          {"delivered", "delivered"},
                                                          {"cancelled", "cancelled"}};
         for (const QJsonValue& v : s.collection(c.orgId, "orders")) {
+            if (window) {
+                const QDateTime at = QDateTime::fromString(v.toObject().value("deliveryDate").toString(), Qt::ISODateWithMs);
+                if (!at.isValid() || at < window->first || at > window->second) continue;
+            }
             counts["total"] = counts.value("total").toInt() + 1;
             const QString field = byStatus.value(v.toObject().value("status").toString());
             if (!field.isEmpty()) counts[field] = counts.value(field).toInt() + 1;

@@ -282,7 +282,7 @@ private slots:
         }));
         QCOMPARE(t::findByName<QWidget>(ops, "anProgress")->height(), 2);
         QCOMPARE(ops->data(), old);
-        QVERIFY(t::findByText(ops, "Operations")); // the body stays
+        QVERIFY(t::findByText(ops, "Busy days and hours")); // the body stays
         QVERIFY(t::waitUntil([&] { return ops->reloads() == loads + 1; }));
         QVERIFY(ops->data().value("ops").toObject().value("fresh").toBool());
         QVERIFY(t::waitUntil([&] {
