@@ -112,7 +112,7 @@ bool profileEmailValid(const QString& trimmedEmail) {
     return trimmedEmail.isEmpty() || pattern.match(trimmedEmail).hasMatch();
 }
 
-ProfileScreen::ProfileScreen(bool embedded, QWidget* parent) : QWidget(parent), _embedded(embedded) {
+ProfileScreen::ProfileScreen(bool embedded, QWidget* parent) : QWidget(parent) {
     setObjectName("profileScreen");
     const ThemeColors& c = theme().colors;
     const QJsonObject user = Session::instance().user();

@@ -36,7 +36,6 @@ private:
     QCoro::Task<> _save();
     QCoro::Task<> _changePassword();
 
-    bool _embedded;
     ui::TextField* _name = nullptr;
     ui::TextField* _email = nullptr;
     ui::TextField* _phone = nullptr;
@@ -46,7 +45,6 @@ private:
     ui::Label* _initials = nullptr;
     ui::Label* _headerName = nullptr;
     ui::Label* _headerRole = nullptr;
-    ui::Label* _languageText = nullptr;
     QString _saved;
     bool _saving = false;
     bool _changing = false;

@@ -15,6 +15,7 @@
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QtTest>

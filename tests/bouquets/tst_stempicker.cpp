@@ -15,6 +15,7 @@
 #include "ui/Testing.h"
 #include "ui/controls/TextField.h"
 
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QListView>
 #include <QtTest>

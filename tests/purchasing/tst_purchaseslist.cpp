@@ -12,6 +12,7 @@
 #include "purchasing/list/PurchasesScreen.h"
 #include "ui/controls/PullListView.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QScrollBar>
 #include <QtTest>

@@ -93,7 +93,7 @@ QCoro::Task<> DropdownField::_choose() {
         e.value = value;
         e.text = text;
         const bool chosen = value == _value;
-        e.view = [text, chosen]() -> QWidget* {
+        e.view = [text = text, chosen]() -> QWidget* {
             auto* row = new QWidget;
             auto* box = new QHBoxLayout(row);
             box->setContentsMargins(0, 0, 0, 0);

@@ -135,7 +135,7 @@ Board marks() {
                                                    {Tone::info, "Новый"},
                                                    {Tone::neutral, "Черновик"}};
     for (const auto& [tone, text] : tones)
-        pills.append(cell(toneName(tone), [tone, text] { return new Pill(text, tone); }));
+        pills.append(cell(toneName(tone), [tone = tone, text = text] { return new Pill(text, tone); }));
     pills.append(cell("with icon", [] { return new Pill("Оплачен", Tone::success, icons::checkCircle); }));
     pills.append(cell("icon, warning", [] { return new Pill("Kam qoldi", Tone::warning, icons::warning); }));
     pills.append(cell("disabled", [] { return new Pill("Новый", Tone::info); }, _disable));

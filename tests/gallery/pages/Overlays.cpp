@@ -141,7 +141,7 @@ Screen menu() {
                 const bool current = id == "org1";
                 entries.append(
                     {id,
-                     [name, sub, current] {
+                     [name = name, sub = sub, current] {
                          auto* row = new QWidget;
                          auto* h = new QHBoxLayout(row);
                          h->setContentsMargins(0, 0, 0, 0);
