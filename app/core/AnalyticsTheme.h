@@ -27,6 +27,7 @@ struct AnalyticsTabColors {
     QColor cogsIcon;      // #DC6803: the cost-of-goods tile's icon
     QColor moneyOut;      // #FDB022: the money-out columns of the cash flow and their legend
     QColor cohortEmpty;   // #F2F5FB: a desktop cohort cell whose month is not known yet
+    QColor cohortStrong;  // white: the text of a desktop cohort cell from 40 %
     QColor retention;     // #4CAF50: the fill of a phone retention cell, at its opacity
     QColor retentionText; // #1B5E20: the text of a phone retention cell above 0
     QColor retentionNone; // black at 26 %: the "-" of a phone retention cell of 0

@@ -178,8 +178,10 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
     for (int i = ownCustomers; i < int(d->customerIds.size()); ++i) {
         const quint64 h = _demoHash(orgId + QStringLiteral("/customer/") + d->customerIds.at(i));
         const int join = int(h % quint64(_demoHistoryDays - 14));
-        const int stay = 45 + int((h >> 20) % 700);
-        customerSpan[std::size_t(i)] = {join, (h >> 40) % 3 == 0 ? _demoHistoryDays : join + stay};
+        // One in four comes once or twice within a few days and is not seen again.
+        const bool passing = (h >> 20) % 4 == 0;
+        const int stay = passing ? int((h >> 24) % 5) : 45 + int((h >> 28) % 700);
+        customerSpan[std::size_t(i)] = {join, !passing && (h >> 40) % 3 == 0 ? _demoHistoryDays : join + stay};
     }
 
     double totalWeight = 0;

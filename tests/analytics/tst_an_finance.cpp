@@ -32,8 +32,10 @@
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/controls/Chip.h"
+#include "ui/controls/ScrollColumn.h"
 
 #include <QJsonArray>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <ctime>
@@ -229,12 +231,9 @@ private slots:
         QVERIFY(t::findByName(_tab, "anCashFlowChart"));
         QVERIFY(!t::findByText(_tab, "Profit and loss")); // the phone's sections stay away
 
-        const QString org = Session::instance().orgId();
-        _app->server().withData([org](dev::DevServer& s) {
-            s.collection(org, "expenses").append(QJsonObject{{"id", "e1"}, {"type", "expense"}, {"date", "2024-03-02"},
-                                                             {"amount", 1'000'000}, {"locationId", QJsonValue()}});
-            return 0;
-        });
+        // An expense recorded as staff would; the write makes the cached answers old.
+        await(Api::instance().post("/expenses", QJsonObject{{"type", "expense"}, {"date", "2024-03-02"},
+                                                            {"category", "Rent"}, {"amount", 1'000'000}}));
         _app->server().script("GET", "/analytics/payment-methods",
                               _answer(200, QJsonArray{_pay("cash", "", 50), _pay("card", "", 30), _pay("qr", "Payme", 10),
                                                       _pay("transfer", "", 6), _pay("qr", "Click", "4")}));
@@ -259,7 +258,7 @@ private slots:
         QVERIFY(_tab->data().isEmpty());
         QVERIFY(t::findByName(_tab, "anLocationPicker"));
         const int loads = _tab->reloads();
-        QVERIFY(t::click(chip("Year")));
+        QVERIFY(tapChip("Year"));
         QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1 && !_tab->data().isEmpty(); }));
         QCOMPARE(lastQuery("/analytics/pnl"), lastDays(365, {}, _now));
         QVERIFY(chip("Year")->isSelected());
@@ -386,6 +385,29 @@ private:
             return item != nullptr;
         }));
         t::click(item);
+    }
+
+    // Scrolls the page so that `w` stands near the top, as a user would.
+    void reveal(QWidget* view) {
+        QScrollBar* bar = _tab->scroll()->verticalScrollBar();
+        QPointer<QWidget> w(view);
+        // The page lays itself out after a build; scroll once its height is known.
+        for (int i = 0; i < 5; ++i) {
+            t::settle();
+            if (!w) return; // rebuilt meanwhile
+            const int y = w->mapTo(_tab->scroll()->viewport(), QPoint()).y();
+            if (y >= 0 && y + w->height() <= _tab->scroll()->viewport()->height()) return;
+            bar->setValue(bar->value() + y - 40);
+        }
+    }
+
+    // Brings the chip into view first, as a user would scroll to it.
+    bool tapChip(const QString& label) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (ui::Chip* c = chip(label)) reveal(c);
+            if (ui::Chip* c = chip(label); c && t::click(c)) return true;
+        }
+        return false;
     }
 
     ui::Chip* chip(const QString& label) const {

@@ -440,7 +440,7 @@ CohortCell cohortCell(const QJsonValue& percent) {
     cell.known = true;
     cell.fill = tinted(analyticsColors().accent, 0.12 + 0.88 * std::clamp(p / 100.0, 0.0, 1.0));
     cell.text = QString::number(std::round(p), 'f', 0) + QLatin1Char('%');
-    cell.textColor = p >= 40 ? QColor(Qt::white) : analyticsColors().ink;
+    cell.textColor = p >= 40 ? analyticsTabColors().cohortStrong : analyticsColors().ink;
     return cell;
 }
 

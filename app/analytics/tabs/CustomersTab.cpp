@@ -103,7 +103,7 @@ void CustomerAnalyticsTab::buildTab() {
 
 QWidget* CustomerAnalyticsTab::_retention(double percent) {
     const double opacity = retentionOpacity(percent);
-    auto* cell = new TintBox(opacity > 0 ? tinted(analyticsTabColors().retention, opacity) : QColor(Qt::transparent), 8);
+    auto* cell = new TintBox(tinted(analyticsTabColors().retention, opacity > 0 ? opacity : 0.0), 8);
     cell->setObjectName(QStringLiteral("anRetention"));
     cell->setFixedWidth(64);
     auto* l = new QHBoxLayout(cell);
