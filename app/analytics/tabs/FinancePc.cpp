@@ -83,8 +83,8 @@ QWidget* _finPcColumn(QList<QWidget*> panels) {
     return box;
 }
 
-Panel* _finPcPanel(QWidget* content, const char* name) {
-    auto* panel = new Panel(content, QMargins(20, 20, 20, 20));
+Panel* _finPcPanel(QWidget* content, const char* name, int padding = 20) {
+    auto* panel = new Panel(content, QMargins(padding, padding, padding, padding));
     panel->setObjectName(QString::fromUtf8(name));
     return panel;
 }
@@ -102,9 +102,9 @@ QWidget* _finPcTile(char16_t icon, const QColor& background, const QColor& foreg
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    row->setSpacing(10);
     auto* square = new TintBox(background, 10);
-    square->setFixedSize(44, 44);
+    square->setFixedSize(40, 40);
     auto* sq = new QHBoxLayout(square);
     sq->setContentsMargins(0, 0, 0, 0);
     sq->addWidget(new ui::Icon(icon, 22, foreground), 0, Qt::AlignCenter);
@@ -116,7 +116,8 @@ QWidget* _finPcTile(char16_t icon, const QColor& background, const QColor& foreg
     figure->setObjectName(QStringLiteral("anFinTileValue"));
     col->addWidget(figure);
     row->addLayout(col, 1);
-    Panel* panel = _finPcPanel(box, name);
+    // The tiles share a third of the left column each: a narrower frame leaves the figure more room.
+    Panel* panel = _finPcPanel(box, name, 16);
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return panel;
 }
