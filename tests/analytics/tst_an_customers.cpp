@@ -231,8 +231,8 @@ private slots:
         QCOMPARE(retentionOpacity(value), opacity);
         QCOMPARE(retentionText(value), text);
         std::unique_ptr<QWidget> cell(CustomerAnalyticsTab::_retention(value));
-        QCOMPARE(cell->minimumWidth(), 64);
-        QCOMPARE(t::textOf(t::findByName(cell.get(), "anRetentionText")), text);
+        QCOMPARE(cell->minimumWidth(), 64 + 6); // the box and 3 pixels either side
+        QCOMPARE(t::textOf(cell.get()), text);
     }
 
     void nothingAttachedScrollsNothing() {

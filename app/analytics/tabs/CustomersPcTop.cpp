@@ -21,6 +21,7 @@
 #include "ui/controls/Icons.h"
 
 #include <QBoxLayout>
+#include <QJsonArray>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -400,20 +401,35 @@ QList<SegmentShare> segmentShares(const QJsonObject& rfm) {
 }
 
 QList<QJsonObject> topCustomers(const QJsonObject& rfm, int count) {
-    QList<QJsonObject> all;
-    for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"})
-        all += asList(rfm.value(QString::fromUtf8(key)));
-    // Each amount read once; only the first `count` are ordered (ties keep the lists' order).
-    std::vector<std::pair<double, qsizetype>> order;
-    order.reserve(std::size_t(all.size()));
-    for (qsizetype i = 0; i < all.size(); ++i)
-        order.emplace_back(asNum(all.at(i).value(QStringLiteral("monetary"))), i);
-    const auto keep = std::min<std::size_t>(std::size_t(std::max(0, count)), order.size());
-    std::partial_sort(order.begin(), order.begin() + qsizetype(keep), order.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+    // One pass over every list keeping the best `count` so far, each amount read once; ties keep
+    // the lists' order. Segment lists run to thousands of rows, the rating shows five.
+    struct Pick {
+        double amount;
+        QJsonArray rows;
+        qsizetype index;
+    };
+    QList<Pick> best;
+    if (count <= 0) return {};
+    const QString monetary = QStringLiteral("monetary");
+    for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"}) {
+        const QJsonValue list = rfm.value(QLatin1String(key));
+        if (!list.isArray()) continue;
+        const QJsonArray rows = list.toArray();
+        qsizetype i = 0;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it, ++i) {
+            if (!it->isObject()) continue;
+            const double amount = asNum((*it)[monetary]);
+            if (best.size() == count && amount <= best.last().amount) continue;
+            qsizetype at = best.size();
+            while (at > 0 && best.at(at - 1).amount < amount)
+                --at;
+            best.insert(at, Pick{amount, rows, i});
+            if (best.size() > count) best.removeLast();
+        }
+    }
     QList<QJsonObject> out;
-    for (std::size_t i = 0; i < keep; ++i)
-        out << all.at(order[i].second);
+    for (const Pick& p : best)
+        out << p.rows.at(p.index).toObject();
     return out;
 }
 

@@ -20,6 +20,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,14 +70,46 @@ private:
     }
 };
 
-// A cell of the phone cohort table with its spaces.
-QWidget* _cuTabPadded(QWidget* content, QMargins margins) {
-    auto* box = new QWidget;
-    auto* l = new QHBoxLayout(box);
-    l->setContentsMargins(margins);
-    l->addWidget(content);
-    return box;
+// A text cell of the phone cohort table with its spaces (one widget: a table of two years has
+// a hundred and twenty cells).
+ui::Label* _cuTabCell(const QString& text, const TextStyle& style, QMargins margins) {
+    auto* label = new ui::Label(text, style);
+    label->setWordWrap(false);
+    label->setContentsMargins(margins);
+    return label;
 }
+
+// A retention cell with its 3 pixels of space around: the 64-pixel rounded box, green at the
+// value's opacity (none at 0 or less), and the centred semibold text.
+class CuTabRetention : public ui::Label {
+public:
+    explicit CuTabRetention(double percent)
+        : ui::Label(retentionText(percent),
+                    _cuTabText(14, 600, percent > 0 ? analyticsTabColors().retentionText
+                                                    : analyticsTabColors().retentionNone)),
+          _opacity(retentionOpacity(percent)) {
+        setWordWrap(false);
+        setAlignment(Qt::AlignHCenter);
+        setContentsMargins(3, 9, 3, 9);
+        setFixedWidth(64 + 6);
+    }
+    double opacity() const { return _opacity; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (_opacity > 0) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(tinted(analyticsTabColors().retention, _opacity));
+            p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
+        }
+        ui::Label::paintEvent(e);
+    }
+
+private:
+    double _opacity;
+};
 
 } // namespace
 
@@ -102,20 +135,8 @@ void CustomerAnalyticsTab::buildTab() {
 }
 
 QWidget* CustomerAnalyticsTab::_retention(double percent) {
-    const double opacity = retentionOpacity(percent);
-    auto* cell = new TintBox(tinted(analyticsTabColors().retention, opacity > 0 ? opacity : 0.0), 8);
+    auto* cell = new CuTabRetention(percent);
     cell->setObjectName(QStringLiteral("anRetention"));
-    cell->setFixedWidth(64);
-    auto* l = new QHBoxLayout(cell);
-    l->setContentsMargins(4, 6, 4, 6);
-    auto* text = new ui::Label(retentionText(percent),
-                               _cuTabText(14, 600,
-                                          percent > 0 ? analyticsTabColors().retentionText
-                                                      : analyticsTabColors().retentionNone));
-    text->setObjectName(QStringLiteral("anRetentionText"));
-    text->setWordWrap(false);
-    text->setAlignment(Qt::AlignCenter);
-    l->addWidget(text);
     return cell;
 }
 
@@ -176,25 +197,22 @@ QWidget* CustomerAnalyticsTab::_cohorts(const QJsonObject& ltv) const {
     grid->setColumnStretch(5, 1); // columns as wide as their content
     const TextStyle head = _cuTabText(14, 600, analyticsColors().grey);
     int c = 0;
-    for (const char* key : {"an_cohort_first", "an_cohort_size", "an_cohort_m1", "an_cohort_m2", "an_cohort_m3"}) {
-        auto* label = new ui::Label(kestrova::tr(QString::fromUtf8(key)), head);
-        label->setWordWrap(false);
-        grid->addWidget(_cuTabPadded(label, QMargins(4, 4, 12, 8)), 0, c++, Qt::AlignVCenter);
-    }
+    for (const char* key : {"an_cohort_first", "an_cohort_size", "an_cohort_m1", "an_cohort_m2", "an_cohort_m3"})
+        grid->addWidget(_cuTabCell(kestrova::tr(QString::fromUtf8(key)), head, QMargins(4, 4, 12, 8)), 0, c++,
+                        Qt::AlignVCenter);
+    const TextStyle monthStyle = _cuTabText(14, 500, analyticsColors().ink);
+    const TextStyle sizeStyle = _cuTabText(14, 400, analyticsColors().ink);
     for (qsizetype i = 0; i < cohorts.size(); ++i) {
         const QJsonObject& row = cohorts.at(i);
         const int r = int(i) + 1;
-        auto* month = new ui::Label(monthLabel(_cuTabSent(row.value(QStringLiteral("cohort")))),
-                                    _cuTabText(14, 500, analyticsColors().ink));
-        month->setWordWrap(false);
-        grid->addWidget(_cuTabPadded(month, QMargins(4, 4, 12, 4)), r, 0, Qt::AlignVCenter);
-        auto* size = new ui::Label(_cuTabSent(row.value(QStringLiteral("size"))), _cuTabText(14, 400, analyticsColors().ink));
-        size->setWordWrap(false);
-        grid->addWidget(_cuTabPadded(size, QMargins(4, 4, 12, 4)), r, 1, Qt::AlignVCenter);
+        grid->addWidget(_cuTabCell(monthLabel(_cuTabSent(row.value(QStringLiteral("cohort")))), monthStyle,
+                                   QMargins(4, 4, 12, 4)),
+                        r, 0, Qt::AlignVCenter);
+        grid->addWidget(_cuTabCell(_cuTabSent(row.value(QStringLiteral("size"))), sizeStyle, QMargins(4, 4, 12, 4)), r,
+                        1, Qt::AlignVCenter);
         int m = 2;
         for (const char* key : {"m1", "m2", "m3"})
-            grid->addWidget(_cuTabPadded(_retention(asNum(row.value(QString::fromUtf8(key)))), QMargins(3, 3, 3, 3)), r,
-                            m++, Qt::AlignVCenter);
+            grid->addWidget(_retention(asNum(row.value(QString::fromUtf8(key)))), r, m++, Qt::AlignVCenter);
     }
     col->addWidget(new CuTabCohortScroll(table));
     return new AnCard(kestrova::tr("an_cohort_title"), nullptr, box);

@@ -20,7 +20,8 @@ public:
 
     AnRequests requests() const override;
 
-    // A cell of the phone cohort table: 64 pixels wide, rounded, its centred semibold text.
+    // A cell of the phone cohort table: a rounded box 64 pixels wide with its centred semibold text,
+    // 3 pixels of space around it.
     static QWidget* _retention(double percent);
 
 protected:
