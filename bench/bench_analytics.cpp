@@ -3,8 +3,12 @@
 // into the stacked rows (budget 25 ms). The whole desktop overview, its top and in-depth cards
 // included, built and laid out from a year's answers (budget 20 ms). The desktop daily forecast
 // computed over 365 days of history for 30 days (budget 0.5 ms), and the operations heatmap's
-// model with the painting of its 7 × 24 grid (budget 4 ms).
+// model with the painting of its 7 × 24 grid (budget 4 ms). The customers tab's desktop head over
+// five segment lists of 2,000 customers each, built and laid out (budget 5 ms); the phone
+// customers tab with a cohort table of 24 months, built and laid out (budget 15 ms).
 #include "analytics/kit/AnTable.h"
+#include "analytics/tabs/CustomersPcTop.h"
+#include "analytics/tabs/CustomersTab.h"
 #include "analytics/tabs/ForecastModel.h"
 #include "analytics/tabs/HeatmapView.h"
 #include "analytics/tabs/OverviewTab.h"
@@ -265,6 +269,98 @@ void BM_HeatmapModelAndPaint(benchmark::State& state) {
     state.SetLabel("budget 4 ms");
 }
 BENCHMARK(BM_HeatmapModelAndPaint)->Unit(benchmark::kMillisecond);
+// Five segment lists of 2,000 customers each; `salt` changes the amounts.
+QJsonObject _anBenchSegments(int salt) {
+    QJsonObject rfm, counts;
+    int n = 0;
+    for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"}) {
+        QJsonArray list;
+        for (int i = 0; i < 2000; ++i, ++n)
+            list.append(QJsonObject{{"customerId", QStringLiteral("c%1").arg(n)},
+                                    {"name", QStringLiteral("Customer %1").arg(n)},
+                                    {"phone", "+998 90 123 45 67"},
+                                    {"frequency", 1 + n % 40},
+                                    {"recencyDays", n % 365},
+                                    {"monetary", double((n * 7919 + salt) % 10'000'000)}});
+        rfm.insert(key, list);
+        counts.insert(key, 2000);
+    }
+    rfm.insert("counts", counts);
+    QJsonArray cohorts;
+    for (int m = 0; m < 12; ++m)
+        cohorts.append(QJsonObject{{"cohort", QStringLiteral("2023-%1").arg(m + 1, 2, 10, QChar('0'))},
+                                   {"size", 40 + m},
+                                   {"m1", 40.5 - m},
+                                   {"m2", 25 - m},
+                                   {"m3", m > 9 ? QJsonValue() : QJsonValue(12.5)}});
+    return QJsonObject{
+        {"rfm", rfm},
+        {"ltv", QJsonObject{{"repeatShare", 38.4}, {"cohorts", cohorts}}},
+        {"churn", QJsonObject{{"churnedCount", 120 + salt}}},
+        {"funnel", QJsonObject{{"activePeriod", 1312}}},
+        {"overview", QJsonObject{{"newCustomers", 73}, {"aov", 89'330}}},
+    };
+}
+
+void BM_CustomersPcTop(benchmark::State& state) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    window.resize(1400, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    const QJsonObject answers[2] = {_anBenchSegments(0), _anBenchSegments(1)};
+    int round = 0;
+    for (auto _ : state) {
+        const QList<QWidget*> views = customersPcTop(&window, answers[round++ % 2], 30);
+        for (QWidget* v : views)
+            col->addWidget(v);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        benchmark::DoNotOptimize(views.last()->height());
+        state.PauseTiming();
+        for (QWidget* v : views)
+            delete v;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel("budget 5 ms");
+}
+BENCHMARK(BM_CustomersPcTop)->Unit(benchmark::kMillisecond);
+
+void BM_CohortTable24(benchmark::State& state) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* tab = new CustomerAnalyticsTab;
+    col->addWidget(tab);
+    window.resize(800, 900);
+    window.show();
+    QCoreApplication::processEvents();
+    QJsonObject answers[2];
+    for (int salt = 0; salt < 2; ++salt) {
+        QJsonArray cohorts;
+        for (int m = 0; m < 24; ++m)
+            cohorts.append(QJsonObject{{"cohort", QStringLiteral("%1-%2").arg(2022 + m / 12).arg(m % 12 + 1, 2, 10, QChar('0'))},
+                                       {"size", 40 + m + salt},
+                                       {"m1", 52.5 - m},
+                                       {"m2", 30 - m},
+                                       {"m3", m > 21 ? QJsonValue() : QJsonValue(9.5 + salt)}});
+        answers[salt] = QJsonObject{{"ltv", QJsonObject{{"avgLtv", 1'284'000}, {"repeatShare", 38.4}, {"cohorts", cohorts}}},
+                                    {"churn", QJsonObject{{"churnedCount", 3}}}};
+    }
+    int round = 0;
+    for (auto _ : state) {
+        tab->showDataForTests(answers[round++ % 2]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        benchmark::DoNotOptimize(tab->findChild<QWidget*>(QStringLiteral("anCohortPhoneTable")));
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!tab->findChild<QWidget*>(QStringLiteral("anCohortPhoneTable"))) state.SkipWithError("no cohort table");
+    state.SetLabel("budget 15 ms");
+}
+BENCHMARK(BM_CohortTable24)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

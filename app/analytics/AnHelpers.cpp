@@ -54,6 +54,17 @@ bool hasNoSales(const QJsonValue& daysUntilStockout) {
     return daysUntilStockout.isNull() || daysUntilStockout.isUndefined();
 }
 
+QString paymentLabel(const QJsonObject& payment) {
+    const QJsonValue type = payment.value(QStringLiteral("type"));
+    const QString t = type.isString() ? type.toString() : QString();
+    if (t == QStringLiteral("cash") || t == QStringLiteral("card") || t == QStringLiteral("transfer"))
+        return kestrova::tr(QStringLiteral("pm_") + t);
+    const QJsonValue name = payment.value(QStringLiteral("name"));
+    if (name.isString()) return name.toString();
+    if (name.isDouble()) return QString::number(name.toDouble(), 'g', 15);
+    return {};
+}
+
 QString money(const QJsonValue& value) {
     return formatMoney(asNum(value), Session::instance().currency());
 }

@@ -37,6 +37,9 @@ bool isTrue(const QJsonValue& value);
 QString productRowTitle(const QJsonObject& row);
 // A "daysUntilStockout" that says the variant had no sales in the window: null or absent, never 0.
 bool hasNoSales(const QJsonValue& daysUntilStockout);
+// A payment-method row's label: tr("pm_" + type) for "cash", "card" and "transfer", otherwise its
+// "name" as text (empty when absent).
+QString paymentLabel(const QJsonObject& payment);
 
 // ---- texts ----
 

@@ -22,4 +22,20 @@ struct AnalyticsDeepColors {
 
 const AnalyticsDeepColors& analyticsDeepColors();
 
+// The customers and finance tabs' tokens.
+struct AnalyticsTabColors {
+    QColor cogsBox;       // #FEF3E2: the box behind the cost-of-goods tile's icon
+    QColor cogsIcon;      // #DC6803: the cost-of-goods tile's icon
+    QColor moneyOut;      // #FDB022: the money-out columns of the cash flow and their legend
+    QColor cohortEmpty;   // #F2F5FB: a desktop cohort cell whose month is not known yet
+    QColor cohortStrong;  // white: the text of a desktop cohort cell from 40 %
+    QColor retention;     // #4CAF50: the fill of a phone retention cell, at its opacity
+    QColor retentionText; // #1B5E20: the text of a phone retention cell above 0
+    QColor retentionNone; // black at 26 %: the "-" of a phone retention cell of 0
+    QColor segmentTrack;  // #F1F3F6: the track under the desktop segments' bars
+    bool operator==(const AnalyticsTabColors&) const = default;
+};
+
+const AnalyticsTabColors& analyticsTabColors();
+
 } // namespace kestrova

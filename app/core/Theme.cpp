@@ -490,6 +490,15 @@ const AnalyticsDeepColors& analyticsDeepColors() {
     return c;
 }
 
+const AnalyticsTabColors& analyticsTabColors() {
+    static const AnalyticsTabColors c{
+        QColor(0xFE, 0xF3, 0xE2), QColor(0xDC, 0x68, 0x03), QColor(0xFD, 0xB0, 0x22),
+        QColor(0xF2, 0xF5, 0xFB), QColor(0xFF, 0xFF, 0xFF), QColor(0x4C, 0xAF, 0x50), QColor(0x1B, 0x5E, 0x20),
+        QColor(0, 0, 0, 66),       QColor(0xF1, 0xF3, 0xF6),
+    };
+    return c;
+}
+
 } // namespace kestrova
 
 // ---- shop currencies (settings) ----

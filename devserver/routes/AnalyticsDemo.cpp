@@ -170,6 +170,19 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
     }
     d->customerFirstDay.assign(d->customerIds.size(), -1);
     d->customerOrders.assign(d->customerIds.size(), 0);
+    // Each regular of the demo comes on a day of the history and, most of them, leaves after a
+    // while, so that the months have cohorts of their own and some customers churn; the shop's own
+    // records stay all along.
+    const int ownCustomers = int(d->customerIds.size()) - _demoPoolSize;
+    std::vector<std::pair<int, int>> customerSpan(d->customerIds.size(), {0, _demoHistoryDays});
+    for (int i = ownCustomers; i < int(d->customerIds.size()); ++i) {
+        const quint64 h = _demoHash(orgId + QStringLiteral("/customer/") + d->customerIds.at(i));
+        const int join = int(h % quint64(_demoHistoryDays - 14));
+        // One in four comes once or twice within a few days and is not seen again.
+        const bool passing = (h >> 20) % 4 == 0;
+        const int stay = passing ? int((h >> 24) % 5) : 45 + int((h >> 28) % 700);
+        customerSpan[std::size_t(i)] = {join, !passing && (h >> 40) % 3 == 0 ? _demoHistoryDays : join + stay};
+    }
 
     double totalWeight = 0;
     for (const Variant& v : d->variants)
@@ -182,6 +195,10 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
     for (int day = 0; day <= _demoHistoryDays; ++day) {
         const QDate date = d->first.addDays(day);
         const qint64 midnight = date.startOfDay(d->zone).toMSecsSinceEpoch();
+        std::vector<int> active;
+        for (int i = 0; i < int(customerSpan.size()); ++i)
+            if (customerSpan[std::size_t(i)].first <= day && day <= customerSpan[std::size_t(i)].second)
+                active.push_back(i);
         for (int loc = 0; loc < d->locations.size(); ++loc) {
             DemoRng rng(shopSeed ^ (quint64(date.toJulianDay()) * 1000003ULL) ^ (quint64(loc + 1) << 48));
             const double expected = base * (loc == 0 ? 1.0 : 0.6) * _demoWeekday[date.dayOfWeek() - 1] *
@@ -201,7 +218,11 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
                               : m < 0.93             ? 1
                                                      : int(d->methods.size()) - 1;
                 sale.method = std::min(sale.method, int(d->methods.size()) - 1);
-                sale.customer = rng.unit() < 0.45 ? rng.below(int(d->customerIds.size())) : -1;
+                sale.customer = -1;
+                if (rng.unit() < 0.45) {
+                    const int pick = rng.below(std::max(1, int(active.size())));
+                    if (!active.empty()) sale.customer = active[std::size_t(pick)];
+                }
                 sale.returned = rng.unit() < 0.015;
                 sale.firstLine = int(d->lines.size());
                 const int lines = 1 + (rng.unit() < 0.45 ? 1 : 0) + (rng.unit() < 0.15 ? 1 : 0);

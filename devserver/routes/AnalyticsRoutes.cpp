@@ -1,9 +1,9 @@
 // The analytics family: every read of the analytics tabs, answered from the demo shop's generated
 // history (AnalyticsDemo) for any window the client asks. The overview, the daily chart, the sold
 // products, categories, payment methods, hours, the customer funnel, the dead stock and the
-// inventory plan are computed from it (the overview's in-depth reads in AnalyticsDeepRoutes); the
-// other reads answer in their smallest valid shape (the keys their readers look for, empty lists
-// and zeros).
+// inventory plan are computed from it (the overview's in-depth reads in AnalyticsDeepRoutes, the
+// customers and finance tabs' in AnalyticsCustomerRoutes); the other reads answer in their
+// smallest valid shape (the keys their readers look for, empty lists and zeros).
 //
 // A dated read takes "from" and "to" as ISO-8601 instants and, where the client sends one,
 // "locationId"; a read without a window covers the last 30 days. A "from" or "to" that is no
@@ -372,27 +372,6 @@ void _anRoutesRegister(DevServer& s) {
                 {"summary",
                  QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
                 {"items", QJsonArray()}}));
-    s.route(
-        "GET", "/analytics/ltv",
-        _anRoutesFixed(QJsonObject{
-            {"avgLtv", 0}, {"newLtv", 0}, {"repeatLtv", 0}, {"repeatShare", 0}, {"cohorts", QJsonArray()}}));
-    s.route(
-        "GET", "/analytics/churn",
-        _anRoutesFixed(QJsonObject{
-            {"churnedCount", 0}, {"valueAtRisk", 0}, {"avgPerCustomer", 0}, {"customers", QJsonArray()}}));
-    s.route("GET", "/analytics/pnl",
-            _anRoutesFixed(QJsonObject{{"totals", QJsonObject{{"revenue", 0},
-                                                              {"cogs", 0},
-                                                              {"grossProfit", 0},
-                                                              {"opex", 0},
-                                                              {"netProfit", 0},
-                                                              {"marginPct", 0}}},
-                                       {"months", QJsonArray()},
-                                       {"breakEven", QJsonObject{{"breakEvenMonthly", QJsonValue()},
-                                                                 {"breakEvenDaily", QJsonValue()},
-                                                                 {"avgMonthlyRevenue", 0},
-                                                                 {"cmRatio", 0},
-                                                                 {"aboveBreakEven", false}}}}));
 }
 
 ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);

@@ -2,7 +2,9 @@
 
 // The finance tab: profit and loss of the period (3 or 6 months or a year) at a point of sale, and
 // on desktops the payment methods of the same window. Desktop windows show the period in the
-// screen's tab row, narrow ones as chips above the tab.
+// screen's tab row, narrow ones as chips above the tab. The phone body: the figures, revenue and
+// net profit by month, the monthly table and the break-even; the desktop body: financePc, then the
+// monthly table.
 
 #include "analytics/AnTab.h"
 #include "analytics/kit/AnViews.h"
@@ -28,6 +30,10 @@ protected:
 private:
     // The period choices, built on each use.
     static QList<AnOption> _periods();
+    QList<QWidget*> _body();
+    QList<QWidget*> _phone(const QJsonObject& pnl);
+    // The card of the monthly table; `amberOpex` colours the expenses (the phone's).
+    static QWidget* _monthly(const QList<QJsonObject>& months, bool amberOpex);
 
     int _days = 180;
     QString _locationId;

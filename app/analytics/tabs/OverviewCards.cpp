@@ -151,10 +151,7 @@ QWidget* AnalyticsOverviewTab::_payments() const {
     const QString currency = Session::instance().currency();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject& row = rows.at(i);
-        const QString type = _cardsText(row.value(QStringLiteral("type")));
-        const bool known = type == QStringLiteral("cash") || type == QStringLiteral("card") ||
-                           type == QStringLiteral("transfer");
-        const QString label = known ? kestrova::tr(QStringLiteral("pm_") + type) : _cardsText(row.value("name"));
+        const QString label = paymentLabel(row);
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("anPaymentLine"));
         auto* r = new QHBoxLayout(line);
