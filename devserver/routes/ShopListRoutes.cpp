@@ -20,7 +20,8 @@ bool _shopListColour(const QJsonValue& v) {
 // The refusal of a loyalty body, or none. Rates and limits are numbers not below 0; the maximum
 // may be null (no limit).
 std::optional<Response> _shopListLoyaltyFault(const QJsonObject& body) {
-    if (body.value("name").toString().trimmed().isEmpty()) return Response::error(422, "name must not be empty");
+    if (body.value("name").toString().trimmed().isEmpty())
+        return Response::error(422, "name must not be empty");
     for (const char* key : {"earnRate", "redeemRate", "minRedeem", "maxRedeemPercent"}) {
         const QJsonValue v = body.value(key);
         if (!v.isDouble()) return Response::error(422, QStringLiteral("%1 must be a number").arg(key));
@@ -48,7 +49,8 @@ void _shopListNamed(DevServer& s, const QString& path, const QString& collection
         const QJsonObject body = r.object();
         const QString name = body.value("name").toString().trimmed();
         if (name.isEmpty()) return Response::error(422, "name must not be empty");
-        if (!_shopListColour(body.value("color"))) return Response::error(422, "color must be # and six hex digits");
+        if (!_shopListColour(body.value("color")))
+            return Response::error(422, "color must be # and six hex digits");
         QJsonObject row{{"id", s.nextId(idPrefix)}, {"name", name}, {"color", body.value("color")}};
         return Response::json(s.insert(c.orgId, collection, row), 201);
     });
@@ -87,7 +89,8 @@ void _registerShopLists(DevServer& s) {
         const QJsonObject body = parsed.toObject();
         if (auto fault = _shopListLoyaltyFault(body)) return *fault;
         const QJsonArray programs = s.collection(c.orgId, _shopListLoyalty);
-        QJsonObject row = programs.isEmpty() ? QJsonObject{{"id", s.nextId("lp")}} : programs.first().toObject();
+        QJsonObject row =
+            programs.isEmpty() ? QJsonObject{{"id", s.nextId("lp")}} : programs.first().toObject();
         for (const char* key :
              {"name", "earnRate", "redeemRate", "minRedeem", "maxRedeem", "maxRedeemPercent", "isActive"})
             if (body.contains(key)) row.insert(key, body.value(key));

@@ -16,8 +16,8 @@ namespace {
 const QString _sfRouteDomains = QStringLiteral("custom_domains");
 
 const QSet<QString>& _sfReservedSlugs() {
-    static const QSet<QString> names{"admin", "api", "app", "www", "mail", "help", "support",
-                                     "shop", "store", "static", "kestrova", "login"};
+    static const QSet<QString> names{"admin",   "api",  "app",   "www",    "mail",     "help",
+                                     "support", "shop", "store", "static", "kestrova", "login"};
     return names;
 }
 
@@ -47,17 +47,19 @@ bool _sfDomainTaken(DevServer& s, const QString& domain) {
     for (const QJsonValue& org : s.collection("", "organizations"))
         for (const QJsonValue& v : s.collection(org.toObject().value("id").toString(), _sfRouteDomains)) {
             const QJsonObject d = v.toObject();
-            if (d.value("domain").toString() == domain && d.value("status").toString() != "removed") return true;
+            if (d.value("domain").toString() == domain && d.value("status").toString() != "removed")
+                return true;
         }
     return false;
 }
 
 void _registerStorefront(DevServer& s) {
-    s.route("GET", "/organizations/me/slug-availability", [](DevServer& s, const Request& r, const Context& c) {
-        const QString candidate = r.query.value("candidate").trimmed().toLower();
-        const QString reason = _sfSlugReason(s, c.orgId, candidate);
-        return Response::json(QJsonObject{{"available", reason == "ok"}, {"reason", reason}});
-    });
+    s.route("GET", "/organizations/me/slug-availability",
+            [](DevServer& s, const Request& r, const Context& c) {
+                const QString candidate = r.query.value("candidate").trimmed().toLower();
+                const QString reason = _sfSlugReason(s, c.orgId, candidate);
+                return Response::json(QJsonObject{{"available", reason == "ok"}, {"reason", reason}});
+            });
     s.route("PATCH", "/organizations/me/slug", [](DevServer& s, const Request& r, const Context& c) {
         auto org = s.get("", "organizations", c.orgId);
         if (!org) return Response::error(404, "Organization not found");
@@ -76,8 +78,9 @@ void _registerStorefront(DevServer& s) {
         QJsonArray rows;
         for (const QJsonValue& v : s.collection(c.orgId, _sfRouteDomains))
             rows.append(_sfPublicDomain(v.toObject()));
-        return Response::json(QJsonObject{
-            {"data", rows}, {"dnsHelp", QJsonObject{{"cname", "shops.kestrova.app"}, {"a", "203.0.113.10"}}}});
+        return Response::json(
+            QJsonObject{{"data", rows},
+                        {"dnsHelp", QJsonObject{{"cname", "shops.kestrova.app"}, {"a", "203.0.113.10"}}}});
     });
     s.route("POST", "/custom-domains", [](DevServer& s, const Request& r, const Context& c) {
         const QString domain = r.object().value("domain").toString().trimmed().toLower();
@@ -85,7 +88,8 @@ void _registerStorefront(DevServer& s) {
             QStringLiteral("^(?=.{4,253}$)([a-z0-9]([a-z0-9-]{0,61}[a-z0-9])?\\.)+[a-z]{2,63}$"));
         if (!host.match(domain).hasMatch()) return Response::error(422, "domain must be a host name");
         if (_sfDomainTaken(s, domain)) return Response::error(409, "This domain is already added");
-        QJsonObject row{{"id", s.nextId("dom")}, {"domain", domain}, {"status", "pending"}, {"isPrimary", false}};
+        QJsonObject row{
+            {"id", s.nextId("dom")}, {"domain", domain}, {"status", "pending"}, {"isPrimary", false}};
         return Response::json(_sfPublicDomain(s.insert(c.orgId, _sfRouteDomains, row)), 201);
     });
     s.route("POST", "/custom-domains/:id/verify", [](DevServer& s, const Request&, const Context& c) {
@@ -111,7 +115,8 @@ void _registerStorefront(DevServer& s) {
         if (on)
             for (const QJsonValue& v : s.collection(c.orgId, _sfRouteDomains)) {
                 QJsonObject other = v.toObject();
-                if (other.value("id") == row->value("id") || other.value("isPrimary") != QJsonValue(true)) continue;
+                if (other.value("id") == row->value("id") || other.value("isPrimary") != QJsonValue(true))
+                    continue;
                 other.insert("isPrimary", false);
                 s.put(c.orgId, _sfRouteDomains, other);
             }
@@ -120,7 +125,8 @@ void _registerStorefront(DevServer& s) {
         return Response::json(_sfPublicDomain(*row));
     });
     s.route("DELETE", "/custom-domains/:id", [](DevServer& s, const Request&, const Context& c) {
-        if (!s.get(c.orgId, _sfRouteDomains, c.params.value(0))) return Response::error(404, "Domain not found");
+        if (!s.get(c.orgId, _sfRouteDomains, c.params.value(0)))
+            return Response::error(404, "Domain not found");
         s.remove(c.orgId, _sfRouteDomains, c.params.value(0));
         return Response::json(QJsonObject{{"ok", true}});
     });

@@ -17,8 +17,8 @@ namespace kestrova::testing {
 namespace t = kestrova::ui::testing;
 
 namespace {
-const QStringList _loyaltyFields{"loyaltyName", "loyaltyEarn", "loyaltyRedeem", "loyaltyMin", "loyaltyMax",
-                                 "loyaltyMaxPct"};
+const QStringList _loyaltyFields{"loyaltyName", "loyaltyEarn", "loyaltyRedeem",
+                                 "loyaltyMin",  "loyaltyMax",  "loyaltyMaxPct"};
 }
 
 class TestLoyalty : public QObject {
@@ -50,7 +50,8 @@ class TestLoyalty : public QObject {
     QJsonObject _saveAndSent() {
         const int before = int(_f->server().log("PUT", "/loyalty/program").size());
         if (!t::click(t::findByName(_tab, "loyaltySave"))) return {};
-        if (!t::waitUntil([&] { return _f->server().log("PUT", "/loyalty/program").size() > before; })) return {};
+        if (!t::waitUntil([&] { return _f->server().log("PUT", "/loyalty/program").size() > before; }))
+            return {};
         t::waitUntil([&] { return !_tab->isSaving(); });
         return _f->server().log("PUT", "/loyalty/program").last().object();
     }
@@ -104,13 +105,16 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         const QStringList initial{"Loyalty Program", "1", "1", "100", "", "100"};
         QTest::newRow("no programme") << QJsonValue() << initial;
-        QTest::newRow("a whole record")
-            << QJsonValue(QJsonObject{{"name", "Gulzor Club"}, {"earnRate", 2.5}, {"redeemRate", 1},
-                                      {"minRedeem", 1000}, {"maxRedeem", 50000}, {"maxRedeemPercent", 50}})
-            << QStringList{"Gulzor Club", "2.5", "1", "1000", "50000", "50"};
+        QTest::newRow("a whole record") << QJsonValue(QJsonObject{{"name", "Gulzor Club"},
+                                                                  {"earnRate", 2.5},
+                                                                  {"redeemRate", 1},
+                                                                  {"minRedeem", 1000},
+                                                                  {"maxRedeem", 50000},
+                                                                  {"maxRedeemPercent", 50}})
+                                        << QStringList{"Gulzor Club", "2.5", "1", "1000", "50000", "50"};
         QTest::newRow("absent keys keep the first texts, nulls mean none")
-            << QJsonValue(QJsonObject{{"name", "Club"}, {"maxRedeem", QJsonValue::Null},
-                                      {"maxRedeemPercent", QJsonValue::Null}})
+            << QJsonValue(QJsonObject{
+                   {"name", "Club"}, {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", QJsonValue::Null}})
             << QStringList{"Club", "1", "1", "100", "", "100"};
     }
     void whatTheFieldsShow() {
@@ -128,18 +132,33 @@ private slots:
         QTest::addColumn<QStringList>("noted"); // the fields that say a default was saved
         QTest::newRow("from no programme")
             << QStringList{QString(), QString(), QString(), QString(), QString(), QString()}
-            << QJsonObject{{"name", "Loyalty Program"}, {"earnRate", 1}, {"redeemRate", 1}, {"minRedeem", 100},
-                           {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", 100}, {"isActive", true}}
+            << QJsonObject{{"name", "Loyalty Program"},
+                           {"earnRate", 1},
+                           {"redeemRate", 1},
+                           {"minRedeem", 100},
+                           {"maxRedeem", QJsonValue::Null},
+                           {"maxRedeemPercent", 100},
+                           {"isActive", true}}
             << QStringList{};
         QTest::newRow("a comma rate and empty limits")
             << QStringList{" Club ", "2,5", "1,5", "", "", ""}
-            << QJsonObject{{"name", "Club"}, {"earnRate", 2.5}, {"redeemRate", 1}, {"minRedeem", 0},
-                           {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", 100}, {"isActive", true}}
+            << QJsonObject{{"name", "Club"},
+                           {"earnRate", 2.5},
+                           {"redeemRate", 1},
+                           {"minRedeem", 0},
+                           {"maxRedeem", QJsonValue::Null},
+                           {"maxRedeemPercent", 100},
+                           {"isActive", true}}
             << QStringList{"loyaltyRedeem", "loyaltyMin", "loyaltyMaxPct"};
         QTest::newRow("inf, nan and an exponent")
             << QStringList{QString(), "inf", "nan", "1e3", "inf", "12"}
-            << QJsonObject{{"name", "Loyalty Program"}, {"earnRate", 1}, {"redeemRate", 1}, {"minRedeem", 0},
-                           {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", 12}, {"isActive", true}}
+            << QJsonObject{{"name", "Loyalty Program"},
+                           {"earnRate", 1},
+                           {"redeemRate", 1},
+                           {"minRedeem", 0},
+                           {"maxRedeem", QJsonValue::Null},
+                           {"maxRedeemPercent", 12},
+                           {"isActive", true}}
             << QStringList{"loyaltyEarn", "loyaltyRedeem", "loyaltyMin", "loyaltyMax"};
     }
     void saves() {

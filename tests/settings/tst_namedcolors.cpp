@@ -23,7 +23,8 @@ class TestNamedColors : public QObject {
     NamedColorTab* _tab = nullptr;
 
     void _open(const QString& path = "/tags", const QString& empty = "tags_empty") {
-        _tab = static_cast<NamedColorTab*>(_w.open(700, [path, empty] { return new NamedColorTab(path, empty); }));
+        _tab = static_cast<NamedColorTab*>(
+            _w.open(700, [path, empty] { return new NamedColorTab(path, empty); }));
         QVERIFY(t::waitUntil([&] { return !_tab->isLoading(); }));
         t::settle();
     }
@@ -41,13 +42,15 @@ class TestNamedColors : public QObject {
     QList<int> _ringed() {
         QList<int> out;
         for (int i = 0; i < 10; ++i)
-            if (auto* c = t::findByName<PaletteCircle>(_dialog(), QStringLiteral("namedColorSwatch_%1").arg(i));
+            if (auto* c =
+                    t::findByName<PaletteCircle>(_dialog(), QStringLiteral("namedColorSwatch_%1").arg(i));
                 c && c->isRinged())
                 out << i;
         return out;
     }
     bool _openRow(const QString& id) {
-        if (!t::click(id.isEmpty() ? t::findByName(_tab, "settingsListAdd") : t::findByName(_tab, "namedColorRow_" + id)))
+        if (!t::click(id.isEmpty() ? t::findByName(_tab, "settingsListAdd")
+                                   : t::findByName(_tab, "namedColorRow_" + id)))
             return false;
         return t::waitUntil([&] { return _dialog() != nullptr; });
     }
@@ -99,7 +102,8 @@ private slots:
     void newItemStartsOnThePaletteOfTheCount() {
         QJsonArray rows;
         for (int i = 0; i < 12; ++i)
-            rows.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)}, {"name", QStringLiteral("Tag %1").arg(i)},
+            rows.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
+                                    {"name", QStringLiteral("Tag %1").arg(i)},
                                     {"color", "#ef4444"}});
         _rows("tags", rows);
         _open();
@@ -108,7 +112,8 @@ private slots:
         QCOMPARE(_ringed(), QList<int>{2});
         QVERIFY(t::findByName<ui::TextField>(_dialog(), "namedColorName")->lineEdit()->hasFocus());
         QVERIFY(!t::findByName(_dialog(), "namedColorDelete"));
-        ui::testing::type(t::findByName<ui::TextField>(_dialog(), "namedColorName")->lineEdit(), " Wholesale ");
+        ui::testing::type(t::findByName<ui::TextField>(_dialog(), "namedColorName")->lineEdit(),
+                          " Wholesale ");
         QVERIFY(_answer("namedColorSave"));
         QVERIFY(t::waitUntil([&] { return _tab->items().size() == 13; }));
         t::settle(5);
@@ -153,7 +158,8 @@ private slots:
         QVERIFY(_openRow("tg2"));
         QVERIFY(t::click(t::findByName(_dialog(), "namedColorDelete")));
         const QString question = kestrova::tr("st_delete_q").replace("{n}", QString::fromUtf8("Корпоратив"));
-        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
+        QVERIFY(t::waitUntil(
+            [&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
         QVERIFY(t::click(t::findByText(_w.nav->top()->content(), kestrova::tr("cancel"))));
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
         t::settle(5);
@@ -162,7 +168,8 @@ private slots:
 
         QVERIFY(_openRow("tg2"));
         QVERIFY(t::click(t::findByName(_dialog(), "namedColorDelete")));
-        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
+        QVERIFY(t::waitUntil(
+            [&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
         QVERIFY(t::click(t::findByText(_w.nav->top()->content(), kestrova::tr("delete"))));
         QVERIFY(t::waitUntil([&] { return _tab->items().size() == 3; }));
         QCOMPARE(_f->server().log("DELETE", "/tags/tg2").size(), 1);
@@ -197,8 +204,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("emptyKey");
         QTest::addColumn<QString>("collection");
-        QTest::newRow("order sources") << "/order-sources" << "order_sources_empty" << "order_sources";
-        QTest::newRow("customer sources") << "/customer-sources" << "customer_sources_empty" << "customer_sources";
+        QTest::newRow("order sources") << "/order-sources"
+                                       << "order_sources_empty"
+                                       << "order_sources";
+        QTest::newRow("customer sources") << "/customer-sources"
+                                          << "customer_sources_empty"
+                                          << "customer_sources";
     }
     void pathsApart() {
         QFETCH(QString, path);

@@ -55,7 +55,8 @@ class TestStorefront : public QObject {
         });
     }
     void _open() {
-        _tab = static_cast<StorefrontTab*>(_w.open(1200, [] { return new StorefrontTab; }, 1600));
+        _tab = static_cast<StorefrontTab*>(_w.open(
+            1200, [] { return new StorefrontTab; }, 1600));
         QVERIFY(t::waitUntil([&] { return !_tab->isLoading(); }));
         t::settle();
     }
@@ -115,7 +116,8 @@ private slots:
         QCOMPARE(_patches().last().object(), (QJsonObject{{"publicShowBranding", false}}));
         QVERIFY(t::waitUntil([&] { return !_switch("publicShowBranding")->value(); }));
 
-        _f->server().script("PATCH", "/organizations/me", answer(500, QJsonObject{{"message", "Not now"}}, 1));
+        _f->server().script("PATCH", "/organizations/me",
+                            answer(500, QJsonObject{{"message", "Not now"}}, 1));
         QVERIFY(t::click(_switch("publicShowInquiryForm")->toggle()));
         QCOMPARE(_switch("publicShowInquiryForm")->value(), false); // at once, before the answer
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Not now"; }));
@@ -231,7 +233,8 @@ private slots:
         _f->signIn();
         _open();
         QVERIFY(!t::findByName(_tab, "sfImage_publicOgImageUrl"));
-        _plugins->nextPickedImage = QVariantMap{{"bytes", _sfPng()}, {"name", "/home/shop/pictures/spring.png"}};
+        _plugins->nextPickedImage =
+            QVariantMap{{"bytes", _sfPng()}, {"name", "/home/shop/pictures/spring.png"}};
         QVERIFY(t::click(t::findByName(_tab, "sfUpload_publicOgImageUrl")));
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("st_saved"); }));
         const auto uploads = _f->server().log("POST", "/organizations/me/og-image");
@@ -264,7 +267,10 @@ private slots:
         QCOMPARE(Offline::instance().queue().size(), 1);
         QVERIFY(_tab->org().value("logoUrl").isNull());
         QVERIFY(!t::findByName(_tab, "sfImage_logoUrl"));
-        QVERIFY(_f->server().log("POST", "/organizations/me/logo").first().body.contains("filename=\"image.jpg\""));
+        QVERIFY(_f->server()
+                    .log("POST", "/organizations/me/logo")
+                    .first()
+                    .body.contains("filename=\"image.jpg\""));
     }
 
     void openAndCopyTheAddress() {
@@ -283,7 +289,8 @@ private slots:
 
     void failedLoadShowsOnlyTheError() {
         _f->signIn();
-        _f->server().script("GET", "/organizations/me", answer(500, QJsonObject{{"message", "Down for a minute"}}));
+        _f->server().script("GET", "/organizations/me",
+                            answer(500, QJsonObject{{"message", "Down for a minute"}}));
         _open();
         QCOMPARE(_tab->loadError(), std::optional<QString>("Down for a minute"));
         QCOMPARE(t::textOf(t::findByName(_tab, "sfLoadError")), QStringLiteral("Down for a minute"));

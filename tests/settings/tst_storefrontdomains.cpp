@@ -36,7 +36,8 @@ class TestStorefrontDomains : public QObject {
     StorefrontTab* _tab = nullptr;
 
     void _open() {
-        _tab = static_cast<StorefrontTab*>(_w.open(1200, [] { return new StorefrontTab; }, 1200));
+        _tab = static_cast<StorefrontTab*>(_w.open(
+            1200, [] { return new StorefrontTab; }, 1200));
         QVERIFY(t::waitUntil([&] { return !_tab->isLoading(); }));
         _tab->showTab(1);
         t::settle();
@@ -88,9 +89,11 @@ private slots:
         const QString slug = "https://gulzor." + config::storefrontDomain();
         QTest::newRow("no domains") << QJsonArray() << slug;
         QTest::newRow("a primary one not active")
-            << QJsonArray{QJsonObject{{"domain", "a.uz"}, {"status", "pending"}, {"isPrimary", true}}} << slug;
+            << QJsonArray{QJsonObject{{"domain", "a.uz"}, {"status", "pending"}, {"isPrimary", true}}}
+            << slug;
         QTest::newRow("an active one not primary")
-            << QJsonArray{QJsonObject{{"domain", "a.uz"}, {"status", "active"}, {"isPrimary", "yes"}}} << slug;
+            << QJsonArray{QJsonObject{{"domain", "a.uz"}, {"status", "active"}, {"isPrimary", "yes"}}}
+            << slug;
         QTest::newRow("the first of two active primaries")
             << QJsonArray{QJsonObject{{"domain", "a.uz"}, {"status", "failed"}, {"isPrimary", true}},
                           QJsonObject{{"domain", "b.uz"}, {"status", "active"}, {"isPrimary", true}},
@@ -135,7 +138,8 @@ private slots:
         QVERIFY(!_inDomain(id, "sfDomainPrimary"));
 
         QVERIFY(_press(id, "sfDomainVerify"));
-        QCOMPARE(_f->server().log("POST", "/custom-domains/" + id + "/verify").first().object(), QJsonObject());
+        QCOMPARE(_f->server().log("POST", "/custom-domains/" + id + "/verify").first().object(),
+                 QJsonObject());
         QCOMPARE(t::textOf(_inDomain(id, "sfDomainStatus")), kestrova::tr("dom_active"));
         QVERIFY(!_inDomain(id, "sfDomainVerify"));
         QCOMPARE(t::textOf(_inDomain(id, "sfDomainPrimary")), kestrova::tr("dom_primary"));
@@ -221,7 +225,8 @@ private slots:
         _f->server().script("GET", "/organizations/me/slug-availability", delay(500, 4));
         field->lineEdit()->clear();
         t::type(field->lineEdit(), "moda1");
-        QVERIFY(t::waitUntil([&] { return message->isVisible() && message->text() == kestrova::tr("slug_ok"); }));
+        QVERIFY(
+            t::waitUntil([&] { return message->isVisible() && message->text() == kestrova::tr("slug_ok"); }));
         QVERIFY(save->isEnabled());
         QCOMPARE(message->color(), settingsColors().good);
         QVERIFY(t::waitUntil([&] { return asked().size() == 5; }));
@@ -231,7 +236,8 @@ private slots:
         QCOMPARE(message->text(), kestrova::tr("slug_ok"));
         QVERIFY(save->isEnabled());
         // None of them is kept in the response cache.
-        for (auto it = Offline::instance().cacheIndex().cbegin(); it != Offline::instance().cacheIndex().cend(); ++it)
+        for (auto it = Offline::instance().cacheIndex().cbegin();
+             it != Offline::instance().cacheIndex().cend(); ++it)
             QVERIFY2(!it.key().contains("slug-availability"), qPrintable(it.key()));
 
         // A reason in red, trimmed and lower-cased first.
@@ -298,7 +304,8 @@ private slots:
             for (int x = 0; x < n; ++x) {
                 const bool dark = code->data[y * n + x] & 1;
                 // Every pixel of the module, corners included: whole pixels, no antialiasing.
-                for (const QPoint d : {QPoint(0, 0), QPoint(m - 1, 0), QPoint(0, m - 1), QPoint(m - 1, m - 1)}) {
+                for (const QPoint d :
+                     {QPoint(0, 0), QPoint(m - 1, 0), QPoint(0, m - 1), QPoint(m - 1, m - 1)}) {
                     const QColor c = shot.pixelColor(o + QPoint(x * m, y * m) + d);
                     if (dark)
                         QVERIFY2(c == QColor(Qt::black), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
@@ -314,7 +321,8 @@ private slots:
         auto again = _tab->reload();
         await(std::move(again));
         t::settle();
-        QVERIFY(!t::findByName<QrCodeView>(_tab, "qrCode") || !t::findByName<QrCodeView>(_tab, "qrCode")->isVisible());
+        QVERIFY(!t::findByName<QrCodeView>(_tab, "qrCode") ||
+                !t::findByName<QrCodeView>(_tab, "qrCode")->isVisible());
     }
 
 private:

@@ -89,7 +89,8 @@ QWidget* LoyaltyTab::_form() {
     list->setContentMargins(24, 24, 24, 24);
     list->setSpacing(0);
     const ThemeColors& c = theme().colors;
-    auto* hint = new ui::Label(kestrova::tr("loyalty_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
+    auto* hint =
+        new ui::Label(kestrova::tr("loyalty_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
     hint->setWordWrap(true);
     list->addWidget(hint);
     auto* error = new ui::Label({}, theme().text.bodyMedium.withColor(settingsColors().danger));
@@ -139,8 +140,8 @@ QWidget* LoyaltyTab::_f(ui::TextField* field, const QString& labelKey, const QSt
     col->setSpacing(6);
     col->addWidget(new ui::Label(kestrova::tr(labelKey), theme().text.bodyMedium.withWeight(500)));
     col->addWidget(field);
-    auto* hint = new ui::Label(kestrova::tr(hintKey),
-                               theme().text.bodySmall.withColor(theme().colors.textSecondary));
+    auto* hint =
+        new ui::Label(kestrova::tr(hintKey), theme().text.bodySmall.withColor(theme().colors.textSecondary));
     hint->setWordWrap(true);
     hint->setMaxLines(3);
     col->addWidget(hint);
@@ -169,7 +170,8 @@ QCoro::Task<> LoyaltyTab::_load() {
                 const QJsonValue pct = p.value("maxRedeemPercent");
                 _maxRedeemPercent->setText(pct.isNull() ? QStringLiteral("100") : _loyaltyText(pct));
             }
-            for (ui::TextField* f : {_programName, _earnRate, _redeemRate, _minRedeem, _maxRedeem, _maxRedeemPercent})
+            for (ui::TextField* f :
+                 {_programName, _earnRate, _redeemRate, _minRedeem, _maxRedeem, _maxRedeemPercent})
                 f->setHelper({});
         }
     } catch (const ApiException& e) {
@@ -188,9 +190,10 @@ QJsonValue LoyaltyTab::_number(ui::TextField* field, bool decimalComma, const QJ
         field->setHelper({});
         return *v;
     }
-    field->setHelper(fallback.isNull() ? kestrova::tr("loyalty_no_limit_sent")
-                                       : kestrova::tr("loyalty_default_sent")
-                                             .replace(QStringLiteral("{v}"), _loyaltyText(fallback)));
+    field->setHelper(
+        fallback.isNull()
+            ? kestrova::tr("loyalty_no_limit_sent")
+            : kestrova::tr("loyalty_default_sent").replace(QStringLiteral("{v}"), _loyaltyText(fallback)));
     return fallback;
 }
 

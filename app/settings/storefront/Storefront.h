@@ -84,9 +84,10 @@ private:
     QWidget* _contacts();
     QWidget* _domain();
     QWidget* _preview(const QColor& accent);
-    SwitchRow* _switch(const QString& titleKey, const QString& key, bool def = false, const QString& hint = {},
-                       bool enabled = true);
-    QWidget* _image(const QString& label, const QString& key, const QString& path, const QString& hint, int w = 112);
+    SwitchRow* _switch(const QString& titleKey, const QString& key, bool def = false,
+                       const QString& hint = {}, bool enabled = true);
+    QWidget* _image(const QString& label, const QString& key, const QString& path, const QString& hint,
+                    int w = 112);
     QWidget* _accentChoice();
     void _sync();
     void _syncPreview();

@@ -182,7 +182,8 @@ void StorefrontTab::_syncDomain() {
     left->addWidget(links);
     top->addLayout(left, 1);
     // A code of an address nobody can open yet would only mislead.
-    if (_org.value("publicCatalogEnabled") == QJsonValue(true)) top->addWidget(new QrCodeView(_url()), 0, Qt::AlignTop);
+    if (_org.value("publicCatalogEnabled") == QJsonValue(true))
+        top->addWidget(new QrCodeView(_url()), 0, Qt::AlignTop);
     col->addLayout(top);
 
     auto* divider = new QWidget;
@@ -211,7 +212,8 @@ void StorefrontTab::_syncDomain() {
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(6);
         auto* line = new QHBoxLayout;
-        line->addWidget(new ui::Label(d.value("domain").toString(), theme().text.bodyMedium.withWeight(700)), 1);
+        line->addWidget(new ui::Label(d.value("domain").toString(), theme().text.bodyMedium.withWeight(700)),
+                        1);
         auto* pill = new Pill(kestrova::tr("dom_" + status), _domainTone(status));
         pill->setObjectName("sfDomainStatus");
         line->addWidget(pill);
@@ -231,7 +233,8 @@ void StorefrontTab::_syncDomain() {
             auto* verify = new ui::TextButton(kestrova::tr("dom_verify"));
             verify->setObjectName("sfDomainVerify");
             connect(verify, &QAbstractButton::clicked, this, [this, base] {
-                spawn(_domainCall([base] { return Api::instance().post(base + "/verify", QJsonObject()); }, false),
+                spawn(_domainCall([base] { return Api::instance().post(base + "/verify", QJsonObject()); },
+                                  false),
                       "storefront domain");
             });
             buttons->addWidget(verify);
@@ -241,7 +244,8 @@ void StorefrontTab::_syncDomain() {
             connect(toggle, &QAbstractButton::clicked, this, [this, base, primary] {
                 spawn(_domainCall(
                           [base, primary] {
-                              return Api::instance().post(base + "/primary", QJsonObject{{"enabled", !primary}});
+                              return Api::instance().post(base + "/primary",
+                                                          QJsonObject{{"enabled", !primary}});
                           },
                           false),
                       "storefront domain");
@@ -252,7 +256,8 @@ void StorefrontTab::_syncDomain() {
         remove->setObjectName("sfDomainDelete");
         remove->setColor(settingsColors().danger);
         connect(remove, &QAbstractButton::clicked, this, [this, base] {
-            spawn(_domainCall([base] { return Api::instance().deleteResource(base); }, true), "storefront domain");
+            spawn(_domainCall([base] { return Api::instance().deleteResource(base); }, true),
+                  "storefront domain");
         });
         buttons->addWidget(remove);
         box->addWidget(actions);
@@ -283,8 +288,9 @@ QCoro::Task<> StorefrontTab::_domainCall(std::function<QCoro::Task<QJsonValue>()
 
 QCoro::Task<> StorefrontTab::_addDomain() {
     ui::Guard guard(this);
-    const QString help = kestrova::tr("sf_dns") + QStringLiteral(": CNAME ") + _dnsHelp.value("cname").toString() +
-                         QStringLiteral("\nA ") + _dnsHelp.value("a").toString();
+    const QString help = kestrova::tr("sf_dns") + QStringLiteral(": CNAME ") +
+                         _dnsHelp.value("cname").toString() + QStringLiteral("\nA ") +
+                         _dnsHelp.value("a").toString();
     auto typed = std::make_shared<QString>();
     auto dialog = ui::showDialog(this, [typed, help]() -> QWidget* {
         auto* content = new QWidget;
@@ -296,7 +302,8 @@ QCoro::Task<> StorefrontTab::_addDomain() {
         field->setHint(QStringLiteral("shop.example.com"));
         field->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase |
                                                Qt::ImhNoPredictiveText);
-        QObject::connect(field, &ui::TextField::textChanged, field, [typed](const QString& t) { *typed = t; });
+        QObject::connect(field, &ui::TextField::textChanged, field,
+                         [typed](const QString& t) { *typed = t; });
         col->addWidget(field);
         ui::focusWhenShown(field);
         auto* dns = new ui::Label(help, _sfSmall(theme().colors.textSecondary));
@@ -322,7 +329,10 @@ QCoro::Task<> StorefrontTab::_addDomain() {
     const QString domain = answer.toString();
     if (domain.isEmpty()) co_return;
     auto call = _domainCall(
-        [domain] { return Api::instance().post(_sfDomainsPath, QJsonObject{{"domain", domain}}); }, false);
+        [domain] {
+            return Api::instance().post(_sfDomainsPath, QJsonObject{{"domain", domain}});
+        },
+        false);
     co_await std::move(call);
 }
 

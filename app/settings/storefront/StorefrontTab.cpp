@@ -78,7 +78,8 @@ QString storefrontUrl(const QJsonObject& org, const QList<QJsonObject>& domains)
     for (const QJsonObject& d : domains)
         if (d.value("status") == QJsonValue("active") && d.value("isPrimary") == QJsonValue(true))
             return QStringLiteral("https://") + _storefrontText(d.value("domain"));
-    return QStringLiteral("https://") + _storefrontText(org.value("slug")) + u'.' + config::storefrontDomain();
+    return QStringLiteral("https://") + _storefrontText(org.value("slug")) + u'.' +
+           config::storefrontDomain();
 }
 
 QString storefrontMessengerLink(const QJsonObject& org) {
@@ -261,8 +262,8 @@ QCoro::Task<> StorefrontTab::_saveText() {
     body.insert("telegramUsername", _storefrontOrNull(handle(_telegram->text())));
     body.insert("instagramUsername", _storefrontOrNull(handle(_instagram->text())));
     // A field holding something but no digit sends an empty text; an empty field sends null.
-    body.insert("whatsappPhone", _whatsapp->text().trimmed().isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                                       : QJsonValue(digits));
+    body.insert("whatsappPhone",
+                _whatsapp->text().trimmed().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(digits));
     body.insert("publicStoreTitle", _storefrontOrNull(_seoTitle->text().trimmed()));
     body.insert("publicStoreDescription", _storefrontOrNull(_seoDescription->text().trimmed()));
     ui::Guard guard(this);
@@ -354,7 +355,8 @@ QCoro::Task<> StorefrontTab::_ownColour() {
         field->setObjectName("sfOwnColourField");
         field->setHint(settingsColors().accentDefault.name());
         field->setText(*typed);
-        QObject::connect(field, &ui::TextField::textChanged, field, [typed](const QString& t) { *typed = t; });
+        QObject::connect(field, &ui::TextField::textChanged, field,
+                         [typed](const QString& t) { *typed = t; });
         ui::focusWhenShown(field);
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
         cancel->setObjectName("sfOwnColourCancel");

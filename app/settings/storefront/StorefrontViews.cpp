@@ -178,8 +178,9 @@ QWidget* StorefrontTab::_body() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    _tabs = new SettingsTabs({kestrova::tr("v3_main"), kestrova::tr("sf_domains"), kestrova::tr("v3_contacts")},
-                             _shownTab, [this](int i) { showTab(i); });
+    _tabs =
+        new SettingsTabs({kestrova::tr("v3_main"), kestrova::tr("sf_domains"), kestrova::tr("v3_contacts")},
+                         _shownTab, [this](int i) { showTab(i); });
     _tabs->setObjectName("sfTabs");
     col->addWidget(_tabs);
     col->addSpacing(12);
@@ -210,7 +211,8 @@ QWidget* StorefrontTab::_body() {
 SwitchRow* StorefrontTab::_switch(const QString& titleKey, const QString& key, bool def, const QString& hint,
                                   bool enabled) {
     std::function<void(bool)> onChanged;
-    if (enabled) onChanged = [this, key](bool on) { spawn(_patch(QJsonObject{{key, on}}), "storefront switch"); };
+    if (enabled)
+        onChanged = [this, key](bool on) { spawn(_patch(QJsonObject{{key, on}}), "storefront switch"); };
     auto* row = new SwitchRow(kestrova::tr(titleKey), def, onChanged, hint);
     row->setObjectName("sfSwitch_" + key);
     _switches.insert(key, {row, def});
@@ -239,7 +241,8 @@ QWidget* StorefrontTab::_main() {
 
     rows << new FormRow(kestrova::tr("sf_seo_title"), _seoTitle, {}, _sfLabelWidth);
     rows << new FormRow(kestrova::tr("sf_seo_desc"), _seoDescription, {}, _sfLabelWidth);
-    rows << _image(kestrova::tr("sf_logo"), "logoUrl", "/organizations/me/logo", kestrova::tr("st_logo_hint"));
+    rows << _image(kestrova::tr("sf_logo"), "logoUrl", "/organizations/me/logo",
+                   kestrova::tr("st_logo_hint"));
     rows << _image(kestrova::tr("sf_og"), "publicOgImageUrl", "/organizations/me/og-image",
                    kestrova::tr("st_og_hint"), 336);
     auto* accent = new QWidget;
@@ -270,8 +273,8 @@ QWidget* StorefrontTab::_contacts() {
     return card;
 }
 
-QWidget* StorefrontTab::_image(const QString& label, const QString& key, const QString& path, const QString& hint,
-                               int w) {
+QWidget* StorefrontTab::_image(const QString& label, const QString& key, const QString& path,
+                               const QString& hint, int w) {
     // The image goes under the tile when the two do not fit side by side.
     auto* field = new QWidget;
     auto* row = new ui::FlowLayout(field, 16, 16);
@@ -279,7 +282,8 @@ QWidget* StorefrontTab::_image(const QString& label, const QString& key, const Q
     auto* tile = new StorefrontUploadTile;
     tile->setObjectName("sfUpload_" + key);
     // No busy state: each press starts its own upload.
-    connect(tile, &QAbstractButton::clicked, this, [this, path, key] { spawn(_uploadImage(path, key), "storefront image"); });
+    connect(tile, &QAbstractButton::clicked, this,
+            [this, path, key] { spawn(_uploadImage(path, key), "storefront image"); });
     row->addWidget(tile);
     auto* holder = new QWidget;
     auto* box = new QVBoxLayout(holder);
@@ -313,8 +317,9 @@ QWidget* StorefrontTab::_accentChoice() {
         auto* swatch = new PaletteCircle(colour, _sfSwatch);
         swatch->setObjectName(QStringLiteral("sfAccentSwatch_%1").arg(i));
         swatch->setRinged(colour == accent);
-        connect(swatch, &QAbstractButton::clicked, this,
-                [this, colour] { spawn(_patch(QJsonObject{{"publicAccentColor", colour}}), "storefront colour"); });
+        connect(swatch, &QAbstractButton::clicked, this, [this, colour] {
+            spawn(_patch(QJsonObject{{"publicAccentColor", colour}}), "storefront colour");
+        });
         flow->addWidget(swatch);
     }
     auto* own = new ui::Chip(kestrova::tr("st_colour_own"));
@@ -345,7 +350,8 @@ void StorefrontTab::_syncPreview() {
         delete item;
     }
     const QJsonValue accentText = _org.value("publicAccentColor");
-    const QColor accent = accentText.isString() ? storefrontAccent(accentText) : settingsColors().previewAccent;
+    const QColor accent =
+        accentText.isString() ? storefrontAccent(accentText) : settingsColors().previewAccent;
     const ThemeColors& c = theme().colors;
 
     auto* content = new QWidget;
@@ -374,7 +380,8 @@ void StorefrontTab::_syncPreview() {
     texts->addWidget(titleLabel);
     const QString description = _seoDescription->text().trimmed();
     if (!description.isEmpty()) {
-        auto* desc = new ui::Label(description, theme().text.bodySmall.withSize(14, 1.3).withColor(c.textSecondary));
+        auto* desc =
+            new ui::Label(description, theme().text.bodySmall.withSize(14, 1.3).withColor(c.textSecondary));
         desc->setObjectName("sfPreviewDescription");
         texts->addWidget(desc);
     }
@@ -402,7 +409,8 @@ void StorefrontTab::_syncPreview() {
         name->setObjectName("sfPreviewItemTitle");
         col->addWidget(name);
         col->addSpacing(4);
-        auto* price = new ui::Label(formatMoney(first->price, Session::instance().currency()), moneyStyle(20));
+        auto* price =
+            new ui::Label(formatMoney(first->price, Session::instance().currency()), moneyStyle(20));
         price->setObjectName("sfPreviewPrice");
         col->addWidget(price);
         col->addSpacing(12);
@@ -440,7 +448,8 @@ void StorefrontTab::_sync() {
         if (!url.isString() || url.toString().isEmpty()) continue;
         const QString key = it.key();
         const QString path = _imagePaths.value(key);
-        auto* image = new StorefrontImage(url.toString(), QSize(_imageWidths.value(key), _sfImageHeight), 12, true);
+        auto* image =
+            new StorefrontImage(url.toString(), QSize(_imageWidths.value(key), _sfImageHeight), 12, true);
         image->setObjectName("sfImage_" + key);
         auto* close = new ui::IconButton(ui::icons::close, {}, image);
         close->setObjectName("sfRemove_" + key);

@@ -110,8 +110,9 @@ QString NamedColorTab::startColour(qsizetype count) {
 NamedColorTab::NamedColorTab(QString path, QString emptyKey, QWidget* parent)
     : QWidget(parent), _path(std::move(path)), _emptyKey(std::move(emptyKey)) {
     setObjectName("namedColorTab");
-    _view = new SettingsListView([this]() -> QCoro::Task<> { return _load(); },
-                                 [this] { spawn(_edit(std::nullopt), "named colour editor"); }, ui::icons::add);
+    _view =
+        new SettingsListView([this]() -> QCoro::Task<> { return _load(); },
+                             [this] { spawn(_edit(std::nullopt), "named colour editor"); }, ui::icons::add);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
@@ -138,9 +139,11 @@ QCoro::Task<> NamedColorTab::_load() {
 void NamedColorTab::_show() {
     QList<QWidget*> rows;
     for (const QJsonObject& item : _items) {
-        auto* tile = settingsRow(item.value("name").toString(), {}, "namedColorRow_" + settingIdOf(item.value("id")));
+        auto* tile =
+            settingsRow(item.value("name").toString(), {}, "namedColorRow_" + settingIdOf(item.value("id")));
         tile->setLeading(new NamedColorDot(parseHexColour(item.value("color"))));
-        connect(tile, &ui::ListTile::clicked, this, [this, item] { spawn(_edit(item), "named colour editor"); });
+        connect(tile, &ui::ListTile::clicked, this,
+                [this, item] { spawn(_edit(item), "named colour editor"); });
         rows << tile;
     }
     _view->show(rows, _loading, _error, kestrova::tr(_emptyKey));
@@ -164,7 +167,8 @@ QCoro::Task<> NamedColorTab::_edit(std::optional<QJsonObject> item) {
         auto* name = new ui::TextField(kestrova::tr("name"));
         name->setObjectName("namedColorName");
         name->setText(choice->name);
-        QObject::connect(name, &ui::TextField::textChanged, name, [choice](const QString& t) { choice->name = t; });
+        QObject::connect(name, &ui::TextField::textChanged, name,
+                         [choice](const QString& t) { choice->name = t; });
         col->addWidget(name);
         ui::focusWhenShown(name);
         auto* palette = new QWidget;
@@ -208,7 +212,8 @@ QCoro::Task<> NamedColorTab::_edit(std::optional<QJsonObject> item) {
         for (const auto& [b, a] : answers) {
             const QString answer = a;
             QObject::connect(b, &QAbstractButton::clicked, d, [d, answer] {
-                if (ui::Route* r = ui::Route::of(d)) r->close(answer.isEmpty() ? QVariant() : QVariant(answer));
+                if (ui::Route* r = ui::Route::of(d))
+                    r->close(answer.isEmpty() ? QVariant() : QVariant(answer));
             });
         }
         return d;
@@ -221,9 +226,9 @@ QCoro::Task<> NamedColorTab::_edit(std::optional<QJsonObject> item) {
     try {
         if (answer.toString() == u"delete") {
             const QString label = item->value("name").toString();
-            auto ask = ui::showConfirm(this, kestrova::tr("st_delete_q").replace(QStringLiteral("{n}"), label),
-                                       QString(), kestrova::tr("cancel"), kestrova::tr("delete"),
-                                       settingsColors().danger);
+            auto ask = ui::showConfirm(
+                this, kestrova::tr("st_delete_q").replace(QStringLiteral("{n}"), label), QString(),
+                kestrova::tr("cancel"), kestrova::tr("delete"), settingsColors().danger);
             const bool yes = co_await std::move(ask);
             if (!guard || !yes) co_return;
             auto del = Api::instance().deleteResource(path + "/" + pathSegment(id));

@@ -86,10 +86,15 @@ void _sfPrepare() {
     Api& api = Api::instance();
     _sfRun(o.remember(api.url("/organizations/me"), org));
     _sfRun(o.remember(api.url("/custom-domains"), QJsonDocument::fromJson(_sfDomains).object()));
-    _sfRun(o.remember(api.url("/tags", {{"page", 1}, {"limit", 200}}), QJsonDocument::fromJson(_sfTags).array()));
-    _sfRun(o.remember(api.url("/loyalty/program"),
-                      QJsonObject{{"name", "Gulzor Club"}, {"earnRate", 2.5}, {"redeemRate", 1}, {"minRedeem", 1000},
-                                  {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", 50}, {"isActive", true}}));
+    _sfRun(o.remember(api.url("/tags", {{"page", 1}, {"limit", 200}}),
+                      QJsonDocument::fromJson(_sfTags).array()));
+    _sfRun(o.remember(api.url("/loyalty/program"), QJsonObject{{"name", "Gulzor Club"},
+                                                               {"earnRate", 2.5},
+                                                               {"redeemRate", 1},
+                                                               {"minRedeem", 1000},
+                                                               {"maxRedeem", QJsonValue::Null},
+                                                               {"maxRedeemPercent", 50},
+                                                               {"isActive", true}}));
 }
 
 template <class F> QWidget* _sfPage(F make) {
@@ -129,25 +134,20 @@ void _sfTap(QWidget* window, const char* name) {
 const Registration _sfLoyalty(Screen{"settings-loyalty",
                                      [] { return _sfPage([] { return new FormPanel(new LoyaltyTab); }); },
                                      _sfLoaded, 1000});
-const Registration _sfTagList(Screen{"settings-tags",
-                                     [] {
-                                         return _sfPage([] {
-                                             return new ListPanel(new NamedColorTab("/tags", "tags_empty"));
-                                         });
-                                     },
-                                     _sfLoaded, 600});
-const Registration _sfTagDialog(Screen{"settings-tag-dialog",
-                                       [] {
-                                           return _sfPage([] {
-                                               return new ListPanel(new NamedColorTab("/tags", "tags_empty"));
-                                           });
-                                       },
-                                       [](QWidget* window) {
-                                           _sfLoaded(window);
-                                           _sfTap(window, "namedColorRow_tg2");
-                                       },
-                                       600});
-const Registration _sfMain(Screen{"settings-storefront", _sfStorefront, [](QWidget* w) { _sfShowTab(w, 0); }, 1500});
+const Registration _sfTagList(Screen{
+    "settings-tags",
+    [] { return _sfPage([] { return new ListPanel(new NamedColorTab("/tags", "tags_empty")); }); }, _sfLoaded,
+    600});
+const Registration _sfTagDialog(Screen{
+    "settings-tag-dialog",
+    [] { return _sfPage([] { return new ListPanel(new NamedColorTab("/tags", "tags_empty")); }); },
+    [](QWidget* window) {
+        _sfLoaded(window);
+        _sfTap(window, "namedColorRow_tg2");
+    },
+    600});
+const Registration _sfMain(Screen{"settings-storefront", _sfStorefront, [](QWidget* w) { _sfShowTab(w, 0); },
+                                  1500});
 const Registration _sfDomainsTab(Screen{"settings-storefront-domains", _sfStorefront,
                                         [](QWidget* w) { _sfShowTab(w, 1); }, 900});
 const Registration _sfContacts(Screen{"settings-storefront-contacts", _sfStorefront,
