@@ -72,7 +72,7 @@ BENCHMARK(BM_OpenGroup)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 void BM_StorefrontQrCode(benchmark::State& state) {
     // 80 characters: a custom domain's address as long as shops give them.
-    const QString address = QStringLiteral("https://") + QString(68, u'a') + QStringLiteral(".example.com");
+    const QString address = QStringLiteral("https://") + QString(60, u'a') + QStringLiteral(".example.com");
     QImage target(QrCodeView::defaultSide, QrCodeView::defaultSide, QImage::Format_ARGB32_Premultiplied);
     int round = 0;
     for (auto _ : state) {
