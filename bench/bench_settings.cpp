@@ -1,11 +1,14 @@
 // Opening a group in the desktop settings hub (budget 30 ms): the tap on its row, the old page
 // stack discarded, the new stack with the group page and its first tab built and laid out. The
 // tabs' reads go to a closed port and are answered outside the timing.
+// The storefront's QR code (budget 2 ms): an 80-character address encoded and painted at its
+// 140 pixels, as the domains card does each time it is rebuilt.
 #include "core/Config.h"
 #include "core/Disk.h"
 #include "core/Session.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsScreen.h"
+#include "settings/storefront/QrCodeView.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QImage>
 #include <QLayout>
 #include <QTemporaryDir>
 
@@ -65,6 +69,22 @@ void BM_OpenGroup(benchmark::State& state) {
     state.SetLabel((group + " (budget 30 ms)").toStdString());
 }
 BENCHMARK(BM_OpenGroup)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+void BM_StorefrontQrCode(benchmark::State& state) {
+    // 80 characters: a custom domain's address as long as shops give them.
+    const QString address = QStringLiteral("https://") + QString(60, u'a') + QStringLiteral(".example.com");
+    QImage target(QrCodeView::defaultSide, QrCodeView::defaultSide, QImage::Format_ARGB32_Premultiplied);
+    int round = 0;
+    for (auto _ : state) {
+        // A text of its own each round, so that nothing is kept from the last encoding.
+        QrCodeView view(address.left(address.size() - 1) + QChar(u'a' + (round++ % 26)));
+        target.fill(Qt::transparent);
+        view.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetLabel(QStringLiteral("%1 characters (budget 2 ms)").arg(address.size()).toStdString());
+}
+BENCHMARK(BM_StorefrontQrCode)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -245,6 +245,17 @@ const CatalogColors& catalogColors();
 // The settings tabs' colours besides the main palette.
 struct SettingsColors {
     QColor danger; // #D32F2F: destructive actions of the settings tabs (delete the shop, delete a method)
+    QColor good;          // #388E3C: a storefront address that is free to take
+    QColor chosenRing;    // #101828: the ring of the chosen palette colour (tags, storefront accent)
+    QColor accentDefault; // #4F46E5: a storefront accent text that cannot be read
+    QColor previewAccent; // #2563EB: the storefront preview while the shop chose no accent
+    QColor qrModule;      // black: the dark modules of the storefront's QR code
+    // The ten colours offered to tags and sources, in order: #EF4444 red, #F97316 orange, #EAB308
+    // yellow, #22C55E green, #14B8A6 teal, #3B82F6 blue, #6366F1 indigo, #A855F7 purple, #EC4899
+    // pink, #6B7280 grey. Stored by the service as their lower-case texts.
+    std::array<QColor, 10> namedPalette;
+    // The six storefront accents offered: #4F46E5, #0EA5E9, #10B981, #F59E0B, #EF4444, #EC4899.
+    std::array<QColor, 6> storefrontPalette;
     bool operator==(const SettingsColors&) const = default;
 };
 

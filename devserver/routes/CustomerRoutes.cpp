@@ -1,7 +1,7 @@
 // Customers: the list with search, one customer, creation, changes and deletion, the customer's
 // sales and coming birthdays, the events kept inside a customer (mirrored into the shop's
-// "customer_events", which the upcoming-events list reads), the AI summary of the customers, the
-// shop's tags and customer sources. A creation that carries the till's "clientId" is
+// "customer_events", which the upcoming-events list reads) and the AI summary of the customers.
+// A creation that carries the till's "clientId" is
 // recorded once: another delivery of it answers the customer already made. One customer is the
 // full record, with the loyalty account that list rows leave out. No two customers of a shop share
 // a phone (by its digits) or an e-mail (in any letter case); the refusal is in English whatever
@@ -19,10 +19,6 @@ namespace {
 
 const QString _customers = QStringLiteral("customers");
 const QString _tags = QStringLiteral("tags");
-
-// The colours a tag may take.
-const QStringList _tagPalette{"#6B7280", "#EF4444", "#F97316", "#F59E0B", "#EAB308", "#84CC16", "#22C55E", "#14B8A6",
-                              "#06B6D4", "#3B82F6", "#6366F1", "#8B5CF6", "#A855F7", "#EC4899", "#F43F5E"};
 
 QString _digits(const QString& s) {
     QString out;
@@ -353,22 +349,7 @@ void _register(DevServer& s) {
         return Response::json(QJsonObject{{"insights", text}, {"newThisWeek", fresh}, {"atRisk", risk}});
     });
 
-    s.route("GET", "/tags", [](DevServer& s, const Request& r, const Context& c) {
-        return paged(r, s.collection(c.orgId, _tags));
-    });
-
-    s.route("POST", "/tags", [](DevServer& s, const Request& r, const Context& c) {
-        const QJsonObject body = r.object();
-        const QString name = body.value("name").toString().trimmed();
-        const QString color = body.value("color").toString();
-        if (name.isEmpty()) return Response::error(422, "A tag needs a name");
-        if (!_tagPalette.contains(color, Qt::CaseInsensitive)) return Response::error(422, "Unknown tag colour");
-        return Response::json(s.insert(c.orgId, _tags, QJsonObject{{"id", s.nextId("tag")}, {"name", name}, {"color", color}}), 201);
-    });
-
-    s.route("GET", "/customer-sources", [](DevServer& s, const Request& r, const Context& c) {
-        return paged(r, s.collection(c.orgId, "customer_sources"));
-    });
+    // The tags and the customer sources themselves: ShopListRoutes.cpp.
 }
 
 ModuleRegistration _reg("customers", _register);

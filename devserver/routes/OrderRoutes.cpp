@@ -404,10 +404,7 @@ void _registerOrderRoutes(DevServer& s) {
         return Response::json(events);
     });
 
-    // The shop's order sources, as a bare list.
-    s.route("GET", "/order-sources", [](DevServer& s, const Request&, const Context& c) {
-        return Response::json(s.collection(c.orgId, "order_sources"));
-    });
+    // The shop's order sources: ShopListRoutes.cpp.
 }
 
 ModuleRegistration _orderRoutesModule("orders", _registerOrderRoutes);

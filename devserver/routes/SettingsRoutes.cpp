@@ -1,6 +1,7 @@
 // The shop's settings: its payment methods, the shop record's writes (till switches kept in its
-// "settings", where the store's sync reads them), the logo with its bytes served back, and the
-// deletion of the whole shop by its owner.
+// "settings", where the store's sync reads them; the storefront's keys at the top level), the logo
+// and the storefront's link-preview image with their bytes served back, and the deletion of the
+// whole shop by its owner.
 #include "DevServer.h"
 #include "routes/Common.h"
 #include "routes/StoreRoutes.h"
@@ -123,21 +124,35 @@ void _registerSettingsRoutes(DevServer& s) {
         s.put("", "organizations", *org);
         return Response::json(*org);
     });
-    s.route("POST", "/organizations/me/logo", [](DevServer& s, const Request& r, const Context& c) {
-        auto org = s.get("", "organizations", c.orgId);
-        if (!org) return Response::error(404, "Organization not found");
-        const auto file = _settingsFilePart(r);
-        if (!file || file->second.isEmpty()) return Response::error(400, "file is required");
-        const QString ext = file->first.section('.', -1).toLower();
-        const QString name =
-            c.orgId + "-" + s.nextId("logo") + "." + (ext.isEmpty() || ext == file->first ? "jpg" : ext);
-        s.insert("", _settingsLogos,
-                 QJsonObject{{"id", name}, {"b64", QString::fromLatin1(file->second.toBase64())}});
-        const QString url = QStringLiteral("/api/v1/uploads/logos/") + name;
-        org->insert("logoUrl", url);
-        s.put("", "organizations", *org);
-        return Response::json(QJsonObject{{"logoUrl", url}}, 201);
-    });
+    // The logo and the storefront's link-preview image: uploaded as one file part, served back
+    // at the address answered, and removed.
+    for (const std::pair<QString, QString>& image : {std::pair<QString, QString>{"logo", "logoUrl"},
+                                                     std::pair<QString, QString>{"og-image", "publicOgImageUrl"}}) {
+        const QString segment = image.first;
+        const QString key = image.second;
+        s.route("POST", "/organizations/me/" + segment, [key](DevServer& s, const Request& r, const Context& c) {
+            auto org = s.get("", "organizations", c.orgId);
+            if (!org) return Response::error(404, "Organization not found");
+            const auto file = _settingsFilePart(r);
+            if (!file || file->second.isEmpty()) return Response::error(400, "file is required");
+            const QString ext = file->first.section('.', -1).toLower();
+            const QString name =
+                c.orgId + "-" + s.nextId("logo") + "." + (ext.isEmpty() || ext == file->first ? "jpg" : ext);
+            s.insert("", _settingsLogos,
+                     QJsonObject{{"id", name}, {"b64", QString::fromLatin1(file->second.toBase64())}});
+            const QString url = QStringLiteral("/api/v1/uploads/logos/") + name;
+            org->insert(key, url);
+            s.put("", "organizations", *org);
+            return Response::json(QJsonObject{{key, url}}, 201);
+        });
+        s.route("DELETE", "/organizations/me/" + segment, [key](DevServer& s, const Request&, const Context& c) {
+            auto org = s.get("", "organizations", c.orgId);
+            if (!org) return Response::error(404, "Organization not found");
+            org->insert(key, QJsonValue::Null);
+            s.put("", "organizations", *org);
+            return Response::json(QJsonObject{{"ok", true}});
+        });
+    }
     // The uploaded logos, for the image loaders (which send no token).
     s.route(
         "GET", "/uploads/logos/:name",

@@ -36,14 +36,9 @@ Handler _list(QString collection, QStringList filters = {}) {
 
 void _register(DevServer& s) {
     // The badge counts, the roles and the team, the orders, the inquiries, the purchase orders,
-    // the suppliers, the stocktakes, the dashboard and the first pages of sales, shifts, expenses
-    // and customers are served by their own modules.
+    // the suppliers, the stocktakes, the dashboard, the loyalty programme and the first pages of
+    // sales, shifts, expenses and customers are served by their own modules.
     // First pages of the sections.
-    s.route("GET", "/loyalty/program", [](DevServer& s, const Request&, const Context& c) {
-        const QJsonArray programs = s.collection(c.orgId, "loyalty_program");
-        if (!programs.isEmpty()) return Response::json(programs.first());
-        return Response::json(QJsonObject{{"enabled", false}, {"earnPercent", 0}, {"pointValue", 1}});
-    });
     s.route("GET", "/couriers", _list("couriers"));
 
     // Whole lists, read page by page.

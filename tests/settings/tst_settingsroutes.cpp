@@ -83,6 +83,31 @@ private slots:
             << "org1"
             << "PATCH"
             << "/locations/loc1" << QJsonObject{{"isActive", false}} << 422;
+        const QJsonObject program{{"name", "Club"},      {"earnRate", 1},           {"redeemRate", 1},
+                                  {"minRedeem", 0},      {"maxRedeem", QJsonValue::Null}, {"maxRedeemPercent", 100},
+                                  {"isActive", true}};
+        QTest::newRow("a negative earn rate")
+            << "org1"
+            << "PUT"
+            << "/loyalty/program" << with(program, "earnRate", -1) << 422;
+        QTest::newRow("a slug another shop holds")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me/slug" << QJsonObject{{"slug", "moda"}} << 409;
+        QTest::newRow("a malformed slug") << "org1"
+                                          << "PATCH"
+                                          << "/organizations/me/slug" << QJsonObject{{"slug", "-bad_slug"}} << 422;
+        QTest::newRow("a malformed domain") << "org1"
+                                            << "POST"
+                                            << "/custom-domains" << QJsonObject{{"domain", "no spaces.uz"}} << 422;
+        QTest::newRow("a domain already added")
+            << "org1"
+            << "POST"
+            << "/custom-domains" << QJsonObject{{"domain", "gulzor.uz"}} << 409;
+        QTest::newRow("a pending domain made primary")
+            << "org1"
+            << "POST"
+            << "/custom-domains/dm1/primary" << QJsonObject{{"enabled", true}} << 409;
     }
     void refusals() {
         QFETCH(QString, org);
@@ -99,6 +124,8 @@ private slots:
                 await(api.post(path, body, false));
             else if (method == "PATCH")
                 await(api.patch(path, body, false));
+            else if (method == "PUT")
+                await(api.put(path, body));
             else
                 await(api.deleteResource(path, false));
             QFAIL("the write was accepted");
@@ -123,6 +150,63 @@ private slots:
                      .withData([](dev::DevServer& s) { return s.get("org1", "locations", "loc1"); })
                      ->value("isActive"),
                  QJsonValue(true));
+        QCOMPARE(_app->server()
+                     .withData([](dev::DevServer& s) { return s.get("", "organizations", "org1"); })
+                     ->value("slug"),
+                 QJsonValue("gulzor"));
+        QCOMPARE(_app->server().withData([](dev::DevServer& s) { return s.collection("org1", "custom_domains").size(); }),
+                 2);
+        QCOMPARE(_app->server()
+                     .withData([](dev::DevServer& s) { return s.collection("org1", "loyalty_program"); })
+                     .first()
+                     .toObject()
+                     .value("earnRate"),
+                 QJsonValue(3));
+    }
+
+    // What the address check answers, by its rules.
+    void slugChecks_data() {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("free") << "gulzor-2" << true << "ok";
+        QTest::newRow("the other shop's") << "moda" << false << "taken";
+        QTest::newRow("the shop's own") << "gulzor" << false << "current";
+        QTest::newRow("reserved") << "admin" << false << "reserved";
+        QTest::newRow("too short") << "ab" << false << "length";
+        QTest::newRow("underscores") << "gul_zor" << false << "format";
+        QTest::newRow("a hyphen at the end") << "gulzor-" << false << "format";
+    }
+    void slugChecks() {
+        QFETCH(QString, candidate);
+        QFETCH(bool, available);
+        QFETCH(QString, reason);
+        _app->signIn("demo@kestrova.app", "org1");
+        const QJsonObject answer =
+            await(Api::instance().get("/organizations/me/slug-availability", {{"candidate", candidate}}, false))
+                .toObject();
+        QCOMPARE(answer, (QJsonObject{{"available", available}, {"reason", reason}}));
+    }
+
+    // Lists of named colours and a loyalty programme that does not exist yet.
+    void shopLists() {
+        _app->signIn("demo@kestrova.app", "org2");
+        Api& api = Api::instance();
+        QVERIFY(!await(api.get("/loyalty/program", {}, false)).isObject());
+        const QJsonObject made = await(api.post("/order-sources", {{"name", "Walk-in"}, {"color", "#22c55e"}}, false)).toObject();
+        const QString id = made.value("id").toString();
+        QCOMPARE(await(api.patch("/order-sources/" + id, {{"color", "#ABCDEF"}}, false)).toObject().value("color"),
+                 QJsonValue("#ABCDEF"));
+        QCOMPARE(await(api.get("/order-sources", {}, false)).toArray().size(), 1);
+        QCOMPARE(await(api.all("/order-sources", false)).size(), 1);
+        await(api.deleteResource("/order-sources/" + id, false));
+        QCOMPARE(await(api.all("/order-sources", false)).size(), 0);
+        try {
+            await(api.post("/tags", {{"name", "Odd"}, {"color", "red"}}, false));
+            QFAIL("a colour that is no hex text was accepted");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.status(), 422);
+        }
     }
 };
 

@@ -53,6 +53,12 @@ constexpr QStringView _purchaseStatuses[] = {u"draft", u"sent", u"partial", u"re
 // "bq_" + a ready bouquet's "status".
 constexpr QStringView _readyStatuses[] = {u"available", u"sold", u"written_off"};
 
+// Storefront settings: "dom_" + a custom domain's "status"; "slug_" + the reason of an address
+// check, its hyphens written as underscores ("max-renames" is "slug_max_renames").
+constexpr QStringView _domainStatuses[] = {u"pending", u"validating", u"active", u"failed", u"removed"};
+constexpr QStringView _slugReasons[] = {u"ok",       u"taken",    u"reserved",    u"format",         u"length",
+                                        u"current", u"cooldown", u"max_renames", u"redirect_active"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
@@ -68,6 +74,8 @@ constexpr KeyFamily _families[] = {
     {u"bq3_lang_", _listingLanguages},
     {u"po_", _purchaseStatuses},
     {u"bq_", _readyStatuses},
+    {u"dom_", _domainStatuses},
+    {u"slug_", _slugReasons},
 };
 
 } // namespace

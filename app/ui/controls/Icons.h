@@ -120,6 +120,7 @@ inline constexpr char16_t gridView = 0xe9b0;            // grid_view
 inline constexpr char16_t storage = 0xe1db;             // storage
 inline constexpr char16_t autoAwesome = 0xe65f;         // auto_awesome
 inline constexpr char16_t cake = 0xe7e9;                // cake
+inline constexpr char16_t lens = 0xe3fa;                // lens (a filled circle)
 } // namespace icons
 
 // The icon font at `px` pixels.

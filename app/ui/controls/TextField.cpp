@@ -72,6 +72,12 @@ void FieldFrame::setSuffixIcon(char16_t glyph, std::function<void()> onClick) {
     update();
 }
 
+void FieldFrame::setPrefixText(const QString& text) {
+    _prefixText = text;
+    layoutInput();
+    update();
+}
+
 void FieldFrame::setSuffixText(const QString& text) {
     _suffixText = text;
     layoutInput();
@@ -118,7 +124,9 @@ bool FieldFrame::inputHasFocus() const {
 void FieldFrame::layoutInput() {
     if (!_input) return;
     const QRect box = boxRect();
-    const int start = _prefix ? _iconBox : _fieldPad;
+    int start = _prefix ? _iconBox : _fieldPad;
+    if (!_prefixText.isEmpty())
+        start += QFontMetrics(_theme().text.bodyMedium.font()).horizontalAdvance(_prefixText) + 4;
     int end = _suffix ? _iconBox : _fieldPad;
     if (!_suffixText.isEmpty())
         end += QFontMetrics(_theme().text.bodyMedium.font()).horizontalAdvance(_suffixText) + 4;
@@ -205,6 +213,15 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     if (_suffix)
         paintIcon(p, visual(QRectF(width() - _iconBox, box.top(), _iconBox, box.height())), _suffix, iconPx,
                   hasError() && isEnabled() ? c.error : iconColor, rtl && isDirectional(_suffix));
+    if (!_prefixText.isEmpty()) {
+        const QFont f = resting.font();
+        const qreal w = QFontMetricsF(f).horizontalAdvance(_prefixText);
+        const qreal start = _prefix ? _iconBox : _fieldPad;
+        p.setFont(f);
+        p.setPen(iconColor);
+        p.drawText(visual(QRectF(start, box.top(), w + 1, box.height())), Qt::AlignVCenter | Qt::AlignLeft,
+                   _prefixText);
+    }
     if (!_suffixText.isEmpty()) {
         const QFont f = resting.font();
         const qreal w = QFontMetricsF(f).horizontalAdvance(_suffixText);

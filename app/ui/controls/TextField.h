@@ -30,12 +30,14 @@ public:
     void setLabel(const QString& label);
     QString label() const { return _label; }
     void setHelper(const QString& helper);
+    QString helper() const { return _helper; }
     void setError(const QString& error); // empty: no error
     QString error() const { return _error; }
     bool hasError() const { return !_error.isEmpty(); }
     void setPrefixIcon(char16_t glyph);
     void setSuffixIcon(char16_t glyph, std::function<void()> onClick = {});
     void setSuffixText(const QString& text);
+    void setPrefixText(const QString& text); // a fixed text before the input ("@", "+")
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -61,7 +63,7 @@ protected:
     void layoutInput();
 
 private:
-    QString _label, _helper, _error, _suffixText;
+    QString _label, _helper, _error, _suffixText, _prefixText;
     char16_t _prefix = 0, _suffix = 0;
     std::function<void()> _onSuffix;
     QWidget* _input = nullptr;
