@@ -71,9 +71,12 @@ void BouquetTag::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(_background);
     p.drawRoundedRect(QRectF(rect()), 6, 6);
-    p.setFont(_cardText(12, _weight, _foreground).font());
+    const QFont font = _cardText(12, _weight, _foreground).font();
+    p.setFont(font);
     p.setPen(_foreground);
-    p.drawText(rect(), Qt::AlignCenter, _text);
+    // Narrower than its text (a long label on a small picture), the tag cuts it with an ellipsis.
+    p.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignCenter,
+               QFontMetricsF(font).elidedText(_text, Qt::ElideRight, width() - 12));
 }
 
 // ---- LangChip ----
@@ -153,7 +156,7 @@ ListingCard::ListingCard(QJsonObject listing, std::function<void()> onTap, std::
         auto* tag =
             new BouquetTag(kestrova::tr(QStringLiteral("fl_badge_") + badge), c.accent, c.onAccent, 700, picture);
         tag->setObjectName(QStringLiteral("listingCardBadge"));
-        tag->resize(tag->sizeHint());
+        tag->resize(std::min(tag->sizeHint().width(), 140 - 16), tag->sizeHint().height());
         tag->move(8, 8);
         _badge = tag;
     }

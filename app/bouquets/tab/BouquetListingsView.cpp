@@ -227,6 +227,7 @@ QWidget* BouquetListingsViewState::_tile(const QJsonObject& listing) {
             if (e->type() == QEvent::Resize) {
                 auto* w = static_cast<QWidget*>(o);
                 for (BouquetTag* tag : _tags) {
+                    tag->resize(std::min(tag->sizeHint().width(), w->width() - 12), tag->sizeHint().height());
                     const auto at = Qt::Corner(tag->property("corner").toInt());
                     const bool right = at == Qt::TopRightCorner || at == Qt::BottomRightCorner;
                     const bool bottom = at == Qt::BottomLeftCorner || at == Qt::BottomRightCorner;

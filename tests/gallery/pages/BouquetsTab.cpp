@@ -109,12 +109,14 @@ QWidget* _tabPage() {
 // On a wide window: the desktop view on `tab`, as cards or as the table.
 std::function<void(QWidget*)> _tabPc(int tab, bool grid) {
     return [tab, grid](QWidget* window) {
-        auto* pc = window->findChild<BouquetsPcView*>();
+        // By name: the views have no meta-object of their own for findChild to tell them apart.
+        auto* pc = static_cast<BouquetsPcView*>(window->findChild<QWidget*>(QStringLiteral("bouquetsPc")));
+        auto* phone = static_cast<BouquetsScreen*>(window->findChild<QWidget*>(QStringLiteral("bouquetsScreen")));
         if (pc) {
             pc->setTab(tab);
             pc->setGrid(grid);
             t::waitUntil([pc] { return !pc->busy(); }, 3000);
-        } else if (auto* phone = window->findChild<BouquetsScreen*>(); phone && tab == 0) {
+        } else if (phone && tab == 0) {
             phone->select(QStringLiteral("available"));
             t::waitUntil([phone] { return !phone->busy(); }, 3000);
         }
