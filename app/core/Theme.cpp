@@ -4,6 +4,7 @@
 #include "core/DashboardTheme.h"
 #include "core/CustomerTheme.h"
 #include "core/CurrencyTheme.h"
+#include "core/GeneratedBouquetTheme.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -474,6 +475,14 @@ const BouquetTabColors& bouquetTabColors() {
 
 const StocktakeColors& stocktakeColors() {
     static const StocktakeColors c{QColor(0xEF, 0x6C, 0x00), QColor(0x38, 0x8E, 0x3C), QColor(0xD3, 0x2F, 0x2F)};
+    return c;
+}
+
+const GeneratedBouquetColors& generatedBouquetColors() {
+    static const GeneratedBouquetColors c{
+        QColor(0xFC, 0xE4, 0xEC), QColor(0xF8, 0xBB, 0xD0), QColor(0xD8, 0x1B, 0x60), QColor(0xFF, 0xF8, 0xE1),
+        QColor(0x38, 0x8E, 0x3C), QColor(0xD3, 0x2F, 0x2F), QColor(0, 0, 0, 0xE0),
+    };
     return c;
 }
 

@@ -1,4 +1,5 @@
-// kestrova-gallery --out DIR [--page NAME]... [--widths 600,1200] [--check]
+// kestrova-gallery --out DIR [--page NAME]... [--widths 600,1200] [--check] [--shard K/N]
+// --shard K/N renders every N-th page from the K-th (0-based), so N processes share the pages.
 // Renders every registered page at each width to DIR/<page>-<width>.png, offscreen.
 
 #include "Gallery.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     QStringList only;
     QList<int> widths{600, 1200};
     bool check = false;
+    int shard = 0, shards = 1;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size())
@@ -148,9 +150,20 @@ int main(int argc, char** argv) {
                 widths.append(w.toInt());
         } else if (args[i] == "--check")
             check = true;
-        else {
+        else if (args[i] == "--shard" && i + 1 < args.size()) {
+            const QStringList kn = args[++i].split('/');
+            bool okK = false, okN = false;
+            if (kn.size() == 2) {
+                shard = kn[0].toInt(&okK);
+                shards = kn[1].toInt(&okN);
+            }
+            if (!okK || !okN || shards < 1 || shard < 0 || shard >= shards) {
+                std::fprintf(stderr, "kestrova-gallery: --shard wants K/N with 0 <= K < N\n");
+                return 2;
+            }
+        } else {
             std::fprintf(
-                stderr, "usage: kestrova-gallery --out DIR [--page NAME]... [--widths 600,1200] [--check]\n");
+                stderr, "usage: kestrova-gallery --out DIR [--page NAME]... [--widths 600,1200] [--check] [--shard K/N]\n");
             return 2;
         }
     }
@@ -160,10 +173,11 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(out);
     ui::testing::init();
-    int failures = 0, written = 0;
+    int failures = 0, written = 0, index = -1;
     for (const gallery::Page& page : gallery::pages()) {
         const QString name = std::visit([](const auto& p) { return p.name; }, page);
         if (!only.isEmpty() && !only.contains(name)) continue;
+        if (++index % shards != shard) continue;
         for (int width : widths) {
             const QImage img = std::holds_alternative<gallery::Board>(page)
                                    ? _renderBoard(std::get<gallery::Board>(page), width)

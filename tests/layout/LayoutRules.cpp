@@ -29,8 +29,11 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("stock"), {"StockHelpers.h"}},
     // The settings hub's door through which other sections bring their tabs.
     {QStringLiteral("settings"), {"SettingsGroups.h"}},
-    // The sale record's readers and its status pill, which the dashboard's recent sales show.
-    {QStringLiteral("sales"), {"SaleRecord.h"}},
+    // The sale record's readers and its status pill, which the dashboard's recent sales show; the
+    // doors through which the sale detail shows the bouquets section's views.
+    {QStringLiteral("sales"), {"SaleRecord.h", "SaleDoors.h"}},
+    // The doors through which the order detail shows the bouquets section's views.
+    {QStringLiteral("orders"), {"OrderDetailModel.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {

@@ -50,7 +50,7 @@ public:
 
     // Runs the event loop until `done` holds or `timeoutMs` passes; returns `done()`. For work
     // that runs on without being awaited (background re-checks, cache writes).
-    static bool settle(const std::function<bool()>& done, int timeoutMs = 5000);
+    static bool settle(const std::function<bool()>& done, int timeoutMs = 15000);
 
 private:
     static void _reset();

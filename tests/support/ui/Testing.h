@@ -38,7 +38,9 @@ void type(QWidget* w, const QString& text);
 // Sends one key press and release to the focused widget of `w`'s window (or `w`).
 void key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Processes events (deferred deletions included) until `condition` holds or `timeoutMs` passes.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// The default is generous: a condition that holds returns at once, and a loaded machine (suites
+// run side by side, sanitizers on) can take several seconds to start a fixture.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Lets pending events, deletions and zero-time timers run.
 void settle(int rounds = 3);
 
