@@ -34,6 +34,13 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(portOption)));
         return 1;
     }
+    // Rows that only the run shows, kept out of the data the suites count on: listings with photos.
+    server.withData([](kestrova::dev::DevServer& s) {
+        for (const QString& org : {QStringLiteral("org1")}) {
+            QJsonArray& listings = s.collection(org, QStringLiteral("bouquet-listings"));
+            for (const QJsonValue& row : s.collection(org, QStringLiteral("run-bouquet-listings"))) listings.append(row);
+        }
+    });
     std::printf("kestrova-devserver listening on %s\n", qPrintable(server.baseUrl()));
     std::printf("PORT=%u\n", server.port());
     std::fflush(stdout);

@@ -20,4 +20,22 @@ struct BouquetColors {
 
 const BouquetColors& bouquetColors();
 
+// The bouquets tab: the labels over a listing's picture, its language chips and the recipe
+// table's difference.
+struct BouquetTabColors {
+    QColor outOfStockText;  // #D32F2F: the phone tile's "out of stock" label
+    QColor outOfStockBack;  // #FFEBEE: behind it
+    QColor offText;         // #667085: the phone tile's "off" label
+    QColor offBack;         // #EEEEEE: behind it
+    QColor queuedText;      // #EF6C00: the phone tile's "queued" label
+    QColor queuedBack;      // #FFF3E0: behind it
+    QColor langMissingBack; // #F7F8FB: a desktop card's chip of a language without a name
+    QColor langMissingText; // #E4E7EC: its pale code
+    QColor differenceUp;    // #027A48: a price at or above its stem cost in the recipe table
+    QColor differenceDown;  // #B42318: a price below it
+    bool operator==(const BouquetTabColors&) const = default;
+};
+
+const BouquetTabColors& bouquetTabColors();
+
 } // namespace kestrova

@@ -537,6 +537,8 @@ private:
         return f ? f->valueWidget()->text() : QString();
     }
     void tapName(const char* name) {
+        // A page rebuilt by an answer shows its widgets a pass later: wait for the one to tap.
+        t::waitUntil([&] { return find(name) != nullptr; });
         QVERIFY2(testing::tap([&] { return find(name); }, {-1, -1}, 60), name);
     }
     void typeInto(const char* name, const QString& text) {

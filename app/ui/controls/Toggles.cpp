@@ -54,6 +54,12 @@ Switch::Switch(QWidget* parent) : QAbstractButton(parent) {
     _thumb = new Progress(this, 0, 200);
 }
 
+void Switch::setScale(qreal scale) {
+    _scale = scale;
+    updateGeometry();
+    update();
+}
+
 void Switch::checkStateSet() {
     _thumb->setTarget(isChecked() ? 1 : 0);
 }
@@ -76,10 +82,16 @@ void Switch::focusOutEvent(QFocusEvent* e) {
 void Switch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (_scale != 1) {
+        p.translate(width() / 2.0, height() / 2.0);
+        p.scale(_scale, _scale);
+        p.translate(-width() / (2.0 * _scale), -height() / (2.0 * _scale));
+    }
     const ThemeColors& c = theme().colors;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const qreal t = _thumb->value();
-    const QRectF track((width() - 52) / 2.0, (height() - 32) / 2.0, 52, 32);
+    const qreal w = width() / _scale, h = height() / _scale;
+    const QRectF track((w - 52) / 2.0, (h - 32) / 2.0, 52, 32);
     const bool on = isChecked();
     const bool enabled = isEnabled();
 

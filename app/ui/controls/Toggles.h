@@ -17,7 +17,10 @@ class Progress;
 class Switch : public QAbstractButton {
 public:
     explicit Switch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return QSize(52 + 8, 40); }
+    // Draws the switch and its target at `scale` of their size (the small switch of dense cards).
+    void setScale(qreal scale);
+    qreal scale() const { return _scale; }
+    QSize sizeHint() const override { return QSize(qRound((52 + 8) * _scale), qRound(40 * _scale)); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -30,6 +33,7 @@ protected:
 
 private:
     Progress* _thumb;
+    qreal _scale = 1;
     bool _keyboardFocus = false;
 };
 
