@@ -51,7 +51,6 @@ constexpr i18n::TextEntry _fcOpsTextRows[] = {
     {u"v4_fc_based", u"Прогноз по дням считается из средней выручки каждого дня недели за последние 8 недель; интервал — одно стандартное отклонение в обе стороны", u"Kunlik prognoz oxirgi 8 haftadagi har bir hafta kunining oʻrtacha tushumidan hisoblanadi; oraliq — ikki tomonga bitta standart ogʻish", u"The daily forecast is the mean revenue of each weekday over the last 8 weeks; the range is one standard deviation either side"},
     // operations
     {u"an_ops_aov", u"Средний чек по дням", u"Kunlik oʻrtacha chek", u"Average check by day"},
-    {u"an_empty_period", u"Нет данных за выбранный период", u"Tanlangan davr uchun maʼlumot yoʻq", u"No data for the chosen period"},
     {u"an_cell_aov", u"средний чек", u"oʻrtacha chek", u"average check"},
     {u"an_cell_orders", u"заказов", u"buyurtma", u"orders"},
     {u"an_heat_title", u"Загрузка по дням и часам", u"Kun va soatlar boʻyicha bandlik", u"Busy days and hours"},
