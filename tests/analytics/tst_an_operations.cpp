@@ -410,7 +410,7 @@ private slots:
                               _answer(200, QJsonArray{QJsonObject{{"name", "Zarina"}, {"orderCount", 12345}, {"revenue", "x"}},
                                                       "nobody", QJsonObject{{"name", "Aziz"}}}));
         open(800);
-        QVERIFY(_wait([&] { return t::findAllByText(_tab, "No data for the chosen period").size() == 2; }));
+        QVERIFY(_wait([&] { return t::findAllByText(_tab, "No data for this period").size() == 2; }));
         QVERIFY(!_tab->heatmap());
         const QList<QWidget*> peaks = _tab->findChildren<QWidget*>("anOpsPeak");
         QCOMPARE(peaks.size(), 1);
