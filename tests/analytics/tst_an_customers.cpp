@@ -4,6 +4,7 @@
 // the new chip selected at once, the desktop head first and its button scrolling the churn title
 // to the top, rows opening the customer, the service's bad data, and offline use.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -247,34 +248,12 @@ private slots:
         static const QStringList pure{"segments", "ratingAcrossSegments", "names", "lastVisitDays", "cohortCells",
                                       "lastSixCohorts", "retention", "nothingAttachedScrollsNothing"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_now);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _now.toUTC().toString(Qt::ISODateWithMs)}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        QVERIFY(testing::startSignedIn(_app, _plugins, _now));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // Another window reloads with its chip selected at once; the selected chip reloads too. No

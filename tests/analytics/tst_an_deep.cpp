@@ -5,6 +5,7 @@
 // that opens a customer, zero segments that stay inert, channels of no revenue, the concentration
 // warning, rows without ids, and the previous period's line shorter and longer than the current.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -208,35 +209,12 @@ private slots:
     void init() {
         static const QStringList pure{"concentration", "fold", "bestsellerShares", "headline", "daysUntil"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_deepNow);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _deepNow.toUTC().toString(Qt::ISODateWithMs)}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        _seedReports();
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        QVERIFY(testing::startSignedIn(_app, _plugins, _deepNow, {}, [this] { _seedReports(); }));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // Every card over the demo year; the AI card's headline from the newest completed report, and

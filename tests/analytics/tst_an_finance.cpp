@@ -4,6 +4,7 @@
 // without expenses, a failed "pnl" on the phone leaving the header usable, the phone body over a
 // scripted answer, offline from the cache, and the server's profit and loss of the generated year.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -170,34 +171,12 @@ private slots:
         static const QStringList pure{"monthLabels", "breakEvenBars", "breakEven", "paymentsFold", "labels",
                                       "signColours"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_now);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _now.toUTC().toString(Qt::ISODateWithMs)}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        QVERIFY(testing::startSignedIn(_app, _plugins, _now));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // The period menu changes the window of both requests; the label follows.

@@ -4,6 +4,7 @@
 // once with its badges, a delete that hides its row, the replay in order, and after a pull to
 // refresh the added holiday once.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -119,36 +120,15 @@ private slots:
 
     void init() {
         if (QString::fromUtf8(QTest::currentTestFunction()) == "dialog") return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_holNow);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _holNow.toUTC().toString(Qt::ISODateWithMs)}}};
+        QVERIFY(testing::startSignedIn(_app, _plugins, _holNow, [](dev::DevServer& s) {
             s.collection("org1", "custom-holidays") = QJsonArray{
                 QJsonObject{{"id", "hol-old"}, {"name", "Opening day"}, {"month", 3}, {"day", 20}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        }));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // By the days left, stable; a day that is no number counts as 0; colours by nearness.

@@ -6,6 +6,7 @@
 // tapped cell kept across a reload, phone to desktop loading once more and back not, failed order
 // stats beside answered stages, bad answers, and the tab offline.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -202,34 +203,12 @@ private slots:
     void init() {
         static const QStringList pure{"hours", "widths", "opacity", "selection", "aovChart", "totals"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_now);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _now.toUTC().toString(Qt::ISODateWithMs)}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        QVERIFY(testing::startSignedIn(_app, _plugins, _now));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // The server's operations and employees agree with the daily chart; the order stats count

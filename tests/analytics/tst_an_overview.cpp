@@ -5,6 +5,7 @@
 // good and bad answers (seven and six payment methods, sums of zero, no products, a funnel of
 // zero, unparsable dates and text numbers, one request refused), and a pick kept across a reload.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -183,34 +184,12 @@ private slots:
     void init() {
         static const QStringList pure{"windows", "shifts", "forward", "fold", "shares"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
-        _app = std::make_unique<testing::AppFixture>();
-        QVERIFY(_app->ok());
-        _plugins = std::make_unique<testing::PluginDoubles>();
-        _plugins->install();
-        SecureStore::setInstanceForTests(std::make_shared<MemorySecureStore>());
-        Session::resetForTests();
-        Store::resetForTests();
-        Clock::setForTests(_now);
-        _app->server().withData([](dev::DevServer& s) {
-            s.collection("", "dev_clock") =
-                QJsonArray{QJsonObject{{"id", "now"}, {"at", _now.toUTC().toString(Qt::ISODateWithMs)}}};
-            return 0;
-        });
-        await(Session::instance().signIn(_app->signIn()));
-        await(Session::instance().setLocation("loc1"));
-        Offline::instance().setLastWarmUp(Clock::now());
-        await(Store::instance().sync());
-        setLanguage("en");
+        QVERIFY(testing::startSignedIn(_app, _plugins, _now));
     }
 
     void cleanup() {
         _win.reset();
-        if (!_app) return;
-        Store::resetForTests();
-        Session::resetForTests();
-        SecureStore::setInstanceForTests(nullptr);
-        _plugins.reset();
-        _app.reset();
+        testing::stopSignedIn(_app, _plugins);
     }
 
     // Each preset of the menu asks its window; the label changes when its load has ended.
