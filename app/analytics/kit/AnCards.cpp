@@ -241,4 +241,16 @@ void LegendLine::paintEvent(QPaintEvent*) {
         p.fillRect(QRectF(i * (28.0 - 5.0) / 3.0, 0, 5, 3), color);
 }
 
+QWidget* panelRow(QWidget* a, int left, QWidget* b, int right) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 12);
+    h->setSpacing(12);
+    a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    h->addWidget(a, left);
+    h->addWidget(b, right);
+    return row;
+}
+
 } // namespace kestrova

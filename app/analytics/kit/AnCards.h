@@ -85,6 +85,10 @@ public:
 // The 52 × 52 box of the desktop figure cards: #EAF0FF, radius 12, the icon in the accent.
 QWidget* kpiIconBox(char16_t icon);
 
+// Two panels side by side in `left` : `right` parts of the width, equally high, 12 pixels apart
+// and 12 above the next row (the desktop heads of the tabs).
+QWidget* panelRow(QWidget* a, int left, QWidget* b, int right);
+
 // A legend sample of a chart line: 28 × 3 pixels in the accent, solid, or dashed as four 5 × 3
 // dashes spread over the width, the first at the start and the last at the end.
 class LegendLine : public QWidget {

@@ -5,6 +5,7 @@
 
 #include "analytics/AnDoors.h"
 #include "analytics/AnHelpers.h"
+#include "analytics/kit/AnCards.h"
 #include "analytics/kit/AnViews.h"
 #include "core/AnalyticsTheme.h"
 #include "core/Clock.h"
@@ -49,20 +50,6 @@ Panel* _cuTopPanel(QWidget* content, const char* name, int padding = 20) {
     auto* panel = new Panel(content, QMargins(padding, padding, padding, padding));
     panel->setObjectName(QString::fromUtf8(name));
     return panel;
-}
-
-// Two panels side by side in `left` : `right` parts of the width, equally high, 12 pixels apart
-// and 12 above the next row.
-QWidget* _cuTopRow(QWidget* a, int left, QWidget* b, int right) {
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 12);
-    h->setSpacing(12);
-    a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(a, left);
-    h->addWidget(b, right);
-    return row;
 }
 
 // A figure tile: the icon beside the label, the value below at 32 px, scaled down to fit.
@@ -478,8 +465,8 @@ QString retentionText(double percent) {
 }
 
 QList<QWidget*> customersPcTop(QWidget* context, const QJsonObject& data, int churnDays) {
-    return {_cuTopKpis(data), _cuTopRow(_cuTopCohorts(data), 3, _cuTopSegments(data), 2),
-            _cuTopRow(_cuTopRating(context, data), 3, _cuTopChurn(data, churnDays), 2)};
+    return {_cuTopKpis(data), panelRow(_cuTopCohorts(data), 3, _cuTopSegments(data), 2),
+            panelRow(_cuTopRating(context, data), 3, _cuTopChurn(data, churnDays), 2)};
 }
 
 } // namespace kestrova

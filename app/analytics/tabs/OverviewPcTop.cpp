@@ -49,20 +49,6 @@ QWidget* _pcTopPanel(QWidget* content, const char* name) {
     return panel;
 }
 
-// Two cards side by side in `left` : `right` parts of the width, equally high, 12 pixels apart
-// and 12 above the next row.
-QWidget* _pcTopRow(QWidget* a, int left, QWidget* b, int right) {
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 12);
-    h->setSpacing(12);
-    a->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(a, left);
-    h->addWidget(b, right);
-    return row;
-}
-
 // A legend's line sample: 18 × 3 pixels, solid or as three dashes.
 class PcTopLegendLine : public QWidget {
 public:
@@ -172,8 +158,8 @@ QList<QWidget*> AnalyticsOverviewTab::_pcTop() {
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(card, 1);
     }
-    return {kpis, _pcTopRow(_revenuePc(), 3, _categoriesPc(), 2),
-            _pcTopRow(_bestsellers(), 3, _aiInsight(), 2)};
+    return {kpis, panelRow(_revenuePc(), 3, _categoriesPc(), 2),
+            panelRow(_bestsellers(), 3, _aiInsight(), 2)};
 }
 
 QWidget* AnalyticsOverviewTab::_revenuePc() {
