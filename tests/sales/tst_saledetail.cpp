@@ -65,7 +65,10 @@ private slots:
 
     void loadingAndFailure() {
         start(860);
-        _f->app->server().script("GET", "/sales/nowhere", oneShot(dev::Script::Action::Delay));
+        // The answer is held long enough for the loading state to be seen on a busy machine.
+        dev::Script held = oneShot(dev::Script::Action::Delay);
+        held.delayMs = 2000;
+        _f->app->server().script("GET", "/sales/nowhere", held);
         SaleDetailScreen* screen = open("nowhere", "0");
         QVERIFY(screen);
         // While loading: the phone page titled "sale", without a print button.
