@@ -17,6 +17,7 @@
 #include "bouquets/tab/BouquetsPcView.h"
 #include "bouquets/tab/BouquetsScreen.h"
 #include "core/Api.h"
+#include "core/BouquetTheme.h"
 #include "core/Format.h"
 #include "core/Offline.h"
 #include "core/SecureStore.h"
@@ -211,11 +212,11 @@ private slots:
                 const double cost = bouquetCost(rows[i].value("recipe"));
                 QVERIFY(cost > 10000);
                 QCOMPARE(t::textOf(diff), formatMoney(10000 - cost, "UZS"));
-                QCOMPARE(diff->color(), QColor(0xB4, 0x23, 0x18));
+                QCOMPARE(diff->color(), bouquetTabColors().differenceDown);
             }
             if (id == "bl2") {
                 QCOMPARE(t::textOf(diff), formatMoney(0.0, "UZS"));
-                QCOMPARE(diff->color(), QColor(0x02, 0x7A, 0x48));
+                QCOMPARE(diff->color(), bouquetTabColors().differenceUp);
             }
             if (rows[i].value("availableCount").toDouble() <= 0) {
                 QCOMPARE(pill->tone(), Tone::danger);
