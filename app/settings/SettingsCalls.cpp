@@ -4,8 +4,15 @@
 #include "core/ApiException.h"
 #include "core/CurrencyRates.h"
 #include "core/Json.h"
+#include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Theme.h"
+
+#include <engine/Channels.h>
+#include <engine/MethodChannel.h>
+
+#include <QDebug>
+#include <QVariantMap>
 
 namespace kestrova {
 
@@ -46,6 +53,27 @@ QColor parseHexColour(const QJsonValue& text) {
 QColor parseHexColour(const QJsonValue& text, const QColor& fallback) {
     if (!text.isString()) return fallback;
     return currencyColor(text.toString(), fallback);
+}
+
+QCoro::Task<std::optional<PickedImage>> pickGalleryImage(int maxWidth, int quality, QString fallbackName,
+                                                         QString what) {
+    PickedImage picked;
+    try {
+        const QVariantMap args{{QStringLiteral("source"), QStringLiteral("gallery")},
+                               {QStringLiteral("maxWidth"), maxWidth},
+                               {QStringLiteral("quality"), quality}};
+        auto call =
+            platform::channel(engine::channels::imagePicker)->invokeMethod(QStringLiteral("pickImage"), args);
+        const QVariant answer = co_await std::move(call);
+        if (answer.isNull() || !answer.isValid()) co_return std::nullopt; // nothing picked
+        const QVariantMap image = answer.toMap();
+        picked.bytes = image.value(QStringLiteral("bytes")).toByteArray();
+        picked.fileName = image.value(QStringLiteral("name")).toString().section(u'/', -1);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << what << ": picking failed:" << e.what();
+    }
+    if (picked.fileName.isEmpty()) picked.fileName = fallbackName;
+    co_return picked;
 }
 
 } // namespace kestrova

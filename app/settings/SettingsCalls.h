@@ -3,6 +3,7 @@
 // What the settings tabs share around their service calls: whether an answer still belongs to the
 // shop it was asked for, and the test that a write was answered with what the tab expects.
 
+#include <QByteArray>
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -10,6 +11,8 @@
 #include <QString>
 
 #include <QCoroTask>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -44,5 +47,15 @@ QString settingIdOf(const QJsonValue& value);
 // whatever `fallback` is. The currency amounts elsewhere read their colours the same way.
 QColor parseHexColour(const QJsonValue& text);
 QColor parseHexColour(const QJsonValue& text, const QColor& fallback);
+
+// An image picked from the gallery for an upload: its bytes, empty when the file could not be read
+// or the picker failed (logged under `what`), and its file name without folders, `fallbackName`
+// when it has none. No value when nothing was picked.
+struct PickedImage {
+    QByteArray bytes;
+    QString fileName;
+};
+QCoro::Task<std::optional<PickedImage>> pickGalleryImage(int maxWidth, int quality, QString fallbackName,
+                                                         QString what);
 
 } // namespace kestrova

@@ -6,7 +6,6 @@
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
-#include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
@@ -22,7 +21,6 @@
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
 
-#include <engine/Channels.h>
 #include <engine/MethodChannel.h>
 
 #include <QBoxLayout>
@@ -230,28 +228,16 @@ QCoro::Task<> ShopTab::_setAlerts(bool value) {
 QCoro::Task<> ShopTab::_uploadLogo() {
     ui::Guard guard(this);
     const ShopStamp shop = ShopStamp::now();
-    QByteArray bytes;
-    QString fileName;
-    try {
-        const QVariantMap args{{QStringLiteral("source"), QStringLiteral("gallery")},
-                               {QStringLiteral("maxWidth"), _shopLogoMaxWidth},
-                               {QStringLiteral("quality"), _shopLogoQuality}};
-        auto call =
-            platform::channel(engine::channels::imagePicker)->invokeMethod(QStringLiteral("pickImage"), args);
-        const QVariant picked = co_await std::move(call);
-        if (!guard || picked.isNull() || !picked.isValid()) co_return; // nothing picked
-        const QVariantMap image = picked.toMap();
-        bytes = image.value(QStringLiteral("bytes")).toByteArray();
-        fileName = image.value(QStringLiteral("name")).toString();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "shop logo: picking failed:" << e.what();
-    }
-    if (!guard) co_return;
-    if (bytes.isEmpty()) {
+    auto pick = pickGalleryImage(_shopLogoMaxWidth, _shopLogoQuality, QStringLiteral("logo.jpg"),
+                                 QStringLiteral("shop logo"));
+    const std::optional<PickedImage> picked = co_await std::move(pick);
+    if (!guard || !picked) co_return;
+    if (picked->bytes.isEmpty()) {
         toast(this, kestrova::tr("photo_failed"), true);
         co_return;
     }
-    if (fileName.isEmpty()) fileName = QStringLiteral("logo.jpg");
+    const QByteArray& bytes = picked->bytes;
+    const QString& fileName = picked->fileName;
     try {
         auto request = Api::instance().upload(_shopOrgPath + QStringLiteral("/logo"), bytes, fileName);
         const QJsonObject answer = expectRecord(co_await std::move(request));

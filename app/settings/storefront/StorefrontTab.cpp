@@ -287,28 +287,16 @@ void StorefrontTab::_setSaving(bool saving) {
 
 QCoro::Task<> StorefrontTab::_uploadImage(QString path, QString key) {
     ui::Guard guard(this);
-    QByteArray bytes;
-    QString fileName;
-    try {
-        const QVariantMap args{{QStringLiteral("source"), QStringLiteral("gallery")},
-                               {QStringLiteral("maxWidth"), _storefrontImageMaxWidth},
-                               {QStringLiteral("quality"), _storefrontImageQuality}};
-        auto call =
-            platform::channel(engine::channels::imagePicker)->invokeMethod(QStringLiteral("pickImage"), args);
-        const QVariant picked = co_await std::move(call);
-        if (!guard || picked.isNull() || !picked.isValid()) co_return; // nothing picked
-        const QVariantMap image = picked.toMap();
-        bytes = image.value(QStringLiteral("bytes")).toByteArray();
-        fileName = image.value(QStringLiteral("name")).toString().section(u'/', -1);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "storefront image: picking failed:" << e.what();
-    }
-    if (!guard) co_return;
-    if (bytes.isEmpty()) {
+    auto pick = pickGalleryImage(_storefrontImageMaxWidth, _storefrontImageQuality,
+                                 QStringLiteral("image.jpg"), QStringLiteral("storefront image"));
+    const std::optional<PickedImage> picked = co_await std::move(pick);
+    if (!guard || !picked) co_return;
+    if (picked->bytes.isEmpty()) {
         toast(this, kestrova::tr("photo_failed"), true);
         co_return;
     }
-    if (fileName.isEmpty()) fileName = QStringLiteral("image.jpg");
+    const QByteArray& bytes = picked->bytes;
+    const QString& fileName = picked->fileName;
     try {
         auto request = Api::instance().upload(path, bytes, fileName);
         const QJsonObject answer = expectRecord(co_await std::move(request));
