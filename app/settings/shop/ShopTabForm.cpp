@@ -1,6 +1,7 @@
 // The views of the shop tab: the profile card with the logo row and the drop-downs, the till card
 // and the receipt preview. What they change goes through the tab's state and its writes.
 
+#include "settings/SettingsImage.h"
 #include "settings/shop/ShopTab.h"
 
 #include "core/Async.h"
@@ -32,52 +33,6 @@ constexpr int _shopLabelWidth = 220;
 constexpr int _shopPreviewWidth = 480;
 constexpr int _shopLogoSide = 96;
 constexpr int _shopPaperChars = 48;
-
-// The stored logo. Box model: 96 square, corners of 12; the image (its full address) covers the
-// box, cropped about its centre; the page background while it loads, with an image icon in grey
-// when it cannot be loaded.
-class ShopLogoImage : public QWidget {
-public:
-    explicit ShopLogoImage(const QString& url) : _address(imageUrlOf(url)) {
-        setObjectName("shopLogoImage");
-        setFixedSize(_shopLogoSide, _shopLogoSide);
-        ThumbImages& images = ThumbImages::instance();
-        _state = images.request(_address, &_image);
-        if (_state == ThumbImages::State::Loading)
-            connect(&images, &ThumbImages::finished, this, [this](const QString& u) {
-                if (u != _address || _state != ThumbImages::State::Loading) return;
-                _state = ThumbImages::instance().request(_address, &_image);
-                if (_state != ThumbImages::State::Loaded) _state = ThumbImages::State::Failed;
-                update();
-            });
-    }
-    bool failed() const { return _state == ThumbImages::State::Failed; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box(rect());
-        p.setClipPath(ui::roundedPath(box, ui::Radii::all(12), layoutDirection()));
-        if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-            const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-            const QSizeF part(box.width() / scale, box.height() / scale);
-            p.drawImage(
-                box, _image,
-                QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2),
-                       part));
-            return;
-        }
-        p.fillRect(box, theme().colors.pageBackground);
-        if (failed()) ui::paintIcon(p, box, ui::icons::image, 32, theme().colors.textSecondary);
-    }
-
-private:
-    QString _address;
-    ThumbImages::State _state = ThumbImages::State::Failed;
-    QImage _image;
-};
 
 QWidget* _shopDivider(int height) {
     auto* holder = new QWidget;
@@ -276,11 +231,13 @@ void ShopTab::_syncLive() {
     const QString phone = _phoneField->text();
     const bool hasLogo = _logoUrl && !_logoUrl->isEmpty();
     // The stored logo stays as it is; the letter tile follows every keystroke.
-    if (!hasLogo || !dynamic_cast<ShopLogoImage*>(_logoTile.data())) {
+    if (!hasLogo || !dynamic_cast<SettingsImage*>(_logoTile.data())) {
         if (_logoTile) ui::discard(_logoTile);
         QWidget* tile;
         if (hasLogo) {
-            tile = new ShopLogoImage(*_logoUrl);
+            // The stored logo: 96 square, corners of 12, an image icon when it cannot be loaded.
+            tile = new SettingsImage(*_logoUrl, QSize(_shopLogoSide, _shopLogoSide), 12, true);
+            tile->setObjectName("shopLogoImage");
         } else {
             tile = new ProductThumb(QString(), name, 12);
             tile->setObjectName("shopLogoLetter");

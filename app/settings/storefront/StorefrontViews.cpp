@@ -4,6 +4,8 @@
 
 #include "settings/storefront/Storefront.h"
 
+#include "settings/SettingsImage.h"
+
 #include "settings/tags/NamedColors.h"
 
 #include "core/Async.h"
@@ -46,55 +48,6 @@ QWidget* _sfDivider(int height) {
     box->addWidget(new ui::Divider);
     return holder;
 }
-
-// A stored image (its full address) covering a box, cropped about its centre, with rounded
-// corners. While it loads the page background shows; when it cannot be loaded, an image icon in
-// grey, or nothing at all where the box is only decoration.
-class StorefrontImage : public QWidget {
-public:
-    StorefrontImage(const QString& url, QSize size, int radius, bool placeholder)
-        : _address(imageUrlOf(url)), _radius(radius), _placeholder(placeholder) {
-        setFixedSize(size);
-        ThumbImages& images = ThumbImages::instance();
-        _state = images.request(_address, &_image);
-        if (_state == ThumbImages::State::Loading)
-            connect(&images, &ThumbImages::finished, this, [this](const QString& u) {
-                if (u != _address || _state != ThumbImages::State::Loading) return;
-                _state = ThumbImages::instance().request(_address, &_image);
-                if (_state != ThumbImages::State::Loaded) _state = ThumbImages::State::Failed;
-                update();
-            });
-    }
-    bool failed() const { return _state == ThumbImages::State::Failed; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box(rect());
-        p.setClipPath(ui::roundedPath(box, ui::Radii::all(_radius), layoutDirection()));
-        if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-            const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-            const QSizeF part(box.width() / scale, box.height() / scale);
-            p.drawImage(
-                box, _image,
-                QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2),
-                       part));
-            return;
-        }
-        if (failed() && !_placeholder) return;
-        p.fillRect(box, theme().colors.pageBackground);
-        if (failed()) ui::paintIcon(p, box, ui::icons::image, 32, theme().colors.textSecondary);
-    }
-
-private:
-    QString _address;
-    int _radius;
-    bool _placeholder;
-    ThumbImages::State _state = ThumbImages::State::Failed;
-    QImage _image;
-};
 
 // The upload tile of an image row. Box model: 128 by 112, #F7F8FA with a 1-pixel border and
 // corners of 12; the upload icon (24) over the label (14 px, grey), centred together.
@@ -365,7 +318,7 @@ void StorefrontTab::_syncPreview() {
     const QJsonValue logo = _org.value("logoUrl");
     QWidget* mark;
     if (logo.isString() && !logo.toString().isEmpty()) {
-        mark = new StorefrontImage(logo.toString(), QSize(48, 48), 8, false);
+        mark = new SettingsImage(logo.toString(), QSize(48, 48), 8, false);
         mark->setObjectName("sfPreviewLogo");
     } else {
         mark = new ProductThumb(QString(), title, 8);
@@ -449,7 +402,7 @@ void StorefrontTab::_sync() {
         const QString key = it.key();
         const QString path = _imagePaths.value(key);
         auto* image =
-            new StorefrontImage(url.toString(), QSize(_imageWidths.value(key), _sfImageHeight), 12, true);
+            new SettingsImage(url.toString(), QSize(_imageWidths.value(key), _sfImageHeight), 12, true);
         image->setObjectName("sfImage_" + key);
         auto* close = new ui::IconButton(ui::icons::close, {}, image);
         close->setObjectName("sfRemove_" + key);
