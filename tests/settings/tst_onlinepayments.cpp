@@ -313,6 +313,19 @@ private slots:
         QVERIFY(!Session::instance().org().contains("click"));
     }
 
+    // The form of one shop never writes its keys into the next one signed in.
+    void anotherShopGetsNothing() {
+        _fakeSecrets();
+        _open();
+        _f->signIn("org2");
+        QVERIFY(AppFixture::settle([] { return Api::inFlightForTests() == 0; }));
+        QVERIFY(t::click(t::findByName(_tab, "onlineSave")));
+        // A save would be on its way now: the write goes out before its first wait.
+        QCOMPARE(Api::inFlightForTests(), 0);
+        QVERIFY(!_tab->isSaving());
+        QCOMPARE(_patches(), 0);
+    }
+
     void neverCachedNorQueued() {
         QVERIFY(!Offline::cacheable(OnlinePaymentsTab::path()));
         QVERIFY(!Offline::queueable(OnlinePaymentsTab::path()));

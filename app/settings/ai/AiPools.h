@@ -6,6 +6,8 @@
 // and Save writes the three keys of the shop's feature. Which feature is offered follows the
 // session's store type at every build, never the record loaded.
 
+#include "settings/SettingsCalls.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QPointer>
@@ -65,6 +67,7 @@ private:
 
     static QString _type();
 
+    ShopStamp _shop; // the session and shop the page was opened in
     QJsonObject _org;
     ui::TextField* _tryonFree;
     ui::TextField* _bouquetFree;

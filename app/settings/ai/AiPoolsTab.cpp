@@ -90,7 +90,7 @@ QString AiPoolsTab::_type() {
     return type.isString() ? type.toString() : jsonValueText(type);
 }
 
-AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent) {
+AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now()) {
     setObjectName("aiPoolsTab");
     _tryonFree = _aiFreeField("aiTryonFree");
     _bouquetFree = _aiFreeField("aiBouquetFree");
@@ -106,7 +106,7 @@ AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent) {
     _stack->addWidget(_aiCentred(spinner));
     // The shop profile can change the store type while the page is open.
     connect(&Session::instance(), &Notifier::changed, this, [this] {
-        if (!_loading && groupOf(_type()) != _built) _build();
+        if (!_loading && _shop.current() && groupOf(_type()) != _built) _build();
     });
     spawn(_load(), "ai features load");
 }
@@ -117,6 +117,7 @@ QCoro::Task<> AiPoolsTab::_load() {
         auto request = Api::instance().get(_aiOrgPath);
         const QJsonObject org = expectRecord(co_await std::move(request));
         if (!guard) co_return;
+        if (!_shop.current()) throw ApiException(0, QStringLiteral("The shop changed during the read"));
         _org = org;
         _tryonFree->setText(_aiCountText(org.value("tryonFreePerCustomer"), _aiTryonFreeDefault));
         _bouquetFree->setText(_aiCountText(org.value("bouquetFreePerCustomer"), _aiBouquetFreeDefault));
@@ -239,7 +240,8 @@ int AiPoolsTab::_number(ui::TextField* field) {
 }
 
 QCoro::Task<> AiPoolsTab::_save() {
-    if (_saving) co_return;
+    // What the page loaded belongs to the shop it was opened in, never to the next one.
+    if (_saving || !_shop.current()) co_return;
     const Group group = groupOf(_type());
     QJsonObject body;
     if (group == Group::TryOn) {

@@ -87,6 +87,15 @@ QWidget* _dataSpace(int height) {
     return gap;
 }
 
+// A line of the storage card. Its least height is that of its natural width: the kit's row would
+// claim its height at a width of a few pixels, which makes the page scroll with nothing below.
+InfoRow* _dataInfoRow(const QString& label, const QString& value, const char* objectName) {
+    auto* row = new InfoRow(label, value);
+    row->setObjectName(QString::fromUtf8(objectName));
+    row->setMinimumHeight(row->sizeHint().height());
+    return row;
+}
+
 // A byte figure of the answer: a number, null or absent counting as 0.
 double _dataFigure(const QJsonValue& v) {
     return v.isDouble() ? v.toDouble() : 0;
@@ -194,10 +203,18 @@ QWidget* DataTab::_kindRow(const QString& kind) {
     connect(button, &QAbstractButton::clicked, this, [this, kind] {
         if (!_exporting) spawn(_export(kind), "export " + kind);
     });
-    row->addWidget(button);
     auto* spinner = new ui::Spinner(18, 2);
     spinner->setObjectName("dataExporting_" + kind);
-    row->addWidget(spinner, 0, Qt::AlignVCenter);
+    // One slot for both, the button's size: the box keeps its height while the spinner shows.
+    auto* slot = new QWidget;
+    auto* inSlot = new QHBoxLayout(slot);
+    inSlot->setContentsMargins(0, 0, 0, 0);
+    inSlot->setSpacing(0);
+    inSlot->addStretch(1);
+    inSlot->addWidget(spinner, 0, Qt::AlignVCenter);
+    inSlot->addWidget(button);
+    slot->setFixedSize(button->sizeHint());
+    row->addWidget(slot, 0, Qt::AlignVCenter);
     _buttons.insert(kind, button);
     _spinners.insert(kind, spinner);
     return holder;
@@ -261,19 +278,13 @@ void DataTab::_syncStorage() {
         _storageBox->addWidget(bar);
     }
     _storageBox->addWidget(_dataSpace(16));
-    auto* productImages =
-        new InfoRow(kestrova::tr("v3_storage_products"), _bytes(_dataFigure(breakdown.value("productImagesBytes"))));
-    productImages->setObjectName("dataProductImages");
-    _storageBox->addWidget(productImages);
-    auto* orgImages = new InfoRow(kestrova::tr("v3_storage_org"), _bytes(_dataFigure(breakdown.value("orgImagesBytes"))));
-    orgImages->setObjectName("dataOrgImages");
-    _storageBox->addWidget(orgImages);
+    _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_products"),
+                                        _bytes(_dataFigure(breakdown.value("productImagesBytes"))), "dataProductImages"));
+    _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_org"),
+                                        _bytes(_dataFigure(breakdown.value("orgImagesBytes"))), "dataOrgImages"));
     const QJsonValue count = s.value("productCount");
-    if (!count.isUndefined() && !count.isNull()) {
-        auto* products = new InfoRow(kestrova::tr("products"), jsonValueText(count));
-        products->setObjectName("dataProductCount");
-        _storageBox->addWidget(products);
-    }
+    if (!count.isUndefined() && !count.isNull())
+        _storageBox->addWidget(_dataInfoRow(kestrova::tr("products"), jsonValueText(count), "dataProductCount"));
 }
 
 QCoro::Task<> DataTab::_loadStorage() {

@@ -7,6 +7,8 @@
 // unless "show keys" is on, and give nothing to copy or cut while they do. What is read only
 // fills the fields; the session, the till's data and the shop record never see it.
 
+#include "settings/SettingsCalls.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -57,6 +59,7 @@ private:
     bool _masked(QObject* editor) const;
     QString _scrubbed(QString message) const;
 
+    ShopStamp _shop; // the session and shop the page was opened in
     ui::TextField* _clickMerchant;
     ui::TextField* _clickService;
     ui::TextField* _clickSecret;

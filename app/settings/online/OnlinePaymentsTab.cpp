@@ -83,7 +83,7 @@ QJsonObject OnlinePaymentsTab::body(const QString& clickMerchant, const QString&
     return QJsonObject{{"click", click}, {"payme", payme}};
 }
 
-OnlinePaymentsTab::OnlinePaymentsTab(QWidget* parent) : QWidget(parent) {
+OnlinePaymentsTab::OnlinePaymentsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now()) {
     setObjectName("onlinePaymentsTab");
     _clickMerchant = _onlineField("onlineClickMerchant");
     _clickService = _onlineField("onlineClickService");
@@ -213,14 +213,13 @@ void OnlinePaymentsTab::_fill(const QJsonObject& settings) {
 
 QCoro::Task<> OnlinePaymentsTab::_load() {
     ui::Guard guard(this);
-    const ShopStamp shop = ShopStamp::now();
     try {
         // Past the response cache both ways: the answer carries the secret keys.
         auto request = Api::instance().get(path(), {}, false);
         const QJsonObject settings = expectRecord(co_await std::move(request));
         if (!guard) co_return;
         // Another shop's keys are never shown in this one's form.
-        if (!shop.current()) throw ApiException(0, QStringLiteral("The shop changed during the read"));
+        if (!_shop.current()) throw ApiException(0, QStringLiteral("The shop changed during the read"));
         _fill(settings);
     } catch (const ApiException& e) {
         if (!guard) co_return;
@@ -243,7 +242,8 @@ QCoro::Task<> OnlinePaymentsTab::_load() {
 }
 
 QCoro::Task<> OnlinePaymentsTab::_save() {
-    if (_saving) co_return;
+    // One shop's keys are never written to another: the form belongs to the shop it was opened in.
+    if (_saving || !_shop.current()) co_return;
     const QJsonObject write = body(_clickMerchant->text(), _clickService->text(), _clickSecret->text(),
                                    _paymeMerchant->text(), _paymeSecret->text());
     ui::Guard guard(this);
