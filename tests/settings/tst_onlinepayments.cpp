@@ -230,6 +230,7 @@ private slots:
         _open();
         _f->server().script("PATCH", "/organizations/me/payment-settings", delay(600));
         QVERIFY(t::click(t::findByName(_tab, "onlineSave")));
+        QCOMPARE(Api::inFlightForTests(), 1); // on its way as soon as pressed
         QVERIFY(t::waitUntil([&] { return _tab->isSaving(); }));
         QVERIFY(!t::findByName(_tab, "onlineSave")->isEnabled());
         QVERIFY(!t::click(t::findByName(_tab, "onlineSave")));
