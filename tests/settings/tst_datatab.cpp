@@ -246,6 +246,29 @@ private slots:
         QVERIFY(_button("sales")->isEnabled());
     }
 
+    // A link left under the spreadsheet's name in the shared temporary folder is not followed:
+    // what it points to stays as it was.
+    void aLinkInThePlaceOfTheFileIsNotFollowed() {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("keep.txt");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("mine");
+        }
+        QVERIFY(QFile::link(target, DataTab::exportPath("customers")));
+        _open();
+        QVERIFY(t::click(_button("customers")));
+        QVERIFY(t::waitUntil([&] { return toastIsError(_tab); }));
+        QCOMPARE(toastText(_tab), kestrova::tr("export_file_failed"));
+        QVERIFY(t::waitUntil([&] { return _idle(); }));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("mine"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+        QVERIFY(_plugins->shared.isEmpty());
+    }
+
     void failedShareGivesTheButtonsBack() {
         _plugins->registry.channel(engine::channels::share)
             ->setMethodCallHandler([](const engine::MethodCall&, engine::MethodResult r) {

@@ -46,9 +46,10 @@ ui::TextField* _aiFreeField(const char* objectName) {
     return f;
 }
 
-// The text a stored count shows: a number without a decimal part when it has none.
+// The text a stored count shows: a number without a decimal part when it has none; the default
+// while the record has none (a null included).
 QString _aiCountText(const QJsonValue& v, int fallback) {
-    if (v.isUndefined()) return QString::number(fallback);
+    if (v.isUndefined() || v.isNull()) return QString::number(fallback);
     if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
     return jsonValueText(v);
 }

@@ -27,6 +27,7 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 #include <QVariantMap>
@@ -104,6 +105,12 @@ double _dataFigure(const QJsonValue& v) {
 // Writes the spreadsheet whole or not at all, readable by the user alone: a temporary file beside
 // it takes the bytes and is renamed into place; a failed write leaves no file of this attempt.
 void _dataWriteFile(const QString& path, const QByteArray& bytes) {
+    // The temporary folder is everyone's: a link left under the spreadsheet's name would have the
+    // file written wherever it points. It is not followed.
+    if (QFileInfo(path).isSymLink()) {
+        qWarning().noquote() << "export:" << path << "is a link; not written";
+        throw DataLocalFailure{kestrova::tr("export_file_failed")};
+    }
     QSaveFile file(path);
     const auto fail = [&file, &path](const char* step) {
         qWarning().noquote() << "export:" << step << path << "failed:" << file.errorString();
