@@ -318,10 +318,9 @@ QWidget* DashboardPc::_ordersCard() {
     } else {
         const QColor accent = analyticsColors().accent;
         for (const QJsonObject& order : _figures.todayOrders) {
-            auto* number = new ui::ElidedLabel(jsonValueText(order.value("number")),
-                                               theme().text.bodyMedium.withWeight(600).withColor(accent));
-            auto* delivery = new ui::ElidedLabel(_deliveryCell(order),
-                                                 theme().text.bodyMedium.withColor(analyticsColors().grey));
+            auto* number =
+                new ui::ElidedLabel(jsonValueText(order.value("number")), TextStyle{14, 20, 600, accent, {}});
+            auto* delivery = new ui::ElidedLabel(_deliveryCell(order), TextStyle{14, 20, 400, analyticsColors().grey, {}});
             auto* pill = orderStatusPill(jsonValueText(order.value("status")));
             pill->setFitToWidth(true);
             auto* tile = new TableRowTile(

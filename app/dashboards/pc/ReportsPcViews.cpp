@@ -338,7 +338,7 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
         strip->setObjectName(QStringLiteral("reportsPcFigures"));
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 8);
-        row->setSpacing(28);
+        row->setSpacing(20);
         const auto tile = [&](const QString& label, const QString& value, int size, const char* name) {
             auto* box = new QWidget;
             auto* t = new QVBoxLayout(box);
