@@ -357,6 +357,41 @@ private slots:
         QCOMPARE(pc->loadsEnded(), 2);
     }
 
+    // The development server's order list: a delivery window with its start after its end is
+    // refused; "total" counts every match, past the limit.
+    void serverOrdersList() {
+        start();
+        const auto status = [](QCoro::Task<QJsonValue> t, QJsonObject* body = nullptr) {
+            try {
+                await(std::move(t));
+            } catch (const ApiException& e) {
+                if (body) *body = e.body().toObject();
+                return e.status();
+            }
+            return 200;
+        };
+        QJsonObject refusal;
+        QCOMPARE(status(Api::instance().get("/orders",
+                                            {{"deliveryDateFrom", "2026-12-18T00:00:00.000Z"},
+                                             {"deliveryDateTo", "2026-12-17T00:00:00.000Z"}},
+                                            false),
+                        &refusal),
+                 400);
+        QCOMPARE(refusal.value("statusCode").toInt(), 400);
+        QVERIFY(!refusal.value("message").toString().isEmpty());
+        QCOMPARE(status(Api::instance().get("/orders", {{"deliveryDateFrom", "soon"}}, false)), 400);
+        const QJsonObject open =
+            await(Api::instance().get("/orders", {{"openOnly", "true"}, {"limit", 2}}, false)).toObject();
+        QCOMPARE(open.value("data").toArray().size(), 2);
+        QCOMPARE(open.value("total").toInt(), 5);
+        const QJsonObject day = await(Api::instance().get("/orders",
+                                                          {{"deliveryDateFrom", "2026-12-16T00:00:00.000Z"},
+                                                           {"deliveryDateTo", "2026-12-16T23:59:59.000Z"}},
+                                                          false))
+                                    .toObject();
+        QCOMPARE(day.value("total").toInt(), 2);
+    }
+
 private:
     void start(const std::optional<QJsonArray>& permissions = std::nullopt) {
         _f = std::make_unique<DashFixture>();
