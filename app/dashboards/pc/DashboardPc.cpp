@@ -63,8 +63,8 @@ void DashboardPc::setSummary(const QJsonObject& summary, quint64 revision) {
     if (revision == _revision) return;
     _summary = summary;
     _revision = revision;
+    // The page is built again when the reads have ended, with the new summary's figures too.
     spawn(_load(), QStringLiteral("desktop dashboard load"));
-    scheduleRefresh();
 }
 
 // ---- rules ----
@@ -194,32 +194,38 @@ QCoro::Task<> DashboardPc::_load() {
         auto planRead = inventory
                             ? _get(QStringLiteral("/analytics/inventory-planning"), QJsonObject{{"lookbackDays", 30}})
                             : none();
-        const std::optional<QJsonValue> a1 = co_await std::move(todayRead);
-        const std::optional<QJsonValue> a2 = co_await std::move(weekRead);
-        const std::optional<QJsonValue> a3 = co_await std::move(chartRead);
-        const std::optional<QJsonValue> a4 = co_await std::move(todayOrdersRead);
-        const std::optional<QJsonValue> a5 = co_await std::move(openRead);
-        const std::optional<QJsonValue> a6 = co_await std::move(inquiriesRead);
-        const std::optional<QJsonValue> a7 = co_await std::move(planRead);
+        Answers a;
+        a.today = co_await std::move(todayRead);
+        a.week = co_await std::move(weekRead);
+        a.chart = co_await std::move(chartRead);
+        a.todayOrders = co_await std::move(todayOrdersRead);
+        a.openOrders = co_await std::move(openRead);
+        a.inquiries = co_await std::move(inquiriesRead);
+        a.plan = co_await std::move(planRead);
         if (!guard || Session::instance().generation() != generation) co_return;
-        const auto value = [](const std::optional<QJsonValue>& a) { return a.value_or(QJsonValue()); };
-        Figures f;
-        f.today = asMap(value(a1));
-        f.week = asMap(value(a2));
-        f.weekRows = asList(value(a3));
-        const std::optional<QJsonObject> todayOrders = asMap(value(a4));
-        if (todayOrders) {
-            f.todayOrders = asList(todayOrders->value("data"));
-            f.todayOrderTotal = _dashPcCount(todayOrders->value("total"));
-        }
-        if (const auto open = asMap(value(a5))) f.openOrders = asList(open->value("data"));
-        if (const auto unread = asMap(value(a6))) f.unreadInquiries = _dashPcCount(unread->value("count"));
-        f.lowStock = _lowStock(asMap(value(a7)));
-        _figures = std::move(f);
+        _take(a);
     } catch (const std::exception&) {
         // Not an answer of the service: the page keeps what the last load brought.
         if (!guard) co_return;
+        ++_loadsEnded;
+        scheduleRefresh();
     }
+}
+
+void DashboardPc::_take(const Answers& a) {
+    const auto value = [](const std::optional<QJsonValue>& v) { return v.value_or(QJsonValue()); };
+    Figures f;
+    f.today = asMap(value(a.today));
+    f.week = asMap(value(a.week));
+    f.weekRows = asList(value(a.chart));
+    if (const auto todayOrders = asMap(value(a.todayOrders))) {
+        f.todayOrders = asList(todayOrders->value("data"));
+        f.todayOrderTotal = _dashPcCount(todayOrders->value("total"));
+    }
+    if (const auto open = asMap(value(a.openOrders))) f.openOrders = asList(open->value("data"));
+    if (const auto unread = asMap(value(a.inquiries))) f.unreadInquiries = _dashPcCount(unread->value("count"));
+    f.lowStock = _lowStock(asMap(value(a.plan)));
+    _figures = std::move(f);
     ++_loadsEnded;
     scheduleRefresh();
 }

@@ -49,6 +49,18 @@ public:
         qint64 lowStock = 0;
     };
 
+    // The answers of one load, in the order of the requests; none for a read that failed or was
+    // not sent.
+    struct Answers {
+        std::optional<QJsonValue> today;
+        std::optional<QJsonValue> week;
+        std::optional<QJsonValue> chart;
+        std::optional<QJsonValue> todayOrders;
+        std::optional<QJsonValue> openOrders;
+        std::optional<QJsonValue> inquiries;
+        std::optional<QJsonValue> plan;
+    };
+
     // The unpaid open orders: how many, and what is left to pay on them.
     struct Unpaid {
         int count = 0;
@@ -65,6 +77,8 @@ public:
     // One load of the page's own answers; ends when its state is set.
     QCoro::Task<> load() { return _load(); }
     const Figures& figures() const { return _figures; }
+    // What a load ends with: the state read from its answers, and the page built again.
+    void _take(const Answers& answers);
     int loadsEnded() const { return _loadsEnded; }
 
     // ---- the page's rules, pure ----
