@@ -21,7 +21,6 @@
 #include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"
 #include "shell/kit/Table.h"
-#include "ui/FlowLayout.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
@@ -34,6 +33,7 @@
 #include <QPainterPath>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -83,6 +83,61 @@ private:
 
     QWidget* _value;
     QWidget* _mark;
+    QGridLayout* _grid;
+    bool _wide = true;
+};
+
+// The greeting row: the words at the start and the actions at the end of one line, 16 pixels
+// apart at least; where both do not fit, the actions go 12 pixels below the words.
+class DashPcSpread : public QWidget {
+public:
+    DashPcSpread(QWidget* start, QWidget* end) : _start(start), _end(end) {
+        _grid = new QGridLayout(this);
+        _grid->setContentsMargins(0, 0, 0, 0);
+        // The row decides its arrangement from the width it gets; the grid asks for no minimum.
+        _grid->setSizeConstraint(QLayout::SetNoConstraint);
+        _place(true);
+    }
+    QSize minimumSizeHint() const override {
+        const QSize a = _start->minimumSizeHint();
+        const QSize b = _end ? _end->sizeHint() : QSize();
+        return QSize(std::max(a.width(), b.width()), a.height() + (_end ? 12 + b.height() : 0));
+    }
+    QSize sizeHint() const override {
+        const QSize a = _start->sizeHint();
+        const QSize b = _end ? _end->sizeHint() : QSize();
+        if (_wide) return QSize(a.width() + (_end ? 16 + b.width() : 0), std::max(a.height(), b.height()));
+        return QSize(std::max(a.width(), b.width()), a.height() + 12 + b.height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        const bool wide = !_end || width() >= _start->sizeHint().width() + 16 + _end->sizeHint().width();
+        if (wide != _wide) _place(wide);
+    }
+
+private:
+    void _place(bool wide) {
+        _wide = wide;
+        setMinimumHeight(wide ? 0 : sizeHint().height());
+        updateGeometry();
+        _grid->removeWidget(_start);
+        _grid->addWidget(_start, 0, 0, Qt::AlignVCenter | Qt::AlignLeading);
+        if (_end) {
+            _grid->removeWidget(_end);
+            _grid->setHorizontalSpacing(wide ? 16 : 0);
+            _grid->setVerticalSpacing(wide ? 0 : 12);
+            if (wide)
+                _grid->addWidget(_end, 0, 1, Qt::AlignVCenter | Qt::AlignTrailing);
+            else
+                _grid->addWidget(_end, 1, 0, Qt::AlignLeading);
+        }
+        _grid->setColumnStretch(0, 1);
+    }
+
+    QWidget* _start;
+    QWidget* _end;
     QGridLayout* _grid;
     bool _wide = true;
 };
@@ -219,29 +274,28 @@ QWidget* DashboardPc::_title(const QString& text, const QString& link, const QSt
 
 QWidget* DashboardPc::_greeting() {
     const QStringList tabs = Session::instance().tabs();
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("dashPcGreeting"));
-    auto* wrap = new QHBoxLayout(row);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->setSpacing(16);
-
     auto* words = new QWidget;
-    auto* flow = new ui::FlowLayout(words, 24, 4);
+    auto* flow = new QHBoxLayout(words);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->setSpacing(24);
     auto* hello =
         new ui::Label(_hello(Clock::now(), Session::instance().user().value("name").toString()),
                       theme().text.displaySmall.withSize(32, 1.25).withWeight(800).withColor(analyticsColors().ink));
     hello->setObjectName(QStringLiteral("dashPcHello"));
     hello->setWordWrap(false);
-    flow->addWidget(hello);
+    flow->addWidget(hello, 0, Qt::AlignBottom);
+    // A 24-pixel line at the foot of the greeting's 40 puts both texts on one baseline.
     auto* date = new ui::Label(DashboardScreen::dateLine(Clock::now()),
-                               TextStyle{17, 40, 400, analyticsColors().grey, {}});
+                               TextStyle{17, 24, 400, analyticsColors().grey, {}});
     date->setObjectName(QStringLiteral("dashPcDate"));
     date->setWordWrap(false);
-    flow->addWidget(date);
-    wrap->addWidget(words, 1, Qt::AlignVCenter);
+    date->setContentsMargins(0, 0, 0, 2);
+    flow->addWidget(date, 0, Qt::AlignBottom);
 
     auto* actions = new QWidget;
-    auto* actionFlow = new ui::FlowLayout(actions, 12, 12);
+    auto* actionFlow = new QHBoxLayout(actions);
+    actionFlow->setContentsMargins(0, 0, 0, 0);
+    actionFlow->setSpacing(12);
     const auto action = [&](ui::Button* b, const char* name, char16_t icon, const QString& tab) {
         b->setObjectName(QLatin1String(name));
         b->setGlyph(icon);
@@ -258,10 +312,12 @@ QWidget* DashboardPc::_greeting() {
     if (tabs.contains(QStringLiteral("purchases")))
         action(new ui::OutlinedButton(kestrova::tr("v4_receive")), "dashPcReceive", ui::icons::category,
                QStringLiteral("purchases"));
-    if (actionFlow->count() > 0)
-        wrap->addWidget(actions, 0, Qt::AlignVCenter);
-    else
+    if (actionFlow->count() == 0) {
         delete actions;
+        actions = nullptr;
+    }
+    auto* row = new DashPcSpread(words, actions);
+    row->setObjectName(QStringLiteral("dashPcGreeting"));
     return row;
 }
 
