@@ -104,8 +104,13 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
     col->setSpacing(0);
     // Desktop windows get the report page, narrower ones the two tabs; the period stays either way.
     col->addWidget(new ui::Responsive({ui::breakpoints::pc}, ui::Basis::Window, [this](int bucket) -> QWidget* {
+        // The other layout's page is on its way out.
         _tabs.clear();
         _chips.clear();
+        _pages = nullptr;
+        _list = nullptr;
+        _chat = nullptr;
+        _pcPage = nullptr;
         if (bucket >= 1) {
             _pcPage = new ReportsPc([this] { return range(); }, _pcMenu());
             return _pcPage;
@@ -115,7 +120,6 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* ReportsScreen::_phone() {
-    _tab = 0;
     auto* phone = new QWidget;
     auto* col = new QVBoxLayout(phone);
     col->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +179,8 @@ QWidget* ReportsScreen::_phone() {
     _pages->addWidget(_list);
     col->addWidget(_pages, 1);
     _syncChips();
+    // The tab chosen before the page was built, or on the page a narrower window had.
+    setTab(_tab);
     return phone;
 }
 
@@ -232,8 +238,9 @@ QCoro::Task<> ReportsScreen::pickCustom() {
 }
 
 void ReportsScreen::setTab(int index) {
-    if (index < 0 || index > 1 || !_pages) return;
+    if (index < 0 || index > 1) return;
     _tab = index;
+    if (!_pages) return;
     if (index == 1 && !_chat) {
         _chat = new ChatTab([this] { return range(); });
         _pages->addWidget(_chat);
