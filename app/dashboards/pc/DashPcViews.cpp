@@ -373,7 +373,8 @@ QWidget* DashboardPc::_ordersCard() {
         col->addWidget(box);
     } else {
         const QColor accent = analyticsColors().accent;
-        for (const QJsonObject& order : _figures.todayOrders) {
+        // The query asks for five; a longer answer shows its first five.
+        for (const QJsonObject& order : _figures.todayOrders.mid(0, 5)) {
             auto* number =
                 new ui::ElidedLabel(jsonValueText(order.value("number")), TextStyle{14, 20, 600, accent, {}});
             auto* delivery = new ui::ElidedLabel(_deliveryCell(order), TextStyle{14, 20, 400, analyticsColors().grey, {}});
