@@ -325,6 +325,15 @@ private slots:
         QCOMPARE(menu()->value().toString(), QString("7d"));
         ut::settle();
         QCOMPARE(s->desktop()->loadsEnded(), 1);
+
+        // A narrower window gets the phone tabs, with the period the user chose.
+        _f->win->resize(700, 900);
+        QVERIFY(ut::waitUntil([&] { return s->list() && !s->desktop(); }));
+        QVERIFY(ut::waitUntil([&] { return _f->find("reportsChip_7d"); }));
+        QCOMPARE(s->period(), QString("7d"));
+        _f->win->resize(1400, 900);
+        QVERIFY(ut::waitUntil([&] { return s->desktop() && !s->list(); }));
+        QCOMPARE(menu()->label(), kestrova::tr("period_7d"));
     }
 
 private:
