@@ -1,7 +1,8 @@
 // The desktop AI report page's views: the header, the report with its figures and sections, the
-// history rows, the recent reports and the chat card.
+// history rows and the recent reports.
 
 #include "dashboards/pc/ReportsPc.h"
+#include "dashboards/pc/ReportsPcParts.h"
 
 #include "analytics/AnHelpers.h"
 #include "analytics/kit/AnViews.h"
@@ -26,129 +27,13 @@
 #include "ui/controls/TextField.h"
 
 #include <QBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <array>
 
 namespace kestrova {
 
 namespace {
-
-QScrollArea* _reportsPcScroll(QWidget* content, const char* name, bool sideways = false) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QLatin1String(name));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(sideways ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    if (sideways) scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-// A rounded box: `fill` inside, `line` (when valid) around it.
-class ReportsPcBox : public QWidget {
-public:
-    ReportsPcBox(QColor fill, QColor line, int radius) : _fill(fill), _line(line), _radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
-        p.fillPath(shape, _fill);
-        if (_line.isValid()) {
-            p.setPen(QPen(_line, 1));
-            p.drawPath(shape);
-        }
-    }
-
-private:
-    QColor _fill;
-    QColor _line;
-    int _radius;
-};
-
-// A clickable row or tile; inert without `onTap`.
-class ReportsPcTap : public QWidget {
-public:
-    ReportsPcTap(std::function<void()> onTap, QColor fill = {}, QColor line = {}, int radius = 0, bool bottomLine = false)
-        : _onTap(std::move(onTap)), _fill(fill), _line(line), _radius(radius), _bottomLine(bottomLine) {
-        setAttribute(Qt::WA_Hover);
-        if (_onTap) setCursor(Qt::PointingHandCursor);
-    }
-    bool tappable() const { return bool(_onTap); }
-    void setOnTap(std::function<void()> onTap) {
-        _onTap = std::move(onTap);
-        setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
-        if (_fill.isValid()) p.fillPath(shape, _fill);
-        if (_onTap && isEnabled() && underMouse()) p.fillPath(shape, theme().colors.hoverLayer);
-        if (_line.isValid() && !_bottomLine) {
-            p.setPen(QPen(_line, 1));
-            p.drawPath(shape);
-        }
-        if (_bottomLine) p.fillRect(QRectF(0, height() - 1, width(), 1), analyticsColors().divider);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (_onTap && isEnabled() && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            e->accept();
-            _onTap();
-            return;
-        }
-        QWidget::mouseReleaseEvent(e);
-    }
-
-private:
-    std::function<void()> _onTap;
-    QColor _fill;
-    QColor _line;
-    int _radius;
-    bool _bottomLine;
-};
-
-QWidget* _reportsPcVLine(int height) {
-    auto* line = new QWidget;
-    line->setFixedSize(1, height);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, analyticsColors().divider);
-    line->setPalette(pal);
-    return line;
-}
-
-// A report's Markdown: 16-pixel dark paragraphs at 1.5 lines, quotes on the light blue.
-ui::SafeMarkdownView* _reportsPcMarkdown(const QString& markdown, const char* name) {
-    auto* view = new ui::SafeMarkdownView(markdown);
-    view->setObjectName(QLatin1String(name));
-    QTextDocument* doc = view->document();
-    doc->setDefaultFont(TextStyle{16, 24, 400, analyticsColors().ink, {}}.font());
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        QTextCursor cursor(b);
-        QTextBlockFormat format = b.blockFormat();
-        format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-        if (format.intProperty(QTextFormat::BlockQuoteLevel) > 0) format.setBackground(analyticsColors().iconBox);
-        cursor.setBlockFormat(format);
-    }
-    QPalette pal = view->palette();
-    pal.setColor(QPalette::Text, analyticsColors().ink);
-    view->setPalette(pal);
-    return view;
-}
 
 // The cycle of the sections' topic icons.
 constexpr std::array<char16_t, 7> _reportsPcIcons{ui::icons::analytics, ui::icons::trendingUp, ui::icons::people,
@@ -176,7 +61,7 @@ ReportsPc::ReportsPc(std::function<ReportRange()> rangeOf, QWidget* menu, QWidge
     connect(_switch, &ui::SegmentedButton::selectionChanged, this,
             [this] { _showHistory(_switch->selected().toBool()); });
     _headRow->addWidget(_switch);
-    _headRow->addWidget(_reportsPcVLine(32));
+    _headRow->addWidget(reportsPcVLine(32));
     if (menu) {
         _menu = menu;
         _headRow->addWidget(menu);
@@ -355,15 +240,15 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
             return box;
         };
         row->addWidget(tile(kestrova::tr("v4_revenue_period"), money(f.value("revenue")), 36, "reportsPcRevenue"));
-        row->addWidget(_reportsPcVLine(56));
+        row->addWidget(reportsPcVLine(56));
         row->addWidget(tile(kestrova::tr("v4_orders_n"), groupDigits(qint64(asNum(f.value("orderCount")))), 20,
                             "reportsPcOrders"));
-        row->addWidget(_reportsPcVLine(56));
+        row->addWidget(reportsPcVLine(56));
         row->addWidget(tile(kestrova::tr("an_kpi_aov"), money(f.value("aov")), 20, "reportsPcAov"));
-        row->addWidget(_reportsPcVLine(56));
+        row->addWidget(reportsPcVLine(56));
         row->addWidget(tile(kestrova::tr("an_kpi_units"), formatQty(asNum(f.value("unitsSold"))), 20, "reportsPcUnits"));
         row->addStretch(1);
-        auto* scroll = _reportsPcScroll(strip, "reportsPcFiguresScroll", true);
+        auto* scroll = reportsPcScroll(strip, "reportsPcFiguresScroll", true);
         scroll->setFixedHeight(strip->sizeHint().height() + 12);
         col->addWidget(scroll);
         col->addWidget(new ui::Divider);
@@ -387,7 +272,7 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
     col->addWidget(note);
     col->addStretch(1);
 
-    auto* panel = new Panel(_reportsPcScroll(content, "reportsPcReportScroll"));
+    auto* panel = new Panel(reportsPcScroll(content, "reportsPcReportScroll"));
     panel->setObjectName(QStringLiteral("reportsPcReport"));
     return panel;
 }
@@ -413,7 +298,7 @@ QWidget* ReportsPc::_section(int index, const Section& section) {
         title->setObjectName(QStringLiteral("reportsPcSectionTitle"));
         texts->addWidget(title);
     }
-    texts->addWidget(_reportsPcMarkdown(_clean(section.body), "reportsPcSectionBody"));
+    texts->addWidget(reportsPcMarkdown(_clean(section.body), "reportsPcSectionBody"));
     row->addLayout(texts, 1);
     return box;
 }
@@ -487,7 +372,7 @@ QWidget* ReportsPc::_historyList() {
             col->addWidget(_historyRow(r, true));
         col->addStretch(1);
     }
-    auto* panel = new Panel(_reportsPcScroll(content, "reportsPcHistoryScroll"));
+    auto* panel = new Panel(reportsPcScroll(content, "reportsPcHistoryScroll"));
     panel->setObjectName(QStringLiteral("reportsPcHistory"));
     return panel;
 }
@@ -519,101 +404,9 @@ QWidget* ReportsPc::_recentPanel() {
         col->addWidget(text);
     }
     col->addStretch(1);
-    auto* panel = new Panel(_reportsPcScroll(content, "reportsPcRecentScroll"));
+    auto* panel = new Panel(reportsPcScroll(content, "reportsPcRecentScroll"));
     panel->setObjectName(QStringLiteral("reportsPcRecent"));
     return panel;
-}
-
-QWidget* ReportsPc::_chatCard() {
-    const AnalyticsColors& c = analyticsColors();
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(24, 20, 24, 20);
-    col->setSpacing(4);
-    col->addWidget(new ui::Label(kestrova::tr("v4_ask_title"), TextStyle{28, 36, 800, c.ink, {}}));
-    col->addWidget(new ui::Label(kestrova::tr("v4_ask_sub"), theme().text.bodyMedium.withColor(c.grey)));
-    col->addSpacing(12);
-    auto* list = new QWidget;
-    _messageColumn = new QVBoxLayout(list);
-    _messageColumn->setContentsMargins(0, 0, 4, 0);
-    _messageColumn->setSpacing(8);
-    _scroller = _reportsPcScroll(list, "reportsPcMessages");
-    col->addWidget(_scroller, 1);
-    col->addSpacing(12);
-    auto* ask = new QHBoxLayout;
-    ask->setSpacing(8);
-    _input = new ui::TextField;
-    _input->setObjectName(QStringLiteral("reportsPcAsk"));
-    _input->setHint(kestrova::tr("v4_ask_hint"));
-    connect(_input, &ui::TextField::submitted, this, [this] { spawn(_send(), QStringLiteral("report page ask")); });
-    ask->addWidget(_input, 1);
-    _sendButton = new ui::FilledButton(QString());
-    _sendButton->setObjectName(QStringLiteral("reportsPcSend"));
-    _sendButton->setGlyph(ui::icons::send);
-    _sendButton->setFixedSize(56, 56);
-    connect(_sendButton, &QAbstractButton::clicked, this, [this] { spawn(_send(), QStringLiteral("report page ask")); });
-    ask->addWidget(_sendButton, 0, Qt::AlignTop);
-    col->addLayout(ask);
-    auto* panel = new Panel(content);
-    panel->setObjectName(QStringLiteral("reportsPcChat"));
-    return panel;
-}
-
-void ReportsPc::_fillMessages() {
-    const AnalyticsColors& c = analyticsColors();
-    while (_messageColumn->count() > 0) {
-        QLayoutItem* item = _messageColumn->takeAt(0);
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
-    if (_messages.isEmpty()) {
-        const QStringList questions{kestrova::tr("v4_ask_1"), kestrova::tr("v4_ask_2"), kestrova::tr("v4_ask_3")};
-        for (int i = 0; i < questions.size(); ++i) {
-            const QString q = questions[i];
-            auto* tile = new ReportsPcTap([this, q] { spawn(_send(q), QStringLiteral("report page suggestion")); },
-                                          i == 0 ? c.iconBox : theme().colors.surface,
-                                          i == 0 ? dashboardColors().pcBlueLine : c.divider, 12);
-            tile->setObjectName(QStringLiteral("reportsPcSuggestion"));
-            tile->setEnabled(!_sending);
-            auto* row = new QHBoxLayout(tile);
-            row->setContentsMargins(16, 12, 16, 12);
-            row->setSpacing(12);
-            row->addWidget(new ui::Icon(ui::icons::autoAwesome, 18, c.accent), 0, Qt::AlignVCenter);
-            auto* text = new ui::Label(q, theme().text.bodyMedium.withColor(c.ink));
-            text->setObjectName(QStringLiteral("reportsPcSuggestionText"));
-            row->addWidget(text, 1);
-            _messageColumn->addWidget(tile);
-        }
-    } else {
-        for (const QJsonObject& m : _messages) {
-            const bool mine = m.value("role").toString() == u"user";
-            const QJsonValue content = m.value("content");
-            QWidget* inner = nullptr;
-            if (mine) {
-                auto* label = new ui::Label(jsonValueText(content), theme().text.bodyMedium.withColor(c.ink));
-                label->setObjectName(QStringLiteral("reportsPcQuestionText"));
-                inner = label;
-            } else {
-                inner = _reportsPcMarkdown(_clean(content.isString() ? content.toString() : QString()),
-                                           "reportsPcAnswerText");
-            }
-            auto* bubble = new ReportsPcBox(mine ? c.iconBox : dashboardColors().pcGrey, QColor(), 12);
-            bubble->setObjectName(mine ? QStringLiteral("reportsPcQuestion") : QStringLiteral("reportsPcAnswer"));
-            auto* box = new QVBoxLayout(bubble);
-            box->setContentsMargins(12, 8, 12, 8);
-            box->addWidget(inner);
-            bubble->setMaximumWidth(bubbleMax);
-            if (!mine) bubble->setMinimumWidth(240);
-            _messageColumn->addWidget(bubble, 0, mine ? Qt::AlignTrailing : Qt::AlignLeading);
-        }
-        if (_sending) {
-            auto* spinner = new ui::Spinner(20, 2.5);
-            spinner->setObjectName(QStringLiteral("reportsPcSending"));
-            _messageColumn->addWidget(spinner, 0, Qt::AlignLeading);
-        }
-    }
-    _messageColumn->addStretch(1);
-    _toEnd();
 }
 
 } // namespace kestrova
