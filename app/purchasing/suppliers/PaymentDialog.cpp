@@ -23,7 +23,6 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTimer>
 
 namespace kestrova {
@@ -83,20 +82,9 @@ PaymentDialog::Parts PaymentDialog::_parts() {
     p.note->setObjectName(QStringLiteral("payNote"));
     column->addWidget(p.note);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("payScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette pal = scroll->palette();
-    pal.setColor(QPalette::Window, t.colors.surface);
-    scroll->setPalette(pal);
-    scroll->viewport()->setPalette(pal);
-    inner->setPalette(pal);
-    inner->setAutoFillBackground(true);
-    scroll->setWidget(inner);
-    scroll->setFixedWidth(contentWidth);
-    p.content = scroll;
+    inner->setObjectName(QStringLiteral("payContent"));
+    inner->setFixedWidth(contentWidth);
+    p.content = inner;
 
     auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
     cancel->setObjectName(QStringLiteral("payCancel"));
@@ -182,12 +170,10 @@ void PaymentDialog::_sync() {
     _p.date->setText(_payDay(_date));
     _p.save->setBusy(_saving);
     _p.save->setEnabled(!_saving);
-    if (QWidget* content = _p.content) {
-        auto* scroll = static_cast<QScrollArea*>(content);
-        const int tall = scroll->widget()->layout()->totalHeightForWidth(contentWidth);
-        scroll->setFixedHeight(std::min(tall, 460));
-    }
+    _p.content->updateGeometry();
     updateGeometry();
+    if (ui::Route* route = ui::Route::of(this))
+        if (auto* modal = qobject_cast<ui::ModalRoute*>(route)) modal->place();
 }
 
 QCoro::Task<> PaymentDialog::_loadShifts() {

@@ -312,10 +312,15 @@ QCoro::Task<> SuppliersPc::_load() {
     if (!guard || session.generation() != generation || session.orgId() != org) co_return;
     ++_loadsDone;
     if (load != _loads) co_return;
+    apply(suppliers, grouped, debts);
+}
+
+void SuppliersPc::apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJsonObject>> ordersBySupplier,
+                        QHash<QString, double> debts) {
     const QString was = _selected ? idText(_selected->value(QStringLiteral("id"))) : QString();
-    _suppliers = suppliers;
-    _ordersBySupplier = grouped;
-    _debts = debts;
+    _suppliers = std::move(suppliers);
+    _ordersBySupplier = std::move(ordersBySupplier);
+    _debts = std::move(debts);
     _selected.reset();
     for (const QJsonObject& s : _suppliers)
         if (!was.isEmpty() && idText(s.value(QStringLiteral("id"))) == was) {

@@ -61,6 +61,10 @@ public:
     int builtRows() const { return int(_tiles.size()); }
     int loads() const { return _loadsDone; }
 
+    // What a successful load applies: the lists, the debts and the selection (the previous
+    // supplier when it is still there, else the first of the service's list).
+    void apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJsonObject>> ordersBySupplier,
+               QHash<QString, double> debts);
     void setSearch(const QString& text);
     void setDebtOnly(bool on);
     void setCardTab(int tab);
