@@ -81,14 +81,17 @@ private slots:
         QVERIFY(_show());
         auto* search = ut::findByName<ToolbarSearch>(_f->win.get(), "purchasesPcSearch");
         const int loads = _pc()->loads();
-        ut::type(search->lineEdit(), "flor");
+        // Keystrokes closer together than the delay, however busy the machine.
+        for (const QChar c : QStringLiteral("flor"))
+            search->lineEdit()->insert(QString(c));
         QVERIFY(ut::waitUntil([&] { return _pc()->loads() == loads + 1; }));
         QCOMPARE(_reads().size(), 2);
         QCOMPARE(_reads().last().query.value("search"), QStringLiteral("flor"));
         QCOMPARE(_pc()->rows().size(), 1);
         QCOMPARE(_pc()->rows().first().value("number").toString(), QStringLiteral("PO-1"));
         search->lineEdit()->clear();
-        ut::type(search->lineEdit(), "   ");
+        for (int i = 0; i < 3; ++i)
+            search->lineEdit()->insert(QStringLiteral(" "));
         QVERIFY(ut::waitUntil([&] { return _pc()->loads() == loads + 2; }));
         QVERIFY(!_reads().last().query.contains("search"));
         QCOMPARE(_pc()->rows().size(), 2);
