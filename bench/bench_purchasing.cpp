@@ -127,8 +127,9 @@ void BM_SuppliersSearchKeystroke(benchmark::State& state) {
     pc->apply(suppliers, orders, debts);
     pc->setDebtOnly(true);
     QCoreApplication::processEvents();
-    const QStringList typed{QStringLiteral("п"), QStringLiteral("по"), QStringLiteral("пос"), QStringLiteral("по"),
-                            QStringLiteral("п"), QString()};
+    // Each keystroke changes the rows shown: a digit more or less of a phone number or a name.
+    const QStringList typed{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("12"),
+                            QStringLiteral("1"), QString()};
     int i = 0;
     for (auto _ : state) {
         pc->setSearch(typed.at(i++ % typed.size()));

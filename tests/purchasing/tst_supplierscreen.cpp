@@ -134,6 +134,18 @@ private slots:
         QVERIFY(!_f->app->server().log("POST", "/suppliers/sup1/payments").first().object().contains("shiftId"));
     }
 
+    // A shift remembered in the cache is not offered without the service: it may be closed by now.
+    void offlineOffersNoShift() {
+        _openShift("loc1");
+        await(Api::instance().get("/shifts/current", {{"locationId", "loc1"}}));
+        QVERIFY(_show("sup1"));
+        _f->app->server().script("GET", "/shifts/current", dropScript());
+        PaymentDialog* dialog = _openDialog();
+        QVERIFY(ut::waitUntil([&] { return dialog->shiftsLooked(); }));
+        QVERIFY(dialog->shifts().isEmpty());
+        QVERIFY(!_f->find("payShiftBox"));
+    }
+
     void zeroAmountIsRefused() {
         QVERIFY(_show("sup1"));
         PaymentDialog* dialog = _openDialog();

@@ -22,24 +22,46 @@ QList<QJsonObject> filterSuppliers(const QList<QJsonObject>& suppliers, const QS
     return out;
 }
 
-QList<QJsonObject> sortedSuppliersPc(const QList<QJsonObject>& suppliers, const QString& search, bool debtOnly,
-                                     const QHash<QString, double>& debts) {
-    QList<QJsonObject> kept = filterSuppliers(suppliers, search);
-    if (debtOnly)
-        kept.removeIf([&debts](const QJsonObject& s) {
-            return !(debts.value(idText(s.value(QStringLiteral("id"))), 0) > 0);
-        });
-    // The lower-case names once, not at every comparison.
+SupplierIndex indexSuppliersPc(const QList<QJsonObject>& suppliers, const QHash<QString, double>& debts) {
     QList<std::pair<QString, qsizetype>> keys;
-    keys.reserve(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        keys.append({jsonValueText(kept.at(i).value(QStringLiteral("name"))).toLower(), i});
+    keys.reserve(suppliers.size());
+    for (qsizetype i = 0; i < suppliers.size(); ++i)
+        keys.append({jsonValueText(suppliers.at(i).value(QStringLiteral("name"))).toLower(), i});
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
+    SupplierIndex index;
+    index.rows.reserve(suppliers.size());
+    index.ids.reserve(suppliers.size());
+    index.hay.reserve(suppliers.size());
+    index.owing.reserve(suppliers.size());
+    for (const auto& k : keys) {
+        const QJsonObject& s = suppliers.at(k.second);
+        const QString id = idText(s.value(QStringLiteral("id")));
+        index.rows.append(s);
+        index.ids.append(id);
+        index.hay.append(k.first + QLatin1Char(' ') + jsonValueText(s.value(QStringLiteral("phone"))).toLower());
+        index.owing.append(debts.value(id, 0) > 0);
+    }
+    return index;
+}
+
+QList<qsizetype> pickSuppliersPc(const SupplierIndex& index, const QString& search, bool debtOnly) {
+    const QString query = search.trimmed().toLower();
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < index.rows.size(); ++i) {
+        if (debtOnly && !index.owing.at(i)) continue;
+        if (!query.isEmpty() && !index.hay.at(i).contains(query)) continue;
+        out.append(i);
+    }
+    return out;
+}
+
+QList<QJsonObject> sortedSuppliersPc(const QList<QJsonObject>& suppliers, const QString& search, bool debtOnly,
+                                     const QHash<QString, double>& debts) {
+    const SupplierIndex index = indexSuppliersPc(suppliers, debts);
     QList<QJsonObject> out;
-    out.reserve(kept.size());
-    for (const auto& k : keys)
-        out.append(kept.at(k.second));
+    for (qsizetype i : pickSuppliersPc(index, search, debtOnly))
+        out.append(index.rows.at(i));
     return out;
 }
 

@@ -22,6 +22,19 @@ QList<QJsonObject> filterSuppliers(const QList<QJsonObject>& suppliers, const QS
 QList<QJsonObject> sortedSuppliersPc(const QList<QJsonObject>& suppliers, const QString& search, bool debtOnly,
                                      const QHash<QString, double>& debts);
 
+// The suppliers prepared for the desktop table once per load: sorted by lower-case name, each with
+// its id, its lower-case search text and whether the shop owes it, so that a keystroke only runs
+// through them.
+struct SupplierIndex {
+    QList<QJsonObject> rows;
+    QStringList ids;
+    QStringList hay;    // "name phone" in lower case
+    QList<bool> owing;  // a debt above 0 (a missing one reads 0)
+};
+SupplierIndex indexSuppliersPc(const QList<QJsonObject>& suppliers, const QHash<QString, double>& debts);
+// The positions in the index of the rows that the search and the debt filter keep, in its order.
+QList<qsizetype> pickSuppliersPc(const SupplierIndex& index, const QString& search, bool debtOnly);
+
 // The orders of a page by their "supplierId" as text, in the page's order; orders without a
 // supplier and cancelled ones ("canceled") count for nobody.
 QHash<QString, QList<QJsonObject>> groupOrdersBySupplier(const QList<QJsonObject>& orders);

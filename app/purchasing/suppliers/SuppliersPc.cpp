@@ -321,6 +321,8 @@ void SuppliersPc::apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJson
     _suppliers = std::move(suppliers);
     _ordersBySupplier = std::move(ordersBySupplier);
     _debts = std::move(debts);
+    _index = indexSuppliersPc(_suppliers, _debts);
+    _built = false;
     _selected.reset();
     for (const QJsonObject& s : _suppliers)
         if (!was.isEmpty() && idText(s.value(QStringLiteral("id"))) == was) {
@@ -340,7 +342,17 @@ void SuppliersPc::refresh() {
 }
 
 void SuppliersPc::_filter() {
-    _shown = sortedSuppliersPc(_suppliers, _search, _debtOnly, _debts);
+    QList<qsizetype> rows = pickSuppliersPc(_index, _search, _debtOnly);
+    // A keystroke that keeps the same rows leaves the table as it is.
+    const QString state = _loading ? QStringLiteral("loading") : _error.value_or(QString());
+    if (_built && rows == _builtRows && state == _builtState) return;
+    _built = true;
+    _builtState = state;
+    _shown.clear();
+    _shown.reserve(rows.size());
+    for (qsizetype i : rows)
+        _shown.append(_index.rows.at(i));
+    _builtRows = std::move(rows);
     _fillRows();
 }
 
@@ -395,7 +407,9 @@ void SuppliersPc::_moreRows() {
     const QString base = Session::instance().currency();
     const QString chosen = _selected ? idText(_selected->value(QStringLiteral("id"))) : QString();
     const TextStyle figure = t.text.bodyMedium.withColor(t.colors.text).withWeight(700);
-    const qsizetype end = std::min<qsizetype>(_shown.size(), _tiles.size() + rowBatch);
+    // The first batch fills what the table shows; later ones come as it is scrolled.
+    const int first = std::max(12, _rowsScroll->viewport()->height() / TableRowTile::minHeight + 2);
+    const qsizetype end = std::min<qsizetype>(_shown.size(), _tiles.size() + (_tiles.isEmpty() ? first : rowBatch));
     for (qsizetype i = _tiles.size(); i < end; ++i) {
         const QJsonObject& s = _shown.at(i);
         const QString id = idText(s.value(QStringLiteral("id")));

@@ -10,6 +10,7 @@
 // only the newest is applied. The table builds its rows in batches as it is scrolled, so that a
 // keystroke in the search costs the filter and the rows on screen only.
 
+#include "purchasing/suppliers/SupplierLists.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -42,7 +43,7 @@ class SuppliersPc : public ui::View {
 public:
     static constexpr int ordersLimit = 200;
     static constexpr int ledgersInFlight = 6;
-    static constexpr int rowBatch = 60; // rows built at once; more as the table is scrolled
+    static constexpr int rowBatch = 30; // rows built at a time as the table is scrolled
     static constexpr int pushWidth = 840;
 
     explicit SuppliersPc(QWidget* parent = nullptr);
@@ -101,6 +102,10 @@ private:
     int _loads = 0;
     int _loadsDone = 0;
     QList<QJsonObject> _shown;
+    SupplierIndex _index;
+    bool _built = false; // the rows stand for _builtIds and _builtState; false again after a load
+    QList<qsizetype> _builtRows;
+    QString _builtState;
 
     QWidget* _content = nullptr;
     QWidget* _sideHolder = nullptr;
