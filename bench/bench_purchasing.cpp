@@ -133,6 +133,9 @@ void BM_SuppliersSearchKeystroke(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         pc->setSearch(typed.at(i++ % typed.size()));
+        // The old rows go and the new ones are laid out in the same turn, as on screen.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(pc->shown().size());
     }
     state.counters["rows"] = 10000;

@@ -14,6 +14,7 @@
 #include "core/Tr.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SuppliersPc.h"
+#include "purchasing/suppliers/SuppliersPcTable.h"
 #include "purchasing/suppliers/SuppliersScreen.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
@@ -22,6 +23,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListView>
 #include <QtTest>
 
 using namespace kestrova;
@@ -77,7 +79,7 @@ private slots:
         QCOMPARE(pc->selected()->value("id").toString(), QStringLiteral("sup1"));
         pc->setDebtOnly(false);
         ut::settle();
-        QVERIFY(ut::click(_f->find("supplierRow_sup2")));
+        QVERIFY(_clickRow("sup2"));
         ut::settle();
         QCOMPARE(_f->label("supplierDebtLabel"), kestrova::tr("sk_overpaid"));
         QCOMPARE(_f->label("supplierDebtAmount"), formatMoney(300.0, "UZS"));
@@ -199,8 +201,15 @@ private:
     SuppliersScreen* _screen() const { return static_cast<SuppliersScreen*>(_f->find("suppliersScreen")); }
     SuppliersPc* _pc() const { return _screen() ? _screen()->pc() : nullptr; }
     QString _cell(const QString& id, int column) const {
-        auto* row = ut::findByName<TableRowTile>(_f->win.get(), "supplierRow_" + id);
-        return row && row->cellWidget(column) ? ut::textOf(row->cellWidget(column)) : QStringLiteral("<none>");
+        SuppliersPcModel* model = _pc()->model();
+        const int row = model->rowOf(id);
+        if (row < 0) return QStringLiteral("<none>");
+        return model->index(row).data(SuppliersPcModel::CellsRole).toStringList().value(column);
+    }
+    bool _clickRow(const QString& id) const {
+        QListView* list = _pc()->list();
+        const int row = _pc()->model()->rowOf(id);
+        return row >= 0 && ut::click(list->viewport(), list->visualRect(_pc()->model()->index(row)).center());
     }
     void _edit(std::optional<QJsonObject> supplier) {
         _saved.reset();

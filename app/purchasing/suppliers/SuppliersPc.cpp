@@ -18,6 +18,7 @@
 #include "purchasing/suppliers/SupplierLedger.h"
 #include "purchasing/suppliers/SupplierLists.h"
 #include "purchasing/suppliers/SupplierScreen.h"
+#include "purchasing/suppliers/SuppliersPcTable.h"
 #include "shell/kit/Cards.h"
 #include "shell/kit/Pager.h"
 #include "shell/kit/Panel.h"
@@ -34,6 +35,7 @@
 #include "ui/controls/Spinner.h"
 
 #include <QBoxLayout>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -44,21 +46,6 @@
 namespace kestrova {
 
 namespace {
-
-const QList<Col>& _spcCols() {
-    static const QList<Col> cols{
-        {kestrova::tr("sk_name"), 4, false},      {kestrova::tr("sk_phone"), 3, false},
-        {kestrova::tr("sk_purchases"), 2, true},  {kestrova::tr("sk_purchases_sum"), 3, true},
-        {kestrova::tr("sk_debt"), 3, true},
-    };
-    return cols;
-}
-
-ui::Label* _spcCell(const QString& text, const TextStyle& style, bool end = false) {
-    auto* label = new ui::Label(text, style);
-    if (end) label->setAlignment(Qt::AlignTrailing);
-    return label;
-}
 
 // The side card's debt box: an icon, the label, and the amount at the end, on the colours of
 // owing or of being settled; a click records a payment.
@@ -174,18 +161,27 @@ SuppliersPc::SuppliersPc(QWidget* parent) : ui::View(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(_toolbar());
-    col->addWidget(new TableHead(_spcCols()));
+    col->addWidget(new TableHead(suppliersPcCols()));
     _rowsHolder = new QWidget;
     auto* rowsBox = new QVBoxLayout(_rowsHolder);
     rowsBox->setContentsMargins(0, 0, 0, 0);
-    _rowsScroll = new ui::ScrollColumn;
-    _rowsScroll->setObjectName(QStringLiteral("suppliersPcRows"));
-    _rowsScroll->setSpacing(0);
-    _rowsColumn = _rowsScroll->column();
-    _rowsColumn->addStretch(1);
-    connect(_rowsScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _moreRows(); });
-    connect(_rowsScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { _moreRows(); });
-    rowsBox->addWidget(_rowsScroll);
+    _model = new SuppliersPcModel(this);
+    _list = new QListView;
+    _list->setObjectName(QStringLiteral("suppliersPcRows"));
+    _list->setUniformItemSizes(true);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setMouseTracking(true);
+    _list->setModel(_model);
+    _list->setItemDelegate(new SuppliersPcDelegate(&_selectedId, _list));
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setAutoFillBackground(false);
+    _list->viewport()->setCursor(Qt::PointingHandCursor);
+    connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) select(index.data(SuppliersPcModel::IdRole).toString());
+    });
+    rowsBox->addWidget(_list);
     _emptyBox = new QWidget;
     _emptyBox->setObjectName(QStringLiteral("suppliersPcEmpty"));
     new QVBoxLayout(_emptyBox);
@@ -261,8 +257,6 @@ void SuppliersPc::select(const QString& id) {
             break;
         }
     _cardTab = 0;
-    for (const auto& [rowId, tile] : _tiles)
-        tile->setSelected(rowId == id);
     _showCard();
 }
 
@@ -357,17 +351,15 @@ void SuppliersPc::_filter() {
 }
 
 void SuppliersPc::_fillRows() {
-    for (const auto& [id, tile] : _tiles)
-        ui::discard(tile);
-    _tiles.clear();
     QLayout* empty = _emptyBox->layout();
     while (QLayoutItem* item = empty->takeAt(0)) {
         if (QWidget* w = item->widget()) ui::discard(w);
         delete item;
     }
     const bool none = _shown.isEmpty();
-    _rowsScroll->setVisible(!none);
+    _list->setVisible(!none);
     _emptyBox->setVisible(none);
+    _model->setRows(_shown, &_ordersBySupplier, &_debts, Session::instance().currency());
     if (none) {
         if (_loading) {
             auto* spinner = new ui::Spinner;
@@ -383,9 +375,6 @@ void SuppliersPc::_fillRows() {
             empty->addWidget(text);
             empty->setAlignment(text, Qt::AlignCenter);
         }
-    } else {
-        _rowsScroll->verticalScrollBar()->setValue(0);
-        _moreRows();
     }
     QLayout* footer = _footerHolder->layout();
     while (QLayoutItem* item = footer->takeAt(0)) {
@@ -398,46 +387,14 @@ void SuppliersPc::_fillRows() {
     footer->addWidget(pager);
 }
 
-void SuppliersPc::_moreRows() {
-    if (_tiles.size() >= _shown.size()) return;
-    const QScrollBar* bar = _rowsScroll->verticalScrollBar();
-    // A batch at first, then another whenever less than a screen is left below.
-    if (!_tiles.isEmpty() && bar->maximum() - bar->value() > _rowsScroll->viewport()->height()) return;
-    const Theme& t = theme();
-    const QString base = Session::instance().currency();
-    const QString chosen = _selected ? idText(_selected->value(QStringLiteral("id"))) : QString();
-    const TextStyle figure = t.text.bodyMedium.withColor(t.colors.text).withWeight(700);
-    // The first batch fills what the table shows; later ones come as it is scrolled.
-    const int first = std::max(12, _rowsScroll->viewport()->height() / TableRowTile::minHeight + 2);
-    const qsizetype end = std::min<qsizetype>(_shown.size(), _tiles.size() + (_tiles.isEmpty() ? first : rowBatch));
-    for (qsizetype i = _tiles.size(); i < end; ++i) {
-        const QJsonObject& s = _shown.at(i);
-        const QString id = idText(s.value(QStringLiteral("id")));
-        const QList<QJsonObject> orders = _ordersBySupplier.value(id);
-        const double debt = _debt(s);
-        const bool inactive = s.value(QStringLiteral("isActive")) == QJsonValue(false);
-        QList<TableCell> cells{
-            TableCell(_spcCell(_spcText(s, "name"),
-                               t.text.bodyMedium.withWeight(700).withColor(inactive ? t.colors.textSecondary : t.colors.text))),
-            TableCell(_spcText(s, "phone")),
-            TableCell(_spcCell(QString::number(orders.size()), figure, true)),
-            TableCell(_spcCell(orderSumsText(orders, base), figure, true)),
-            TableCell(_spcCell(formatMoney(debt > 0 ? debt : 0.0, base),
-                               moneyStyle(14, {debt > 0 ? t.colors.text : t.colors.textSecondary, 700}), true)),
-        };
-        auto* tile = new TableRowTile(_spcCols(), cells, [this, id] { select(id); }, !chosen.isEmpty() && id == chosen);
-        tile->setObjectName(QStringLiteral("supplierRow_") + id);
-        _tiles.append({id, tile});
-        _rowsColumn->insertWidget(int(i), tile);
-    }
-}
-
 void SuppliersPc::_showCard() {
     QLayout* side = _sideHolder->layout();
     while (QLayoutItem* item = side->takeAt(0)) {
         if (QWidget* w = item->widget()) ui::discard(w);
         delete item;
     }
+    _selectedId = _selected ? std::optional<QString>(idText(_selected->value(QStringLiteral("id")))) : std::nullopt;
+    _list->viewport()->update();
     _sideHolder->setVisible(_selected.has_value());
     if (_selected) side->addWidget(_card(*_selected));
 }

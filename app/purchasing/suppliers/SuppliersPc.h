@@ -7,8 +7,8 @@
 //
 // A load reads the supplier list and the first page of orders together, then each supplier's
 // ledger, at most six at a time; a ledger that fails counts as a debt of 0. Of overlapping loads
-// only the newest is applied. The table builds its rows in batches as it is scrolled, so that a
-// keystroke in the search costs the filter and the rows on screen only.
+// only the newest is applied. The table is a list view that paints only the rows on screen, so that
+// a keystroke in the search costs the filter and a repaint.
 
 #include "purchasing/suppliers/SupplierLists.h"
 #include "ui/View.h"
@@ -23,17 +23,14 @@
 
 #include <optional>
 
+class QListView;
 class QVBoxLayout;
 
 namespace kestrova {
 
 class PcSplit;
 class PagerFooter;
-class TableRowTile;
-
-namespace ui {
-class ScrollColumn;
-}
+class SuppliersPcModel;
 
 // The debt of each supplier ("closingBalance" of its ledger from 2020 to the end of `today`), at
 // most `inFlight` requests at a time; a failed or malformed ledger gives 0.
@@ -43,7 +40,6 @@ class SuppliersPc : public ui::View {
 public:
     static constexpr int ordersLimit = 200;
     static constexpr int ledgersInFlight = 6;
-    static constexpr int rowBatch = 30; // rows built at a time as the table is scrolled
     static constexpr int pushWidth = 840;
 
     explicit SuppliersPc(QWidget* parent = nullptr);
@@ -59,7 +55,8 @@ public:
     const std::optional<QString>& error() const { return _error; }
     // The rows of the table in their order.
     const QList<QJsonObject>& shown() const { return _shown; }
-    int builtRows() const { return int(_tiles.size()); }
+    QListView* list() const { return _list; }
+    SuppliersPcModel* model() const { return _model; }
     int loads() const { return _loadsDone; }
 
     // What a successful load applies: the lists, the debts and the selection (the previous
@@ -84,7 +81,6 @@ private:
     QWidget* _toolbar();
     void _filter();
     void _fillRows();
-    void _moreRows();
     void _showCard();
     QWidget* _card(const QJsonObject& supplier);
     double _debt(const QJsonObject& supplier) const;
@@ -110,11 +106,11 @@ private:
     QWidget* _content = nullptr;
     QWidget* _sideHolder = nullptr;
     QWidget* _rowsHolder = nullptr;
-    ui::ScrollColumn* _rowsScroll = nullptr;
-    QVBoxLayout* _rowsColumn = nullptr;
+    QListView* _list = nullptr;
+    SuppliersPcModel* _model = nullptr;
+    std::optional<QString> _selectedId; // what the delegate marks
     QWidget* _emptyBox = nullptr;
     QWidget* _footerHolder = nullptr;
-    QList<std::pair<QString, TableRowTile*>> _tiles;
 };
 
 } // namespace kestrova
