@@ -68,6 +68,13 @@ ui::Label* _ppcCell(const QString& text, const TextStyle& style, bool end = fals
     return label;
 }
 
+// An amount is never cut: in a narrow column it is drawn smaller.
+ui::Label* _ppcAmount(const QString& text) {
+    auto* label = new ui::FitLabel(text, moneyStyle(14, {theme().colors.text, 700}));
+    label->setAlignment(Qt::AlignTrailing);
+    return label;
+}
+
 Pill* _ppcPill(const QString& status, bool withIcon = false) {
     auto* pill = new Pill(poStatusLabel(status), poStatusTone(status),
                           withIcon && status == QLatin1String("received") ? ui::icons::checkCircle : char16_t(0));
@@ -460,8 +467,7 @@ void PurchasesPc::_fillTable() {
                 TableCell(_ppcCell(formatQty(asNum(row.value(QStringLiteral("unitsCount")))) + QLatin1Char(' ') +
                                        kestrova::tr("pcs"),
                                    t.text.bodyMedium, true)),
-                TableCell(_ppcCell(formatMoney(asNum(row.value(QStringLiteral("total"))), poCurrency(row, base)),
-                                   moneyStyle(14, {t.colors.text, 700}), true)),
+                TableCell(_ppcAmount(formatMoney(asNum(row.value(QStringLiteral("total"))), poCurrency(row, base)))),
                 TableCell(_ppcPill(jsonValueText(row.value(QStringLiteral("status"))))),
             };
             auto* tile = new TableRowTile(cols, cells, [this, id] { _pick(id); }, _selectedId && id == *_selectedId);
