@@ -460,6 +460,13 @@ const PurchaseColors& purchaseColors() {
     return c;
 }
 
+const SupplierColors& supplierColors() {
+    static const SupplierColors c{QColor(0xD3, 0x2F, 0x2F), QColor(0x38, 0x8E, 0x3C), QColor(0xFE, 0xF3, 0xE2),
+                                  QColor(0xB5, 0x47, 0x08), QColor(0xE7, 0xF7, 0xEE), QColor(0x02, 0x7A, 0x48),
+                                  QColor(0xD3, 0x2F, 0x2F)};
+    return c;
+}
+
 const CustomerColors& customerColors() {
     static const CustomerColors c{
         QColor(0x60, 0x7D, 0x8B),

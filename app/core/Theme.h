@@ -321,6 +321,20 @@ struct PurchaseColors {
 
 const PurchaseColors& purchaseColors();
 
+// The colours of the supplier lists, the supplier's act and its payments.
+struct SupplierColors {
+    QColor owe;      // #D32F2F: a closing balance the shop owes, purchase amounts of the act
+    QColor paid;     // #388E3C: a settled or overpaid balance, payment amounts of the act
+    QColor debtBox;  // #FEF3E2: the desktop card's debt box while the shop owes the supplier
+    QColor debtInk;  // #B54708: its icon, label and amount
+    QColor paidBox;  // #E7F7EE: the debt box of a settled or overpaid supplier
+    QColor paidInk;  // #027A48: its icon, label and amount
+    QColor removal;  // #D32F2F: the confirm button that removes a payment
+    bool operator==(const SupplierColors&) const = default;
+};
+
+const SupplierColors& supplierColors();
+
 // The till's own colours, besides the theme's and the kit's.
 struct TillColors {
     QColor lowStockChip;       // #F79009 at 16 %: the catalog pane's low-stock chip behind "v3_left"

@@ -398,13 +398,25 @@ Response _poExport(DevServer& s, const Request&, const Context& c) {
     return Response::raw(file.readAll(), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
-// The list newest first, without the lines, as the service pages it.
+// The list newest first, without the lines, as the service pages it. "search" finds a part of the
+// number or of the supplier's name in any letter case; "from" and "to" ("yyyy-MM-dd", "to" may
+// carry a time) bound the local day the order was made.
 Response _poList(DevServer& s, const Request& r, const Context& c) {
     QJsonArray rows = _poMatching(s, r, c.orgId, _orders, {"locationId", "status", "supplierId"});
+    const QString search = r.query.value("search").trimmed().toLower();
+    const QDate from = QDate::fromString(r.query.value("from").left(10), Qt::ISODate);
+    const QDate to = QDate::fromString(r.query.value("to").left(10), Qt::ISODate);
     QList<QJsonObject> sorted;
     for (const QJsonValue& v : rows) {
         QJsonObject row = v.toObject();
         row.remove("items");
+        if (!search.isEmpty()) {
+            const QString supplier = row.value("supplier").toObject().value("name").toString().toLower();
+            if (!row.value("number").toString().toLower().contains(search) && !supplier.contains(search)) continue;
+        }
+        const QDate day = QDateTime::fromString(row.value("createdAt").toString(), Qt::ISODate).toLocalTime().date();
+        if (from.isValid() && (!day.isValid() || day < from)) continue;
+        if (to.isValid() && (!day.isValid() || day > to)) continue;
         sorted.append(row);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const QJsonObject& a, const QJsonObject& b) {

@@ -67,10 +67,12 @@ struct PurchaseFixture {
         app.reset();
     }
 
-    // The form's suites start in a shop without purchase orders: every order they read is theirs.
+    // The form's suites start in a shop without purchase orders and without their receipts on the
+    // suppliers' ledgers: every order and entry they read is theirs.
     static void clearDemoOrders(dev::DevServer& server) {
         server.withData([](dev::DevServer& s) {
             s.collection(QStringLiteral("org1"), QStringLiteral("purchase_orders")) = QJsonArray();
+            s.collection(QStringLiteral("org1"), QStringLiteral("supplier_ledger")) = QJsonArray();
             return true;
         });
     }

@@ -11,11 +11,13 @@
 #include "purchasing/PurchaseOrder.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/list/PurchasesModel.h"
+#include "purchasing/list/PurchasesPc.h"
 #include "shell/AiInsightDoor.h"
 #include "shell/SectionPages.h"
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Responsive.h"
 #include "ui/controls/Chip.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/PullListView.h"
@@ -70,6 +72,8 @@ QString _purchasesChipName(const std::optional<QString>& value) {
 PurchasesScreen::PurchasesScreen(QWidget* parent) : ui::View(parent) {
     setObjectName(QStringLiteral("purchasesScreen"));
     _model = new PurchasesModel(this);
+    _width = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
+    connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _build();
     refresh();
     spawn(_load(), QStringLiteral("purchases list"));
@@ -263,6 +267,16 @@ void PurchasesScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void PurchasesScreen::refresh() {
+    // The phone list keeps its state under the desktop table; the table starts afresh each time.
+    const bool wide = ui::isPc(this);
+    if (wide && !_pc) {
+        _pc = new PurchasesPc;
+        layout()->addWidget(_pc);
+    } else if (!wide && _pc) {
+        ui::discard(_pc);
+        _pc = nullptr;
+    }
+    _phone->setVisible(!wide);
     for (int i = 0; i < _chips.size(); ++i)
         _chips.at(i)->setSelected(filters().at(i) == _status);
     if (_model->rows().isEmpty()) {
@@ -279,7 +293,7 @@ void PurchasesScreen::refresh() {
 
 namespace {
 
-// The phone list at every width until the desktop table of the purchases tab is built.
+// The phone list below 1000 pixels, the desktop table from there.
 const SectionPage _purchasesSectionPage("purchases", [](std::function<void(QString)>) -> QWidget* {
     return new PurchasesScreen;
 });

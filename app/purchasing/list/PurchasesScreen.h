@@ -22,8 +22,10 @@ class QStackedLayout;
 namespace kestrova {
 
 class PurchasesModel;
+class PurchasesPc;
 
 namespace ui {
+class Breakpoints;
 class Chip;
 class Label;
 class PullListView;
@@ -49,6 +51,8 @@ public:
     const std::optional<QString>& error() const { return _error; }
     PurchasesModel* model() const { return _model; }
     ui::PullListView* list() const { return _list; }
+    // The desktop table while the window is wide; made anew each time it becomes wide.
+    PurchasesPc* pc() const { return _pc; }
 
     // A chip: the filter becomes its value and the first page loads, also for the chip selected.
     void setStatus(std::optional<QString> status);
@@ -81,6 +85,8 @@ private:
     ui::Label* _emptyText = nullptr;
     QList<ui::Chip*> _chips;
     QAbstractButton* _fab = nullptr;
+    ui::Breakpoints* _width = nullptr;
+    PurchasesPc* _pc = nullptr;
 };
 
 } // namespace kestrova
