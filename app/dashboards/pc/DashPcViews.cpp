@@ -53,6 +53,8 @@ QString _dashPcSub(QString text, const QString& key, const QString& value) {
 class DashPcValueLine : public QWidget {
 public:
     DashPcValueLine(QWidget* value, QWidget* mark) : _value(value), _mark(mark) {
+        // The change mark keeps its whole width; the figure beside it is the one that shrinks.
+        _mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         _grid = new QGridLayout(this);
         _grid->setContentsMargins(0, 0, 0, 0);
         _place(true);
