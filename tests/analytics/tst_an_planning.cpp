@@ -37,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <ctime>
@@ -355,6 +356,33 @@ private slots:
         QCOMPARE(pc->selectedId(), QString("v1001"));
         QCOMPARE(_app->server().log("GET", "/inventory/movements").size(), moves);
         QCOMPARE(pc->search()->text(), QString("tulip"));
+    }
+
+    // A long plan builds its rows a page at a time as the page scrolls; a search starts over.
+    void longListByPages() {
+        QJsonObject plan = _plan();
+        QJsonArray items;
+        for (int i = 0; i < 150; ++i)
+            items.append(_item(qPrintable(QStringLiteral("v%1").arg(2000 + i)), qPrintable(QStringLiteral("Item %1").arg(i)),
+                               "", 5 + i, i, false, 0));
+        plan.insert("items", items);
+        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        openAt(1300);
+        PlanningPc* pc = _tab->planningPc();
+        QVERIFY(pc);
+        QCOMPARE(pc->shownIds().size(), 150);
+        t::settle();
+        QVERIFY(pc->builtRows() < 150);
+        QCOMPARE(pc->builtRows() % PlanningPc::rowsPerPage, 0);
+        QScrollBar* bar = _tab->scroll()->verticalScrollBar();
+        QVERIFY(t::waitUntil([&] {
+            bar->setValue(bar->maximum());
+            return pc->builtRows() == 150;
+        }));
+        QCOMPARE(pc->findChildren<TableRowTile*>("anPlanRow").size(), 150);
+        t::type(pc->search()->lineEdit(), "item 1");
+        QCOMPARE(pc->shownIds().size(), 61); // 1, 10-19, 100-149
+        QVERIFY(pc->builtRows() <= 61);
     }
 
     // The default selection's movements answer late; the user picks another row meanwhile: the late

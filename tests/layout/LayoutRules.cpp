@@ -37,6 +37,9 @@ const QHash<QString, QStringList> _offered{
     // The lenient readers, windows and table of the analytics views, which the AI views share, and
     // the door of the analytics screen's AI tab.
     {QStringLiteral("analytics"), {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h"}},
+    // The purchase-order form's door, openPurchaseForm, through which the planning tab starts an
+    // order with one prefilled line.
+    {QStringLiteral("purchasing"), {"PurchaseFormScreen.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {

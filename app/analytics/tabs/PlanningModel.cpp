@@ -61,31 +61,50 @@ QString planSearchText(const QJsonObject& item) {
     return text.toLower();
 }
 
-QList<QJsonObject> planRows(const QList<QJsonObject>& items, const QString& query, const QString& filter) {
-    // Each item's keys are read once; a keystroke over thousands of variants stays cheap.
+PlanIndex planIndex(const QList<QJsonObject>& items) {
     struct Key {
         int cls;
         double days;
         qsizetype index;
     };
-    const QString needle = query.trimmed().toLower();
     std::vector<Key> keys;
     keys.reserve(std::size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QJsonObject& item = items.at(i);
-        if (!needle.isEmpty() && !planSearchText(item).contains(needle)) continue;
-        if (!planFilterKeeps(item, filter)) continue;
-        keys.push_back({urgencyClass(item), urgencyDays(item), i});
-    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.push_back({urgencyClass(items.at(i)), urgencyDays(items.at(i)), i});
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.cls != b.cls) return a.cls < b.cls;
         return a.days < b.days;
     });
-    QList<QJsonObject> out;
-    out.reserve(qsizetype(keys.size()));
-    for (const Key& k : keys)
-        out << items.at(k.index);
-    return out;
+    PlanIndex index;
+    index.items.reserve(items.size());
+    index.entries.reserve(keys.size());
+    for (const Key& k : keys) {
+        const QJsonObject& item = items.at(k.index);
+        index.items << item;
+        index.entries.push_back({planSearchText(item), planFilterKeeps(item, QStringLiteral("attention")),
+                                 planFilterKeeps(item, QStringLiteral("order")),
+                                 planFilterKeeps(item, QStringLiteral("out"))});
+    }
+    return index;
+}
+
+QList<QJsonObject> planRows(const PlanIndex& index, const QString& query, const QString& filter) {
+    const QString needle = query.trimmed().toLower();
+    const bool attention = filter == QLatin1String("attention");
+    const bool order = filter == QLatin1String("order");
+    const bool out = filter == QLatin1String("out");
+    QList<QJsonObject> rows;
+    for (qsizetype i = 0; i < index.items.size(); ++i) {
+        const PlanIndex::Entry& e = index.entries[std::size_t(i)];
+        if ((attention && !e.below) || (order && !e.order) || (out && !e.out)) continue;
+        if (!needle.isEmpty() && !e.text.contains(needle)) continue;
+        rows << index.items.at(i);
+    }
+    return rows;
+}
+
+QList<QJsonObject> planRows(const QList<QJsonObject>& items, const QString& query, const QString& filter) {
+    return planRows(planIndex(items), query, filter);
 }
 
 QDateTime soldWindowStart(const QDateTime& now) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -41,6 +42,19 @@ QString planSearchText(const QJsonObject& item);
 // The work list: the items whose search text holds the trimmed, lower-cased `query` (a blank query
 // keeps all), kept by `filter`, in the urgency order (stable).
 QList<QJsonObject> planRows(const QList<QJsonObject>& items, const QString& query, const QString& filter);
+
+// A plan read once for its work lists: every item's search text and filter flags, and the whole
+// plan in the urgency order; a keystroke then only narrows that order.
+struct PlanIndex {
+    struct Entry {
+        QString text;
+        bool below = false, order = false, out = false;
+    };
+    QList<QJsonObject> items;   // in the urgency order
+    std::vector<Entry> entries; // one per item, alike
+};
+PlanIndex planIndex(const QList<QJsonObject>& items);
+QList<QJsonObject> planRows(const PlanIndex& index, const QString& query, const QString& filter);
 
 // The first of the fourteen days whose sales the detail card shows: today's local midnight less
 // 13 × 24 hours.

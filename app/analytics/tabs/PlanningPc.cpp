@@ -7,6 +7,7 @@
 #include "analytics/charts/AnChart.h"
 #include "analytics/kit/AnViews.h"
 #include "analytics/tabs/PlanningModel.h"
+#include "core/AnalyticsTheme.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Clock.h"
@@ -27,6 +28,9 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
 namespace kestrova {
 
@@ -36,9 +40,9 @@ TextStyle _pcText(int size, int weight, const QColor& color = {}) {
     return TextStyle{size, qreal(size + 6), weight, color.isValid() ? color : analyticsColors().ink, {}};
 }
 
+// A stock of 0 or less and a critical days-left value (#F04438).
 const QColor& _pcRed() {
-    static const QColor red(0xF0, 0x44, 0x38);
-    return red;
+    return analyticsColors().downIcon;
 }
 
 QString _pcSent(const QJsonValue& v) {
@@ -164,6 +168,7 @@ PlanningPc::PlanningPc(QJsonObject plan, QWidget* inputs, QWidget* parent) : QWi
     row->addWidget(rightPart, 0, Qt::AlignTop);
     col->addLayout(row);
 
+    _index = planIndex(_items());
     _rebuildBanner();
     _rebuildList();
     _rebuildCard();
@@ -181,9 +186,10 @@ double PlanningPc::_leadTime() const {
 
 void PlanningPc::setPlan(QJsonObject plan) {
     _plan = std::move(plan);
+    _index = planIndex(_items());
     bool present = false;
     if (!_selectedId.isEmpty())
-        for (const QJsonObject& item : _items())
+        for (const QJsonObject& item : _index.items)
             if (idOf(item.value(QStringLiteral("variantId"))) == _selectedId) {
                 present = true;
                 break;
@@ -195,14 +201,15 @@ void PlanningPc::setPlan(QJsonObject plan) {
 }
 
 void PlanningPc::_pickDefault() {
-    const std::optional<QJsonObject> first = mostUrgent(_items());
-    if (!first) return;
+    // The index holds the plan in the urgency order: its first item is the most urgent.
+    if (_index.items.isEmpty()) return;
+    const std::optional<QJsonObject> first = _index.items.first();
     spawn(select(idOf(first->value(QStringLiteral("variantId")))), QStringLiteral("planning sales"));
 }
 
 std::optional<QJsonObject> PlanningPc::_selected() const {
     if (_selectedId.isEmpty()) return std::nullopt;
-    for (const QJsonObject& item : _items())
+    for (const QJsonObject& item : _index.items)
         if (idOf(item.value(QStringLiteral("variantId"))) == _selectedId) return item;
     return std::nullopt;
 }
@@ -221,9 +228,8 @@ void PlanningPc::setFilter(const QString& filter) {
 
 QStringList PlanningPc::shownIds() const {
     QStringList ids;
-    for (int i = 0; i < _listBox->count(); ++i)
-        if (QWidget* w = _listBox->itemAt(i)->widget(); w && !w->property("variantId").isNull())
-            ids << w->property("variantId").toString();
+    for (const QJsonObject& item : _rows)
+        ids << idOf(item.value(QStringLiteral("variantId")));
     return ids;
 }
 
@@ -242,6 +248,9 @@ QCoro::Task<> PlanningPc::select(QString variantId) {
         answer = co_await std::move(read);
     } catch (const ApiException&) {
         answer = QJsonValue(); // fourteen zeros
+    } catch (const std::exception& e) {
+        qWarning("planning: the sales of %s could not be read: %s", qPrintable(variantId), e.what());
+        answer = QJsonValue();
     }
     if (!guard || _selectedId != variantId) co_return; // another selection is current
     _sold = dailySoldBins(answer, now);
@@ -254,12 +263,12 @@ void PlanningPc::_rebuildBanner() {
     const QJsonObject summary = asMap(_plan.value(QStringLiteral("summary"))).value_or(QJsonObject());
     const double below = asNum(summary.value(QStringLiteral("belowReorder")));
     if (below <= 0) return;
-    auto* banner = new TintBox(QColor(0xFE, 0xF0, 0xC7), 12);
+    auto* banner = new TintBox(analyticsPlanColors().banner, 12);
     banner->setObjectName(QStringLiteral("anPlanBanner"));
     auto* h = new QHBoxLayout(banner);
     h->setContentsMargins(16, 14, 16, 14);
     h->setSpacing(12);
-    h->addWidget(new ui::Icon(ui::icons::warning, 22, QColor(0xF7, 0x90, 0x09)), 0, Qt::AlignVCenter);
+    h->addWidget(new ui::Icon(ui::icons::warning, 22, analyticsPlanColors().bannerIcon), 0, Qt::AlignVCenter);
     auto* text = new ui::Label(kestrova::tr("an3_attention").replace(QStringLiteral("{n}"), groupDigits(below)),
                                _pcText(17, 800));
     text->setObjectName(QStringLiteral("anPlanBannerText"));
@@ -271,16 +280,53 @@ void PlanningPc::_rebuildBanner() {
 void PlanningPc::_rebuildList() {
     _pcClear(_listBox);
     _tiles.clear();
-    const QList<QJsonObject> rows = planRows(_items(), _query, _filter);
-    if (rows.isEmpty()) {
+    _rows = planRows(_index, _query, _filter);
+    _built = 0;
+    if (_rows.isEmpty()) {
         QWidget* empty = emptyLine(kestrova::tr("an_plan_empty"));
         empty->setObjectName(QStringLiteral("anPlanEmpty"));
         _listBox->addWidget(empty);
         return;
     }
+    _appendRows(rowsPerPage);
+}
+
+void PlanningPc::_appendRows(int count) {
     const double lead = _leadTime();
-    for (const QJsonObject& item : rows)
-        _listBox->addWidget(_row(item, lead));
+    const int end = int(std::min<qsizetype>(_rows.size(), _built + count));
+    for (; _built < end; ++_built)
+        _listBox->addWidget(_row(_rows.at(_built), lead));
+    if (_built >= _rows.size()) return;
+    QPointer<PlanningPc> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) self->_maybeMore();
+    });
+}
+
+void PlanningPc::_maybeMore() {
+    // Follow the page's scrolling once it is known; more rows come as the last one nears the screen.
+    if (!_area) {
+        for (QWidget* w = parentWidget(); w && !_area; w = w->parentWidget())
+            _area = qobject_cast<QScrollArea*>(w);
+        if (_area)
+            connect(_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _maybeMore(); });
+    }
+    if (_built >= _rows.size() || _listBox->count() == 0) return;
+    QWidget* last = _listBox->itemAt(_listBox->count() - 1)->widget();
+    if (!last) return;
+    if (!_area || !_area->viewport()) return; // outside a scrolling page nothing more comes into view
+    QWidget* viewport = _area->viewport();
+    if (!viewport->isAncestorOf(last) || !last->isVisible()) return;
+    if (last->height() <= 0) {
+        // Not laid out yet: look again once it is.
+        QPointer<PlanningPc> self(this);
+        QTimer::singleShot(30, this, [self] {
+            if (self) self->_maybeMore();
+        });
+        return;
+    }
+    const int bottom = last->mapTo(viewport, QPoint(0, last->height())).y();
+    if (bottom < viewport->height() * 2) _appendRows(rowsPerPage);
 }
 
 QWidget* PlanningPc::_row(const QJsonObject& item, double leadTime) {
@@ -463,7 +509,7 @@ QWidget* PlanningPc::_card(const QJsonObject& item, double leadTime) {
     });
     col->addWidget(button);
 
-    auto* note = new TintBox(QColor(0xF7, 0xF8, 0xFA), 8);
+    auto* note = new TintBox(analyticsPlanColors().note, 8);
     note->setObjectName(QStringLiteral("anPlanNote"));
     auto* nl = new QHBoxLayout(note);
     nl->setContentsMargins(12, 12, 12, 12);

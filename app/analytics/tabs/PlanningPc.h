@@ -10,6 +10,12 @@
 // urgent variant of the new plan is selected. Every selection (a click too, even on the selected
 // row) asks for that variant's movements; an answer for a selection that is no longer current is
 // dropped, and a failed one shows fourteen zeros.
+//
+// A plan may hold thousands of variants: the list builds its rows a page at a time, the next page
+// once the page's scrolling has come within a screen of the last row built, so that a keystroke in
+// the search costs the order and one page, not the whole list.
+
+#include "analytics/tabs/PlanningModel.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -19,6 +25,7 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrova {
@@ -46,8 +53,11 @@ public:
     // Selects a variant and loads its daily sales; completes when the load has ended.
     QCoro::Task<> select(QString variantId);
 
-    // The rows shown, in order (their variant ids).
+    // The rows of the list, in order (their variant ids), built or still to build.
     QStringList shownIds() const;
+    // How many of them are built.
+    int builtRows() const { return _built; }
+    static constexpr int rowsPerPage = 60;
     ToolbarSearch* search() const { return _search; }
     ToolbarDropdown* dropdown() const { return _dropdown; }
 
@@ -58,6 +68,8 @@ private:
     double _leadTime() const;
     void _rebuildBanner();
     void _rebuildList();
+    void _appendRows(int count);
+    void _maybeMore();
     void _rebuildCard();
     QWidget* _row(const QJsonObject& item, double leadTime);
     QWidget* _card(const QJsonObject& item, double leadTime);
@@ -76,6 +88,10 @@ private:
     ToolbarSearch* _search = nullptr;
     ToolbarDropdown* _dropdown = nullptr;
     QHash<QString, QPointer<TableRowTile>> _tiles;
+    PlanIndex _index;         // the plan read once
+    QList<QJsonObject> _rows; // the list as filtered and ordered
+    int _built = 0;
+    QPointer<QScrollArea> _area;
 };
 
 } // namespace kestrova

@@ -8,6 +8,7 @@
 #include "analytics/kit/AnTable.h"
 #include "analytics/kit/AnViews.h"
 #include "analytics/tabs/PlanningPc.h"
+#include "core/AnalyticsTheme.h"
 #include "core/Async.h"
 #include "core/Format.h"
 #include "core/Theme.h"
@@ -48,9 +49,9 @@ ui::Label* _planGrey(const QString& text, const char* name) {
     return l;
 }
 
+// The out-of-stock count (#607D8B).
 const QColor& _planBlueGrey() {
-    static const QColor c(0x60, 0x7D, 0x8B);
-    return c;
+    return analyticsDeepColors().hibernating;
 }
 
 } // namespace
@@ -241,7 +242,7 @@ QList<QWidget*> InventoryPlanningTab::_phoneBody() {
                      AnCell(reorder > 0 ? formatQty(reorder) : QStringLiteral("-")),
                      suggested > 0 ? AnCell(badge(QStringLiteral("+") + formatQty(suggested), c.accent))
                                    : AnCell(QStringLiteral("-"))};
-        if (below) row.color = QColor(0xF4, 0x43, 0x36);
+        if (below) row.color = analyticsDeepColors().atRisk; // #F44336
         QPointer<QWidget> where(this);
         const QJsonValue productId = item.value(QStringLiteral("productId"));
         row.onTap = [where, productId] {

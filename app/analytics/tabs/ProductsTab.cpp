@@ -9,6 +9,7 @@
 #include "analytics/kit/AnTable.h"
 #include "analytics/kit/PeriodMenu.h"
 #include "analytics/tabs/ProductsPcTop.h"
+#include "core/AnalyticsTheme.h"
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -46,7 +47,7 @@ QColor _prClassColor(const QString& cls) {
 
 QColor _prBucketColor(const QString& bucket) {
     if (bucket == QLatin1String("fast")) return analyticsColors().good;
-    if (bucket == QLatin1String("normal")) return QColor(0x19, 0x76, 0xD2);
+    if (bucket == QLatin1String("normal")) return analyticsPlanColors().normal;
     if (bucket == QLatin1String("slow")) return analyticsColors().warn;
     return analyticsColors().bad;
 }
@@ -64,8 +65,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(255, 255, 255, 0));
-        g.setColorAt(1, QColor(255, 255, 255, 255));
+        QColor clear = analyticsPlanColors().fade;
+        clear.setAlphaF(0);
+        g.setColorAt(0, clear);
+        g.setColorAt(1, analyticsPlanColors().fade);
         p.fillRect(rect(), g);
     }
 };
