@@ -288,6 +288,37 @@ private slots:
         QVERIFY(t::findByText(_tab, "Below reorder point"));
     }
 
+    // A plan without "params": no lead-time note, and the lead time counts as 0 for the colours.
+    void planWithoutParams() {
+        QJsonObject plan = _plan();
+        plan.remove("params");
+        plan.insert("items", QJsonArray{_item("v1001", "Rose", "", 0, 0, true, 3), _item("v1002", "Rose", "60 cm", 4, 1, false, 0)});
+        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        openAt(800);
+        QVERIFY(t::findByName(_tab, "anPlanTable"));
+        QVERIFY(!t::findByName(_tab, "anPlanLeadNote"));
+        QList<QColor> colours;
+        for (QWidget* w : _tab->findChildren<QWidget*>("anPlanDaysCell"))
+            if (!ui::isDiscarded(w)) colours << dynamic_cast<ui::Label*>(w)->color();
+        QCOMPARE(colours, (QList<QColor>{analyticsColors().bad, analyticsColors().ink}));
+        // With nothing below the reorder point, the switch empties the table; the figures stay.
+        plan.insert("items", QJsonArray{_item("v1002", "Rose", "60 cm", 4, 1, false, 0)});
+        _app->server().clearScripts();
+        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        const int loads = _tab->reloads();
+        _tab->setLookback(60); // another query, so no answer kept from before serves it
+        QVERIFY(t::waitUntil([&] { return _tab->reloads() > loads && !_tab->loading(); }));
+        QCOMPARE(_tab->data().value("plan").toObject().value("items").toArray().size(), 1);
+        _tab->setOnlyBelow(true);
+        const auto live = [&](const char* name) {
+            for (QWidget* w : _tab->findChildren<QWidget*>(name))
+                if (!ui::isDiscarded(w)) return true;
+            return false;
+        };
+        QVERIFY(t::waitUntil([&] { return live("anPlanEmpty") && !live("anPlanTable"); }));
+        QVERIFY(t::findByText(_tab, "Below reorder point"));
+    }
+
     // The desktop work list: the most urgent selected, the banner, the filters and the search
     // (the selection stays), the colours, the reserve, and a reload keeping the selection.
     void desktopWorkList() {
