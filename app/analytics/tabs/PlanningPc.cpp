@@ -241,6 +241,8 @@ QCoro::Task<> PlanningPc::select(QString variantId) {
         if (it.value()) it.value()->setSelected(it.key() == _selectedId);
     _rebuildCard();
     const QDateTime now = Clock::now();
+    const quint64 session = Session::instance().generation();
+    const QString org = Session::instance().orgId();
     QJsonValue answer;
     try {
         auto read = Api::instance().get(QStringLiteral("/inventory/movements"),
@@ -253,6 +255,8 @@ QCoro::Task<> PlanningPc::select(QString variantId) {
         answer = QJsonValue();
     }
     if (!guard || _selectedId != variantId) co_return; // another selection is current
+    // An answer for a shop the user has left is not shown.
+    if (session != Session::instance().generation() || org != Session::instance().orgId()) co_return;
     _sold = dailySoldBins(answer, now);
     _loadingSold = false;
     _rebuildCard();

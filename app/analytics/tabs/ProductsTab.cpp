@@ -304,9 +304,10 @@ QList<QWidget*> ProductAnalyticsTab::_body() {
                                     ? QStringLiteral("-")
                                     : _prText(daysValue) + QLatin1Char(' ') + kestrova::tr("an_days_short")),
                          AnCell(badge(kestrova::tr(QStringLiteral("an_b_") + bucket), _prBucketColor(bucket)))};
-            row.onTap = [where, id] {
-                if (where) openProduct(where, id);
-            };
+            if (!idOf(id).isEmpty())
+                row.onTap = [where, id] {
+                    if (where) openProduct(where, id);
+                };
             rows << row;
         }
         auto* table = new AnTable({kestrova::tr("an_col_product"), kestrova::tr("an_col_stock"),
