@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QImage>
 #include <QPainter>
@@ -298,13 +299,16 @@ QJsonObject _anBenchSegments(int salt) {
                                    {"m1", 40.5 - m},
                                    {"m2", 25 - m},
                                    {"m3", m > 9 ? QJsonValue() : QJsonValue(12.5)}});
-    return QJsonObject{
+    const QJsonObject answer{
         {"rfm", rfm},
         {"ltv", QJsonObject{{"repeatShare", 38.4}, {"cohorts", cohorts}}},
         {"churn", QJsonObject{{"churnedCount", 120 + salt}}},
         {"funnel", QJsonObject{{"activePeriod", 1312}}},
         {"overview", QJsonObject{{"newCustomers", 73}, {"aov", 89'330}}},
     };
+    // Parsed from text as the answers arrive from the service or the response cache: objects
+    // built in code store their keys differently and read back slower than the real ones.
+    return QJsonDocument::fromJson(QJsonDocument(answer).toJson(QJsonDocument::Compact)).object();
 }
 
 void BM_CustomersPcTop(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // kestrova-devserver: the development server as a process, for the run command.
 #include "DevServer.h"
+#include "routes/SettingsDataRoutes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,6 +41,11 @@ int main(int argc, char** argv) {
             QJsonArray& listings = s.collection(org, QStringLiteral("bouquet-listings"));
             for (const QJsonValue& row : s.collection(org, QStringLiteral("run-bouquet-listings"))) listings.append(row);
         }
+    });
+    // Changes of the payment settings are told on the console, their secret keys redacted.
+    kestrova::dev::setPaymentSettingsConsole([](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
     });
     std::printf("kestrova-devserver listening on %s\n", qPrintable(server.baseUrl()));
     std::printf("PORT=%u\n", server.port());

@@ -59,10 +59,19 @@ int main(int argc, char** argv) {
                          int ms = qEnvironmentVariableIntValue("KESTROVA_FAILURE_EXIT_MS", &ok);
                          QTimer::singleShot(ok ? ms : 15000, &app, [&app] { app.exit(1); });
                      });
-    // The App starts before the window is shown: its library loads and its first reads are on
-    // their way while the window maps, instead of after the first empty frame.
+    // The App starts before the window is shown, and the window is shown once the App's first
+    // screen is in it: its first frame is that screen, not an empty view painted first. A start
+    // that takes longer (or fails) still shows the window after a moment.
+    bool shown = false;
+    const auto showWindow = [&window, &shown] {
+        if (shown) return;
+        shown = true;
+        window.show();
+    };
+    QObject::connect(window.controller(), &kestrova::engine::ViewController::contentReady, &app, showWindow);
+    QObject::connect(window.controller(), &kestrova::engine::ViewController::launchFailed, &app, showWindow);
     window.controller()->launch();
-    window.show();
+    QTimer::singleShot(500, &app, showWindow);
     const int code = app.exec();
     return failure ? failure : code;
 }

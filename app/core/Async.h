@@ -18,6 +18,12 @@ namespace kestrova {
 // `what`) and never terminates the process.
 void spawn(QCoro::Task<> task, QString what = {});
 
+// Runs `then` from the event loop shortly after the first frame of any window has been painted
+// (right away when that is past), or after `fallbackMs` when no window paints at all.
+// For work that is not needed on the first frame and would compete with it (opening a keyring
+// session starts a bus connection and sometimes a process).
+void afterFirstFrame(std::function<void()> then, int fallbackMs = 1000);
+
 // A one-shot result for any number of awaiters. The first complete() or fail() wins; awaiters
 // resume from the event loop. Copies share one state.
 template <typename T>

@@ -27,6 +27,8 @@ struct DashboardColors {
     QColor onUserBubble;  // white: its text
     QColor answerBubble;  // white: the assistant's answer, and the report rows' ground
     QColor onSpinner;     // white: the spinner inside the busy report button
+    QColor pcGrey;        // #F2F4F7: the desktop report page's answer bubbles and history row tiles
+    QColor pcBlueLine;    // #C7D7FE: the border of the first suggested question on that page
     bool operator==(const DashboardColors&) const = default;
 };
 

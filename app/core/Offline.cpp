@@ -3,6 +3,7 @@
 #include "core/Offline.h"
 
 #include "core/Clock.h"
+#include "core/Config.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -26,9 +27,14 @@ QString _localNow() {
     return Clock::now().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s);
 }
 
+// The online payment providers' settings carry their secret keys: no road of the client keeps
+// them on disk, neither as a cached answer nor as a queued write.
+const QString _paymentSettingsPath = u"/organizations/me/payment-settings"_s;
+
 const QStringList& _neverQueuedOrCached() {
-    static const QStringList prefixes{
-        "/auth", "/ai/", "/export", "/web-push", "/admin", "/devices", "/generated-bouquets"};
+    static const QStringList prefixes{"/auth",    "/ai/",   "/export",
+                                      "/web-push", "/admin", "/devices",
+                                      "/generated-bouquets", _paymentSettingsPath};
     return prefixes;
 }
 
@@ -146,8 +152,36 @@ QCoro::Task<> Offline::_load(quint64 epoch) {
         }
     }
     _readIndex(index);
+    co_await _dropUncacheable();
+    if (epoch != _epoch) co_return;
     if (!_queue.isEmpty()) _scheduleRetry();
     notify();
+}
+
+// Answers that this build never caches but an older one may have (the payment settings, with
+// their secret keys): their files go, and the index without them is written before anything else
+// can read it.
+QCoro::Task<> Offline::_dropUncacheable() {
+    const QString base = QUrl(config::baseUrl()).path(QUrl::FullyEncoded);
+    QStringList gone;
+    for (auto it = _index.cbegin(); it != _index.cend(); ++it) {
+        const QString path = QUrl(it->url).path(QUrl::FullyEncoded);
+        if (it->url.isEmpty() || !path.startsWith(base)) continue;
+        if (!cacheable(QUrl::fromPercentEncoding(path.mid(base.size()).toUtf8()))) gone << it.key();
+    }
+    if (gone.isEmpty()) co_return;
+    for (const QString& key : std::as_const(gone)) {
+        _index.remove(key);
+        _answers.remove(key);
+    }
+    try {
+        co_await _writeIndex();
+        for (const QString& key : std::as_const(gone))
+            co_await Disk::remove(key);
+    } catch (const DiskError& e) {
+        // Out of the index already, so never served; the next start tries the files again.
+        qWarning().noquote() << "offline load: an answer that is never cached stays on disk:" << e.what();
+    }
 }
 
 QCoro::Task<> Offline::_writeQueue() {

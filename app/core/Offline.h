@@ -180,6 +180,7 @@ private:
     QCoro::Task<> _warmUp(bool flowerShop, QString locationId, quint64 epoch, quint64 generation);
 
     QCoro::Task<> _load(quint64 epoch);
+    QCoro::Task<> _dropUncacheable();
     QCoro::Task<> _trim();
     QCoro::Task<> _writeIndex();
     QJsonValue _localRow(const QUrl& url) const;

@@ -79,9 +79,13 @@ QCoro::Task<> Session::load() {
 
     // Without a shop in the file the first screen is the sign-in whatever the keyring holds: it is
     // not awaited then (opening a keyring session can take longer than the whole frame), and its
-    // answer only tells whether a sign-in will be kept.
+    // answer only tells whether a sign-in will be kept. It is asked once the sign-in screen is on
+    // screen, so that the bus connection it opens does not compete with that first frame.
     if (!_hasOrg && !o.contains("token")) {
-        spawn(_readStoredToken(_generation), "keyring");
+        const quint64 generation = _generation;
+        afterFirstFrame([this, generation] {
+            if (generation == _generation) spawn(_readStoredToken(generation), "keyring");
+        });
         co_return;
     }
 

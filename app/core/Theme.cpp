@@ -7,6 +7,7 @@
 #include "core/GeneratedBouquetTheme.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QGuiApplication>
 #include <QtMath>
 
@@ -269,6 +270,20 @@ void setTheme(const Theme& theme) {
     _current() = theme;
 }
 
+namespace {
+
+// Registered straight from the library's own copy of the file when it is stored uncompressed (the
+// library stays loaded for the whole run): reading the resource would first copy it.
+int _addFont(const QString& path) {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+    return QFontDatabase::addApplicationFont(path);
+}
+
+} // namespace
+
 void loadFonts() {
     static bool loaded = false;
     // Fonts can only be registered once the GUI application exists; a later call registers them.
@@ -276,10 +291,10 @@ void loadFonts() {
     loaded = true;
     for (const char* file :
          {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"}) {
-        if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
+        if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
             qWarning("theme: the font %s could not be loaded", file);
     }
-    const int icons = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
+    const int icons = _addFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
     if (icons < 0) {
         qWarning("theme: the icon font could not be loaded");
         return;
@@ -553,7 +568,7 @@ const DashboardColors& dashboardColors() {
         QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xF8, 0xE1), QColor(0xFF, 0xE0, 0x82), QColor(0xFF, 0x8F, 0x00),
         QColor(0xFF, 0x6F, 0x00), QColor(0x25, 0x63, 0xEB), QColor(0x25, 0x63, 0xEB, 20), QColor(0, 0, 0, 0x42),
         QColor(0xD3, 0x2F, 0x2F), QColor(0x25, 0x63, 0xEB), QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xFF, 0xFF),
-        QColor(0xFF, 0xFF, 0xFF),
+        QColor(0xFF, 0xFF, 0xFF), QColor(0xF2, 0xF4, 0xF7), QColor(0xC7, 0xD7, 0xFE),
     };
     return c;
 }

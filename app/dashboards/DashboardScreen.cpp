@@ -11,6 +11,7 @@
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
 #include "dashboards/DashViews.h"
+#include "dashboards/pc/DashboardPc.h"
 #include "shell/DetailPages.h"
 #include "shell/SectionPages.h"
 #include "ui/Labels.h"
@@ -70,6 +71,10 @@ DashboardScreen::DashboardScreen(std::function<void(QString)> openTab, QWidget* 
     scheduleRefresh();
 }
 
+DashboardPc* DashboardScreen::desktop() const {
+    return _pc.data();
+}
+
 qint64 DashboardScreen::averageSale(const QJsonObject& summary) {
     const double revenue = asNum(summary.value("today_revenue"));
     const qint64 completed = _dashCount(summary.value("completed_sales_count"));
@@ -106,6 +111,11 @@ QCoro::Task<> DashboardScreen::_load() {
 void DashboardScreen::refresh() {
     const int state = _summary ? _dashSummary : _error.isEmpty() ? _dashSpinner : _dashError;
     const int bucket = _widths->bucket();
+    // The desktop page takes every new summary itself and decides whether to read again.
+    if (state == _dashSummary && bucket >= 2 && _pc && state == _shownState && bucket == _shownBucket) {
+        _pc->setSummary(*_summary, _summaryRevision);
+        return;
+    }
     if (state == _shownState && bucket == _shownBucket &&
         (state != _dashSummary || *_summary == _shownSummary)) {
         if (state == _dashError)
@@ -116,6 +126,7 @@ void DashboardScreen::refresh() {
     const int scrolled = state == _shownState && _scroll ? _scroll->verticalScrollBar()->value() : 0;
     if (_shown) ui::discard(_shown);
     _scroll = nullptr;
+    _pc = nullptr;
     _shownState = state;
     _shownBucket = bucket;
     _shownSummary = _summary.value_or(QJsonObject());
@@ -140,6 +151,9 @@ void DashboardScreen::refresh() {
                 [this] { spawn(_load(), QStringLiteral("dashboard retry")); });
         col->addWidget(retry, 0, Qt::AlignHCenter);
         col->addStretch(1);
+    } else if (bucket >= 2) {
+        _pc = new DashboardPc(*_summary, _summaryRevision, _openTab, [this] { return _load(); });
+        col->addWidget(_pc);
     } else {
         _scroll = new ui::ScrollColumn;
         _scroll->setObjectName(QStringLiteral("dashScroll"));

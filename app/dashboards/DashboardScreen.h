@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,7 @@ class ScrollColumn;
 } // namespace ui
 
 class DashTimer;
+class DashboardPc;
 
 class DashboardScreen : public ui::View {
 public:
@@ -39,6 +41,8 @@ public:
     quint64 summaryRevision() const { return _summaryRevision; }
     const QString& error() const { return _error; }
     DashTimer* timer() const { return _timer; }
+    // The desktop page while a desktop-width window shows the summary.
+    DashboardPc* desktop() const;
     int loadsEnded() const { return _loadsEnded; }
 
     // The average sale of a summary: 0 when nothing was completed, else revenue / completed rounded.
@@ -66,6 +70,7 @@ private:
     DashTimer* _timer;
     ui::Breakpoints* _widths;
     ui::ScrollColumn* _scroll = nullptr;
+    QPointer<DashboardPc> _pc;
     QWidget* _shown = nullptr;
     // What the page shows now, so that a load that brought the same answer redraws nothing.
     int _shownState = -1;

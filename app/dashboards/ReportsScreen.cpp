@@ -7,9 +7,12 @@
 #include "core/Tr.h"
 #include "dashboards/ChatTab.h"
 #include "dashboards/ReportsList.h"
+#include "dashboards/pc/ReportsPc.h"
+#include "analytics/kit/PeriodMenu.h"
 #include "shell/SectionPages.h"
 #include "ui/DateRangePicker.h"
 #include "ui/Navigator.h"
+#include "ui/Responsive.h"
 #include "ui/controls/Chip.h"
 #include "ui/controls/Style.h"
 
@@ -99,6 +102,28 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    // Desktop windows get the report page, narrower ones the two tabs; the period stays either way.
+    col->addWidget(new ui::Responsive({ui::breakpoints::pc}, ui::Basis::Window, [this](int bucket) -> QWidget* {
+        // The other layout's page is on its way out.
+        _tabs.clear();
+        _chips.clear();
+        _pages = nullptr;
+        _list = nullptr;
+        _chat = nullptr;
+        _pcPage = nullptr;
+        if (bucket >= 1) {
+            _pcPage = new ReportsPc([this] { return range(); }, _pcMenu());
+            return _pcPage;
+        }
+        return _phone();
+    }));
+}
+
+QWidget* ReportsScreen::_phone() {
+    auto* phone = new QWidget;
+    auto* col = new QVBoxLayout(phone);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
 
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("reportsTabs"));
@@ -154,6 +179,30 @@ ReportsScreen::ReportsScreen(QWidget* parent) : QWidget(parent) {
     _pages->addWidget(_list);
     col->addWidget(_pages, 1);
     _syncChips();
+    // The tab chosen before the page was built, or on the page a narrower window had.
+    setTab(_tab);
+    return phone;
+}
+
+PeriodMenu* ReportsScreen::_pcMenu() {
+    QList<AnOption> options;
+    for (const QString& key : reportPeriods())
+        options.append({key, kestrova::tr("period_" + key)});
+    options.append({QStringLiteral("custom"), kestrova::tr("period_custom")});
+    const QString label = _period == u"custom" && _custom ? customLabel() : kestrova::tr("period_" + _period);
+    auto* menu = new PeriodMenu(options, _period, label, [this](const QVariant& chosen) {
+        const QString key = chosen.toString();
+        if (key == u"custom")
+            spawn(pickCustom(), QStringLiteral("reports range"));
+        else
+            setPeriod(key);
+    });
+    menu->setObjectName(QStringLiteral("reportsPcPeriod"));
+    return menu;
+}
+
+ReportsPc* ReportsScreen::desktop() const {
+    return _pcPage.data();
 }
 
 ReportRange ReportsScreen::range() const {
@@ -191,6 +240,7 @@ QCoro::Task<> ReportsScreen::pickCustom() {
 void ReportsScreen::setTab(int index) {
     if (index < 0 || index > 1) return;
     _tab = index;
+    if (!_pages) return;
     if (index == 1 && !_chat) {
         _chat = new ChatTab([this] { return range(); });
         _pages->addWidget(_chat);
@@ -204,6 +254,7 @@ void ReportsScreen::setTab(int index) {
 }
 
 void ReportsScreen::_syncChips() {
+    if (_pcPage) _pcPage->setMenu(_pcMenu());
     QStringList keys = reportPeriods();
     keys << QStringLiteral("custom");
     for (int i = 0; i < _chips.size() && i < keys.size(); ++i) {

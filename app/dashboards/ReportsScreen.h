@@ -27,7 +27,9 @@ class Chip;
 }
 
 class ChatTab;
+class PeriodMenu;
 class ReportsList;
+class ReportsPc;
 
 class ReportsScreen : public QWidget {
 public:
@@ -50,18 +52,23 @@ public:
     int tab() const { return _tab; }
     ReportsList* list() const { return _list; }
     ChatTab* chat() const { return _chat; }
+    // The desktop page, while a desktop-width window shows it.
+    ReportsPc* desktop() const;
 
 private:
     void _syncChips();
+    QWidget* _phone();
+    PeriodMenu* _pcMenu();
 
     QString _period = QStringLiteral("30d");
     std::optional<DayRange> _custom;
     int _tab = 0;
     QList<QAbstractButton*> _tabs;
     QList<ui::Chip*> _chips;
-    QStackedWidget* _pages;
+    QPointer<QStackedWidget> _pages;
     QPointer<ReportsList> _list;
     QPointer<ChatTab> _chat;
+    QPointer<ReportsPc> _pcPage;
 };
 
 } // namespace kestrova

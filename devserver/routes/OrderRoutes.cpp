@@ -201,7 +201,8 @@ void _markOrderStock(DevServer& s, const QString& orgId, const QString& orderId,
 }
 
 // The demo week: orders due on the days of the week the server runs in ("demoDay" 0 is its
-// Monday; "monthEnd" and "nextMonth" the last day of this month and the first of the next), at
+// Monday; "today" the server's today; "monthEnd" and "nextMonth" the last day of this month and
+// the first of the next), at
 // "demoTime" local time or at midnight, and undated ones without a day; then the demo list's
 // open orders over the next weeks, enough for the orders tab to page through. They join the
 // shop's orders once per loading of the demo data, in the development server's own process only:
@@ -229,6 +230,8 @@ void _ensureDemoWeek(DevServer& s, const QString& orgId) {
             date = QDate(today.year(), today.month(), today.daysInMonth());
         else if (day.toString() == "nextMonth")
             date = QDate(today.year(), today.month(), 1).addMonths(1);
+        else if (day.toString() == "today")
+            date = today;
         if (date.isValid()) {
             const QDateTime at = time.isValid() ? QDateTime(date, time) : date.startOfDay();
             order.insert("deliveryDate", at.toUTC().toString(Qt::ISODateWithMs));
@@ -240,14 +243,28 @@ void _ensureDemoWeek(DevServer& s, const QString& orgId) {
 void _registerOrderRoutes(DevServer& s) {
     s.route("GET", "/orders", [](DevServer& s, const Request& r, const Context& c) {
         _ensureDemoWeek(s, c.orgId);
+        // A delivery window is two instants, the first not after the second.
+        std::optional<QDateTime> from;
+        std::optional<QDateTime> to;
+        for (const char* name : {"deliveryDateFrom", "deliveryDateTo"}) {
+            if (!r.query.contains(name)) continue;
+            const auto at = _orderTime(r.query.value(name));
+            if (!at) return Response::error(400, QStringLiteral("%1 must be an ISO-8601 date").arg(name));
+            (QByteArray(name) == "deliveryDateFrom" ? from : to) = at;
+        }
+        if (from && to && *from > *to)
+            return Response::error(400, "deliveryDateFrom must not be after deliveryDateTo");
         QJsonArray rows;
         for (const QJsonValue& v : s.collection(c.orgId, _orderRows))
             if (_orderMatches(r, v.toObject())) rows.append(v);
-        // "limit" without "page" still cuts the list, as the service does.
+        // "limit" without "page" still cuts the list, as the service does; "total" counts every
+        // order that matches.
         if (!r.query.contains("page") && r.query.contains("limit")) {
+            const qsizetype total = rows.size();
             const int limit = r.query.value("limit").toInt();
             while (limit > 0 && rows.size() > limit)
                 rows.removeLast();
+            return Response::json(QJsonObject{{"data", rows}, {"total", total}});
         }
         return paged(r, rows);
     });

@@ -8,6 +8,9 @@
 
 #include <QSet>
 
+#include <cmath>
+#include <optional>
+
 namespace kestrova::dev {
 
 namespace {
@@ -30,6 +33,22 @@ bool _settingsUsedBySale(DevServer& s, const QString& orgId, const QString& meth
         for (const QJsonValue& p : sale.toObject().value("payments").toArray())
             if (idText(p.toObject().value("paymentMethodId")) == methodId) return true;
     return false;
+}
+
+// The AI features' keys of the shop record: switches are booleans, free uses whole numbers from
+// 0 to 100000.
+std::optional<Response> _settingsAiRefusal(const QJsonObject& body) {
+    for (const char* key : {"tryonEnabled", "tryonAllowTopup", "bouquetGeneratorEnabled", "bouquetAllowTopup"})
+        if (body.contains(key) && !body.value(key).isBool())
+            return Response::error(422, QStringLiteral("%1 must be a boolean").arg(key));
+    for (const char* key : {"tryonFreePerCustomer", "bouquetFreePerCustomer"}) {
+        if (!body.contains(key)) continue;
+        const QJsonValue v = body.value(key);
+        const double n = v.toDouble(-1);
+        if (!v.isDouble() || n != std::floor(n) || n < 0 || n > 100000)
+            return Response::error(422, QStringLiteral("%1 must be a whole number from 0 to 100000").arg(key));
+    }
+    return std::nullopt;
 }
 
 // The part named "file" of a multipart/form-data body: its file name and bytes.
@@ -103,6 +122,7 @@ void _registerSettingsRoutes(DevServer& s) {
         if (!parsed.isObject()) return Response::error(400, "A JSON object is required");
         const QJsonObject body = parsed.toObject();
         if (_settingsEmptyName(body)) return Response::error(422, "name must not be empty");
+        if (const auto refusal = _settingsAiRefusal(body)) return *refusal;
         QJsonObject settings = org->value("settings").toObject();
         for (auto it = body.begin(); it != body.end(); ++it) {
             const QString key = it.key();

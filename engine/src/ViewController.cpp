@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QChildEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,6 +40,14 @@ void ViewController::showEvent(QShowEvent* event) {
         // Run the App once the window holds this view and has been shown.
         QTimer::singleShot(0, this, [this] { launch(); });
     }
+}
+
+void ViewController::childEvent(QChildEvent* event) {
+    QWidget::childEvent(event);
+    if (_content || !event->added() || !event->child()->isWidgetType()) return;
+    _content = true;
+    // Queued: the App is still placing the widget when it is added.
+    QTimer::singleShot(0, this, [this] { emit contentReady(); });
 }
 
 bool ViewController::launch() {

@@ -166,7 +166,7 @@ private slots:
         SecureStore::setInstanceForTests(gated);
         QSignalSpy changed(&Session::instance(), &Session::changed);
         await(Session::instance().load());
-        QVERIFY(gated->asked);
+        QVERIFY(QTest::qWaitFor([&] { return gated->asked; }));
         QVERIFY(Session::instance().tokenPersisted());
         gated->released = true;
         QVERIFY(QTest::qWaitFor([] { return !Session::instance().tokenPersisted(); }));

@@ -115,7 +115,7 @@ private slots:
     void figuresAndRows() {
         start();
         _f->app->server().script("GET", "/organizations/me/dashboard", _f->answer(200, _summary(), -1));
-        DashboardScreen* s = open(1200);
+        DashboardScreen* s = open(960);
         QVERIFY(ut::waitUntil([&] { return _f->find("dashContent"); }));
         QCOMPARE(kpi("dashRevenue")->value(), _money(250000));
         QCOMPARE(kpi("dashCompleted")->value(), QString("3"));

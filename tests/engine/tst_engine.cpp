@@ -4,6 +4,7 @@
 #include <engine/ViewController.h>
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrova;
@@ -88,6 +89,21 @@ private slots:
         QCOMPARE(label->text(), view.errorText());
         QVERIFY(!view.launch());  // attempted once only
         QCOMPARE(failed.count(), 1);
+    }
+
+    // The host shows its window on this: once, after the widget has been placed (never inside the
+    // call that adds it), and not for a layout or a plain object.
+    void contentReadyOnceAfterTheFirstWidget() {
+        engine::ViewController view;
+        QSignalSpy ready(&view, &engine::ViewController::contentReady);
+        new QObject(&view);
+        auto* box = new QVBoxLayout(&view);
+        box->addWidget(new QWidget);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(ready.wait(2000));
+        box->addWidget(new QWidget);
+        QTest::qWait(20);
+        QCOMPARE(ready.count(), 1);
     }
 
     void viewControllerReportsMissingEntryPoint() {

@@ -32,11 +32,15 @@ const QHash<QString, QStringList> _offered{
     // The sale record's readers and its status pill, which the dashboard's recent sales show; the
     // doors through which the sale detail shows the bouquets section's views.
     {QStringLiteral("sales"), {"SaleRecord.h", "SaleDoors.h"}},
-    // The doors through which the order detail shows the bouquets section's views.
-    {QStringLiteral("orders"), {"OrderDetailModel.h"}},
+    // The doors through which the order detail shows the bouquets section's views; the order
+    // record's readers and status pill, which the desktop dashboard's orders show.
+    {QStringLiteral("orders"), {"OrderDetailModel.h", "OrderRecord.h"}},
     // The lenient readers, windows and table of the analytics views, which the AI views share, and
-    // the door of the analytics screen's AI tab.
-    {QStringLiteral("analytics"), {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h"}},
+    // the door of the analytics screen's AI tab; the chart and the period menu of the desktop
+    // dashboard and the desktop AI report page.
+    {QStringLiteral("analytics"),
+     {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h", "AnChart.h", "ChartGeometry.h",
+      "PeriodMenu.h"}},
     // The purchase-order form's door, openPurchaseForm, through which the planning tab starts an
     // order with one prefilled line.
     {QStringLiteral("purchasing"), {"PurchaseFormScreen.h"}},

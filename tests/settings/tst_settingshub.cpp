@@ -189,6 +189,23 @@ private slots:
         }
     }
 
+    // The AI features, the online payments (in a form panel) and the data page are reached from
+    // their groups, each reading what it shows once.
+    void aiPaymentsAndDataFromTheHub() {
+        _open(1200);
+        _tapGroup("v3_sg_ai");
+        QVERIFY(t::waitUntil([&] { return t::findByName(_hub(), "aiPoolsTab") != nullptr; }));
+        _tapGroup("sg_money");
+        _tapTab(1);
+        QVERIFY(t::waitUntil([&] { return t::findByName(_hub(), "onlinePaymentsTab") != nullptr; }));
+        auto* panel = t::findByName<FormPanel>(_hub(), "settingsFormPanel");
+        QVERIFY(panel && panel->isAncestorOf(t::findByName(_hub(), "onlinePaymentsTab")));
+        QVERIFY(t::waitUntil([&] { return _reads("/organizations/me/payment-settings") == 1; }));
+        _tapGroup("tab_data");
+        QVERIFY(t::waitUntil([&] { return t::findByName(_hub(), "dataTab") != nullptr; }));
+        QVERIFY(t::waitUntil([&] { return _reads("/organizations/me/storage") == 1; }));
+    }
+
     void formPanelIsAtMost760Wide() {
         auto* child = new QWidget;
         auto* panel = static_cast<FormPanel*>(_w.open(1400, [child] { return new FormPanel(child); }));

@@ -104,6 +104,45 @@ private slots:
             << "org1"
             << "POST"
             << "/custom-domains" << QJsonObject{{"domain", "gulzor.uz"}} << 409;
+        const QJsonObject click{{"merchantId", "1"}, {"serviceId", "2"}, {"secretKey", "k"}};
+        QTest::newRow("payment settings without payme")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me/payment-settings" << QJsonObject{{"click", click}} << 422;
+        QTest::newRow("payment settings with a text for a provider")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me/payment-settings" << QJsonObject{{"click", "k"}, {"payme", QJsonValue::Null}} << 422;
+        QTest::newRow("payment settings with a list for a provider")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me/payment-settings"
+            << QJsonObject{{"click", QJsonValue::Null}, {"payme", QJsonArray{"k"}}} << 422;
+        QTest::newRow("payment settings with a number for a key")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me/payment-settings"
+            << QJsonObject{{"click", with(click, "secretKey", 5)}, {"payme", QJsonValue::Null}} << 422;
+        QTest::newRow("free try-ons that are not whole")
+            << "org2"
+            << "PATCH"
+            << "/organizations/me" << QJsonObject{{"tryonFreePerCustomer", 1.5}} << 422;
+        QTest::newRow("free generations below 0")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me" << QJsonObject{{"bouquetFreePerCustomer", -1}} << 422;
+        QTest::newRow("free generations above 100000")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me" << QJsonObject{{"bouquetFreePerCustomer", 100001}} << 422;
+        QTest::newRow("free uses as a text")
+            << "org1"
+            << "PATCH"
+            << "/organizations/me" << QJsonObject{{"bouquetFreePerCustomer", "5"}} << 422;
+        QTest::newRow("an AI switch that is not a boolean")
+            << "org2"
+            << "PATCH"
+            << "/organizations/me" << QJsonObject{{"tryonEnabled", "yes"}, {"tryonFreePerCustomer", 3}} << 422;
         QTest::newRow("a pending domain made primary")
             << "org1"
             << "POST"
@@ -156,6 +195,20 @@ private slots:
                  QJsonValue("gulzor"));
         QCOMPARE(_app->server().withData([](dev::DevServer& s) { return s.collection("org1", "custom_domains").size(); }),
                  2);
+        for (const char* org : {"org1", "org2"}) {
+            const QJsonObject rec =
+                _app->server().withData([&](dev::DevServer& s) { return s.get("", "organizations", org); }).value_or(QJsonObject());
+            for (const char* key : {"tryonEnabled", "tryonFreePerCustomer", "bouquetFreePerCustomer"})
+                QVERIFY(!rec.contains(key));
+        }
+        QCOMPARE(_app->server()
+                     .withData([](dev::DevServer& s) { return s.collection("org1", "payment_settings"); })
+                     .first()
+                     .toObject()
+                     .value("click")
+                     .toObject()
+                     .value("merchantId"),
+                 QJsonValue("24117"));
         QCOMPARE(_app->server()
                      .withData([](dev::DevServer& s) { return s.collection("org1", "loyalty_program"); })
                      .first()
@@ -186,6 +239,38 @@ private slots:
             await(Api::instance().get("/organizations/me/slug-availability", {{"candidate", candidate}}, false))
                 .toObject();
         QCOMPARE(answer, (QJsonObject{{"available", available}, {"reason", reason}}));
+    }
+
+    // The data page's routes: the payment settings kept apart from the shop record, the storage
+    // of each shop, the three spreadsheets and no other.
+    void dataRoutes() {
+        _app->signIn("demo@kestrova.app", "org1");
+        Api& api = Api::instance();
+        const QJsonObject org = await(api.get("/organizations/me", {}, false)).toObject();
+        QVERIFY(!org.isEmpty());
+        QVERIFY(!org.contains("click") && !org.contains("payme") && !org.contains("paymentSettings"));
+        const QJsonObject settings = await(api.get("/organizations/me/payment-settings", {}, false)).toObject();
+        QCOMPARE(settings.value("payme"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(settings.value("click").toObject().keys(), (QStringList{"merchantId", "secretKey", "serviceId"}));
+        const QJsonObject storage = await(api.get("/organizations/me/storage", {}, false)).toObject();
+        QVERIFY(storage.value("usedBytes").isDouble() && storage.value("limitBytes").isDouble());
+        QVERIFY(!storage.contains("id"));
+        for (const QString& kind : {QStringLiteral("products"), QStringLiteral("customers"), QStringLiteral("sales")}) {
+            const QByteArray bytes = await(api.download("/export/" + kind + ".xlsx"));
+            QVERIFY(bytes.startsWith("PK"));
+        }
+        try {
+            await(api.download("/export/orders.xlsx"));
+            QFAIL("an unknown export was answered");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.status(), 404);
+        }
+        // The other shop has no settings yet and no limit.
+        _app->signIn("demo@kestrova.app", "org2");
+        QCOMPARE(await(api.get("/organizations/me/payment-settings", {}, false)).toObject(),
+                 (QJsonObject{{"click", QJsonValue::Null}, {"payme", QJsonValue::Null}}));
+        QCOMPARE(await(api.get("/organizations/me/storage", {}, false)).toObject().value("limitBytes"),
+                 QJsonValue(QJsonValue::Null));
     }
 
     // Lists of named colours and a loyalty programme that does not exist yet.

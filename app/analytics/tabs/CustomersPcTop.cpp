@@ -397,7 +397,6 @@ QList<QJsonObject> topCustomers(const QJsonObject& rfm, int count) {
     };
     QList<Pick> best;
     if (count <= 0) return {};
-    const QString monetary = QStringLiteral("monetary");
     for (const char* key : {"champions", "loyal", "atRisk", "newCustomers", "hibernating"}) {
         const QJsonValue list = rfm.value(QLatin1String(key));
         if (!list.isArray()) continue;
@@ -405,7 +404,8 @@ QList<QJsonObject> topCustomers(const QJsonObject& rfm, int count) {
         qsizetype i = 0;
         for (auto it = rows.cbegin(); it != rows.cend(); ++it, ++i) {
             if (!it->isObject()) continue;
-            const double amount = asNum((*it)[monetary]);
+            // Through the row's object: indexing the array element looks the key up on a copy.
+            const double amount = asNum(it->toObject().value(QLatin1StringView("monetary")));
             if (best.size() == count && amount <= best.last().amount) continue;
             qsizetype at = best.size();
             while (at > 0 && best.at(at - 1).amount < amount)

@@ -35,9 +35,13 @@ public:
 
 signals:
     void launchFailed(const QString& reason);
+    // Once, from the event loop, after the App has put its first widget into this view: the
+    // window can be shown then, so that its first frame is the App's and not an empty view.
+    void contentReady();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     bool _fail(const QString& reason);
@@ -47,6 +51,7 @@ private:
     QString _error;
     bool _attempted = false;
     bool _launched = false;
+    bool _content = false;
 };
 
 } // namespace kestrova::engine

@@ -16,6 +16,7 @@
 #include <dashboards/ReportDetailScreen.h>
 #include <dashboards/ReportsList.h>
 #include <dashboards/ReportsScreen.h>
+#include <dashboards/pc/ReportsPc.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
@@ -137,8 +138,9 @@ void _galleryWaitReports(QWidget* window) {
         [window] {
             auto* s = window->findChild<ReportsScreen*>(QStringLiteral("reportsScreen"));
             if (!s) return false;
+            if (s->desktop()) return s->desktop()->loadsEnded() > 0 && s->desktop()->chatLoadsEnded() > 0;
             if (s->tab() == 1) return s->chat() && !s->chat()->loading();
-            return !s->list()->loading();
+            return s->list() && !s->list()->loading();
         },
         3000);
     ui::testing::settle(6);

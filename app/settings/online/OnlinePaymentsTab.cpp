@@ -1,0 +1,273 @@
+#include "settings/online/OnlinePayments.h"
+
+#include "settings/SettingsCalls.h"
+#include "settings/SettingsGroups.h"
+
+#include "core/Api.h"
+#include "core/ApiException.h"
+#include "core/Async.h"
+#include "core/Json.h"
+#include "core/Theme.h"
+#include "core/Toast.h"
+#include "core/Tr.h"
+#include "shell/kit/Settings.h"
+#include "stock/StockHelpers.h"
+#include "ui/Labels.h"
+#include "ui/Navigator.h"
+#include "ui/controls/Buttons.h"
+#include "ui/controls/ScrollColumn.h"
+#include "ui/controls/Spinner.h"
+#include "ui/controls/TextField.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedLayout>
+
+namespace kestrova {
+
+namespace {
+
+// The input hints of every field: typed as it is, without suggestions or corrections.
+constexpr Qt::InputMethodHints _onlinePlainHints = Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+// A hidden secret: kept out of input-method history as well.
+constexpr Qt::InputMethodHints _onlineHiddenHints =
+    _onlinePlainHints | Qt::ImhHiddenText | Qt::ImhSensitiveData;
+
+ui::TextField* _onlineField(const char* objectName) {
+    auto* f = new ui::TextField;
+    f->setObjectName(QString::fromUtf8(objectName));
+    return f;
+}
+
+// A stored value as the field shows it: a text as it is, another value as its text, a missing or
+// null one as nothing.
+QString _onlineText(const QJsonObject& provider, const char* key) {
+    const QJsonValue v = provider.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) return {};
+    return v.isString() ? v.toString() : jsonValueText(v);
+}
+
+QWidget* _onlineSpace(int height) {
+    auto* gap = new QWidget;
+    gap->setFixedHeight(height);
+    return gap;
+}
+
+QWidget* _onlineCentred(QWidget* content) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(16, 16, 16, 16);
+    box->addWidget(content, 0, Qt::AlignCenter);
+    return holder;
+}
+
+} // namespace
+
+const QString& OnlinePaymentsTab::path() {
+    static const QString p = QStringLiteral("/organizations/me/payment-settings");
+    return p;
+}
+
+QJsonObject OnlinePaymentsTab::body(const QString& clickMerchant, const QString& clickService,
+                                    const QString& clickSecret, const QString& paymeMerchant,
+                                    const QString& paymeSecret) {
+    QJsonValue click = QJsonValue::Null;
+    if (!clickMerchant.isEmpty() || !clickService.isEmpty() || !clickSecret.isEmpty())
+        click = QJsonObject{{"merchantId", clickMerchant.trimmed()},
+                            {"serviceId", clickService.trimmed()},
+                            {"secretKey", clickSecret.trimmed()}};
+    QJsonValue payme = QJsonValue::Null;
+    if (!paymeMerchant.isEmpty() || !paymeSecret.isEmpty())
+        payme = QJsonObject{{"merchantId", paymeMerchant.trimmed()}, {"secretKey", paymeSecret.trimmed()}};
+    return QJsonObject{{"click", click}, {"payme", payme}};
+}
+
+OnlinePaymentsTab::OnlinePaymentsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now()) {
+    setObjectName("onlinePaymentsTab");
+    _clickMerchant = _onlineField("onlineClickMerchant");
+    _clickService = _onlineField("onlineClickService");
+    _clickSecret = _onlineField("onlineClickSecret");
+    _paymeMerchant = _onlineField("onlinePaymeMerchant");
+    _paymeSecret = _onlineField("onlinePaymeSecret");
+    // Held by the page until the form takes them (a failed read never shows them).
+    for (ui::TextField* f : {_clickMerchant, _clickService, _clickSecret, _paymeMerchant, _paymeSecret}) {
+        f->setParent(this);
+        f->hide();
+    }
+    _setShowKeys(false);
+
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new ui::Spinner;
+    spinner->setObjectName("onlineLoading");
+    _stack->addWidget(_onlineCentred(spinner));
+    spawn(_load(), "online payments load");
+}
+
+bool OnlinePaymentsTab::_masked(QObject* editor) const {
+    return !_showKeys && (editor == _clickSecret->lineEdit() || editor == _paymeSecret->lineEdit());
+}
+
+// While a secret shows dots it gives nothing away: copying and cutting do nothing at all (the
+// line edit would otherwise delete the text it could not copy on a cut).
+bool OnlinePaymentsTab::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && _masked(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// One field with its label inside its box, typed as it is (no suggestions, no corrections), and
+// 12 pixels below it. A secret one hides behind dots while the keys are not shown.
+QWidget* OnlinePaymentsTab::_f(ui::TextField* field, const QString& label, bool secret) {
+    field->setLabel(label);
+    field->lineEdit()->setAccessibleName(label);
+    if (secret) {
+        field->lineEdit()->installEventFilter(this);
+        field->lineEdit()->setEchoMode(_showKeys ? QLineEdit::Normal : QLineEdit::Password);
+        field->lineEdit()->setInputMethodHints(_showKeys ? _onlinePlainHints : _onlineHiddenHints);
+    } else {
+        field->lineEdit()->setInputMethodHints(_onlinePlainHints);
+    }
+    auto* holder = new QWidget;
+    auto* col = new QVBoxLayout(holder);
+    col->setContentsMargins(0, 0, 0, 12);
+    col->setSpacing(0);
+    col->addWidget(field);
+    field->show();
+    return holder;
+}
+
+// What a refusal says, without any secret the form holds should the service quote one.
+QString OnlinePaymentsTab::_scrubbed(QString message) const {
+    for (ui::TextField* f : {_clickSecret, _paymeSecret}) {
+        const QString secret = f->text().trimmed();
+        if (!secret.isEmpty()) message.replace(secret, QString(8, QChar(0x2022)));
+    }
+    return message;
+}
+
+void OnlinePaymentsTab::_setShowKeys(bool on) {
+    _showKeys = on;
+    for (ui::TextField* f : {_clickSecret, _paymeSecret}) {
+        QLineEdit* line = f->lineEdit();
+        line->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        line->setInputMethodHints(on ? _onlinePlainHints : _onlineHiddenHints);
+        line->setDragEnabled(false);
+    }
+    if (_showRow) _showRow->setValue(on);
+}
+
+QWidget* OnlinePaymentsTab::_form() {
+    auto* list = new ui::ScrollColumn;
+    list->setObjectName("onlineForm");
+    list->setContentMargins(16, 16, 16, 16);
+    list->setSpacing(0);
+    const ThemeColors& c = theme().colors;
+    auto* hint = new ui::Label(kestrova::tr("online_pay_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
+    hint->setWordWrap(true);
+    list->addWidget(hint);
+    list->addWidget(_onlineSpace(12));
+    const TextStyle provider = theme().text.bodyMedium.withWeight(700);
+    list->addWidget(new ui::Label(QStringLiteral("Click"), provider));
+    list->addWidget(_onlineSpace(8));
+    list->addWidget(_f(_clickMerchant, QStringLiteral("Merchant ID"), false));
+    list->addWidget(_f(_clickService, QStringLiteral("Service ID"), false));
+    list->addWidget(_f(_clickSecret, kestrova::tr("secret_key"), true));
+    list->addWidget(new ui::Label(QStringLiteral("Payme"), provider));
+    list->addWidget(_onlineSpace(8));
+    list->addWidget(_f(_paymeMerchant, QStringLiteral("Merchant ID"), false));
+    list->addWidget(_f(_paymeSecret, kestrova::tr("secret_key"), true));
+
+    auto* show = new SwitchRow(kestrova::tr("show_keys"), _showKeys, [this](bool on) { _setShowKeys(on); });
+    show->setObjectName("onlineShowKeys");
+    show->setContentsMargins(0, 0, 0, 0);
+    _showRow = show;
+    list->addWidget(show);
+    list->addWidget(_onlineSpace(8));
+
+    _saveButton = new ui::FilledButton(kestrova::tr("save"));
+    _saveButton->setObjectName("onlineSave");
+    connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "online payments save"); });
+    list->addWidget(_saveButton);
+    list->column()->addStretch(1);
+    return list;
+}
+
+void OnlinePaymentsTab::_fill(const QJsonObject& settings) {
+    const QJsonValue click = settings.value("click");
+    const QJsonValue payme = settings.value("payme");
+    const QJsonObject c = click.isObject() ? click.toObject() : QJsonObject();
+    const QJsonObject p = payme.isObject() ? payme.toObject() : QJsonObject();
+    _clickMerchant->setText(_onlineText(c, "merchantId"));
+    _clickService->setText(_onlineText(c, "serviceId"));
+    _clickSecret->setText(_onlineText(c, "secretKey"));
+    _paymeMerchant->setText(_onlineText(p, "merchantId"));
+    _paymeSecret->setText(_onlineText(p, "secretKey"));
+}
+
+QCoro::Task<> OnlinePaymentsTab::_load() {
+    ui::Guard guard(this);
+    try {
+        // Past the response cache both ways: the answer carries the secret keys.
+        auto request = Api::instance().get(path(), {}, false);
+        const QJsonObject settings = expectRecord(co_await std::move(request));
+        if (!guard) co_return;
+        // Another shop's keys are never shown in this one's form.
+        if (!_shop.current()) throw ApiException(0, QStringLiteral("The shop changed during the read"));
+        _fill(settings);
+    } catch (const ApiException& e) {
+        if (!guard) co_return;
+        _error = _err(e);
+    }
+    _loading = false;
+    if (_error) {
+        auto* text = new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        text->setObjectName("onlineError");
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignHCenter);
+        QWidget* page = _onlineCentred(text);
+        _stack->addWidget(page);
+        _stack->setCurrentWidget(page);
+        co_return;
+    }
+    QWidget* form = _form();
+    _stack->addWidget(form);
+    _stack->setCurrentWidget(form);
+}
+
+QCoro::Task<> OnlinePaymentsTab::_save() {
+    // One shop's keys are never written to another: the form belongs to the shop it was opened in.
+    if (_saving || !_shop.current()) co_return;
+    const QJsonObject write = body(_clickMerchant->text(), _clickService->text(), _clickSecret->text(),
+                                   _paymeMerchant->text(), _paymeSecret->text());
+    ui::Guard guard(this);
+    _setSaving(true);
+    try {
+        // Never queued: without an answer the save fails, and the keys are kept nowhere.
+        auto request = Api::instance().patch(path(), write, false);
+        expectRecord(co_await std::move(request));
+        if (guard) toast(this, kestrova::tr("saved"));
+    } catch (const ApiException& e) {
+        if (guard) toast(this, _scrubbed(_err(e)), true);
+    }
+    if (guard) _setSaving(false);
+}
+
+void OnlinePaymentsTab::_setSaving(bool saving) {
+    _saving = saving;
+    if (!_saveButton) return;
+    _saveButton->setEnabled(!saving);
+    busyLabel(_saveButton, saving, kestrova::tr("save"));
+}
+
+namespace {
+const SettingsTabContent _onlinePaymentsTabContent("tab_online", [] { return new OnlinePaymentsTab; });
+} // namespace
+
+} // namespace kestrova
