@@ -438,7 +438,14 @@ private slots:
         const QList<double> expected = kestrova::dailySoldBins(direct, Clock::now());
         QVERIFY(t::waitUntil([&] { return !pc->loadingSold(); }));
         QCOMPARE(pc->sold(), expected);
-        QTest::qWait(1600); // the late answer has come by now (or later still: it must not show)
+        // The late answer for the first selection: once the server has sent it and the client has
+        // taken it in, the chart still shows the current selection's days.
+        QVERIFY(t::waitUntil([&] {
+            for (const auto& r : _app->server().log("GET", "/inventory/movements"))
+                if (r.query.value("variantId") == "v1001" && r.status == 200) return true;
+            return false;
+        }));
+        t::settle(10);
         QCOMPARE(pc->sold(), expected);
         QCOMPARE(pc->selectedId(), QString("v1003"));
         auto* chart = t::findByName<AnChart>(pc, "anPlanChart");
