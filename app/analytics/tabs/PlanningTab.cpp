@@ -275,15 +275,22 @@ void InventoryPlanningTab::_fillPcInputs() {
         if (QWidget* w = it->widget(); w && w != _fieldsRow) ui::discard(w);
         delete it;
     }
+    // The items of the row stand centred on the height of the fields.
+    const int height = _fieldsRow->sizeHint().height();
+    const auto centred = [height](QWidget* w, int width) {
+        auto* box = new QWidget;
+        box->setFixedHeight(height);
+        if (width > 0) box->setFixedWidth(width);
+        auto* l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(w, 1, Qt::AlignVCenter);
+        return box;
+    };
     if (QWidget* picker = locationPicker(_locationId, [this](const QString& id) { setLocation(id); }))
-        flow->addWidget(picker);
-    flow->addWidget(_planGrey(kestrova::tr("an_plan_lookback"), "anPlanLookbackLabel"));
-    auto* chipsBox = new QWidget;
-    chipsBox->setFixedWidth(330);
-    auto* cl = new QHBoxLayout(chipsBox);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->addWidget(_lookbackChips());
-    flow->addWidget(chipsBox);
+        flow->addWidget(centred(picker, 0));
+    QWidget* label = _planGrey(kestrova::tr("an_plan_lookback"), "anPlanLookbackLabel");
+    flow->addWidget(centred(label, label->sizeHint().width()));
+    flow->addWidget(centred(_lookbackChips(), 330));
     flow->addWidget(_fieldsRow);
 }
 
