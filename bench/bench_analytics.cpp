@@ -5,13 +5,18 @@
 // computed over 365 days of history for 30 days (budget 0.5 ms), and the operations heatmap's
 // model with the painting of its 7 × 24 grid (budget 4 ms). The customers tab's desktop head over
 // five segment lists of 2,000 customers each, built and laid out (budget 5 ms); the phone
-// customers tab with a cohort table of 24 months, built and laid out (budget 15 ms).
+// customers tab with a cohort table of 24 months, built and laid out (budget 15 ms). The planning
+// work list over a 5,000-variant plan, ordered by urgency (once per plan), filtered and searched
+// once per search keystroke (budget 5 ms), and the desktop work list shown again for a keystroke (no budget:
+// measured so that its cost is known).
 #include "analytics/kit/AnTable.h"
 #include "analytics/tabs/CustomersPcTop.h"
 #include "analytics/tabs/CustomersTab.h"
 #include "analytics/tabs/ForecastModel.h"
 #include "analytics/tabs/HeatmapView.h"
 #include "analytics/tabs/OverviewTab.h"
+#include "analytics/tabs/PlanningModel.h"
+#include "analytics/tabs/PlanningPc.h"
 #include "core/Language.h"
 #include "core/Theme.h"
 #include "ui/controls/Style.h"
@@ -365,6 +370,77 @@ void BM_CohortTable24(benchmark::State& state) {
     state.SetLabel("budget 15 ms");
 }
 BENCHMARK(BM_CohortTable24)->Unit(benchmark::kMillisecond);
+
+// A plan of 5,000 variants: a third below the reorder point, some to order, some without sales,
+// ties on days, and names that a search narrows step by step.
+QList<QJsonObject> _anBenchPlanItems() {
+    const QStringList names{"Rose Red Naomi", "Rose Avalanche", "Tulip mix", "Chrysanthemum", "Eucalyptus", "Peony"};
+    QList<QJsonObject> items;
+    for (int i = 0; i < 5000; ++i)
+        items << QJsonObject{{"productId", QStringLiteral("p%1").arg(i / 4)},
+                             {"variantId", QStringLiteral("v%1").arg(i)},
+                             {"name", names.at(i % names.size()) + QStringLiteral(" %1").arg(i / 6)},
+                             {"variantName", QStringLiteral("%1 cm").arg(40 + (i % 4) * 10)},
+                             {"stock", (i * 7) % 40},
+                             {"avgDailySales", (i % 9) * 0.5},
+                             {"daysUntilStockout", i % 9 == 0 ? QJsonValue() : QJsonValue((i * 13) % 60 / 2.0)},
+                             {"reorderPoint", 10},
+                             {"suggestedQty", i % 5 == 0 ? 0 : (i % 17)},
+                             {"belowReorder", i % 3 == 0}};
+    return items;
+}
+
+void BM_PlanningKeystroke(benchmark::State& state) {
+    const PlanIndex items = planIndex(_anBenchPlanItems());
+    const QStringList typed{"r", "ro", "ros", "rose", "rose ", "rose r", "rose", "ros", "ro", "r", ""};
+    int round = 0;
+    qsizetype kept = 0;
+    for (auto _ : state) {
+        const QList<QJsonObject> rows = planRows(items, typed.at(round++ % typed.size()), QStringLiteral("all"));
+        kept += rows.size();
+        benchmark::DoNotOptimize(rows.constData());
+    }
+    if (kept == 0) state.SkipWithError("nothing kept");
+    state.SetLabel("budget 5 ms");
+}
+BENCHMARK(BM_PlanningKeystroke)->Unit(benchmark::kMillisecond);
+
+// What a new plan costs once: the urgency order and the search texts of 5,000 variants.
+void BM_PlanningIndex(benchmark::State& state) {
+    const QList<QJsonObject> items = _anBenchPlanItems();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planIndex(items).items.constData());
+    state.SetLabel("no budget: once per load");
+}
+BENCHMARK(BM_PlanningIndex)->Unit(benchmark::kMillisecond);
+
+void BM_PlanningPcKeystroke(benchmark::State& state) {
+    QJsonArray list;
+    for (const QJsonObject& item : _anBenchPlanItems())
+        list.append(item);
+    const QJsonObject plan{{"summary", QJsonObject{{"belowReorder", 1667}}},
+                           {"params", QJsonObject{{"leadTimeDays", 7}}},
+                           {"items", list}};
+    QWidget window;
+    window.resize(1400, 900);
+    auto* col = new QVBoxLayout(&window);
+    auto* pc = new PlanningPc(plan, nullptr);
+    col->addWidget(pc);
+    window.show();
+    QCoreApplication::processEvents();
+    const QStringList typed{"rose r", "rose re", "rose red", "rose re", "rose r"};
+    int round = 0;
+    for (auto _ : state) {
+        pc->setQuery(typed.at(round++ % typed.size()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(QStringLiteral("%1 rows").arg(pc->shownIds().size()).toStdString());
+}
+BENCHMARK(BM_PlanningPcKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

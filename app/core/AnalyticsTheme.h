@@ -38,4 +38,16 @@ struct AnalyticsTabColors {
 
 const AnalyticsTabColors& analyticsTabColors();
 
+// The planning and products tabs' tokens.
+struct AnalyticsPlanColors {
+    QColor banner;     // #FEF0C7: the desktop planning's attention banner
+    QColor bannerIcon; // #F79009: its icon
+    QColor note;       // #F7F8FA: the box of the planning card's note
+    QColor normal;     // #1976D2: the "normal" turnover bucket
+    QColor fade;       // white: the end of the fade over a phone ABC class card's advice
+    bool operator==(const AnalyticsPlanColors&) const = default;
+};
+
+const AnalyticsPlanColors& analyticsPlanColors();
+
 } // namespace kestrova

@@ -541,6 +541,14 @@ const AnalyticsTabColors& analyticsTabColors() {
     return c;
 }
 
+const AnalyticsPlanColors& analyticsPlanColors() {
+    static const AnalyticsPlanColors c{
+        QColor(0xFE, 0xF0, 0xC7), QColor(0xF7, 0x90, 0x09), QColor(0xF7, 0xF8, 0xFA), QColor(0x19, 0x76, 0xD2),
+        QColor(0xFF, 0xFF, 0xFF),
+    };
+    return c;
+}
+
 } // namespace kestrova
 
 // ---- shop currencies (settings) ----

@@ -116,9 +116,9 @@ struct DeepProduct {
     QString category;
 };
 
-QList<DeepProduct> _deepProducts(const Demo& d, const Window& w) {
+QList<DeepProduct> _deepProducts(const Demo& d, const Window& w, const QString& location = {}) {
     QMap<QString, DeepProduct> by;
-    for (const Sale* s : salesIn(d, w, {})) {
+    for (const Sale* s : salesIn(d, w, location)) {
         if (s->returned) continue;
         for (int i = 0; i < s->lineCount; ++i) {
             const Line& l = d.lines[std::size_t(s->firstLine + i)];
@@ -278,8 +278,8 @@ QJsonValue _deepInquiries(DevServer& s, const Demo&, const Window& w, const Requ
                        {"conversionRate", total > 0 ? _deepOne(sold * 100.0 / total) : 0.0}};
 }
 
-QJsonValue _deepProfit(DevServer&, const Demo& d, const Window& w, const Request&, const Context&) {
-    QList<DeepProduct> products = _deepProducts(d, w);
+QJsonValue _deepProfit(DevServer&, const Demo& d, const Window& w, const Request& r, const Context&) {
+    QList<DeepProduct> products = _deepProducts(d, w, r.query.value("locationId"));
     double revenue = 0, cost = 0;
     QMap<QString, std::pair<double, double>> byCategory;
     for (const DeepProduct& p : products) {

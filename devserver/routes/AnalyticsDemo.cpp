@@ -341,4 +341,28 @@ std::vector<const Sale*> salesIn(const Demo& d, const Window& w, const QString& 
     return out;
 }
 
+QList<QJsonObject> generatedSaleMovements(const Demo& d, qint64 fromMs, const QString& variantId,
+                                          const QString& locationId) {
+    QList<QJsonObject> out;
+    const Window w{fromMs, d.now.toMSecsSinceEpoch()};
+    for (const Sale* s : salesIn(d, w, locationId)) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            const Variant& v = d.variants[std::size_t(l.variant)];
+            if (!variantId.isEmpty() && v.variantId != variantId) continue;
+            out.append(QJsonObject{
+                {"id", QStringLiteral("gs-%1-%2").arg(s->at).arg(i)},
+                {"variantId", v.variantId},
+                {"locationId", d.locations.value(s->location)},
+                {"type", "sale"},
+                {"quantity", -double(l.qty)},
+                {"createdAt", QDateTime::fromMSecsSinceEpoch(s->at, QTimeZone::utc()).toString(Qt::ISODateWithMs)},
+                {"notes", QJsonValue::Null},
+                {"referenceType", "sale"}});
+        }
+    }
+    return out;
+}
+
 } // namespace kestrova::dev::analytics

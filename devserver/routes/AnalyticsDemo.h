@@ -95,4 +95,9 @@ WindowRead readWindow(const Request& r);
 // The sales of a window at one location (empty: all), in time order.
 std::vector<const Sale*> salesIn(const Demo& d, const Window& w, const QString& locationId);
 
+// The generated sales from `fromMs` on as stock movements of type "sale" (one per line, the
+// quantity taken out as a negative number), for one variant and one location when given.
+QList<QJsonObject> generatedSaleMovements(const Demo& d, qint64 fromMs, const QString& variantId,
+                                          const QString& locationId);
+
 } // namespace kestrova::dev::analytics

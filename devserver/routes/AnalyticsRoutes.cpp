@@ -1,9 +1,10 @@
 // The analytics family: every read of the analytics tabs, answered from the demo shop's generated
 // history (AnalyticsDemo) for any window the client asks. The overview, the daily chart, the sold
-// products, categories, payment methods, hours, the customer funnel, the dead stock and the
-// inventory plan are computed from it (the overview's in-depth reads in AnalyticsDeepRoutes, the
-// customers and finance tabs' in AnalyticsCustomerRoutes); the other reads answer in their
-// smallest valid shape (the keys their readers look for, empty lists and zeros).
+// products, categories, payment methods, hours, the customer funnel, the dead stock, the
+// inventory plan, the full ABC analysis and the stock turnover are computed from it (the
+// overview's in-depth reads in AnalyticsDeepRoutes, the customers and finance tabs' in
+// AnalyticsCustomerRoutes). The plan refuses a look-back other than 30, 60 or 90 days and a lead
+// time that is not a whole number above 0 with 400 {"message", "statusCode"}.
 //
 // A dated read takes "from" and "to" as ISO-8601 instants and, where the client sends one,
 // "locationId"; a read without a window covers the last 30 days. A "from" or "to" that is no
@@ -13,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -41,15 +43,6 @@ Handler _anRoutesWindowed(AnRoutesAnswer answer) {
         if (!read.error.isEmpty()) return Response::error(400, read.error);
         const std::shared_ptr<const Demo> d = demoOf(s, c.orgId);
         return Response::json(answer(*d, read.window.value_or(_anRoutesLastDays(*d, 30)), r));
-    };
-}
-
-// A read whose answer does not depend on the window (it is still checked when sent).
-Handler _anRoutesFixed(QJsonValue shape) {
-    return [shape](DevServer&, const Request& r, const Context&) {
-        const WindowRead read = readWindow(r);
-        if (!read.error.isEmpty()) return Response::error(400, read.error);
-        return Response::json(shape);
     };
 }
 
@@ -278,12 +271,49 @@ QJsonValue _anRoutesDeadStock(const Demo& d) {
     return QJsonObject{{"items", items}, {"totalFrozen", total}};
 }
 
-QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
-    const int lookback = std::max(1, r.query.value("lookbackDays", "30").toInt());
+// The shop's lead time from its past receipts: the mean number of days from ordering to
+// receiving of the orders received by now (at the location when one is asked), rounded up and at
+// least 1; none without a receipt.
+std::optional<int> _anRoutesReceiptLead(DevServer& s, const QString& orgId, const QDateTime& now,
+                                        const QString& location) {
+    double days = 0;
+    int orders = 0;
+    for (const QJsonValue& v : s.collection(orgId, "purchase_orders")) {
+        const QJsonObject o = v.toObject();
+        const QString status = o.value("status").toString();
+        if (status != "received" && status != "partial") continue;
+        if (!location.isEmpty() && o.value("locationId").toVariant().toString() != location) continue;
+        const QDateTime created = QDateTime::fromString(o.value("createdAt").toString(), Qt::ISODateWithMs);
+        const QDateTime received = QDateTime::fromString(o.value("receivedAt").toString(), Qt::ISODateWithMs);
+        if (!created.isValid() || !received.isValid() || received > now || received < created) continue;
+        days += created.msecsTo(received) / 86'400'000.0;
+        ++orders;
+    }
+    if (orders == 0) return std::nullopt;
+    return std::max(1, int(std::ceil(days / orders)));
+}
+
+// The plan: each variant's mean daily sales over the look-back, the days its stock lasts, the
+// reorder point (sales over the lead time and safety days), the suggested quantity (two weeks
+// more than the reorder point, less the stock) and whether it is below that point or critical
+// (sold and out of stock, or lasting less than the lead time). The lead time is the one asked,
+// else the one of past receipts, else 7 days, with its source.
+Response _anRoutesPlanning(DevServer& s, const Context& c, const Request& r) {
+    const QString lookbackText = r.query.value("lookbackDays", "30");
+    if (lookbackText != "30" && lookbackText != "60" && lookbackText != "90")
+        return Response::error(400, "lookbackDays must be 30, 60 or 90");
+    const int lookback = lookbackText.toInt();
+    static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
+    const bool manual = r.query.contains("leadTimeDays");
+    if (manual && (!whole.match(r.query.value("leadTimeDays")).hasMatch() || r.query.value("leadTimeDays").toInt() <= 0))
+        return Response::error(400, "leadTimeDays must be a whole number above 0");
     const int safety = std::max(0, r.query.value("safetyDays", "0").toInt());
-    const bool manual = r.query.contains("leadTimeDays") && r.query.value("leadTimeDays").toInt() > 0;
-    const int lead = manual ? r.query.value("leadTimeDays").toInt() : 7;
     const QString location = _anRoutesLocation(r);
+    const std::shared_ptr<const Demo> demo = demoOf(s, c.orgId);
+    const Demo& d = *demo;
+    const std::optional<int> history = manual ? std::nullopt : _anRoutesReceiptLead(s, c.orgId, d.now, location);
+    const int lead = manual ? r.query.value("leadTimeDays").toInt() : history.value_or(7);
+    const char* source = manual ? "manual" : history ? "history" : "default";
     std::vector<double> sold(d.variants.size(), 0);
     for (const Sale* s : salesIn(d, _anRoutesLastDays(d, lookback), location)) {
         if (s->returned) continue;
@@ -307,11 +337,12 @@ QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
         if (avg > 0) days = std::round(std::max(0.0, stock) / avg * 10.0) / 10.0;
         const double reorder = std::ceil(avg * (lead + safety));
         const bool isBelow = avg > 0 && stock < reorder;
+        const bool isCritical = avg > 0 && (stock <= 0 || (days && *days < lead));
         const double suggested =
             isBelow ? std::max(0.0, std::ceil(avg * (lead + safety + 14)) - std::max(0.0, stock)) : 0;
         below += isBelow ? 1 : 0;
         out += stock <= 0 ? 1 : 0;
-        critical += (avg > 0 && (stock <= 0 || (days && *days < lead))) ? 1 : 0;
+        critical += isCritical ? 1 : 0;
         rows.append(
             {QJsonObject{{"productId", v.productId},
                          {"variantId", v.variantId},
@@ -322,7 +353,8 @@ QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
                          {"daysUntilStockout", days ? QJsonValue(*days) : QJsonValue()},
                          {"reorderPoint", reorder},
                          {"suggestedQty", suggested},
-                         {"belowReorder", isBelow}},
+                         {"belowReorder", isBelow},
+                         {"critical", isCritical}},
              days});
     }
     // The most urgent first; variants without sales last.
@@ -333,14 +365,141 @@ QJsonValue _anRoutesPlanning(const Demo& d, const Request& r) {
     QJsonArray items;
     for (const Row& row : rows)
         items.append(row.json);
-    return QJsonObject{
+    return Response::json(QJsonObject{
         {"summary", QJsonObject{{"totalSkus", int(rows.size())},
                                 {"belowReorder", below},
                                 {"critical", critical},
                                 {"outOfStock", out}}},
-        {"params", QJsonObject{{"leadTimeDays", lead}, {"leadTimeSource", manual ? "manual" : "default"}}},
+        {"params", QJsonObject{{"leadTimeDays", lead}, {"leadTimeSource", source}}},
         {"items", items},
+    });
+}
+
+struct AnRoutesProduct {
+    QString id, name;
+    double revenue = 0, qty = 0;
+};
+
+// Revenue and units per product over a window at a location, the most revenue first.
+QList<AnRoutesProduct> _anRoutesByProduct(const Demo& d, const Window& w, const QString& location) {
+    QMap<QString, AnRoutesProduct> by;
+    for (const Sale* s : salesIn(d, w, location)) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            const Variant& v = d.variants[std::size_t(l.variant)];
+            AnRoutesProduct& p = by[v.productId];
+            p.id = v.productId;
+            p.name = v.name;
+            p.revenue += l.revenue;
+            p.qty += l.qty;
+        }
+    }
+    QList<AnRoutesProduct> out = by.values();
+    std::stable_sort(out.begin(), out.end(),
+                     [](const AnRoutesProduct& a, const AnRoutesProduct& b) { return a.revenue > b.revenue; });
+    return out;
+}
+
+double _anRoutesOne(double v) {
+    return std::round(v * 10.0) / 10.0;
+}
+
+// The full ABC analysis: class A up to 80 % of the revenue, B up to 95 %, C the rest.
+QJsonValue _anRoutesAbcFull(const Demo& d, const Window& w, const Request& r) {
+    const QList<AnRoutesProduct> products = _anRoutesByProduct(d, w, _anRoutesLocation(r));
+    double total = 0;
+    for (const AnRoutesProduct& p : products)
+        total += p.revenue;
+    QMap<QString, std::pair<int, double>> classes{{"A", {0, 0}}, {"B", {0, 0}}, {"C", {0, 0}}};
+    QJsonArray items;
+    double cum = 0;
+    for (const AnRoutesProduct& p : products) {
+        const double before = total > 0 ? cum / total : 1;
+        cum += p.revenue;
+        const QString cls = before < 0.8 ? "A" : before < 0.95 ? "B" : "C";
+        classes[cls].first += 1;
+        classes[cls].second += p.revenue;
+        items.append(QJsonObject{{"productId", p.id},
+                                 {"name", p.name},
+                                 {"abcClass", cls},
+                                 {"revenue", p.revenue},
+                                 {"share", total > 0 ? _anRoutesOne(p.revenue / total * 100) : 0.0},
+                                 {"cumShare", total > 0 ? _anRoutesOne(cum / total * 100) : 0.0},
+                                 {"qty", p.qty}});
+    }
+    QJsonObject classJson;
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        classJson.insert(it.key(), QJsonObject{{"count", it->first},
+                                               {"revenueShare", total > 0 ? _anRoutesOne(it->second / total * 100) : 0.0}});
+    return QJsonObject{
+        {"total", total}, {"totalSkus", int(products.size())}, {"classes", classJson}, {"items", items}};
+}
+
+// Stock turnover per product: the days its stock lasts at the window's pace of sales; fast up to
+// 14 days, normal up to 45, slow beyond, dead without a sale in the window.
+QJsonValue _anRoutesTurnover(const Demo& d, const Window& w, const Request& r) {
+    const QString location = _anRoutesLocation(r);
+    const double days = std::max(1.0, std::round((w.to - w.from) / 86'400'000.0));
+    QMap<QString, double> sold;
+    for (const AnRoutesProduct& p : _anRoutesByProduct(d, w, location))
+        sold.insert(p.id, p.qty);
+    struct Row {
+        QString id, name;
+        double stock = 0, value = 0;
     };
+    QMap<QString, Row> byProduct;
+    QList<QString> order;
+    for (const Variant& v : d.variants) {
+        if (v.service) continue;
+        if (!byProduct.contains(v.productId)) order << v.productId;
+        Row& row = byProduct[v.productId];
+        row.id = v.productId;
+        row.name = v.name;
+        const double stock = std::max(0.0, _anRoutesStockOf(v, location));
+        row.stock += stock;
+        row.value += stock * v.cost;
+    }
+    struct Out {
+        QJsonObject json;
+        int rank;
+        double days;
+    };
+    QList<Out> rows;
+    int fast = 0, normal = 0, slow = 0, dead = 0;
+    double frozen = 0;
+    for (const QString& id : order) {
+        const Row& row = byProduct.value(id);
+        const double units = sold.value(id);
+        if (row.stock <= 0 && units <= 0) continue;
+        std::optional<double> turn;
+        if (units > 0) turn = _anRoutesOne(row.stock / (units / days));
+        const char* bucket = !turn ? "dead" : *turn <= 14 ? "fast" : *turn <= 45 ? "normal" : "slow";
+        const int rank = !turn ? 3 : *turn <= 14 ? 0 : *turn <= 45 ? 1 : 2;
+        (rank == 0 ? fast : rank == 1 ? normal : rank == 2 ? slow : dead) += 1;
+        if (rank >= 2) frozen += row.value;
+        rows.append({QJsonObject{{"productId", id},
+                                 {"name", row.name},
+                                 {"stock", row.stock},
+                                 {"sold", units},
+                                 {"turnoverDays", turn ? QJsonValue(*turn) : QJsonValue()},
+                                 {"bucket", bucket}},
+                     rank, turn.value_or(0)});
+    }
+    // The slowest first: dead stock, then the longest turnover.
+    std::stable_sort(rows.begin(), rows.end(), [](const Out& a, const Out& b) {
+        if (a.rank != b.rank) return a.rank > b.rank;
+        return a.days > b.days;
+    });
+    QJsonArray items;
+    for (const Out& o : rows)
+        items.append(o.json);
+    return QJsonObject{{"summary", QJsonObject{{"fast", fast},
+                                               {"normal", normal},
+                                               {"slow", slow},
+                                               {"dead", dead},
+                                               {"frozenInSlowDead", std::round(frozen)}}},
+                       {"items", items}};
 }
 
 void _anRoutesRegister(DevServer& s) {
@@ -356,22 +515,10 @@ void _anRoutesRegister(DevServer& s) {
         return Response::json(_anRoutesDeadStock(*demoOf(s, c.orgId)));
     });
     s.route("GET", "/analytics/inventory-planning", [](DevServer& s, const Request& r, const Context& c) {
-        return Response::json(_anRoutesPlanning(*demoOf(s, c.orgId), r));
+        return _anRoutesPlanning(s, c, r);
     });
-
-    // The smallest valid shapes.
-    const QJsonObject zeroClasses{{"count", 0}, {"revenueShare", 0}};
-    s.route("GET", "/analytics/abc-full",
-            _anRoutesFixed(QJsonObject{
-                {"total", 0},
-                {"totalSkus", 0},
-                {"classes", QJsonObject{{"A", zeroClasses}, {"B", zeroClasses}, {"C", zeroClasses}}},
-                {"items", QJsonArray()}}));
-    s.route("GET", "/analytics/turnover",
-            _anRoutesFixed(QJsonObject{
-                {"summary",
-                 QJsonObject{{"fast", 0}, {"normal", 0}, {"slow", 0}, {"dead", 0}, {"frozenInSlowDead", 0}}},
-                {"items", QJsonArray()}}));
+    s.route("GET", "/analytics/abc-full", _anRoutesWindowed(_anRoutesAbcFull));
+    s.route("GET", "/analytics/turnover", _anRoutesWindowed(_anRoutesTurnover));
 }
 
 ModuleRegistration _anRoutesReg("analytics", _anRoutesRegister);

@@ -4,6 +4,7 @@
 // locations. Every change of a quantity is recorded as a movement with the quantity before and
 // after it.
 #include "DevServer.h"
+#include "routes/AnalyticsDemo.h"
 #include "routes/Common.h"
 #include "routes/StoreRoutes.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kestrova::dev {
 
@@ -254,18 +256,38 @@ void _register(DevServer& s) {
         return Response::error(404, "Stock row not found");
     });
 
-    // Movements, newest first, filtered by variant, location and type; paged by "page" and
-    // "limit", or at most "limit" without a page.
+    // Movements, newest first, filtered by variant, location, type and "from" (an ISO-8601
+    // instant: made then or later); paged by "page" and "limit", or at most "limit" without a
+    // page. A read from an instant on also lists the demo shop's generated sales of that time
+    // as sale movements (the whole generated history is too long for the unbounded lists).
     s.route("GET", "/inventory/movements", [](DevServer& s, const Request& r, const Context& c) {
+        std::optional<qint64> from;
+        if (r.query.contains("from")) {
+            const QDateTime at = QDateTime::fromString(r.query.value("from"), Qt::ISODateWithMs);
+            if (!at.isValid()) return Response::error(400, "from must be an ISO-8601 date and time");
+            from = at.toMSecsSinceEpoch();
+        }
+        const auto madeFrom = [&from](const QJsonObject& m) {
+            if (!from) return true;
+            const QDateTime at = QDateTime::fromString(m.value("createdAt").toString(), Qt::ISODateWithMs);
+            return at.isValid() && at.toMSecsSinceEpoch() >= *from;
+        };
         QList<QJsonObject> rows;
         for (const QJsonValue& v : s.collection(c.orgId, _movements)) {
             const QJsonObject m = v.toObject();
-            bool keep = true;
+            bool keep = madeFrom(m);
             for (const char* f : {"variantId", "locationId", "type"}) {
                 const QString want = r.query.value(QLatin1String(f));
                 if (!want.isEmpty() && m.value(QLatin1String(f)).toVariant().toString() != want) keep = false;
             }
             if (keep) rows.append(_shownMovement(s, c.orgId, m));
+        }
+        const QString type = r.query.value("type");
+        if (from && (type.isEmpty() || type == "sale")) {
+            const auto demo = analytics::demoOf(s, c.orgId);
+            for (const QJsonObject& m : analytics::generatedSaleMovements(*demo, *from, r.query.value("variantId"),
+                                                                          r.query.value("locationId")))
+                rows.append(_shownMovement(s, c.orgId, m));
         }
         std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
             return a.value("createdAt").toString() > b.value("createdAt").toString();

@@ -178,6 +178,12 @@ private slots:
         QTest::newRow("lead 7.5 sends none") << "3"
                                              << "7.5"
                                              << "" << QJsonObject{{"lookbackDays", 30}, {"safetyDays", 3}};
+        QTest::newRow("lead -2 sends none") << "3"
+                                            << "-2"
+                                            << "" << QJsonObject{{"lookbackDays", 30}, {"safetyDays", 3}};
+        QTest::newRow("lead 1e1 sends none") << "3"
+                                             << "1e1"
+                                             << "" << QJsonObject{{"lookbackDays", 30}, {"safetyDays", 3}};
         QTest::newRow("lead trimmed")
             << "3"
             << " 7 "

@@ -212,9 +212,11 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
                     r = QRect(r.left(), r.top() + (h - th) / 2, r.width(), th);
                 }
                 if (c.view) {
-                    // A view keeps its own width up to the box's, at the box's start or end.
-                    const int vw = std::min(r.width(), std::max(c.view->sizeHint().width(), 0));
-                    const int vh = _anTableViewHeight(c.view, r.width());
+                    // A view keeps its own width up to the box's, at the box's start or end, and
+                    // is as high as it is at that width. A pixel more than its hint: a text
+                    // measured to its natural width can still break at exactly that width.
+                    const int vw = std::min(r.width(), std::max(c.view->sizeHint().width() + 1, 0));
+                    const int vh = _anTableViewHeight(c.view, vw);
                     r = QRect(i == 0 ? r.left() : r.right() + 1 - vw, r.top() + (h - vh) / 2, vw, vh);
                 }
                 box.pieces.append({mirror(r), c.view ? QString() : c.text, 0, align, c.view});
@@ -224,8 +226,9 @@ AnTable::Geometry AnTable::_build(int width, bool wide) const {
             int cy = top + _anTablePadY;
             if (!row.cells.isEmpty()) {
                 const AnCell& first = row.cells.first();
-                const int h = first.view ? _anTableViewHeight(first.view, inner) : _textHeight(first.text, 1, inner);
-                QRect r(_anTablePadX, cy, first.view ? std::min(inner, first.view->sizeHint().width()) : inner, h);
+                const int fw = first.view ? std::min(inner, first.view->sizeHint().width() + 1) : inner;
+                const int h = first.view ? _anTableViewHeight(first.view, fw) : _textHeight(first.text, 1, inner);
+                QRect r(_anTablePadX, cy, fw, h);
                 box.pieces.append(
                     {mirror(r), first.view ? QString() : first.text, 1, Qt::AlignLeading, first.view});
                 cy += h;
