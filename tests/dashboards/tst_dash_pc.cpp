@@ -92,7 +92,8 @@ private slots:
         QCOMPARE(_f->log("GET", "/analytics/inventory-planning").first().query, _query({{"lookbackDays", "30"}}));
         for (const char* name : {"dashPcNewSale", "dashPcNewOrder", "dashPcReceive", "dashPcLink_orders",
                                  "dashPcLink_products", "dashPcAttLow", "dashPcAttInq", "dashPcAttUnpaid"})
-            QVERIFY2(_f->find(name), name);
+            // A rebuilt page's widgets show from the event loop once laid out.
+            QVERIFY2(ut::waitUntil([&] { return _f->find(name) != nullptr; }), name);
         QVERIFY(_f->press("dashPcNewOrder"));
         QVERIFY(_f->press("dashPcReceive"));
         QVERIFY(_f->press("dashPcLink_products"));
