@@ -15,7 +15,9 @@
 #include <QStaticText>
 #include <QStyle>
 #include <QCache>
+#include <QHash>
 #include <QPixmap>
+#include <QRegion>
 #include <QToolTip>
 
 #include <algorithm>
@@ -103,8 +105,9 @@ void BouquetGridView::reset() {
     _pressed = QPersistentModelIndex();
     _hover = QPersistentModelIndex();
     if (_fits) updateGeometry();
-    updateGeometries();
-    viewport()->update();
+    // Laid out now rather than from the view's own deferred layout, which would paint every
+    // cell a second time.
+    executeDelayedItemsLayout();
 }
 
 QRect BouquetGridView::cellRect(int row) const {
@@ -185,8 +188,19 @@ QModelIndex BouquetGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
 void BouquetGridView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect dirty = e->rect();
-    if (_geometry.background.isValid()) p.fillRect(dirty, _geometry.background);
     const int n = count();
+    if (_geometry.background.isValid()) {
+        QRegion behind(dirty);
+        if (_geometry.coverRadius >= 0) {
+            const int r = _geometry.coverRadius;
+            for (int row = 0; row < n; ++row) {
+                const QRect cell = visualRect(model()->index(row, 0, rootIndex()));
+                if (!cell.intersects(dirty)) continue;
+                behind -= QRegion(cell.adjusted(r, 0, -r, 0)) + QRegion(cell.adjusted(0, r, 0, -r));
+            }
+        }
+        for (const QRect& r : behind) p.fillRect(r, _geometry.background);
+    }
     if (n == 0 || !itemDelegate()) return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -303,6 +317,38 @@ namespace bouquetpaint {
 
 namespace {
 
+// A style's font and the metrics the lines are placed by, made once per style.
+struct _BpFont {
+    QFont font;
+    qreal ascent, descent, height;
+};
+
+struct _BpFontKey {
+    int size, weight;
+    QString family;
+    bool operator==(const _BpFontKey&) const = default;
+};
+
+size_t qHash(const _BpFontKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.size, k.weight, k.family);
+}
+
+const _BpFont& _bpFont(const TextStyle& style) {
+    static QHash<_BpFontKey, _BpFont> fonts;
+    const _BpFontKey key{style.size, style.weight, style.family};
+    auto it = fonts.constFind(key);
+    if (it == fonts.constEnd()) {
+        const QFont font = style.font();
+        const QFontMetricsF fm(font);
+        it = fonts.insert(key, _BpFont{font, fm.ascent(), fm.descent(), fm.height()});
+    }
+    return *it;
+}
+
+} // namespace
+
+namespace {
+
 // Texts laid out once and kept: a repaint, and the same figure or name on another page, draws the
 // glyphs without shaping the text again.
 struct _BpTextKey {
@@ -334,21 +380,19 @@ const QStaticText& _bpShaped(const QString& text, const TextStyle& style, const 
 } // namespace
 
 qreal textWidth(const QString& text, const TextStyle& style) {
-    return text.isEmpty() ? 0 : _bpShaped(text, style, style.font()).size().width();
+    return text.isEmpty() ? 0 : _bpShaped(text, style, _bpFont(style).font).size().width();
 }
 
 void centred(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style) {
     if (text.isEmpty()) return;
-    const QFont font = style.font();
-    const QStaticText& shaped = _bpShaped(text, style, font);
-    const QFontMetricsF fm(font);
+    const _BpFont& f = _bpFont(style);
+    const QStaticText& shaped = _bpShaped(text, style, f.font);
     // As drawText with Qt::AlignCenter places one line: its font height centred in the box.
-    const QPointF at(box.left() + (box.width() - shaped.size().width()) / 2, box.top() + (box.height() - fm.height()) / 2);
-    p.save();
-    p.setFont(font);
+    const QPointF at(box.left() + (box.width() - shaped.size().width()) / 2, box.top() + (box.height() - f.height) / 2);
+    // Font and pen are set by every text painted, so they are left as they are.
+    p.setFont(f.font);
     p.setPen(style.color);
     p.drawStaticText(at, shaped);
-    p.restore();
 }
 
 namespace {
@@ -424,27 +468,33 @@ int lineBox(const TextStyle& style) {
 void line(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, bool alignEnd, bool fit,
           Qt::LayoutDirection dir) {
     if (text.isEmpty() || box.width() <= 0) return;
-    const QFont font = style.font();
-    const QFontMetricsF fm(font);
+    const _BpFont& f = _bpFont(style);
     const qreal lh = style.lineHeight;
-    const qreal baseline = lh * fm.ascent() / (fm.ascent() + fm.descent());
+    const qreal baseline = lh * f.ascent / (f.ascent + f.descent);
     const bool right = alignEnd != (dir == Qt::RightToLeft);
     // Laid out once; cut (and laid out again) only when it does not fit.
-    const QStaticText* shaped = &_bpShaped(text, style, font);
+    const QStaticText* shaped = &_bpShaped(text, style, f.font);
     const qreal natural = shaped->size().width();
     const bool fits = natural <= box.width();
     const qreal scale = fit && !fits ? std::max(0.05, box.width() / natural) : 1.0;
-    if (!fit && !fits) shaped = &_bpShaped(text, style, font, int(std::floor(box.width())));
+    if (!fit && !fits) shaped = &_bpShaped(text, style, f.font, int(std::floor(box.width())));
     const qreal w = shaped->size().width();
-    p.save();
-    p.setFont(font);
+    // Font and pen are set by every text painted, so they are left as they are; a scaled line
+    // puts the transform back.
+    p.setFont(f.font);
     p.setPen(style.color);
     p.setLayoutDirection(dir);
     const qreal x = right ? box.right() - w * scale : box.left();
-    p.translate(x, box.top() + std::max<qreal>(0, (box.height() - lh * scale) / 2));
-    if (scale < 1) p.scale(scale, scale);
-    p.drawStaticText(QPointF(0, baseline - fm.ascent()), *shaped);
-    p.restore();
+    const qreal y = box.top() + std::max<qreal>(0, (box.height() - lh * scale) / 2);
+    if (scale < 1) {
+        const QTransform before = p.transform();
+        p.translate(x, y);
+        p.scale(scale, scale);
+        p.drawStaticText(QPointF(0, baseline - f.ascent), *shaped);
+        p.setTransform(before);
+        return;
+    }
+    p.drawStaticText(QPointF(x, y + baseline - f.ascent), *shaped);
 }
 
 QStringList wrapped(const QString& text, const TextStyle& style, qreal width, int maxLines) {

@@ -100,6 +100,9 @@ public:
         // What lies behind the cells, when it is one plain colour: the view fills it itself and
         // nothing under it is painted again (none: the parent shows through).
         QColor background = {};
+        // The cells cover their boxes but for rounded corners of this radius (-1: they do not
+        // cover them), so that the background is filled only around them.
+        int coverRadius = -1;
     };
     using Tap = std::function<void(const QModelIndex& index, QPointF inCell)>;
 

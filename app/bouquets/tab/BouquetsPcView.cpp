@@ -262,7 +262,7 @@ void BouquetsPcView::_build() {
     cards->setSpacing(0);
     const auto grid = [](std::function<int(int)> columns, int rowHeight) {
         auto* view = new BouquetGridView({std::move(columns), [rowHeight](int) { return rowHeight; }, _pcGap, _pcGap,
-                                          0, 16, 0, theme().colors.pageBackground});
+                                          0, 16, 0, theme().colors.pageBackground, 12});
         view->setObjectName(QStringLiteral("bouquetsCards"));
         return view;
     };
