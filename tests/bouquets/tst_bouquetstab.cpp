@@ -43,7 +43,10 @@
 #include "ui/controls/TextField.h"
 #include "ui/controls/Toggles.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -445,6 +448,38 @@ private slots:
         QCOMPARE(_screen->ready().size(), 2);
         QCOMPARE(rowsNamed("readyPhoneRow").size(), 2);
         QCOMPARE(_screen->status(), QString("sold"));
+    }
+
+    void phoneTilesScrollWithTheWheelAndOpenOnATap() {
+        openPhone(600);
+        _win->resize(600, 420);
+        QVERIFY(t::waitUntil([&] { return tiles().size() == 6; }));
+        BouquetGridView* grid = _screen->listingsView()->grid();
+        QVERIFY(grid);
+        auto* column = t::findByName<QAbstractScrollArea>(_win.get(), "listingsGrid");
+        QVERIFY(column);
+        t::settle();
+        QVERIFY(column->verticalScrollBar()->maximum() > 0);
+        // The grid grows to its tiles: the wheel over a tile scrolls the column around it.
+        // The grid leaves a wheel over a tile unaccepted, so that the system passes it to the column
+        // (Qt passes on only the events the system sends), which scrolls.
+        const QPoint over = grid->visualRect(grid->model()->index(0, 0)).center();
+        const auto wheel = [&](QWidget* at, QPoint p) {
+            QWheelEvent e(QPointF(p), QPointF(at->mapToGlobal(p)), {}, QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(at, &e);
+            return e.isAccepted();
+        };
+        QVERIFY(!wheel(grid->viewport(), over));
+        QCOMPARE(column->verticalScrollBar()->value(), 0);
+        wheel(column->viewport(), grid->viewport()->mapTo(column->viewport(), over));
+        QVERIFY(t::waitUntil([&] { return column->verticalScrollBar()->value() > 0; }));
+        // A tap on a tile opens its listing.
+        const QString id = tiles().last().id();
+        QVERIFY(testing::tap(grid, grid->model()->index(5, 0)));
+        BouquetListingScreen* editor = nullptr;
+        QVERIFY(t::waitUntil([&] { return (editor = editorShown()) != nullptr; }));
+        QCOMPARE(editor->state().id, id);
     }
 
     void phoneEmptyStates() {

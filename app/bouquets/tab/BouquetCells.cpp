@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -290,6 +291,15 @@ void BouquetGridView::leaveEvent(QEvent* e) {
     _hover = QPersistentModelIndex();
     _pointer = QPointF(-1, -1);
     QAbstractItemView::leaveEvent(e);
+}
+
+void BouquetGridView::wheelEvent(QWheelEvent* e) {
+    // Grown to its cells, the view has nothing to scroll: the column around it scrolls.
+    if (_fits) {
+        e->ignore();
+        return;
+    }
+    QAbstractItemView::wheelEvent(e);
 }
 
 bool BouquetGridView::viewportEvent(QEvent* e) {
