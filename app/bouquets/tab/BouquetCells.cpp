@@ -367,19 +367,28 @@ struct _BpTextKey {
     int weight;
     QString family;
     int elidedTo; // the width it was cut to, -1 for the whole text
+    bool leftToRight;
     bool operator==(const _BpTextKey&) const = default;
 };
 
 size_t qHash(const _BpTextKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.size, k.weight, k.family, k.elidedTo);
+    return qHashMulti(seed, k.text, k.size, k.weight, k.family, k.elidedTo, k.leftToRight);
 }
 
-// `text` laid out in `font`, cut with an ellipsis to `elideTo` pixels unless that is -1.
-const QStaticText& _bpShaped(const QString& text, const TextStyle& style, const QFont& font, int elideTo = -1) {
+// `text` laid out in `font`, cut with an ellipsis to `elideTo` pixels unless that is -1. In a
+// left-to-right line the marks that keep an amount left to right among right-to-left text have
+// nothing to do and go, so that the figures stand where a label puts them.
+const QStaticText& _bpShaped(const QString& text, const TextStyle& style, const QFont& font, int elideTo = -1,
+                             bool leftToRight = true) {
     static QCache<_BpTextKey, QStaticText> cache(4000);
-    const _BpTextKey key{text, style.size, style.weight, style.family, elideTo};
+    const _BpTextKey key{text, style.size, style.weight, style.family, elideTo, leftToRight};
     if (QStaticText* hit = cache.object(key)) return *hit;
-    auto* shaped = new QStaticText(elideTo < 0 ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, elideTo));
+    QString shown = elideTo < 0 ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, elideTo);
+    if (leftToRight) {
+        shown.remove(QChar(0x202A));
+        shown.remove(QChar(0x202C));
+    }
+    auto* shaped = new QStaticText(shown);
     shaped->setTextFormat(Qt::PlainText);
     shaped->setPerformanceHint(QStaticText::ModerateCaching);
     shaped->prepare(QTransform(), font);
@@ -483,11 +492,12 @@ void line(QPainter& p, const QRectF& box, const QString& text, const TextStyle& 
     const qreal baseline = lh * f.ascent / (f.ascent + f.descent);
     const bool right = alignEnd != (dir == Qt::RightToLeft);
     // Laid out once; cut (and laid out again) only when it does not fit.
-    const QStaticText* shaped = &_bpShaped(text, style, f.font);
+    const bool ltr = dir == Qt::LeftToRight;
+    const QStaticText* shaped = &_bpShaped(text, style, f.font, -1, ltr);
     const qreal natural = shaped->size().width();
     const bool fits = natural <= box.width();
     const qreal scale = fit && !fits ? std::max(0.05, box.width() / natural) : 1.0;
-    if (!fit && !fits) shaped = &_bpShaped(text, style, f.font, int(std::floor(box.width())));
+    if (!fit && !fits) shaped = &_bpShaped(text, style, f.font, int(std::floor(box.width())), ltr);
     const qreal w = shaped->size().width();
     // Font and pen are set by every text painted, so they are left as they are; a scaled line
     // puts the transform back.
