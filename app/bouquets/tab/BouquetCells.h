@@ -26,7 +26,7 @@ namespace kestrova {
 struct BouquetCellState {
     bool hovered = false;
     bool pressed = false;
-    QPointF pointer{-1, -1}; // in the view's coordinates, (-1, -1) when away
+    QPointF pointer{-1, -1}; // in the view's coordinates as the cell's boxes name them, (-1, -1) when away
     Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
@@ -202,6 +202,13 @@ QSizeF tagSize(const QString& text, int weight = 600);
 
 } // namespace bouquetpaint
 
+// A point inside `cell` as the cell's own boxes name it: those are laid out left to right, and
+// mirrored when painted right to left.
+inline QPointF bouquetLogicalPoint(const QRectF& cell, QPointF at, Qt::LayoutDirection dir) {
+    if (dir == Qt::RightToLeft) at.setX(cell.left() + cell.right() - at.x());
+    return at;
+}
+
 // Shows `tip` at the event's place, or hides any tooltip without one; true when one was shown.
 bool showToolTip(QHelpEvent* e, QAbstractItemView* view, const QString& tip);
 
@@ -216,7 +223,7 @@ void BouquetCellDelegate<T>::paint(QPainter* p, const QStyleOptionViewItem& o, c
     state.direction = o.direction;
     if (const auto* view = dynamic_cast<const BouquetGridView*>(o.widget)) {
         state.pressed = view->isPressed(i);
-        if (state.hovered) state.pointer = view->pointer();
+        if (state.hovered) state.pointer = bouquetLogicalPoint(QRectF(o.rect), view->pointer(), o.direction);
     }
     p->save();
     model->cell(i.row()).paint(*p, QRectF(o.rect), state);
@@ -228,7 +235,8 @@ bool BouquetCellDelegate<T>::helpEvent(QHelpEvent* e, QAbstractItemView* view, c
                                        const QModelIndex& i) {
     const auto* model = dynamic_cast<const BouquetCellModel<T>*>(i.model());
     if (!model || !e || i.row() >= model->count()) return false;
-    const QString tip = model->cell(i.row()).toolTipAt(QRectF(o.rect), QPointF(e->pos()));
+    const QString tip =
+        model->cell(i.row()).toolTipAt(QRectF(o.rect), bouquetLogicalPoint(QRectF(o.rect), QPointF(e->pos()), o.direction));
     return showToolTip(e, view, tip);
 }
 

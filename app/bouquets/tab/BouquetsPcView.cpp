@@ -285,7 +285,7 @@ void BouquetsPcView::_build() {
         const ListingCard card = _listingCards->cell(i.row());
         const QRectF box(QPointF(0, 0), QSizeF(_listingGrid->visualRect(i).size()));
         // The switch publishes; anywhere else the card opens its listing.
-        if (card.switchRect(box).contains(at)) {
+        if (card.switchRect(box).contains(bouquetLogicalPoint(box, at, _listingGrid->layoutDirection()))) {
             spawn(_publish(card.listing(), !card.published()), QStringLiteral("publish"));
             return;
         }
