@@ -1,8 +1,12 @@
 #include "ui/RoundClip.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kestrova::ui {
 
@@ -55,7 +59,12 @@ void RoundClip::_sync() {
     update();
 }
 
-void RoundClip::paintEvent(QPaintEvent*) {
+void RoundClip::paintEvent(QPaintEvent* e) {
+    // The ears lie in the corner squares and the border along the edges: a repaint of the
+    // content strictly inside them (a list scrolled or refilled) needs nothing from the overlay.
+    const int corner = int(std::ceil(std::max({_radii.topStart, _radii.topEnd, _radii.bottomEnd, _radii.bottomStart})));
+    const QRegion inside = QRegion(rect().adjusted(1, corner, -1, -corner)) + QRegion(rect().adjusted(corner, 1, -corner, -1));
+    if ((e->region() - inside).isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());

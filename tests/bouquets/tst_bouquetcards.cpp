@@ -1,21 +1,22 @@
 // The desktop bouquet cards as the tab builds them: a listing's languages (blank names count as
 // missing, with a tooltip naming the language), its badge, its switch (off without the key, a
-// click asking for true), its photo count and its can-make pill; a ready bouquet's two chips and
-// "+n", its own picture only, a component quantity given as text, the cost of no components; and
-// the search and paging rules the tab reads.
+// click on it asking for true, a click elsewhere opening the card), its photo count and its
+// can-make pill; a ready bouquet's two chips and "+n", its own picture only, a component quantity
+// given as text, the cost of no components; and the search and paging rules the tab reads.
 
 #include "bouquets/tab/BouquetCards.h"
+#include "bouquets/tab/BouquetCells.h"
 #include "bouquets/tab/BouquetRows.h"
 #include "bouquets/tab/BouquetsPcView.h"
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"
 #include "ui/Testing.h"
 #include "ui/controls/Toggles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QtTest>
 
 using namespace kestrova;
@@ -45,14 +46,20 @@ private slots:
     void languageChipsCountOnlyNamesThatAreNotBlank() {
         QFETCH(QString, listing);
         QFETCH(QStringList, filled);
-        ListingCard card(_json(listing.toUtf8().constData()), {}, {});
+        ListingCard card(_json(listing.toUtf8().constData()));
         QCOMPARE(card.languages().size(), 3);
+        const QRectF box(0, 0, 420, ListingCard::height);
+        const QList<QRectF> chips = card.languageRects(box);
+        QCOMPARE(chips.size(), 3);
         QStringList order;
-        for (LangChip* chip : card.languages()) {
-            order << chip->code();
-            QCOMPARE(chip->filled(), filled.contains(chip->code()));
-            QCOMPARE(chip->toolTip(), chip->filled() ? QString()
-                                                     : kestrova::tr("bq3_lang_missing").replace("{lang}", chip->code()));
+        for (int i = 0; i < 3; ++i) {
+            const CardLanguage& chip = card.languages()[i];
+            order << chip.code;
+            QCOMPARE(chip.filled, filled.contains(chip.code));
+            const QString tip = chip.filled ? QString() : kestrova::tr("bq3_lang_missing").replace("{lang}", chip.code);
+            QCOMPARE(chip.toolTip(), tip);
+            // The tooltip is the one shown over the chip.
+            QCOMPARE(card.toolTipAt(box, chips[i].center()), tip);
         }
         QCOMPARE(order, (QStringList{"RU", "UZ", "EN"}));
     }
@@ -68,26 +75,45 @@ private slots:
     void theBadgeShowsOnlyWhenGiven() {
         QFETCH(QString, listing);
         QFETCH(bool, shown);
-        ListingCard card(_json(listing.toUtf8().constData()), {}, {});
-        QCOMPARE(card.badge() != nullptr, shown);
-        if (shown) QCOMPARE(static_cast<BouquetTag*>(card.badge())->text(), kestrova::tr("fl_badge_new"));
+        ListingCard card(_json(listing.toUtf8().constData()));
+        QCOMPARE(!card.badgeText().isEmpty(), shown);
+        QCOMPARE(!card.badgeRect(QRectF(0, 0, 420, ListingCard::height)).isEmpty(), shown);
+        if (shown) QCOMPARE(card.badgeText(), kestrova::tr("fl_badge_new"));
     }
 
     void aListingWithoutTheKeyIsUnpublishedAndItsSwitchAsksForTrue() {
         QList<bool> asked;
         int taps = 0;
         t::TestWindow win(420, 260);
-        auto* card = new ListingCard(_json(R"({"name": "Весна"})"), [&] { ++taps; }, [&](bool on) { asked << on; });
-        win.setContent(card);
+        auto* view = new BouquetGridView({[](int) { return 1; }, [](int) { return ListingCard::height; }});
+        auto* model = new ListingCardsModel([](const QJsonObject& row) { return ListingCard(row); }, view);
+        model->setRows({_json(R"({"name": "Весна"})")});
+        view->setModel(model);
+        view->setItemDelegate(new BouquetCellDelegate<ListingCard>(view));
+        // As the tab does: the switch asks for the other state, anywhere else opens the card.
+        view->setOnTap([&](const QModelIndex& i, QPointF at) {
+            const ListingCard& card = model->cell(i.row());
+            if (card.switchRect(QRectF(QPointF(), QSizeF(view->visualRect(i).size()))).contains(at))
+                asked << !card.published();
+            else
+                ++taps;
+        });
+        win.setContent(view);
         win.show();
         t::settle();
-        QVERIFY(!card->publishSwitch()->isChecked());
-        QCOMPARE(card->publishedText(), kestrova::tr("bq3_unpublished"));
-        QCOMPARE(card->publishSwitch()->scale(), 0.85);
-        QVERIFY(t::click(card->publishSwitch()));
+        const ListingCard& card = model->cell(0);
+        QVERIFY(!card.published());
+        QCOMPARE(card.publishedText(), kestrova::tr("bq3_unpublished"));
+        // The small switch: ui::Switch's target at 0.85.
+        const QRectF sw = card.switchRect(QRectF(view->visualRect(model->index(0))));
+        ui::Switch full;
+        full.setScale(ListingCard::switchScale);
+        QCOMPARE(ListingCard::switchScale, 0.85);
+        QCOMPARE(sw.size().toSize(), full.sizeHint());
+        QVERIFY(t::click(view->viewport(), sw.center().toPoint()));
         QCOMPARE(asked, QList<bool>{true});
         QCOMPARE(taps, 0); // the switch is not a tap on the card
-        QVERIFY(t::click(card, QPoint(300, 40)));
+        QVERIFY(t::click(view->viewport(), QPoint(300, 40)));
         QCOMPARE(taps, 1);
     }
 
@@ -103,7 +129,7 @@ private slots:
         QFETCH(int, count);
         const QJsonObject row = _json(listing.toUtf8().constData());
         QCOMPARE(listingPhotoCount(row), count);
-        ListingCard card(row, {}, {});
+        ListingCard card(row);
         QCOMPARE(card.photosText(), kestrova::tr("bq3_photos").replace("{n}", QString::number(count)));
     }
 
@@ -119,9 +145,9 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(int, tone);
         QFETCH(QString, count);
-        ListingCard card(_json(listing.toUtf8().constData()), {}, {});
-        QCOMPARE(int(card.canMake()->tone()), tone);
-        QCOMPARE(card.canMake()->text(), kestrova::tr("can_make") + ": " + count);
+        ListingCard card(_json(listing.toUtf8().constData()));
+        QCOMPARE(int(card.canMakeTone()), tone);
+        QCOMPARE(card.canMakeText(), kestrova::tr("can_make") + ": " + count);
     }
 
     void aReadyCardShowsTwoChipsAndTheRest_data() {
@@ -137,7 +163,7 @@ private slots:
         QJsonArray comps;
         for (int i = 0; i < components; ++i)
             comps.append(QJsonObject{{"name", QStringLiteral("Роза %1").arg(i)}, {"quantity", 2}, {"price", 1000}});
-        ReadyCard card(QJsonObject{{"name", "Весна"}, {"stock", 3}, {"components", comps}}, {});
+        ReadyCard card(QJsonObject{{"name", "Весна"}, {"stock", 3}, {"components", comps}});
         QCOMPARE(card.chipTexts().size(), std::min(components, 2));
         QCOMPARE(card.moreText(), more);
         QCOMPARE(card.stockText(), "3 " + kestrova::tr("pcs"));
@@ -145,12 +171,18 @@ private slots:
     }
 
     void aReadyCardUsesItsOwnPictureOnly() {
-        ReadyCard card(_json(R"({"name": "Весна", "components": [{"name": "Роза", "quantity": 1, "imageUrl": "/r.jpg"}]})"), {});
-        auto* thumb = card.findChild<ProductThumb*>("readyCardPicture");
-        QVERIFY(thumb);
-        QVERIFY(thumb->address().isEmpty());
-        QVERIFY(thumb->showsFallback());
-        QCOMPARE(thumb->letter(), QString("В"));
+        ReadyCard card(_json(R"({"name": "Весна", "components": [{"name": "Роза", "quantity": 1, "imageUrl": "/r.jpg"}]})"));
+        QVERIFY(card.imageUrl().isEmpty());
+        // Painted, the picture is the name's letter tile, not the stem's photo.
+        QImage shot(400, ReadyCard::height, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        {
+            QPainter p(&shot);
+            card.paint(p, QRectF(shot.rect()), {});
+        }
+        const QRectF picture = ReadyCard::pictureRect(QRectF(shot.rect()));
+        QCOMPARE(shot.pixelColor(picture.topLeft().toPoint() + QPoint(12, 12)), thumbColors("Весна").background);
+        QCOMPARE(thumbLetter(card.name()), QString("В"));
     }
 
     void aComponentQuantityAsText_data() {
@@ -165,7 +197,7 @@ private slots:
         QFETCH(QString, shown);
         const QByteArray text = R"({"name": "Весна", "components": [{"name": "Роза", "quantity": )" +
                                 quantity.toUtf8() + "}]}";
-        ReadyCard card(QJsonDocument::fromJson(text).object(), {});
+        ReadyCard card(QJsonDocument::fromJson(text).object());
         QCOMPARE(card.chipTexts(), QStringList{shown});
     }
 

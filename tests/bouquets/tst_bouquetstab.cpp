@@ -13,6 +13,7 @@
 #include "bouquets/BouquetListingScreen.h"
 #include "bouquets/ready/BouquetFigures.h"
 #include "bouquets/tab/BouquetCards.h"
+#include "bouquets/tab/BouquetCells.h"
 #include "bouquets/tab/BouquetListingsView.h"
 #include "bouquets/tab/BouquetsPcView.h"
 #include "bouquets/tab/BouquetsScreen.h"
@@ -42,7 +43,10 @@
 #include "ui/controls/TextField.h"
 #include "ui/controls/Toggles.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -93,17 +97,17 @@ private slots:
         QVERIFY(_pc->grid());
         QCOMPARE(t::textOf(find("bouquetsAdd")), kestrova::tr("bq3_assemble_btn"));
         QVERIFY(find("bouquetsStatus") && find("bouquetsView"));
-        QCOMPARE(cards().size(), 50);
+        QCOMPARE(cardCount(), 50);
         PagerFooter* pager = footer();
         QCOMPARE(pager->pages(), 2);
         QCOMPARE(pager->summary(), kestrova::tr("bq3_count").replace("{n}", "51"));
         QVERIFY(testing::tap(pager->nextArrow()));
-        QVERIFY(t::waitUntil([&] { return cards().size() == 1; }));
+        QVERIFY(t::waitUntil([&] { return cardCount() == 1; }));
         QCOMPARE(footer()->page(), 1);
-        QCOMPARE(static_cast<ReadyCard*>(cards().first())->bouquet().value("name").toString(), QString("Весна 51"));
+        QCOMPARE(_pc->readyCards().first().bouquet().value("name").toString(), QString("Весна 51"));
         // The table shows the same page.
         QVERIFY(testing::tap(t::findByName<ViewSwitch>(_win.get(), "bouquetsView")->listSegment()));
-        QVERIFY(t::waitUntil([&] { return rowsNamed("readyRow").size() == 1; }));
+        QVERIFY(t::waitUntil([&] { return tableRowCount(false) == 1; }));
         QCOMPARE(_pc->page(), 1);
     }
 
@@ -160,7 +164,7 @@ private slots:
         chooseStatus(kestrova::tr("bq_available"));
         QVERIFY(t::waitUntil([&] { return !_pc->busy() && _pc->ready().size() == 60; }));
         _pc->setPage(2); // as a page number left over from before the reload
-        QVERIFY(t::waitUntil([&] { return cards().size() == 10; }));
+        QVERIFY(t::waitUntil([&] { return cardCount() == 10; }));
         QCOMPARE(footer()->page(), 1);
         QCOMPARE(_pc->page(), 2);
     }
@@ -179,17 +183,19 @@ private slots:
         QFETCH(int, listings);
         addReady(12, "available", "Весна");
         openPc(content + 32); // 16 pixels of margin either side
-        QVERIFY(t::waitUntil([&] { return _pc->cardGrid() && cards().size() == 12; }));
+        QVERIFY(t::waitUntil([&] { return _pc->cardGrid() && cardCount() == 12; }));
         QCOMPARE(_pc->cardGrid()->columns(), ready);
-        QCOMPARE(cards().at(ready - 1)->y(), cards().first()->y());
-        QCOMPARE(cards().at(ready)->y(), cards().first()->y() + 330 + 16);
+        QCOMPARE(cardRect(ready - 1).y(), cardRect(0).y());
+        QCOMPARE(cardRect(ready).y(), cardRect(0).y() + 330 + 16);
+        // The cards share the row's width, 16 apart.
+        QCOMPARE(cardRect(1).x(), cardRect(0).right() + 1 + 16);
         QVERIFY(testing::tap(t::findByName<ChipTabs>(_win.get(), "bouquetsTabs")->tab(2)));
         QVERIFY(t::waitUntil([&] { return _pc->tab() == 2 && !_pc->busy() && _pc->cardGrid(); }));
-        QVERIFY(t::waitUntil([&] { return cards().size() == 6 && _pc->cardGrid()->isVisible(); }));
+        QVERIFY(t::waitUntil([&] { return cardCount() == 6 && _pc->cardGrid()->isVisible(); }));
         QVERIFY(t::waitUntil([&] { return _pc->cardGrid()->columns() == listings; }));
-        QCOMPARE(cards().at(listings - 1)->y(), cards().first()->y());
-        if (listings < cards().size()) QCOMPARE(cards().at(listings)->y(), cards().first()->y() + 228 + 16);
-        QCOMPARE(cards().at(1)->height(), 228);
+        QCOMPARE(cardRect(listings - 1).y(), cardRect(0).y());
+        if (listings < cardCount()) QCOMPARE(cardRect(listings).y(), cardRect(0).y() + 228 + 16);
+        QCOMPARE(cardRect(1).height(), 228);
     }
 
     void theRecipesTabIsATableOfCostPriceAndDifference() {
@@ -198,51 +204,57 @@ private slots:
         setListing("bl2", {{"price", cost2}}); // exactly its stem cost
         openPc(1232);
         QVERIFY(testing::tap(t::findByName<ChipTabs>(_win.get(), "bouquetsTabs")->tab(1)));
-        QVERIFY(t::waitUntil([&] { return rowsNamed("recipeRow").size() == 6; }));
+        QVERIFY(t::waitUntil([&] { return tableRowCount(true) == 6; }));
         QVERIFY(!find("bouquetsView"));
         QVERIFY(!find("bouquetsStatus"));
         QCOMPARE(t::textOf(find("bouquetsAdd")), kestrova::tr("bq3_listing_btn"));
         const QList<QJsonObject> rows = _pc->rows();
+        const QList<BouquetTableRow> shown = _pc->tableRows();
+        QCOMPARE(shown.size(), rows.size());
         for (int i = 0; i < rows.size(); ++i) {
-            auto* row = static_cast<TableRowTile*>(rowsNamed("recipeRow")[i]);
+            const BouquetTableRow& row = shown[i];
             const QString id = rows[i].value("id").toString();
-            auto* diff = static_cast<ui::Label*>(row->cellWidget(4));
-            auto* pill = static_cast<Pill*>(row->cellWidget(5));
+            QCOMPARE(row.row().value("id").toString(), id);
+            const BouquetTableRow::Cell& diff = row.cell(4);
+            const BouquetTableRow::Cell& pill = row.cell(5);
+            QVERIFY(!diff.pill);
+            QVERIFY(pill.pill);
             if (id == "bl1") {
                 const double cost = bouquetCost(rows[i].value("recipe"));
                 QVERIFY(cost > 10000);
-                QCOMPARE(t::textOf(diff), formatMoney(10000 - cost, "UZS"));
-                QCOMPARE(diff->color(), bouquetTabColors().differenceDown);
+                QCOMPARE(diff.text, formatMoney(10000 - cost, "UZS"));
+                QCOMPARE(diff.style.color, bouquetTabColors().differenceDown);
             }
             if (id == "bl2") {
-                QCOMPARE(t::textOf(diff), formatMoney(0.0, "UZS"));
-                QCOMPARE(diff->color(), bouquetTabColors().differenceUp);
+                QCOMPARE(diff.text, formatMoney(0.0, "UZS"));
+                QCOMPARE(diff.style.color, bouquetTabColors().differenceUp);
             }
             if (rows[i].value("availableCount").toDouble() <= 0) {
-                QCOMPARE(pill->tone(), Tone::danger);
-                QCOMPARE(pill->text(), "0 " + kestrova::tr("pcs"));
+                QCOMPARE(pill.tone, Tone::danger);
+                QCOMPARE(pill.text, "0 " + kestrova::tr("pcs"));
             }
         }
         // The listings tab shows the recipe table too once the table is chosen.
         QVERIFY(testing::tap(t::findByName<ChipTabs>(_win.get(), "bouquetsTabs")->tab(2)));
-        QVERIFY(t::waitUntil([&] { return cards().size() == 6; }));
+        QVERIFY(t::waitUntil([&] { return cardCount() == 6; }));
         QVERIFY(testing::tap(t::findByName<ViewSwitch>(_win.get(), "bouquetsView")->listSegment()));
-        QVERIFY(t::waitUntil([&] { return rowsNamed("recipeRow").size() == 6; }));
+        QVERIFY(t::waitUntil([&] { return tableRowCount(true) == 6; }));
     }
 
     void aPublishSendsItsSwitchAndARefusalPutsItBack() {
         openListingsTab();
-        ListingCard* card = cardOf("bl4");
-        QVERIFY(card && !card->publishSwitch()->isChecked());
+        QVERIFY(cardOf("bl4") && !cardOf("bl4")->published());
         _app->server().clearLog();
-        QVERIFY(testing::tap(card->publishSwitch()));
+        QVERIFY(tapSwitch("bl4"));
+        // The switch moves at once, before the answer.
+        QVERIFY(cardOf("bl4")->published());
         QVERIFY(t::waitUntil([&] {
             const QList<dev::LoggedRequest> sent = _app->server().log("PATCH", "/bouquet-listings/bl4");
             return !sent.isEmpty() && sent.first().status == 200;
         }));
         QCOMPARE(_app->server().log("PATCH", "/bouquet-listings/bl4").first().object(),
                  (QJsonObject{{"showOnStorefront", true}}));
-        QVERIFY(cardOf("bl4")->publishSwitch()->isChecked());
+        QVERIFY(cardOf("bl4")->published());
         QCOMPARE(cardOf("bl4")->publishedText(), kestrova::tr("bq3_published"));
         QCOMPARE(server("bl4").value("showOnStorefront").toBool(), true);
         // A success reads nothing again and syncs nothing.
@@ -252,9 +264,9 @@ private slots:
 
         _app->server().script("PATCH", "/bouquet-listings/bl4",
                               testing::answerScript(500, QJsonObject{{"message", "Storefront is down"}}, 1));
-        QVERIFY(testing::tap(cardOf("bl4")->publishSwitch()));
+        QVERIFY(tapSwitch("bl4"));
         QVERIFY(t::waitUntil([&] { return toastText() == "Storefront is down"; }));
-        QVERIFY(cardOf("bl4")->publishSwitch()->isChecked());
+        QVERIFY(cardOf("bl4")->published());
         QCOMPARE(cardOf("bl4")->publishedText(), kestrova::tr("bq3_published"));
         QCOMPARE(_pc->listings().at(indexOf("bl4")).value("showOnStorefront").toBool(), true);
     }
@@ -262,12 +274,12 @@ private slots:
     void aPublishWithoutNetworkIsQueuedAndTheSwitchStays() {
         openListingsTab();
         _app->server().script("PATCH", "/bouquet-listings/bl1", testing::dropScript());
-        QVERIFY(cardOf("bl1")->publishSwitch()->isChecked());
-        QVERIFY(testing::tap(cardOf("bl1")->publishSwitch()));
+        QVERIFY(cardOf("bl1")->published());
+        QVERIFY(tapSwitch("bl1"));
         QVERIFY(t::waitUntil([&] { return Offline::instance().queue().size() == 1; }, 15000));
         QCOMPARE(Offline::instance().queue().first().value("path").toString(), QString("/bouquet-listings/bl1"));
         t::settle();
-        QVERIFY(!cardOf("bl1")->publishSwitch()->isChecked());
+        QVERIFY(!cardOf("bl1")->published());
         QCOMPARE(cardOf("bl1")->publishedText(), kestrova::tr("bq3_unpublished"));
         QCOMPARE(toastText(), QString());
     }
@@ -281,7 +293,7 @@ private slots:
         QCOMPARE(_pc->listings().size(), 6);
         QVERIFY(t::waitUntil([&] { return _pc->ready().size() == 3; }));
         QCOMPARE(_pc->listings().size(), 6);
-        QCOMPARE(rowsNamed("recipeRow").size(), 6);
+        QCOMPARE(tableRowCount(true), 6);
     }
 
     void aSlowAnswerForAStatusLeftBehindIsDropped() {
@@ -302,7 +314,7 @@ private slots:
     void aSavedEditorSyncsAndReloadsACancelledOneNothing() {
         openListingsTab();
         // Cancelled: back without saving.
-        QVERIFY(testing::tap(cardOf("bl2"), QPoint(60, 100))); // on the picture
+        QVERIFY(tapCard("bl2", QPoint(60, 100))); // on the picture
         BouquetListingScreen* editor = nullptr;
         QVERIFY(t::waitUntil([&] { return (editor = editorShown()) && !editor->state().loading; }));
         _app->server().clearLog();
@@ -314,7 +326,7 @@ private slots:
         QVERIFY(_app->server().log().isEmpty());
 
         // Saved: a sync of the till's data and the listings read again.
-        QVERIFY(testing::tap(cardOf("bl2"), QPoint(60, 100))); // on the picture
+        QVERIFY(tapCard("bl2", QPoint(60, 100))); // on the picture
         QVERIFY(t::waitUntil([&] { return (editor = editorShown()) && !editor->state().loading; }));
         _app->server().clearLog();
         QVERIFY(testing::tap([&] { return find("listingSave"); }, {-1, -1}, 60));
@@ -372,7 +384,7 @@ private slots:
         QVERIFY(testing::tap(t::findByName<ChipTabs>(_win.get(), "bouquetsTabs")->tab(1)));
         QVERIFY(t::waitUntil([&] { return !_pc->busy() && _pc->tab() == 1; }));
         t::type(t::findByName<ToolbarSearch>(_win.get(), "bouquetsSearch")->lineEdit(), typed);
-        QVERIFY(t::waitUntil([&] { return rowsNamed("recipeRow").size() == ids.size(); }));
+        QVERIFY(t::waitUntil([&] { return tableRowCount(true) == ids.size(); }));
     }
 
     void phoneTilesShowTheirLabels() {
@@ -382,9 +394,15 @@ private slots:
         // bl4, bl5 and bl6 are off, bl1 has no stems left.
         const auto tagsOf = [&](int i) {
             QStringList names;
-            // Found by name: the tags are plain widgets to Qt's casts.
-            for (const char* tag : {"tileOutOfStock", "tileOff", "tileQueued"})
-                if (tiles()[i]->findChild<QWidget*>(tag)) names << tag;
+            const QList<ListingTile::Label> labels = tiles()[i].labels();
+            const QRectF box(0, 0, 200, ListingTile::heightFor(200));
+            for (ListingTile::Label label : labels) {
+                // Each label sits inside the picture.
+                if (!tiles()[i].pictureRect(box).contains(tiles()[i].labelRect(box, label))) names << "misplaced";
+                names << (label == ListingTile::Label::outOfStock ? "tileOutOfStock"
+                          : label == ListingTile::Label::off      ? "tileOff"
+                                                                  : "tileQueued");
+            }
             names.sort();
             return names;
         };
@@ -397,8 +415,7 @@ private slots:
             QCOMPARE(tagsOf(i), expected);
         }
         QVERIFY(tagsOf(0).contains("tileOutOfStock"));
-        QCOMPARE(t::textOf(t::findByName(tiles()[1], "tileCanMake")).left(kestrova::tr("can_make").size()),
-                 kestrova::tr("can_make"));
+        QCOMPARE(tiles()[1].canMakeText().left(kestrova::tr("can_make").size()), kestrova::tr("can_make"));
     }
 
     void aChipChangeEmptiesTheListAtOnceAndShowsTheSpinner() {
@@ -431,6 +448,38 @@ private slots:
         QCOMPARE(_screen->ready().size(), 2);
         QCOMPARE(rowsNamed("readyPhoneRow").size(), 2);
         QCOMPARE(_screen->status(), QString("sold"));
+    }
+
+    void phoneTilesScrollWithTheWheelAndOpenOnATap() {
+        openPhone(600);
+        _win->resize(600, 420);
+        QVERIFY(t::waitUntil([&] { return tiles().size() == 6; }));
+        BouquetGridView* grid = _screen->listingsView()->grid();
+        QVERIFY(grid);
+        auto* column = t::findByName<QAbstractScrollArea>(_win.get(), "listingsGrid");
+        QVERIFY(column);
+        t::settle();
+        QVERIFY(column->verticalScrollBar()->maximum() > 0);
+        // The grid grows to its tiles: the wheel over a tile scrolls the column around it.
+        // The grid leaves a wheel over a tile unaccepted, so that the system passes it to the column
+        // (Qt passes on only the events the system sends), which scrolls.
+        const QPoint over = grid->visualRect(grid->model()->index(0, 0)).center();
+        const auto wheel = [&](QWidget* at, QPoint p) {
+            QWheelEvent e(QPointF(p), QPointF(at->mapToGlobal(p)), {}, QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(at, &e);
+            return e.isAccepted();
+        };
+        QVERIFY(!wheel(grid->viewport(), over));
+        QCOMPARE(column->verticalScrollBar()->value(), 0);
+        wheel(column->viewport(), grid->viewport()->mapTo(column->viewport(), over));
+        QVERIFY(t::waitUntil([&] { return column->verticalScrollBar()->value() > 0; }));
+        // A tap on a tile opens its listing.
+        const QString id = tiles().last().id();
+        QVERIFY(testing::tap(grid, grid->model()->index(5, 0)));
+        BouquetListingScreen* editor = nullptr;
+        QVERIFY(t::waitUntil([&] { return (editor = editorShown()) != nullptr; }));
+        QCOMPARE(editor->state().id, id);
     }
 
     void phoneEmptyStates() {
@@ -530,7 +579,7 @@ private:
     void openListingsTab() {
         openPc(1232);
         QVERIFY(testing::tap(t::findByName<ChipTabs>(_win.get(), "bouquetsTabs")->tab(2)));
-        QVERIFY(t::waitUntil([&] { return _pc->tab() == 2 && !_pc->busy() && cards().size() == 6; }));
+        QVERIFY(t::waitUntil([&] { return _pc->tab() == 2 && !_pc->busy() && cardCount() == 6; }));
     }
     void openPhone(int width = 600) {
         host([this] {
@@ -563,7 +612,15 @@ private:
         t::waitUntil([&] { return (out = dynamic_cast<PagerFooter*>(find("bouquetsPager"))) != nullptr; });
         return out;
     }
-    QList<QWidget*> cards() const { return _pc && _pc->cardGrid() ? _pc->cardGrid()->cards() : QList<QWidget*>{}; }
+    int cardCount() const { return _pc && _pc->cardGrid() ? _pc->cardGrid()->count() : 0; }
+    QRect cardRect(int i) const { return _pc->cardGrid()->cellRect(i); }
+    // The rows of the table shown: the recipes' (`recipe`) or the ready bouquets'.
+    int tableRowCount(bool recipe) const {
+        if (!_pc || !_pc->table()) return 0;
+        int n = 0;
+        for (const BouquetTableRow& row : _pc->tableRows()) n += row.isRecipe() == recipe ? 1 : 0;
+        return n;
+    }
     QList<QWidget*> rowsNamed(const char* name) const {
         QList<QWidget*> out;
         for (QWidget* w : _win->findChildren<QWidget*>(QString::fromLatin1(name)))
@@ -575,13 +632,33 @@ private:
             if (!ui::isDiscarded(w) && w->isVisible()) return static_cast<BouquetListingScreen*>(w);
         return nullptr;
     }
-    QList<QWidget*> tiles() const { return rowsNamed("listingTile"); }
-    ListingCard* cardOf(const QString& id) const {
-        for (QWidget* w : cards())
-            if (auto* card = dynamic_cast<ListingCard*>(w); card && card->listing().value("id").toString() == id)
-                return card;
-        return nullptr;
+    QList<ListingTile> tiles() const {
+        return _screen && _screen->listingsView() ? _screen->listingsView()->tiles() : QList<ListingTile>{};
     }
+    std::optional<ListingCard> cardOf(const QString& id) const {
+        for (const ListingCard& card : _pc->listingCards())
+            if (card.listing().value("id").toString() == id) return card;
+        return std::nullopt;
+    }
+    // A click on the listing card `id` at `at` inside it (its switch without one), as a user would.
+    bool tapCard(const QString& id, std::optional<QPoint> at = {}) {
+        BouquetGridView* grid = _pc->cardGrid();
+        const QList<ListingCard> cards = _pc->listingCards();
+        for (int i = 0; grid && i < cards.size(); ++i) {
+            if (cards[i].id() != id) continue;
+            const QModelIndex index = grid->model()->index(i, 0);
+            grid->scrollTo(index);
+            t::settle();
+            const QRect cell = grid->visualRect(index);
+            const QPoint point = at ? cell.topLeft() + *at
+                                    : cards[i].switchRect(QRectF(cell)).center().toPoint();
+            const bool ok = t::click(grid->viewport(), point);
+            t::settle();
+            return ok;
+        }
+        return false;
+    }
+    bool tapSwitch(const QString& id) { return tapCard(id); }
     int indexOf(const QString& id) const {
         for (int i = 0; i < _pc->listings().size(); ++i)
             if (_pc->listings()[i].value("id").toString() == id) return i;

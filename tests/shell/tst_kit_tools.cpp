@@ -184,6 +184,42 @@ private slots:
         QCOMPARE(asked, (QList<int>{1}));
     }
 
+    void pagerSetShowsAnotherPageInPlace() {
+        ui::testing::TestWindow win(800, 300);
+        QList<int> asked;
+        auto* footer = new PagerFooter("120 records", 0, 3, [&](int p) { asked.append(p); });
+        host(win, footer);
+        const QList<BoxButton*> boxes = footer->pageBoxes();
+        BoxButton* next = footer->nextArrow();
+        // Another page of as many pages: the same boxes, marked and led anew.
+        footer->set("120 records", 2, 3);
+        QCOMPARE(footer->page(), 2);
+        QCOMPARE(footer->pageBoxes(), boxes);
+        QCOMPARE(footer->nextArrow(), next);
+        QCOMPARE(boxes[2]->fill(), theme().colors.accent);
+        QCOMPARE(boxes[0]->fill(), theme().colors.surface);
+        QCOMPARE(next->content(), theme().colors.border);
+        QVERIFY(!click(next));
+        QVERIFY(click(footer->previousArrow()));
+        QVERIFY(click(boxes[0]));
+        QCOMPARE(asked, (QList<int>{1, 0}));
+        // One page: only the summary; more pages: five boxes around the current one.
+        footer->set("7 records", 0, 1);
+        QCOMPARE(footer->summary(), QString("7 records"));
+        QVERIFY(footer->pageBoxes().isEmpty());
+        QVERIFY(!footer->previousArrow() && !footer->nextArrow());
+        footer->set("300 records", 4, 6);
+        ui::testing::settle();
+        QStringList texts;
+        for (BoxButton* b : footer->pageBoxes()) texts << b->text();
+        QCOMPARE(texts.join(','), QString("2,3,4,5,6"));
+        QCOMPARE(footer->pageBoxes()[3]->fill(), theme().colors.accent);
+        asked.clear();
+        QVERIFY(click(footer->pageBoxes()[0]));
+        QVERIFY(click(footer->nextArrow()));
+        QCOMPARE(asked, (QList<int>{1, 5}));
+    }
+
     void pagerWithoutCallbackIgnoresClicks() {
         ui::testing::TestWindow win(800, 300);
         auto* footer = new PagerFooter("120 records", 1, 3);

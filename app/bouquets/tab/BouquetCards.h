@@ -1,174 +1,200 @@
 #pragma once
 
-// The cards of the bouquets tab's desktop grids, the grid that holds them, and the small label
-// of the phone tiles. The cards are stateless: the tab gives them a row and its actions, and the
-// grid fixes their size.
+// The painted cells of the bouquets tab: the desktop cards (a listing, a ready bouquet), the rows of
+// the desktop tables (ready bouquets, recipes) and the phone tiles of listings. Each is prepared once
+// from its row (its texts, colours and figures) and painted by the views of BouquetCells; none is
+// a widget.
 
+#include "bouquets/tab/BouquetCells.h"
+#include "shell/kit/Table.h"
+#include "shell/kit/Tone.h"
+
+#include <QColor>
 #include <QJsonObject>
 #include <QList>
-#include <QPointer>
+#include <QRectF>
 #include <QString>
-#include <QWidget>
-
-#include <functional>
+#include <QStringList>
 
 namespace kestrova {
 
-namespace ui {
-class Label;
-class Switch;
-} // namespace ui
-
-class ComponentChip;
-class Pill;
-
-// A small rounded label (corner radius 6): the text at 12 pixels, weight 600 unless given, in
-// `foreground` on `background`. Box model: [6][text][6] across, [2][text 16][2] down.
-class BouquetTag : public QWidget {
-public:
-    BouquetTag(const QString& text, const QColor& background, const QColor& foreground, int weight = 600,
-               QWidget* parent = nullptr);
-    QString text() const { return _text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QString _text;
-    QColor _background, _foreground;
-    int _weight;
-};
-
-// One language of a listing on its card: the code in upper case (12 px, 700) in a chip with
-// corner radius 6 and a 1-pixel #E4E7EC border; white with dark text when the listing has a name
-// in it, light grey with a pale code and a tooltip naming the missing language otherwise.
-// Box model: [8][code][8] across, [3][code 16][3] down.
-class LangChip : public QWidget {
-public:
-    LangChip(const QString& code, bool filled, QWidget* parent = nullptr);
-    bool filled() const { return _filled; }
-    QString code() const { return _code; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QString _code;
-    bool _filled;
-};
-
-// A card that runs `onTap` when clicked anywhere its children leave the click to it (Enter and
-// Space too, when it has the keyboard's focus).
-class BouquetTapCard : public QWidget {
-public:
-    explicit BouquetTapCard(std::function<void()> onTap, QWidget* parent = nullptr);
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    std::function<void()> _onTap;
-    bool _pressed = false;
+// One language of a listing on its card: the code in upper case, and whether the listing has a
+// name in it.
+struct CardLanguage {
+    QString code;
+    bool filled = false;
+    // Empty for a filled one, else the text naming the missing language.
+    QString toolTip() const;
 };
 
 // A listing on the desktop listings tab: its picture with the badge, name, price, the three
-// language chips, the switch that publishes it on the storefront, how many can be made and how
-// many photos it has.
+// language chips (white with dark text when the listing has a name in the language, light grey with
+// a pale code and a tooltip naming the missing language otherwise), the switch that publishes it on
+// the storefront, how many can be made and how many photos it has.
 //
-// Box model: a Panel; inside 12 pixels, [picture 140 x 200][16][column]. Column: name (17, 800),
-// price (money 20, 800, scaled to fit), 8, language chips (6 apart, 4 between lines), 8, switch
-// at 0.85 + 4 + published label (14), free space, divider, 8, the can-make pill and the photos.
-class ListingCard : public BouquetTapCard {
+// Box model: a white card (1-pixel border, corners 12); inside 12 pixels, [picture 140 x 200, the
+// badge 8 pixels inside its corner][16][column]. Column: name (17, 800, one line), price (money 20,
+// 800, scaled to fit), 8, language chips (code 12 px 700, [8][code][8] x 22, radius 6, 6 apart, 4
+// between lines), 8, switch at 0.85 (51 x 34) + 4 + published label (14), free space, divider, 8,
+// the can-make pill, then at the end the image icon (16), 4 and the photos (14).
+class ListingCard {
 public:
-    ListingCard(QJsonObject listing, std::function<void()> onTap, std::function<void(bool)> onToggle,
-                QWidget* parent = nullptr);
+    explicit ListingCard(QJsonObject listing = {});
 
     const QJsonObject& listing() const { return _listing; }
-    ui::Switch* publishSwitch() const { return _switch; }
-    QList<LangChip*> languages() const { return _langs; }
-    QWidget* badge() const { return _badge; }
-    Pill* canMake() const { return _canMake; }
+    QString id() const;
+    QString name() const { return _name; }
+    QString priceText() const { return _price; }
+    const QList<CardLanguage>& languages() const { return _langs; }
+    QString badgeText() const { return _badge; } // empty without a badge
+    bool published() const;
     QString publishedText() const;
-    QString photosText() const;
-    // Shows the listing as published or not, in place (the switch and its label).
-    void setPublished(bool on);
+    QString photosText() const { return _photos; }
+    QString canMakeText() const { return _canMake; }
+    Tone canMakeTone() const { return _canMakeTone; }
+    char16_t canMakeIcon() const;
+
+    static constexpr int height = 228;
+    static constexpr qreal switchScale = 0.85;
+    static QRectF pictureRect(const QRectF& card);
+    QRectF badgeRect(const QRectF& card) const;
+    // The switch's whole target (51 x 34), its track centred in it.
+    QRectF switchRect(const QRectF& card) const;
+    QList<QRectF> languageRects(const QRectF& card) const;
+
+    void paint(QPainter& p, const QRectF& card, const BouquetCellState& state) const;
+    QString toolTipAt(const QRectF& card, QPointF at) const;
+    QString accessibleText() const { return _name; }
 
 private:
-    LangChip* _lang(const QString& code, bool filled);
+    qreal _columnLeft(const QRectF& card) const;
 
     QJsonObject _listing;
-    ui::Switch* _switch = nullptr;
-    ui::Label* _published = nullptr;
-    ui::Label* _photos = nullptr;
-    QWidget* _badge = nullptr;
-    Pill* _canMake = nullptr;
-    QList<LangChip*> _langs;
+    QString _name, _image, _price, _badge, _photos, _canMake;
+    Tone _canMakeTone = Tone::danger;
+    QList<CardLanguage> _langs;
 };
 
 // A ready bouquet on the desktop ready tab: its own picture (never a stem's), name, price, its
 // first two components and "+n" for the others, and its stock and stem cost.
 //
-// Box model: a Panel; inside 8 pixels, [picture, 150 high], 8, [name (18, 800) over the price
-// (money 18, 700)][8][column 200 wide: two component chips 6 apart, "+n"], free space, divider,
-// 8, [in stock figure][line 1 x 36][16][cost figure].
-class ReadyCard : public BouquetTapCard {
+// Box model: a white card; inside 8 pixels, [picture, 150 high], 8, [name (18, 800) over 4 and the
+// price (money 18, 700)][8][column 200 wide: two component chips (32 high, [4][thumbnail 24][8]
+// [name × quantity, 14][10], 1-pixel border, corners 8) 6 apart, "+n" (12)], free space, divider,
+// 8, [in stock figure][line 1 x 36][16][cost figure]; a figure is [icon 20][12][label (12) over
+// the value (money 17, 800, scaled to fit)].
+class ReadyCard {
 public:
-    ReadyCard(QJsonObject bouquet, std::function<void()> onTap, QWidget* parent = nullptr);
+    explicit ReadyCard(QJsonObject bouquet = {});
 
     const QJsonObject& bouquet() const { return _bouquet; }
+    QString name() const { return _name; }
+    QString priceText() const { return _price; }
+    // The bouquet's own picture address, empty without one.
+    QString imageUrl() const { return _image; }
     QStringList chipTexts() const;
-    QString moreText() const; // "+n", empty with two components or fewer
-    QString stockText() const;
-    QString costText() const;
+    QString moreText() const { return _more; } // "+n", empty with two components or fewer
+    QString stockText() const { return _stock; }
+    QString costText() const { return _cost; }
+
+    static constexpr int height = 330;
+    static QRectF pictureRect(const QRectF& card);
+
+    void paint(QPainter& p, const QRectF& card, const BouquetCellState& state) const;
+    QString toolTipAt(const QRectF&, QPointF) const { return {}; }
+    QString accessibleText() const { return _name; }
 
 private:
-    QWidget* _fig(char16_t icon, const QString& label, const QString& value, const char* name);
-
+    struct Chip {
+        QString text;
+        QString name;
+        QString imageUrl;
+    };
     QJsonObject _bouquet;
-    QWidget* _chips = nullptr;
-    QList<ComponentChip*> _chipList;
-    ui::Label* _more = nullptr;
+    QString _name, _image, _price, _more, _stock, _cost;
+    QList<Chip> _chips;
 };
 
-// Cards in rows of a fixed height: the columns come from a width (the grid's own, or that of the
-// `basis` widget when one is set, so that a scroll bar does not change them), the cards share the
-// width of a row, `hGap` and `vGap` apart, with `bottom` pixels of space below the last row.
-class BouquetCardGrid : public QWidget {
+// A row of the desktop tables: 56 high, inset 4 from the table's edges, cells as TableRowTile
+// lays them out under a TableHead of the same columns; highlighted under the pointer, a 1-pixel
+// line at its bottom. The first cell is a 40-pixel thumbnail and the name (16, 600).
+class BouquetTableRow {
 public:
-    BouquetCardGrid(std::function<int(int width)> columns, std::function<int(int cardWidth)> rowHeight, int hGap,
-             int vGap, int bottom = 0, QWidget* parent = nullptr);
+    static constexpr int height = 56;
+    static QList<Col> readyCols();
+    static QList<Col> recipeCols();
 
-    void addCard(QWidget* card);
-    void setBasis(QWidget* basis);
-    int columns() const;
-    QList<QWidget*> cards() const { return _cards; }
+    // A ready bouquet: name, components ("name × quantity"), price, stem cost, stock.
+    static BouquetTableRow ready(const QJsonObject& bouquet);
+    // A listing as a recipe: name, recipe lines, stem cost, price, difference (green from zero up,
+    // red below), can-make pill.
+    static BouquetTableRow recipe(const QJsonObject& listing);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
+    struct Cell {
+        QString text;
+        TextStyle style;
+        bool pill = false; // a pill of `tone` instead of a text
+        Tone tone = Tone::neutral;
+    };
+    const QJsonObject& row() const { return _row; }
+    bool isRecipe() const { return _recipe; }
+    QString name() const { return _name; }
+    // The cells after the name, in column order.
+    const QList<Cell>& cells() const { return _cells; }
+    const Cell& cell(int column) const { return _cells.at(column - 1); }
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    void paint(QPainter& p, const QRectF& rect, const BouquetCellState& state) const;
+    QString toolTipAt(const QRectF&, QPointF) const { return {}; }
+    QString accessibleText() const { return _name; }
 
 private:
-    int _columnsFor(int ownWidth) const;
-    int _cardWidth(int ownWidth, int columns) const;
-    void _place();
-
-    std::function<int(int)> _columns;
-    std::function<int(int)> _rowHeight;
-    int _hGap, _vGap, _bottom;
-    QPointer<QWidget> _basis;
-    QList<QWidget*> _cards;
+    QJsonObject _row;
+    bool _recipe = false;
+    QString _name, _image;
+    QList<Cell> _cells;
 };
+
+// A listing on the phone grid: the picture (the thumbnail covering the box on #F1F2F6, or a grey
+// flower without one) with the out-of-stock, off and queued labels in its corners, the name (16,
+// 600, up to two lines), the price (16, 700, accent) and how many can be made (14).
+//
+// Box model: a tile with corners 12 and a 1-pixel border; the picture fills the width above the
+// texts; texts on white with [10] at the sides, 8 above, 10 below and 2 between; labels 6 pixels
+// from their corners.
+class ListingTile {
+public:
+    enum class Label { outOfStock, off, queued };
+    explicit ListingTile(QJsonObject listing = {});
+
+    const QJsonObject& listing() const { return _listing; }
+    QString id() const;
+    QString name() const { return _name; }
+    QString priceText() const { return _price; }
+    QString canMakeText() const { return _canMake; }
+    QList<Label> labels() const { return _labels; }
+    static QString labelText(Label label);
+
+    static constexpr int maxWidth = 220;
+    static constexpr int gap = 12;
+    static constexpr double ratio = 0.7; // width to height
+    static int columns(int width);
+    static int heightFor(int width);
+    QRectF pictureRect(const QRectF& tile) const;
+    QRectF labelRect(const QRectF& tile, Label label) const;
+
+    void paint(QPainter& p, const QRectF& tile, const BouquetCellState& state) const;
+    QString toolTipAt(const QRectF&, QPointF) const { return {}; }
+    QString accessibleText() const { return _name; }
+
+private:
+    QJsonObject _listing;
+    QString _name, _image, _price, _canMake;
+    QList<Label> _labels;
+};
+
+using ListingCardsModel = BouquetCellModel<ListingCard>;
+using ReadyCardsModel = BouquetCellModel<ReadyCard>;
+using TableRowsModel = BouquetCellModel<BouquetTableRow>;
+using ListingTilesModel = BouquetCellModel<ListingTile>;
 
 } // namespace kestrova

@@ -37,15 +37,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _tileMaxWidth = 220;
-constexpr int _tileGap = 12;
-constexpr double _tileRatio = 0.7; // width to height
-
-int _tileColumns(int width) {
-    // As many columns as keep every tile at most 220 wide.
-    return std::max(1, int(std::ceil(double(width + _tileGap) / double(_tileMaxWidth + _tileGap))));
-}
-
 std::optional<QList<QJsonObject>> _listingRowsOf(const QJsonValue& answer) {
     if (answer.isArray()) return objectsOf(answer);
     if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
@@ -53,55 +44,7 @@ std::optional<QList<QJsonObject>> _listingRowsOf(const QJsonValue& answer) {
     return std::nullopt;
 }
 
-TextStyle _tileText(int size, int weight, const QColor& color) {
-    TextStyle s = theme().text.bodyMedium.withSize(size, 1.35);
-    s.weight = weight;
-    s.color = color;
-    return s;
-}
-
 } // namespace
-
-// ---- ListingTilePicture ----
-
-ListingTilePicture::ListingTilePicture(const QString& imageUrl, QWidget* parent)
-    : QWidget(parent), _address(imageUrl.isEmpty() ? QString() : imageUrlOf(imageUrl, true)),
-      _state(int(ThumbImages::State::Failed)) {
-    setObjectName(QStringLiteral("listingTilePicture"));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (_address.isEmpty()) return;
-    ThumbImages& images = ThumbImages::instance();
-    _state = int(images.request(_address, &_image));
-    if (_state != int(ThumbImages::State::Loading)) return;
-    connect(&images, &ThumbImages::finished, this, [this](const QString& url) {
-        if (url != _address || _state != int(ThumbImages::State::Loading)) return;
-        _state = int(ThumbImages::instance().request(_address, &_image));
-        if (_state != int(ThumbImages::State::Loaded)) _state = int(ThumbImages::State::Failed);
-        update();
-    });
-}
-
-bool ListingTilePicture::showsPlaceholder() const {
-    return _state != int(ThumbImages::State::Loaded) || _image.isNull();
-}
-
-void ListingTilePicture::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(rect());
-    p.fillRect(box, bouquetColors().thumbBack);
-    if (!showsPlaceholder()) {
-        const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(box, _image,
-                    QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2), part));
-        return;
-    }
-    if (_state == int(ThumbImages::State::Loading)) return;
-    ui::paintIcon(p, box, ui::icons::localFlorist, 36, bouquetColors().thumbIcon);
-}
 
 // ---- BouquetListingsViewState ----
 
@@ -109,6 +52,7 @@ BouquetListingsViewState::BouquetListingsViewState(QWidget* parent) : ui::View(p
     setObjectName(QStringLiteral("bouquetListings"));
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
+    _build();
     spawn(load(), QStringLiteral("bouquet listings"));
     refresh();
 }
@@ -156,98 +100,49 @@ QCoro::Task<> BouquetListingsViewState::open(QString id) {
     co_await std::move(reload);
 }
 
-QWidget* BouquetListingsViewState::_tile(const QJsonObject& listing) {
-    const ThemeColors& c = theme().colors;
-    const BouquetTabColors& b = bouquetTabColors();
-    const QString id = idText(listing.value(QStringLiteral("id")));
-    auto* tile = new BouquetTapCard([this, id] { spawn(open(id), QStringLiteral("listing")); });
-    tile->setObjectName(QStringLiteral("listingTile"));
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+void BouquetListingsViewState::_build() {
+    auto* state = new QWidget;
+    auto* centre = new QVBoxLayout(state);
+    centre->addStretch(1);
+    auto* label = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    label->setAlignment(Qt::AlignHCenter);
+    _stateText = label;
+    centre->addWidget(label, 0, Qt::AlignHCenter);
+    _stateSpinner = new ui::Spinner;
+    centre->addWidget(_stateSpinner, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    _state = state;
+    _root->addWidget(state, 1);
 
-    auto* picture = new ListingTilePicture(jsonValueText(listing.value(QStringLiteral("imageUrl"))));
-    const auto corner = [picture](BouquetTag* tag, Qt::Corner at) {
-        tag->setParent(picture);
-        tag->resize(tag->sizeHint());
-        tag->setProperty("corner", int(at));
-    };
-    QList<BouquetTag*> tags;
-    if (asNum(listing.value(QStringLiteral("availableCount"))) <= 0) {
-        auto* tag = new BouquetTag(kestrova::tr("fl_out_of_stock"), b.outOfStockBack, b.outOfStockText);
-        tag->setObjectName(QStringLiteral("tileOutOfStock"));
-        corner(tag, Qt::TopLeftCorner);
-        tags << tag;
-    }
-    if (listing.value(QStringLiteral("isActive")).isBool() && !listing.value(QStringLiteral("isActive")).toBool()) {
-        auto* tag = new BouquetTag(kestrova::tr("fl_listing_off"), b.offBack, b.offText);
-        tag->setObjectName(QStringLiteral("tileOff"));
-        corner(tag, Qt::TopRightCorner);
-        tags << tag;
-    }
-    if (listing.value(QStringLiteral("_queued")).toBool()) {
-        auto* tag = new BouquetTag(kestrova::tr("fl_queued"), b.queuedBack, b.queuedText);
-        tag->setObjectName(QStringLiteral("tileQueued"));
-        corner(tag, Qt::BottomLeftCorner);
-        tags << tag;
-    }
-    column->addWidget(picture, 1);
+    auto* scroll = new ui::ScrollColumn;
+    scroll->setObjectName(QStringLiteral("listingsGrid"));
+    scroll->setContentMargins(16, 12, 16, 0);
+    scroll->setOnRefresh([this]() -> QCoro::Task<> { return load(); });
+    _grid = new BouquetGridView({ListingTile::columns, ListingTile::heightFor, ListingTile::gap, ListingTile::gap, 0,
+                                 88, 0});
+    _grid->setObjectName(QStringLiteral("listingTiles"));
+    _grid->setFitsContent(true);
+    _tiles = new ListingTilesModel([](const QJsonObject& row) { return ListingTile(row); }, _grid);
+    _grid->setModel(_tiles);
+    _grid->setItemDelegate(new BouquetCellDelegate<ListingTile>(_grid));
+    _grid->setOnTap([this](const QModelIndex& i, QPointF) {
+        if (i.row() < _tiles->count()) spawn(open(_tiles->cell(i.row()).id()), QStringLiteral("listing"));
+    });
+    scroll->addWidget(_grid);
+    scroll->column()->addStretch(1);
+    _scroll = scroll;
+    _root->addWidget(scroll, 1);
+}
 
-    auto* texts = new QWidget;
-    texts->setAutoFillBackground(true);
-    QPalette white = texts->palette();
-    white.setColor(QPalette::Window, c.surface);
-    texts->setPalette(white);
-    auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(10, 8, 10, 10);
-    lines->setSpacing(2);
-    auto* name = new ui::Label(jsonValueText(listing.value(QStringLiteral("name"))), _tileText(16, 600, c.text));
-    name->setObjectName(QStringLiteral("tileName"));
-    name->setMaxLines(2);
-    lines->addWidget(name);
-    auto* price = new ui::ElidedLabel(
-        formatMoney(asNum(listing.value(QStringLiteral("price"))), Session::instance().currency()),
-        _tileText(16, 700, c.accent));
-    price->setObjectName(QStringLiteral("tilePrice"));
-    lines->addWidget(price);
-    auto* can = new ui::ElidedLabel(kestrova::tr("can_make") + QStringLiteral(": ") +
-                                        formatQty(asNum(listing.value(QStringLiteral("availableCount")))),
-                                    _tileText(14, 400, c.textSecondary));
-    can->setObjectName(QStringLiteral("tileCanMake"));
-    lines->addWidget(can);
-    column->addWidget(texts);
+QList<ListingTile> BouquetListingsViewState::tiles() const {
+    return _scroll->isHidden() ? QList<ListingTile>{} : _tiles->cells();
+}
 
-    // The labels keep 6 pixels from their corners as the picture takes its size.
-    class Corners : public QObject {
-    public:
-        Corners(QWidget* picture, QList<BouquetTag*> tags) : QObject(picture), _tags(std::move(tags)) {
-            picture->installEventFilter(this);
-        }
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Resize) {
-                auto* w = static_cast<QWidget*>(o);
-                for (BouquetTag* tag : _tags) {
-                    tag->resize(std::min(tag->sizeHint().width(), w->width() - 12), tag->sizeHint().height());
-                    const auto at = Qt::Corner(tag->property("corner").toInt());
-                    const bool right = at == Qt::TopRightCorner || at == Qt::BottomRightCorner;
-                    const bool bottom = at == Qt::BottomLeftCorner || at == Qt::BottomRightCorner;
-                    tag->move(right ? w->width() - tag->width() - 6 : 6, bottom ? w->height() - tag->height() - 6 : 6);
-                }
-            }
-            return false;
-        }
-
-    private:
-        QList<BouquetTag*> _tags;
-    };
-    if (!tags.isEmpty()) new Corners(picture, tags);
-
-    new ui::RoundClip(tile, ui::Radii::all(12), c.border, c.pageBackground);
-    return tile;
+BouquetGridView* BouquetListingsViewState::grid() const {
+    return _scroll->isHidden() ? nullptr : _grid;
 }
 
 void BouquetListingsViewState::refresh() {
-    const ThemeColors& c = theme().colors;
     // The search field stays while typing; it goes only when there is nothing to search.
     if (_listings.isEmpty() && _searchRow) {
         ui::discard(_searchRow);
@@ -267,40 +162,24 @@ void BouquetListingsViewState::refresh() {
         _searchRow = row;
     }
 
-    if (_shown) ui::discard(_shown);
     const QList<QJsonObject> rows = shown();
     if (rows.isEmpty()) {
-        auto* state = new QWidget;
-        auto* centre = new QVBoxLayout(state);
-        centre->addStretch(1);
-        QWidget* shownState;
-        if (busy()) {
-            shownState = new ui::Spinner;
-        } else {
-            auto* label = new ui::Label(
-                _error.value_or(kestrova::tr(_listings.isEmpty() ? "fl_listings_empty" : "not_found")),
-                theme().text.bodyMedium.withColor(c.textSecondary));
-            label->setAlignment(Qt::AlignHCenter);
-            shownState = label;
-        }
-        shownState->setObjectName(QStringLiteral("listingsState"));
-        centre->addWidget(shownState, 0, Qt::AlignHCenter);
-        centre->addStretch(1);
-        _shown = state;
-        _root->addWidget(state, 1);
+        _scroll->hide();
+        _tiles->setRows({});
+        const bool spinning = busy();
+        _stateSpinner->setVisible(spinning);
+        _stateText->setVisible(!spinning);
+        _stateSpinner->setObjectName(spinning ? QStringLiteral("listingsState") : QString());
+        _stateText->setObjectName(spinning ? QString() : QStringLiteral("listingsState"));
+        if (!spinning)
+            static_cast<ui::Label*>(_stateText)
+                ->setText(_error.value_or(kestrova::tr(_listings.isEmpty() ? "fl_listings_empty" : "not_found")));
+        _state->show();
         return;
     }
-    auto* scroll = new ui::ScrollColumn;
-    scroll->setObjectName(QStringLiteral("listingsGrid"));
-    scroll->setContentMargins(16, 12, 16, 0);
-    scroll->setOnRefresh([this]() -> QCoro::Task<> { return load(); });
-    auto* grid = new BouquetCardGrid(_tileColumns, [](int w) { return int(std::lround(w / _tileRatio)); }, _tileGap,
-                              _tileGap, 88);
-    for (const QJsonObject& row : rows) grid->addCard(_tile(row));
-    scroll->addWidget(grid);
-    scroll->column()->addStretch(1);
-    _shown = scroll;
-    _root->addWidget(scroll, 1);
+    _state->hide();
+    _tiles->setRows(rows);
+    _scroll->show();
 }
 
 } // namespace kestrova

@@ -1,15 +1,15 @@
 #pragma once
 
 // The phone grid of the shop's bouquet listings: a search over the names and the stems' names,
-// tiles with the picture and the out-of-stock, off and queued labels, the name, the price and how
-// many can be made. A tile opens the listing editor; after an editor that saved, the till's data
+// painted tiles (ListingTile) with the picture and the out-of-stock, off and queued labels, the
+// name, the price and how many can be made. A tile opens the listing editor; after an editor that saved, the till's data
 // is synced and the grid read again.
 
+#include "bouquets/tab/BouquetCards.h"
 #include "bouquets/tab/BouquetRows.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
-#include <QImage>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -20,23 +20,6 @@
 class QVBoxLayout;
 
 namespace kestrova {
-
-// The picture of a phone tile: the thumbnail of the address covering the box on #F1F2F6, or a
-// 36-pixel grey placeholder icon without an address or when the image cannot be had.
-class ListingTilePicture : public QWidget {
-public:
-    explicit ListingTilePicture(const QString& imageUrl, QWidget* parent = nullptr);
-    bool showsPlaceholder() const;
-    QString address() const { return _address; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QString _address;
-    int _state;
-    QImage _image;
-};
 
 class BouquetListingsViewState : public ui::View {
 public:
@@ -49,6 +32,9 @@ public:
     // The listings that pass the search, in the service's order.
     QList<QJsonObject> shown() const { return matchingRows(_listings, _keys, _search); }
     void setSearch(const QString& text);
+    // The tiles shown now, and the grid that shows them (null without listings to show).
+    QList<ListingTile> tiles() const;
+    BouquetGridView* grid() const;
 
     // Reads the listings again; returns once the answer is in.
     QCoro::Task<> load();
@@ -60,7 +46,7 @@ protected:
     void refresh() override;
 
 private:
-    QWidget* _tile(const QJsonObject& listing);
+    void _build();
 
     QList<QJsonObject> _listings;
     QList<BouquetSearchKey> _keys;
@@ -71,7 +57,13 @@ private:
 
     QVBoxLayout* _root;
     QPointer<QWidget> _searchRow;
-    QPointer<QWidget> _shown;
+    // Built once: the state of an empty grid, and the scrolling column over the grid of tiles.
+    QWidget* _state;
+    QWidget* _stateText;
+    QWidget* _stateSpinner;
+    QWidget* _scroll;
+    BouquetGridView* _grid;
+    ListingTilesModel* _tiles;
 };
 
 using BouquetListingsView = BouquetListingsViewState;

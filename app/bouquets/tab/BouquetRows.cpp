@@ -12,8 +12,17 @@ QString bouquetQuery(const QString& typed) {
     return typed.trimmed().toLower();
 }
 
+namespace {
+
+constexpr char16_t _rowsSeparator = u'\n';
+
+} // namespace
+
 bool bouquetMatches(const BouquetSearchKey& key, const QString& query) {
-    if (query.isEmpty() || key.name.contains(query)) return true;
+    if (query.isEmpty()) return true;
+    // A query without the separator can only match inside one of the joined texts.
+    if (!key.all.isEmpty() && !query.contains(QChar(_rowsSeparator))) return key.all.contains(query);
+    if (key.name.contains(query)) return true;
     return std::any_of(key.stems.cbegin(), key.stems.cend(),
                        [&](const QString& stem) { return stem.contains(query); });
 }
@@ -21,11 +30,14 @@ bool bouquetMatches(const BouquetSearchKey& key, const QString& query) {
 namespace {
 
 BouquetSearchKey _rowsKey(const QJsonObject& row, const QString& lines, const QString& lineName) {
-    BouquetSearchKey key{jsonValueText(row.value(QStringLiteral("name"))).toLower(), {}};
+    BouquetSearchKey key{jsonValueText(row.value(QStringLiteral("name"))).toLower(), {}, {}};
+    key.all = key.name;
     const QJsonValue list = row.value(lines);
     if (!list.isArray()) return key;
     for (const QJsonValue& line : list.toArray())
         key.stems.append(jsonValueText(line.toObject().value(lineName)).toLower());
+    key.all = key.name;
+    for (const QString& stem : key.stems) key.all += QChar(_rowsSeparator) + stem;
     return key;
 }
 
@@ -46,6 +58,19 @@ QList<QJsonObject> matchingRows(const QList<QJsonObject>& rows, const QList<Bouq
     QList<QJsonObject> out;
     for (qsizetype i = 0; i < rows.size() && i < keys.size(); ++i)
         if (bouquetMatches(keys[i], query)) out.append(rows[i]);
+    return out;
+}
+
+QList<int> matchingIndices(const QList<BouquetSearchKey>& keys, const QString& query, const QList<int>* within) {
+    QList<int> out;
+    if (within) {
+        for (int i : *within)
+            if (i >= 0 && i < keys.size() && bouquetMatches(keys[i], query)) out.append(i);
+        return out;
+    }
+    out.reserve(keys.size());
+    for (int i = 0; i < int(keys.size()); ++i)
+        if (bouquetMatches(keys[i], query)) out.append(i);
     return out;
 }
 

@@ -16,6 +16,9 @@ namespace kestrova {
 struct BouquetSearchKey {
     QString name;
     QStringList stems;
+    // The name and the stems' names joined by a separator no typed text holds, so that a keystroke
+    // searches one text per row.
+    QString all;
 };
 
 // The search text as it is matched: surrounding white space removed, in lower case.
@@ -32,6 +35,12 @@ BouquetSearchKey listingSearchKey(const QJsonObject& listing);
 // The rows of `rows` whose key (`keys`, one per row) passes the typed search, in their order.
 QList<QJsonObject> matchingRows(const QList<QJsonObject>& rows, const QList<BouquetSearchKey>& keys,
                                 const QString& typed);
+
+// The positions of the keys that pass `query` (already made by bouquetQuery), in order; with
+// `within`, only those positions are looked at (the matches of a shorter query that this one
+// contains, as while typing).
+QList<int> matchingIndices(const QList<BouquetSearchKey>& keys, const QString& query,
+                           const QList<int>* within = nullptr);
 
 // The pages of `n` rows at 50 a page, kept between 1 and 1000, and a page asked for kept inside them.
 inline constexpr int bouquetPageSize = 50;

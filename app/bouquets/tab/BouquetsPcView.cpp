@@ -37,6 +37,7 @@
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace kestrova {
 
@@ -53,19 +54,6 @@ std::optional<QList<QJsonObject>> _pcRowsOf(const QJsonValue& answer) {
     if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
         return objectsOf(answer.toObject().value(QStringLiteral("data")));
     return std::nullopt;
-}
-
-ui::Label* _pcMoney(const QString& text, int weight, const QColor& color = {}) {
-    auto* label = new ui::Label(text, moneyStyle(14, {color.isValid() ? color : theme().colors.text, weight}));
-    label->setWordWrap(false);
-    label->setAlignment(Qt::AlignTrailing);
-    return label;
-}
-
-ui::Label* _pcGreyLine(const QString& text) {
-    auto* label = new ui::ElidedLabel(text, theme().text.bodyMedium.withSize(14, 1.43).withColor(theme().colors.textSecondary));
-    label->setWordWrap(false);
-    return label;
 }
 
 QWidget* _pcLine() {
@@ -123,6 +111,7 @@ BouquetsPcView::BouquetsPcView(QWidget* parent) : ui::View(parent) {
     _slot = new QVBoxLayout;
     _slot->setContentsMargins(0, 0, 0, 0);
     box->addLayout(_slot, 1);
+    _build();
 
     spawn(_load(), QStringLiteral("bouquets"));
     refresh();
@@ -136,13 +125,30 @@ std::optional<QString> BouquetsPcView::error() const {
     return _kindShown() == Kind::ready ? _readyError : _listingsError;
 }
 
+const QList<int>& BouquetsPcView::_matches() const {
+    const Kind kind = _kindShown();
+    const QString query = bouquetQuery(_search);
+    if (_matched && _matched->kind == kind && _matched->query == query && _matched->version == _version)
+        return _matched->positions;
+    const QList<BouquetSearchKey>& keys = kind == Kind::ready ? _readyKeys : _listingKeys;
+    // A query that holds the one before (a letter typed) can only match among its matches.
+    const bool narrower = _matched && _matched->kind == kind && _matched->version == _version &&
+                          !_matched->query.isEmpty() && query.contains(_matched->query);
+    QList<int> found = narrower ? matchingIndices(keys, query, &_matched->positions) : matchingIndices(keys, query);
+    _matched = Matched{kind, query, _version, std::move(found)};
+    return _matched->positions;
+}
+
 QList<QJsonObject> BouquetsPcView::rows() const {
-    return _kindShown() == Kind::ready ? matchingRows(_ready, _readyKeys, _search)
-                                       : matchingRows(_listings, _listingKeys, _search);
+    const QList<QJsonObject>& source = _source();
+    QList<QJsonObject> out;
+    for (int i : _matches())
+        if (i < source.size()) out.append(source[i]);
+    return out;
 }
 
 int BouquetsPcView::pages() const {
-    return bouquetPages(rows().size());
+    return bouquetPages(_matches().size());
 }
 
 int BouquetsPcView::pageShown() const {
@@ -202,6 +208,7 @@ QCoro::Task<> BouquetsPcView::_load() {
         QList<BouquetSearchKey> keys;
         keys.reserve(got->size());
         for (const QJsonObject& row : *got) keys.append(listings ? listingSearchKey(row) : readySearchKey(row));
+        ++_version;
         if (listings) {
             _listings = std::move(*got);
             _listingKeys = std::move(keys);
@@ -233,181 +240,216 @@ QString BouquetsPcView::compsLine(const QJsonObject& bouquet) {
     return parts.join(QStringLiteral(", "));
 }
 
-QWidget* BouquetsPcView::_nameCell(const QString& name, const QString& imageUrl) {
-    auto* cell = new QWidget;
-    cell->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* thumb = new ProductThumb(imageUrl, name, 8);
-    thumb->setFixedSize(40, 40);
-    row->addWidget(thumb);
-    TextStyle style = theme().text.bodyMedium;
-    style.weight = 600;
-    auto* label = new ui::ElidedLabel(name, style.withColor(theme().colors.text));
-    label->setObjectName(QStringLiteral("bouquetsNameCell"));
-    row->addWidget(label, 1);
-    return cell;
-}
+void BouquetsPcView::_build() {
+    // The state of an empty list: its text, or the spinner while the list loads.
+    auto* stateBody = new QWidget;
+    auto* centre = new QVBoxLayout(stateBody);
+    centre->addStretch(1);
+    auto* label = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    label->setAlignment(Qt::AlignHCenter);
+    _stateText = label;
+    centre->addWidget(label, 0, Qt::AlignHCenter);
+    _stateSpinner = new ui::Spinner;
+    centre->addWidget(_stateSpinner, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    _state = new Panel(stateBody);
+    _slot->addWidget(_state);
 
-QList<QWidget*> BouquetsPcView::_recipeTable(const QList<QJsonObject>& rows) {
-    const QList<Col> cols{{kestrova::tr("bq3_bouquet_col"), 4, false}, {kestrova::tr("recipe"), 5, false},
-                          {kestrova::tr("cost_price"), 2, true},       {kestrova::tr("price"), 2, true},
-                          {kestrova::tr("bq3_difference"), 2, true},   {kestrova::tr("can_make"), 2, true}};
-    const QString currency = Session::instance().currency();
-    const ThemeColors& c = theme().colors;
-    QList<QWidget*> out{new TableHead(cols)};
-    for (const QJsonObject& listing : rows) {
-        const QJsonValue recipe = listing.value(QStringLiteral("recipe"));
-        QStringList lines;
-        for (const QJsonObject& line : objectsOf(recipe))
-            lines << jsonValueText(line.value(QStringLiteral("productName"))) + QStringLiteral(" × ") +
-                         formatQty(asNum(line.value(QStringLiteral("quantity"))));
-        const double cost = bouquetCost(recipe);
-        const double price = asNum(listing.value(QStringLiteral("price")));
-        const double diff = price - cost;
-        const double count = asNum(listing.value(QStringLiteral("availableCount")));
-        auto* pill = new Pill(formatQty(count) + QLatin1Char(' ') + kestrova::tr("pcs"),
-                              count > 0 ? Tone::success : Tone::danger);
-        pill->setObjectName(QStringLiteral("recipeCanMake"));
-        auto* difference = _pcMoney(formatMoney(diff, currency), 700,
-                                    diff >= 0 ? bouquetTabColors().differenceUp : bouquetTabColors().differenceDown);
-        difference->setObjectName(QStringLiteral("recipeDifference"));
-        const QString id = idText(listing.value(QStringLiteral("id")));
-        auto* tile = new TableRowTile(
-            cols,
-            {_nameCell(jsonValueText(listing.value(QStringLiteral("name"))),
-                       jsonValueText(listing.value(QStringLiteral("imageUrl")))),
-             _pcGreyLine(lines.join(QStringLiteral(", "))), _pcMoney(formatMoney(cost, currency), 500, c.textSecondary),
-             _pcMoney(formatMoney(price, currency), 700), difference, pill},
-            [this, id] { spawn(_openListing(id), QStringLiteral("listing")); });
-        tile->setObjectName(QStringLiteral("recipeRow"));
-        out.append(tile);
-    }
-    return out;
-}
-
-QList<QWidget*> BouquetsPcView::_readyTable(const QList<QJsonObject>& rows) {
-    const QList<Col> cols{{kestrova::tr("bq3_bouquet_col"), 4, false},
-                          {kestrova::tr("recipe"), 5, false},
-                          {kestrova::tr("price"), 2, true},
-                          {kestrova::tr("cost_price"), 2, true},
-                          {kestrova::tr("bq3_in_stock"), 2, true}};
-    const QString currency = Session::instance().currency();
-    const ThemeColors& c = theme().colors;
-    QList<QWidget*> out{new TableHead(cols)};
-    for (const QJsonObject& bouquet : rows) {
-        auto* tile = new TableRowTile(
-            cols,
-            {_nameCell(jsonValueText(bouquet.value(QStringLiteral("name"))), bouquetPhoto(bouquet).value_or(QString())),
-             _pcGreyLine(compsLine(bouquet)),
-             _pcMoney(formatMoney(asNum(bouquet.value(QStringLiteral("price"))), currency), 700),
-             _pcMoney(formatMoney(bouquetCost(bouquet.value(QStringLiteral("components"))), currency), 500,
-                      c.textSecondary),
-             _pcMoney(formatQty(asNum(bouquet.value(QStringLiteral("stock")))) + QLatin1Char(' ') + kestrova::tr("pcs"),
-                      700)},
-            [this, bouquet] { spawn(_openReady(bouquet), QStringLiteral("ready bouquet")); });
-        tile->setObjectName(QStringLiteral("readyRow"));
-        out.append(tile);
-    }
-    return out;
-}
-
-QWidget* BouquetsPcView::_footer(qsizetype n, int page, int pages) {
-    auto* footer =
-        new PagerFooter(kestrova::tr("bq3_count").replace(QStringLiteral("{n}"), QString::number(n)), page, pages,
-                        [this](int chosen) { setPage(chosen); });
-    footer->setObjectName(QStringLiteral("bouquetsPager"));
-    return footer;
-}
-
-QWidget* BouquetsPcView::_content(const QList<QJsonObject>& rows) {
-    const ThemeColors& c = theme().colors;
-    if (rows.isEmpty()) {
-        auto* state = new QWidget;
-        auto* centre = new QVBoxLayout(state);
-        centre->addStretch(1);
-        QWidget* shown;
-        if (busy()) {
-            shown = new ui::Spinner;
-        } else {
-            QString text;
-            if (const std::optional<QString> failed = error())
-                text = *failed;
-            else if (!_search.isEmpty())
-                text = kestrova::tr("not_found");
-            else
-                text = kestrova::tr(_tab == 0 ? "no_bouquets" : "fl_listings_empty");
-            auto* label = new ui::Label(text, theme().text.bodyMedium.withColor(c.textSecondary));
-            label->setAlignment(Qt::AlignHCenter);
-            shown = label;
+    // The cards, with the pager below them.
+    _cardsArea = new QWidget;
+    auto* cards = new QVBoxLayout(_cardsArea);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(0);
+    const auto grid = [](std::function<int(int)> columns, int rowHeight) {
+        auto* view = new BouquetGridView({std::move(columns), [rowHeight](int) { return rowHeight; }, _pcGap, _pcGap,
+                                          0, 16, 0, theme().colors.pageBackground, 12});
+        view->setObjectName(QStringLiteral("bouquetsCards"));
+        return view;
+    };
+    _readyGrid = grid(readyGridColumns, _pcReadyRow);
+    _readyCards = new ReadyCardsModel([](const QJsonObject& row) { return ReadyCard(row); }, _readyGrid);
+    _readyGrid->setModel(_readyCards);
+    _readyGrid->setItemDelegate(new BouquetCellDelegate<ReadyCard>(_readyGrid));
+    _readyGrid->setOnTap([this](const QModelIndex& i, QPointF) {
+        if (i.row() < _readyCards->count()) {
+            const QJsonObject row = _readyCards->rows()[i.row()];
+            spawn(_openReady(row), QStringLiteral("ready bouquet"));
         }
-        shown->setObjectName(QStringLiteral("bouquetsState"));
-        centre->addWidget(shown, 0, Qt::AlignHCenter);
-        centre->addStretch(1);
-        return new Panel(state);
-    }
+    });
+    _listingGrid = grid(listingGridColumns, _pcListingRow);
+    _listingCards = new ListingCardsModel([](const QJsonObject& row) { return ListingCard(row); }, _listingGrid);
+    _listingGrid->setModel(_listingCards);
+    _listingGrid->setItemDelegate(new BouquetCellDelegate<ListingCard>(_listingGrid));
+    _listingGrid->setOnTap([this](const QModelIndex& i, QPointF at) {
+        if (i.row() >= _listingCards->count()) return;
+        const ListingCard card = _listingCards->cell(i.row());
+        const QRectF box(QPointF(0, 0), QSizeF(_listingGrid->visualRect(i).size()));
+        // The switch publishes; anywhere else the card opens its listing.
+        if (card.switchRect(box).contains(bouquetLogicalPoint(box, at, _listingGrid->layoutDirection()))) {
+            spawn(_publish(card.listing(), !card.published()), QStringLiteral("publish"));
+            return;
+        }
+        spawn(_openListing(card.id()), QStringLiteral("listing"));
+    });
+    cards->addWidget(_readyGrid, 1);
+    cards->addWidget(_listingGrid, 1);
+    _cardsFooter = new QWidget;
+    auto* cardsPager = new QVBoxLayout(_cardsFooter);
+    cardsPager->setContentsMargins(0, 0, 0, 0);
+    cards->addWidget(_cardsFooter);
+    _slot->addWidget(_cardsArea);
 
-    const int pages = bouquetPages(rows.size());
-    const int page = bouquetPageShown(_page, pages);
-    const QList<QJsonObject> shown = pageOf(rows, page, bouquetPageSize);
-    auto* area = new QWidget;
-    auto* box = new QVBoxLayout(area);
+    // The table: its head, the rows, a line and the pager, in a panel.
+    auto* table = new QWidget;
+    auto* box = new QVBoxLayout(table);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-
-    if (_tab != 1 && _grid) {
-        auto* scroll = new ui::ScrollColumn;
-        scroll->setObjectName(QStringLiteral("bouquetsCards"));
-        scroll->setContentMargins(0, 0, 0, 16);
-        const bool readyTab = _tab == 0;
-        auto* grid = new BouquetCardGrid(readyTab ? readyGridColumns : listingGridColumns,
-                                  [readyTab](int) { return readyTab ? _pcReadyRow : _pcListingRow; }, _pcGap, _pcGap);
-        grid->setBasis(scroll);
-        for (const QJsonObject& row : shown) {
-            if (readyTab) {
-                grid->addCard(new ReadyCard(row, [this, row] { spawn(_openReady(row), QStringLiteral("ready bouquet")); }));
-            } else {
-                const QString id = idText(row.value(QStringLiteral("id")));
-                grid->addCard(new ListingCard(
-                    row, [this, id] { spawn(_openListing(id), QStringLiteral("listing")); },
-                    [this, row](bool on) { spawn(_publish(row, on), QStringLiteral("publish")); }));
-            }
-        }
-        scroll->addWidget(grid);
-        scroll->column()->addStretch(1);
-        _cards = grid;
-        box->addWidget(scroll, 1);
-        box->addWidget(_footer(rows.size(), page, pages));
-        return area;
-    }
-
-    const QList<QWidget*> table = _tab == 0 ? _readyTable(shown) : _recipeTable(shown);
-    box->addWidget(table.first());
-    auto* scroll = new ui::ScrollColumn;
-    scroll->setObjectName(QStringLiteral("bouquetsTable"));
-    scroll->setSpacing(0);
-    for (qsizetype i = 1; i < table.size(); ++i) scroll->addWidget(table[i]);
-    scroll->column()->addStretch(1);
-    box->addWidget(scroll, 1);
+    _readyHead = new TableHead(BouquetTableRow::readyCols());
+    _recipeHead = new TableHead(BouquetTableRow::recipeCols());
+    box->addWidget(_readyHead);
+    box->addWidget(_recipeHead);
+    const auto rowsView = [this](TableRowsModel*& model, bool recipe) {
+        auto* view = new BouquetGridView(
+            {[](int) { return 1; }, [](int) { return BouquetTableRow::height; }, 0, 0, 0, 0, 0, theme().colors.surface});
+        view->setObjectName(QStringLiteral("bouquetsTable"));
+        model = new TableRowsModel(recipe ? BouquetTableRow::recipe : BouquetTableRow::ready, view);
+        view->setModel(model);
+        view->setItemDelegate(new BouquetCellDelegate<BouquetTableRow>(view));
+        view->setOnTap([this, model, recipe](const QModelIndex& i, QPointF) {
+            if (i.row() >= model->count()) return;
+            const QJsonObject row = model->rows()[i.row()];
+            if (recipe)
+                spawn(_openListing(idText(row.value(QStringLiteral("id")))), QStringLiteral("listing"));
+            else
+                spawn(_openReady(row), QStringLiteral("ready bouquet"));
+        });
+        return view;
+    };
+    _readyTableView = rowsView(_readyRows, false);
+    _recipeTableView = rowsView(_recipeRows, true);
+    box->addWidget(_readyTableView, 1);
+    box->addWidget(_recipeTableView, 1);
     box->addWidget(_pcLine());
-    box->addWidget(_footer(rows.size(), page, pages));
-    return new Panel(area);
+    _tableFooter = new QWidget;
+    auto* tablePager = new QVBoxLayout(_tableFooter);
+    tablePager->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(_tableFooter);
+    _tableArea = new Panel(table);
+    _slot->addWidget(_tableArea);
+}
+
+BouquetGridView* BouquetsPcView::cardGrid() const {
+    if (_cardsArea->isHidden()) return nullptr;
+    return _tab == 0 ? _readyGrid : _listingGrid;
+}
+
+BouquetGridView* BouquetsPcView::table() const {
+    if (_tableArea->isHidden()) return nullptr;
+    return _tab == 0 ? _readyTableView : _recipeTableView;
+}
+
+QList<ReadyCard> BouquetsPcView::readyCards() const {
+    return cardGrid() == _readyGrid && _readyGrid ? _readyCards->cells() : QList<ReadyCard>{};
+}
+
+QList<ListingCard> BouquetsPcView::listingCards() const {
+    return cardGrid() == _listingGrid && _listingGrid ? _listingCards->cells() : QList<ListingCard>{};
+}
+
+QList<BouquetTableRow> BouquetsPcView::tableRows() const {
+    BouquetGridView* shown = table();
+    if (!shown) return {};
+    return shown == _readyTableView ? _readyRows->cells() : _recipeRows->cells();
+}
+
+void BouquetsPcView::_setFooter(QWidget* holder, PagerShown& shown, qsizetype n, int page, int pages) {
+    const PagerShown now{n, page, pages};
+    if (shown == now) return;
+    shown = now;
+    const QString summary = kestrova::tr("bq3_count").replace(QStringLiteral("{n}"), QString::number(n));
+    if (auto* footer = holder->findChild<PagerFooter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        footer->set(summary, page, pages);
+        return;
+    }
+    auto* footer = new PagerFooter(summary, page, pages, [this](int chosen) { setPage(chosen); });
+    footer->setObjectName(QStringLiteral("bouquetsPager"));
+    holder->layout()->addWidget(footer);
+}
+
+void BouquetsPcView::_showState() {
+    const bool spinning = busy();
+    _stateSpinner->setVisible(spinning);
+    _stateText->setVisible(!spinning);
+    // The name goes with the part shown, as the tests and the gallery look for it.
+    _stateSpinner->setObjectName(spinning ? QStringLiteral("bouquetsState") : QString());
+    _stateText->setObjectName(spinning ? QString() : QStringLiteral("bouquetsState"));
+    if (spinning) return;
+    QString text;
+    if (const std::optional<QString> failed = error())
+        text = *failed;
+    else if (!bouquetQuery(_search).isEmpty())
+        text = kestrova::tr("not_found");
+    else
+        text = kestrova::tr(_tab == 0 ? "no_bouquets" : "fl_listings_empty");
+    static_cast<ui::Label*>(_stateText)->setText(text);
 }
 
 void BouquetsPcView::refresh() {
-    _tabs->setIndex(_tab);
-    _view->setVisible(_tab != 1);
-    _view->setGrid(_grid);
-    _add->setText(kestrova::tr(_tab == 0 ? "bq3_assemble_btn" : "bq3_listing_btn"));
-    _statusMenu->setVisible(_tab == 0);
-    _statusMenu->setLabel(
-        kestrova::tr("bq3_status_is").replace(QStringLiteral("{v}"), kestrova::tr(QStringLiteral("bq_") + _status)));
+    // The toolbar changes only with the tab, the view and the status (a keystroke leaves it be).
+    const ToolbarShown toolbar{_tab, _grid, _status};
+    if (toolbar != _toolbarShown) {
+        _toolbarShown = toolbar;
+        _tabs->setIndex(_tab);
+        _view->setVisible(_tab != 1);
+        _view->setGrid(_grid);
+        _add->setText(kestrova::tr(_tab == 0 ? "bq3_assemble_btn" : "bq3_listing_btn"));
+        _statusMenu->setVisible(_tab == 0);
+        _statusMenu->setLabel(kestrova::tr("bq3_status_is")
+                                  .replace(QStringLiteral("{v}"), kestrova::tr(QStringLiteral("bq_") + _status)));
+    }
 
-    if (_shown) ui::discard(_shown);
-    _cards = nullptr;
-    _shown = _content(rows());
-    _slot->addWidget(_shown);
+    const QList<int>& matches = _matches();
+    const qsizetype total = matches.size();
+    if (total == 0) {
+        _cardsArea->hide();
+        _tableArea->hide();
+        _showState();
+        _state->show();
+        return;
+    }
+    _state->hide();
+    const int pages = bouquetPages(total);
+    const int page = bouquetPageShown(_page, pages);
+    const QList<QJsonObject>& source = _source();
+    QList<QJsonObject> shown;
+    for (int i : pageOf(matches, page, bouquetPageSize))
+        if (i < source.size()) shown.append(source[i]);
+    const bool cards = _tab != 1 && _grid;
+    if (cards) {
+        _tableArea->hide();
+        _readyGrid->setVisible(_tab == 0);
+        _listingGrid->setVisible(_tab == 2);
+        if (_tab == 0) {
+            _readyCards->setRows(shown);
+            _readyGrid->verticalScrollBar()->setValue(0);
+        } else {
+            _listingCards->setRows(shown);
+            _listingGrid->verticalScrollBar()->setValue(0);
+        }
+        _setFooter(_cardsFooter, _cardsPager, total, page, pages);
+        _cardsArea->show();
+        return;
+    }
+    _cardsArea->hide();
+    const bool recipes = _tab != 0;
+    _readyHead->setVisible(!recipes);
+    _recipeHead->setVisible(recipes);
+    _readyTableView->setVisible(!recipes);
+    _recipeTableView->setVisible(recipes);
+    (recipes ? _recipeRows : _readyRows)->setRows(shown);
+    (recipes ? _recipeTableView : _readyTableView)->verticalScrollBar()->setValue(0);
+    _setFooter(_tableFooter, _tablePager, total, page, pages);
+    _tableArea->show();
 }
 
 QCoro::Task<> BouquetsPcView::_openListing(QString id) {
@@ -451,13 +493,17 @@ QCoro::Task<> BouquetsPcView::_create() {
 }
 
 void BouquetsPcView::_setPublished(const QString& id, bool value) {
+    ++_version;
     for (QJsonObject& row : _listings)
         if (idText(row.value(QStringLiteral("id"))) == id) row.insert(QStringLiteral("showOnStorefront"), value);
     // The card changes in place, so that the grid keeps its scroll position.
-    if (!_cards) return;
-    for (QWidget* w : _cards->cards())
-        if (auto* card = dynamic_cast<ListingCard*>(w); card && idText(card->listing().value(QStringLiteral("id"))) == id)
-            card->setPublished(value);
+    const QList<QJsonObject>& rows = _listingCards->rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (idText(rows[i].value(QStringLiteral("id"))) != id) continue;
+        QJsonObject row = rows[i];
+        row.insert(QStringLiteral("showOnStorefront"), value);
+        _listingCards->replaceRow(i, std::move(row));
+    }
 }
 
 QCoro::Task<> BouquetsPcView::_publish(QJsonObject listing, bool value) {

@@ -10,6 +10,7 @@
 // a late answer for a status or a tab left behind never fills the one shown now.
 
 #include "bouquets/tab/BouquetCards.h"
+#include "bouquets/tab/BouquetCells.h"
 #include "bouquets/tab/BouquetRows.h"
 #include "ui/View.h"
 
@@ -52,8 +53,13 @@ public:
     QList<QJsonObject> rows() const;
     int pageShown() const;
     int pages() const;
-    // The card grid shown, or null with the table or no rows.
-    BouquetCardGrid* cardGrid() const { return _cards; }
+    // The card grid shown, or null with the table or no rows; the table's rows likewise.
+    BouquetGridView* cardGrid() const;
+    BouquetGridView* table() const;
+    // The cells shown now: the cards of the ready or the listings tab, the rows of the table.
+    QList<ReadyCard> readyCards() const;
+    QList<ListingCard> listingCards() const;
+    QList<BouquetTableRow> tableRows() const;
 
     // What the controls do (also for the benchmark, which types without a keyboard).
     void setSearch(const QString& text);
@@ -74,17 +80,20 @@ private:
 
     QCoro::Task<> _load();
     void _setTab(int index);
-    QList<QWidget*> _recipeTable(const QList<QJsonObject>& rows);
-    QList<QWidget*> _readyTable(const QList<QJsonObject>& rows);
-    static QWidget* _nameCell(const QString& name, const QString& imageUrl);
+    void _build();
+    void _showState();
+    struct PagerShown {
+        qsizetype n = -1;
+        int page = -1, pages = -1;
+        bool operator==(const PagerShown&) const = default;
+    };
+    void _setFooter(QWidget* holder, PagerShown& shown, qsizetype n, int page, int pages);
     QCoro::Task<> _openListing(QString id);
     QCoro::Task<> _openReady(QJsonObject bouquet);
     QCoro::Task<> _publish(QJsonObject listing, bool value);
     QCoro::Task<> _create();
     void _setPublished(const QString& id, bool value);
 
-    QWidget* _content(const QList<QJsonObject>& rows);
-    QWidget* _footer(qsizetype n, int page, int pages);
 
     // State.
     int _tab = 0;
@@ -109,8 +118,47 @@ private:
     ui::Button* _add;
     ChipTabs* _tabs;
     ToolbarDropdown* _statusMenu;
-    QPointer<QWidget> _shown;
-    QPointer<BouquetCardGrid> _cards;
+    // The content below, built once: the state, the cards with their pager, the table with its
+    // pager. A search or a page hands the models other cells.
+    QWidget* _state;
+    QWidget* _stateText;
+    QWidget* _stateSpinner;
+    QWidget* _cardsArea;
+    QWidget* _cardsFooter;
+    BouquetGridView* _readyGrid;
+    BouquetGridView* _listingGrid;
+    ReadyCardsModel* _readyCards;
+    ListingCardsModel* _listingCards;
+    QWidget* _tableArea;
+    QWidget* _tableFooter;
+    QWidget* _readyHead;
+    QWidget* _recipeHead;
+    BouquetGridView* _readyTableView;
+    BouquetGridView* _recipeTableView;
+    TableRowsModel* _readyRows;
+    TableRowsModel* _recipeRows;
+    // The rows that passed the search last, and what they were found for: a keystroke filters
+    // the rows once, however often they are asked for.
+    struct Matched {
+        Kind kind = Kind::ready;
+        QString query;
+        quint64 version = 0;
+        QList<int> positions; // into the rows of the kind
+    };
+    mutable std::optional<Matched> _matched;
+    const QList<int>& _matches() const;
+    const QList<QJsonObject>& _source() const { return _kindShown() == Kind::ready ? _ready : _listings; }
+    // Moves on whenever a list's rows change.
+    quint64 _version = 0;
+    struct ToolbarShown {
+        int tab = -1;
+        bool grid = false;
+        QString status;
+        bool operator==(const ToolbarShown&) const = default;
+    };
+    ToolbarShown _toolbarShown;
+    // What the pagers show, so that they are built again only when it changes.
+    PagerShown _cardsPager, _tablePager;
 };
 
 } // namespace kestrova

@@ -53,50 +53,93 @@ PagerFooter::PagerFooter(const QString& summary, int page, int pages, std::funct
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(_height);
     const ThemeColors& c = theme().colors;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(_padX, 0, _padX, 0);
-    row->setSpacing(0);
+    _row = new QHBoxLayout(this);
+    _row->setContentsMargins(_padX, 0, _padX, 0);
+    _row->setSpacing(0);
     _summary = new ui::ElidedLabel(summary, _text14(400, c.textSecondary), this);
     _summary->setObjectName(QStringLiteral("pagerSummary"));
-    row->addWidget(_summary, 1, Qt::AlignVCenter);
-    if (_pages <= 1) return;
+    _row->addWidget(_summary, 1, Qt::AlignVCenter);
+    _build();
+}
 
-    const bool clickable = bool(_onPage);
-    const int last = _pages - 1;
-    auto box = [&](const char* name) {
+void PagerFooter::set(const QString& summary, int page, int pages) {
+    _summary->setText(summary);
+    pages = std::max(pages, 1);
+    if (page == _page && pages == _pages) return;
+    const bool sameBoxes = pagerBoxes(page, pages).size() == _boxes.size() && (pages > 1) == (_prev != nullptr);
+    _page = page;
+    _pages = pages;
+    if (sameBoxes) {
+        _apply();
+        return;
+    }
+    // Another number of boxes: the old ones go (later: this may run from one of their clicks) and
+    // the new ones are made.
+    while (_row->count() > 1) delete _row->takeAt(1);
+    _boxes.append(_prev);
+    _boxes.append(_next);
+    for (BoxButton* b : _boxes) {
+        if (!b) continue;
+        b->hide();
+        b->setObjectName(QString());
+        b->deleteLater();
+    }
+    _boxes.clear();
+    _prev = _next = nullptr;
+    _build();
+    updateGeometry();
+}
+
+void PagerFooter::_build() {
+    if (_pages <= 1) return;
+    const ThemeColors& c = theme().colors;
+    auto box = [&](const char* name, std::function<int()> target) {
         auto* b = new BoxButton(this);
         b->setObjectName(QLatin1String(name));
         b->setRadius(8);
         b->setFixedSize(_box, _box);
         b->setTextStyle(_text14(600, c.text));
-        row->addSpacing(_gap);
-        row->addWidget(b, 0, Qt::AlignVCenter);
+        _row->addSpacing(_gap);
+        _row->addWidget(b, 0, Qt::AlignVCenter);
+        if (_onPage)
+            QObject::connect(b, &QAbstractButton::clicked, this, [this, b, target = std::move(target)] {
+                if (b->isInteractive()) _go(target());
+            });
         return b;
     };
-    auto arrow = [&](const char* name, char16_t glyph, bool leads, int target) {
-        BoxButton* b = box(name);
-        b->setGlyph(glyph, _arrowGlyph);
+    _prev = box("pagerPrevious", [this] { return _page - 1; });
+    _prev->setGlyph(ui::icons::chevronLeft, _arrowGlyph);
+    const qsizetype n = pagerBoxes(_page, _pages).size();
+    for (qsizetype i = 0; i < n; ++i)
+        _boxes.append(box("pagerPage", [this, i] { return pagerBoxes(_page, _pages).value(i, _page); }));
+    _next = box("pagerNext", [this] { return _page + 1; });
+    _next->setGlyph(ui::icons::chevronRight, _arrowGlyph);
+    _apply();
+}
+
+void PagerFooter::_apply() {
+    if (!_prev) return;
+    const ThemeColors& c = theme().colors;
+    const bool clickable = bool(_onPage);
+    const int last = _pages - 1;
+    // An arrow leads somewhere only from a page that has a neighbour on that side within the list.
+    const auto arrow = [&](BoxButton* b, bool leads) {
         b->setColors(c.surface, c.border, leads ? c.text : c.border);
         b->setInteractive(clickable && leads);
-        if (clickable && leads)
-            QObject::connect(b, &QAbstractButton::clicked, this, [this, target] { _go(target); });
-        return b;
     };
-    // An arrow leads somewhere only from a page that has a neighbour on that side within the list.
-    _prev = arrow("pagerPrevious", ui::icons::chevronLeft, _page >= 1, _page - 1);
-    for (int p : pagerBoxes(_page, _pages)) {
-        BoxButton* b = box("pagerPage");
+    arrow(_prev, _page >= 1);
+    const QList<int> shown = pagerBoxes(_page, _pages);
+    for (qsizetype i = 0; i < _boxes.size() && i < shown.size(); ++i) {
+        BoxButton* b = _boxes[i];
+        const int p = shown[i];
         const QString number = QString::number(p + 1);
         b->setText(number);
         b->setAccessibleName(number);
         const bool current = p == _page;
-        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border,
-                     current ? c.onAccent : c.text);
+        b->setColors(current ? c.accent : c.surface, current ? c.accent : c.border, current ? c.onAccent : c.text);
         b->setInteractive(clickable);
-        if (clickable) QObject::connect(b, &QAbstractButton::clicked, this, [this, p] { _go(p); });
-        _boxes.append(b);
     }
-    _next = arrow("pagerNext", ui::icons::chevronRight, _page < last, _page + 1);
+    arrow(_next, _page < last);
 }
 
 QString PagerFooter::summary() const {

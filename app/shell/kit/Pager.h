@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QHBoxLayout;
+
 namespace kestrova::ui {
 class ElidedLabel;
 }
@@ -38,6 +40,9 @@ public:
     int page() const { return _page; }
     int pages() const { return _pages; }
     QString summary() const;
+    // Shows another summary, page or number of pages in place: the boxes are made again only when
+    // their number changes.
+    void set(const QString& summary, int page, int pages);
     // The boxes shown, in order: the previous arrow, the page boxes, the next arrow.
     BoxButton* previousArrow() const { return _prev; }
     BoxButton* nextArrow() const { return _next; }
@@ -48,8 +53,11 @@ public:
 
 private:
     void _go(int page);
+    void _build();
+    void _apply();
     int _page, _pages;
     std::function<void(int)> _onPage;
+    QHBoxLayout* _row;
     ui::ElidedLabel* _summary;
     BoxButton* _prev = nullptr;
     BoxButton* _next = nullptr;
