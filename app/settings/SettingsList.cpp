@@ -1,4 +1,5 @@
 #include "settings/SettingsList.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Theme.h"
 #include "ui/Labels.h"
@@ -10,51 +11,10 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QStyle>
 
 namespace kestrova {
-
-namespace {
-
-// The round floating button: the accent behind a white glyph.
-class SettingsFab : public QAbstractButton {
-public:
-    explicit SettingsFab(char16_t glyph) : _glyph(glyph) {
-        setObjectName("settingsListAdd");
-        setFixedSize(SettingsListView::fabSize, SettingsListView::fabSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), _glyph, 24, theme().colors.onAccent);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-
-private:
-    char16_t _glyph;
-};
-
-} // namespace
 
 ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName) {
     auto* tile = new ui::ListTile(title, subtitle);
@@ -89,7 +49,7 @@ SettingsListView::SettingsListView(std::function<QCoro::Task<>()> refresh, std::
     _list->setSpacing(0);
     _list->setOnRefresh(std::move(refresh));
     _stack->addWidget(_list);
-    auto* fab = new SettingsFab(addGlyph);
+    auto* fab = new FloatingAddButton(QStringLiteral("settingsListAdd"), {}, addGlyph);
     QObject::connect(fab, &QAbstractButton::clicked, fab, [onAdd = std::move(onAdd)] {
         if (onAdd) onAdd();
     });

@@ -1,4 +1,5 @@
 #include "bouquets/tab/BouquetsScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "bouquets/BouquetListingScreen.h"
 #include "bouquets/ready/BouquetFormScreen.h"
@@ -29,7 +30,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
-#include <QPainter>
 
 namespace kestrova {
 
@@ -39,31 +39,6 @@ constexpr int _screenFabSize = 56;
 constexpr int _screenFabMargin = 16;
 
 const char* const _screenChoices[] = {"listings", "available", "sold", "written_off"};
-
-// The floating add button: a rounded square in the accent with a white plus.
-class BouquetsFab : public QAbstractButton {
-public:
-    BouquetsFab() {
-        setObjectName(QStringLiteral("bouquetsFab"));
-        setFixedSize(_screenFabSize, _screenFabSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-};
 
 } // namespace
 
@@ -96,7 +71,7 @@ BouquetsScreen::BouquetsScreen(QWidget* parent)
     _body = new QVBoxLayout;
     _body->setContentsMargins(0, 0, 0, 0);
     column->addLayout(_body, 1);
-    _fab = new BouquetsFab;
+    _fab = new FloatingAddButton(QStringLiteral("bouquetsFab"));
     _fab->setParent(_phone);
     QObject::connect(_fab, &QAbstractButton::clicked, this, [this] { spawn(_create(), QStringLiteral("bouquets add")); });
     _root->addWidget(_phone);

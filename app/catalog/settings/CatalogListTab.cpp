@@ -1,4 +1,5 @@
 #include "catalog/settings/CatalogListTab.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "catalog/settings/Categories.h"
 #include "core/Api.h"
@@ -15,7 +16,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QStyle>
 
@@ -27,39 +27,6 @@ namespace {
 
 constexpr int _fabSize = 56;
 constexpr int _fabMargin = 16;
-
-// A square floating button with rounded corners, the accent behind a white plus.
-class Fab : public QAbstractButton {
-public:
-    Fab() {
-        setObjectName("catalogFab");
-        setFixedSize(_fabSize, _fabSize);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-};
 
 // Every record of a catalog settings list as maps.
 QCoro::Task<QList<QJsonObject>> _catalogRecords(QString path) {
@@ -125,7 +92,7 @@ CatalogListPage::CatalogListPage(QString emptyKey, std::function<QCoro::Task<>()
     _list->setSpacing(0);
     _list->setOnRefresh(std::move(refresh));
     _stack->addWidget(_list);
-    auto* fab = new Fab;
+    auto* fab = new FloatingAddButton(QStringLiteral("catalogFab"));
     QObject::connect(fab, &QAbstractButton::clicked, fab, [onAdd = std::move(onAdd)] {
         if (onAdd) onAdd();
     });

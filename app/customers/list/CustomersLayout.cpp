@@ -2,6 +2,7 @@
 // desktop panel with its toolbar, filter chips, table head and rows. Both show one list view whose
 // delegate the tab chooses, over the state of an empty tab.
 #include "customers/list/CustomersScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Async.h"
 #include "core/Theme.h"
@@ -23,7 +24,6 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
 
@@ -33,32 +33,6 @@ namespace {
 
 constexpr int _fabSize = 56;
 constexpr int _fabMargin = 16;
-
-// The floating add button: the accent behind a white plus, corners of radius 16.
-class CustomersFab : public QAbstractButton {
-public:
-    CustomersFab() {
-        setObjectName(QStringLiteral("customersAdd"));
-        setFixedSize(_fabSize, _fabSize);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-};
 
 const QStringList& _customerTabs() {
     static const QStringList tabs{QStringLiteral("all"), QStringLiteral("birthdays"), QStringLiteral("events")};
@@ -89,7 +63,7 @@ void CustomersScreen::_build() {
     _content = _table ? _desktop() : _phone();
     layout()->addWidget(_content);
     if (!_table) {
-        auto* fab = new CustomersFab;
+        auto* fab = new FloatingAddButton(QStringLiteral("customersAdd"));
         fab->setParent(this);
         fab->setToolTip(kestrova::tr("add"));
         connect(fab, &QAbstractButton::clicked, this, [this] { spawn(_open(std::nullopt), QStringLiteral("new customer")); });

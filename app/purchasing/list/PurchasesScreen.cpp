@@ -1,4 +1,5 @@
 #include "purchasing/list/PurchasesScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -26,7 +27,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -36,32 +36,6 @@
 namespace kestrova {
 
 namespace {
-
-// The floating add button: the accent behind a white plus, rounded corners.
-class PurchasesAddButton : public QAbstractButton {
-public:
-    PurchasesAddButton() {
-        setObjectName(QStringLiteral("purchasesAdd"));
-        setFixedSize(56, 56);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(kestrova::tr("new_purchase"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-};
 
 QString _purchasesChipName(const std::optional<QString>& value) {
     return QStringLiteral("purchasesChip_") + value.value_or(QStringLiteral("all"));
@@ -249,7 +223,7 @@ void PurchasesScreen::_build() {
     column->addWidget(body, 1);
     box->addWidget(_phone);
 
-    _fab = new PurchasesAddButton;
+    _fab = new FloatingAddButton(QStringLiteral("purchasesAdd"), kestrova::tr("new_purchase"));
     _fab->setParent(_phone);
     connect(_fab, &QAbstractButton::clicked, this,
             [this] { spawn(_open(std::nullopt), QStringLiteral("new purchase")); });

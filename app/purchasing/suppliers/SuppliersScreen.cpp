@@ -1,4 +1,5 @@
 #include "purchasing/suppliers/SuppliersScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -25,40 +26,9 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QPainter>
 #include <QScrollBar>
 
 namespace kestrova {
-
-namespace {
-
-// The floating add button: the accent behind a white plus, rounded corners.
-class SuppliersAddButton : public QAbstractButton {
-public:
-    SuppliersAddButton() {
-        setObjectName(QStringLiteral("suppliersAdd"));
-        setFixedSize(56, 56);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(kestrova::tr("new_supplier"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-};
-
-} // namespace
 
 SuppliersScreen::SuppliersScreen(QWidget* parent) : ui::View(parent) {
     setObjectName(QStringLiteral("suppliersScreen"));
@@ -182,7 +152,7 @@ void SuppliersScreen::_build() {
     col->addWidget(_empty, 1);
     layout()->addWidget(_content);
 
-    _fab = new SuppliersAddButton;
+    _fab = new FloatingAddButton(QStringLiteral("suppliersAdd"), kestrova::tr("new_supplier"));
     _fab->setParent(_content);
     connect(_fab, &QAbstractButton::clicked, this, [this] { spawn(_open(std::nullopt), QStringLiteral("new supplier")); });
     _fab->show();

@@ -1,4 +1,5 @@
 #include "sales/expenses/ExpensesScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Async.h"
 #include "core/Clock.h"
@@ -23,7 +24,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
-#include <QPainter>
 #include <QScrollBar>
 
 namespace kestrova {
@@ -34,40 +34,6 @@ constexpr int _expFabSize = 56;
 constexpr int _expFabMargin = 16;
 // Room below the last row, so that the add button never covers it.
 constexpr int _expListFoot = _expFabSize + 2 * _expFabMargin;
-
-// The floating add button: a rounded square in the accent with a white plus.
-class ExpensesFab : public QAbstractButton {
-public:
-    ExpensesFab() {
-        setObjectName(QStringLiteral("expensesAdd"));
-        setFixedSize(_expFabSize, _expFabSize);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(kestrova::tr("cu_ex_new_expense"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-};
 
 } // namespace
 
@@ -242,7 +208,7 @@ void ExpensesScreen::_build() {
     col->addWidget(_empty, 1);
     layout()->addWidget(_content);
 
-    auto* fab = new ExpensesFab;
+    auto* fab = new FloatingAddButton(QStringLiteral("expensesAdd"), kestrova::tr("cu_ex_new_expense"));
     connect(fab, &QAbstractButton::clicked, this,
             [this] { spawn(_edit(std::nullopt), QStringLiteral("expense new")); });
     fab->setParent(this);

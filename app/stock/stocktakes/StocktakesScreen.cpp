@@ -1,4 +1,5 @@
 #include "stock/stocktakes/StocktakesScreen.h"
+#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -103,31 +104,6 @@ public:
     }
 };
 
-// The floating add button: the accent behind a white plus, rounded corners.
-class AddFab : public QAbstractButton {
-public:
-    AddFab() {
-        setObjectName(QStringLiteral("stocktakesFab"));
-        setFixedSize(56, 56);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        QColor fill = theme().colors.accent;
-        if (isDown())
-            fill = fill.darker(115);
-        else if (underMouse())
-            fill = fill.darker(107);
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::add, 24, theme().colors.onAccent);
-    }
-};
-
 } // namespace
 
 QString stocktakeRowLocation(const QJsonObject& row) {
@@ -165,7 +141,7 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
             QStringLiteral("stocktakes pull"));
     });
     box->addWidget(_frame);
-    _fab = new AddFab;
+    _fab = new FloatingAddButton(QStringLiteral("stocktakesFab"));
     _fab->setParent(_phone);
     connect(static_cast<QAbstractButton*>(_fab), &QAbstractButton::clicked, this,
             [this] { spawn(_create(), QStringLiteral("new stocktake")); });
