@@ -88,4 +88,22 @@ Bars::Bars(QList<BarItem> items, QColor color, bool share, QWidget* parent) : QW
     }
 }
 
+ShareBar::ShareBar(double fraction, int height, QColor track, qreal minFill, QWidget* parent)
+    : QWidget(parent), _fraction(std::clamp(fraction, 0.0, 1.0)), _track(track), _minFill(minFill) {
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ShareBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qreal radius = height() / 2.0;
+    p.setBrush(_track);
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    if (_fraction <= 0) return;
+    p.setBrush(analyticsColors().accent);
+    p.drawRoundedRect(QRectF(0, 0, std::max(_minFill, width() * _fraction), height()), radius, radius);
+}
+
 } // namespace kestrova

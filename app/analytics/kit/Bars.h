@@ -31,4 +31,20 @@ private:
     QList<double> _fractions;
 };
 
+// One bar of a desktop head's panel: `height` pixels high with round ends, the accent filled to
+// `fraction` (limited to 0..1) over `track`; a filled part is at least `minFill` wide.
+class ShareBar : public QWidget {
+public:
+    ShareBar(double fraction, int height, QColor track, qreal minFill = 0, QWidget* parent = nullptr);
+    double fraction() const { return _fraction; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    double _fraction;
+    QColor _track;
+    qreal _minFill;
+};
+
 } // namespace kestrova

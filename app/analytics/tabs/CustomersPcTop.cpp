@@ -5,6 +5,7 @@
 
 #include "analytics/AnDoors.h"
 #include "analytics/AnHelpers.h"
+#include "analytics/kit/Bars.h"
 #include "analytics/kit/AnCards.h"
 #include "analytics/kit/AnViews.h"
 #include "core/AnalyticsTheme.h"
@@ -112,32 +113,6 @@ private:
     CohortCell _cell;
 };
 
-// A segment's bar: 24 pixels high with round ends, the accent over a light track.
-class CuTopBar : public QWidget {
-public:
-    explicit CuTopBar(double fraction) : _fraction(std::clamp(fraction, 0.0, 1.0)) {
-        setObjectName(QStringLiteral("anSegmentBar"));
-        setFixedHeight(24);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return _fraction; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(analyticsTabColors().segmentTrack);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-        if (_fraction <= 0) return;
-        p.setBrush(analyticsColors().accent);
-        p.drawRoundedRect(QRectF(0, 0, std::max(24.0, width() * _fraction), height()), 12, 12);
-    }
-
-private:
-    double _fraction;
-};
-
 QWidget* _cuTopKpis(const QJsonObject& data) {
     const QJsonObject funnel = asMap(data.value(QStringLiteral("funnel"))).value_or(QJsonObject());
     const QJsonObject overview = asMap(data.value(QStringLiteral("overview"))).value_or(QJsonObject());
@@ -228,7 +203,9 @@ QWidget* _cuTopSegments(const QJsonObject& data) {
         auto* label = new ui::ElidedLabel(s.label, _cuTopText(14, 500, analyticsColors().ink));
         label->setFixedWidth(130);
         h->addWidget(label, 0, Qt::AlignVCenter);
-        h->addWidget(new CuTopBar(s.fraction), 1, Qt::AlignVCenter);
+        auto* bar = new ShareBar(s.fraction, 24, analyticsTabColors().segmentTrack, 24);
+        bar->setObjectName(QStringLiteral("anSegmentBar"));
+        h->addWidget(bar, 1, Qt::AlignVCenter);
         auto* text = new ui::Label(s.text, _cuTopText(14, 600, analyticsColors().ink));
         text->setObjectName(QStringLiteral("anSegmentShare"));
         text->setWordWrap(false);

@@ -7,6 +7,7 @@
 #include "analytics/AnHelpers.h"
 #include "analytics/AnalyticsScreen.h"
 #include "analytics/charts/AnChart.h"
+#include "analytics/kit/Bars.h"
 #include "analytics/kit/AnCards.h"
 #include "analytics/kit/AnViews.h"
 #include "analytics/tabs/OverviewFigures.h"
@@ -70,31 +71,6 @@ protected:
 private:
     QColor _color;
     bool _dashed;
-};
-
-// A category's bar: the accent filled to `fraction` over a light grey track.
-class PcTopBar : public QWidget {
-public:
-    explicit PcTopBar(double fraction) : _fraction(std::clamp(fraction, 0.0, 1.0)) {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return _fraction; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(analyticsDeepColors().track);
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-        if (_fraction <= 0) return;
-        p.setBrush(analyticsColors().accent);
-        p.drawRoundedRect(QRectF(0, 0, width() * _fraction, height()), 4, 4);
-    }
-
-private:
-    double _fraction;
 };
 
 // The image of a product: the first of Store's items of that product that has one.
@@ -248,7 +224,7 @@ QWidget* AnalyticsOverviewTab::_categoriesPc() const {
         name->setObjectName(QStringLiteral("anCategoryPcName"));
         name->setFixedWidth(120);
         h->addWidget(name);
-        h->addWidget(new PcTopBar(total > 0 ? revenue / total : 0), 1, Qt::AlignVCenter);
+        h->addWidget(new ShareBar(total > 0 ? revenue / total : 0, 8, analyticsDeepColors().track), 1, Qt::AlignVCenter);
         auto* share = new ui::Label(sharePct(revenue, total), _pcTopText(14, 400, analyticsColors().grey));
         share->setObjectName(QStringLiteral("anCategoryPcShare"));
         share->setWordWrap(false);

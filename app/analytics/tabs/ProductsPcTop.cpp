@@ -5,6 +5,7 @@
 
 #include "analytics/AnDoors.h"
 #include "analytics/AnHelpers.h"
+#include "analytics/kit/Bars.h"
 #include "analytics/kit/AnCards.h"
 #include "analytics/kit/AnViews.h"
 #include "analytics/tabs/PlanningModel.h"
@@ -41,32 +42,6 @@ QString _ppName(const QJsonObject& row) {
 long _ppRound(double v) {
     return std::lround(v); // halves away from zero
 }
-
-// A bar of the top-five panel: the accent over a light track, filled to `fraction`.
-class PpBar : public QWidget {
-public:
-    explicit PpBar(double fraction) : _fraction(std::clamp(fraction, 0.0, 1.0)) {
-        setObjectName(QStringLiteral("anTop5Bar"));
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return _fraction; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tinted(analyticsColors().accent, 0.12));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-        if (_fraction <= 0) return;
-        p.setBrush(analyticsColors().accent);
-        p.drawRoundedRect(QRectF(0, 0, width() * _fraction, height()), 4, 4);
-    }
-
-private:
-    double _fraction;
-};
 
 QWidget* _ppKpis(const QJsonObject& data) {
     const QJsonObject overview = asMap(data.value(QStringLiteral("overview"))).value_or(QJsonObject());
@@ -114,9 +89,12 @@ QWidget* _ppRating(QWidget* context, const QJsonObject& data, const QList<QJsonO
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
-    auto* title = new CardTitle(kestrova::tr("an3_rating"));
-    title->setContentsMargins(16, 8, 16, 0);
-    col->addWidget(title);
+    // The title keeps the panel's inset; the table below it runs from edge to edge.
+    auto* head = new QWidget;
+    auto* headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(16, 8, 16, 0);
+    headLayout->addWidget(new CardTitle(kestrova::tr("an3_rating")));
+    col->addWidget(head);
     const QList<Col> cols{{QStringLiteral("№"), 1, false},
                           {kestrova::tr("an_col_product"), 6, false},
                           {kestrova::tr("an3_sold_pcs"), 3, true},
@@ -204,7 +182,9 @@ QWidget* _ppTop5(const QJsonObject& data, const QList<QJsonObject>& top) {
         auto* name = new ui::ElidedLabel(_ppName(item), _ppText(14, 500));
         name->setFixedWidth(150);
         h->addWidget(name, 0, Qt::AlignVCenter);
-        h->addWidget(new PpBar(total > 0 ? revenue / total : 0), 1, Qt::AlignVCenter);
+        auto* bar = new ShareBar(total > 0 ? revenue / total : 0, 8, tinted(analyticsColors().accent, 0.12));
+        bar->setObjectName(QStringLiteral("anTop5Bar"));
+        h->addWidget(bar, 1, Qt::AlignVCenter);
         auto* figures = new QWidget;
         figures->setFixedWidth(130);
         auto* fv = new QVBoxLayout(figures);
