@@ -2,10 +2,13 @@
 
 #include "core/ImageUrl.h"
 #include "shell/kit/ProductThumb.h"
+#include "ui/Labels.h"
 #include "ui/Paint.h"
 #include "ui/controls/Icons.h"
+#include "ui/controls/Spinner.h"
 #include "ui/controls/Style.h"
 
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -684,5 +687,18 @@ void tag(QPainter& p, const QRectF& box, const QString& text, const QColor& back
 }
 
 } // namespace bouquetpaint
+
+BouquetListState bouquetListState() {
+    auto* body = new QWidget;
+    auto* centre = new QVBoxLayout(body);
+    centre->addStretch(1);
+    auto* label = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    label->setAlignment(Qt::AlignHCenter);
+    centre->addWidget(label, 0, Qt::AlignHCenter);
+    auto* spinner = new ui::Spinner;
+    centre->addWidget(spinner, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    return {body, label, spinner};
+}
 
 } // namespace kestrova

@@ -240,4 +240,12 @@ bool BouquetCellDelegate<T>::helpEvent(QHelpEvent* e, QAbstractItemView* view, c
     return showToolTip(e, view, tip);
 }
 
+// The state of an empty list, centred in `body`: its `text`, or the `spinner` while it loads.
+struct BouquetListState {
+    QWidget* body;
+    QWidget* text;
+    QWidget* spinner;
+};
+BouquetListState bouquetListState();
+
 } // namespace kestrova

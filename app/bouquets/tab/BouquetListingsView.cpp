@@ -101,18 +101,11 @@ QCoro::Task<> BouquetListingsViewState::open(QString id) {
 }
 
 void BouquetListingsViewState::_build() {
-    auto* state = new QWidget;
-    auto* centre = new QVBoxLayout(state);
-    centre->addStretch(1);
-    auto* label = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-    label->setAlignment(Qt::AlignHCenter);
-    _stateText = label;
-    centre->addWidget(label, 0, Qt::AlignHCenter);
-    _stateSpinner = new ui::Spinner;
-    centre->addWidget(_stateSpinner, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    _state = state;
-    _root->addWidget(state, 1);
+    const BouquetListState state = bouquetListState();
+    _stateText = state.text;
+    _stateSpinner = state.spinner;
+    _state = state.body;
+    _root->addWidget(state.body, 1);
 
     auto* scroll = new ui::ScrollColumn;
     scroll->setObjectName(QStringLiteral("listingsGrid"));

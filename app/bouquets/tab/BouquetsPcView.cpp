@@ -242,17 +242,10 @@ QString BouquetsPcView::compsLine(const QJsonObject& bouquet) {
 
 void BouquetsPcView::_build() {
     // The state of an empty list: its text, or the spinner while the list loads.
-    auto* stateBody = new QWidget;
-    auto* centre = new QVBoxLayout(stateBody);
-    centre->addStretch(1);
-    auto* label = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-    label->setAlignment(Qt::AlignHCenter);
-    _stateText = label;
-    centre->addWidget(label, 0, Qt::AlignHCenter);
-    _stateSpinner = new ui::Spinner;
-    centre->addWidget(_stateSpinner, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    _state = new Panel(stateBody);
+    const BouquetListState state = bouquetListState();
+    _stateText = state.text;
+    _stateSpinner = state.spinner;
+    _state = new Panel(state.body);
     _slot->addWidget(_state);
 
     // The cards, with the pager below them.
