@@ -92,8 +92,9 @@ private slots:
         search->lineEdit()->clear();
         for (int i = 0; i < 3; ++i)
             search->lineEdit()->insert(QStringLiteral(" "));
-        QVERIFY(ut::waitUntil([&] { return _pc()->loads() == loads + 2; }));
-        QVERIFY(!_reads().last().query.contains("search"));
+        // A blank search ends in a read without "search" (a reload meanwhile may add a read).
+        QVERIFY(ut::waitUntil(
+            [&] { return _pc()->loads() >= loads + 2 && !_reads().last().query.contains("search"); }));
         QCOMPARE(_pc()->rows().size(), 2);
     }
 

@@ -34,7 +34,9 @@ inline bool tap(const std::function<QWidget*()>& find, QPoint pos = {-1, -1}, in
     for (int attempt = 0; attempt < 5; ++attempt) {
         ut::settle();
         QPointer<QWidget> w = find();
-        if (!w) return false;
+        // Between a rebuild's removal of the old widgets and the showing of the new ones.
+        if (!w && !ut::waitUntil([&] { return find() != nullptr; }, 2000)) return false;
+        if (!w) continue;
         if (auto* area = ui::ancestor<QScrollArea>(w->parentWidget())) {
             area->ensureWidgetVisible(w, 0, margin);
             ut::settle();
