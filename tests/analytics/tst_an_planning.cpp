@@ -430,6 +430,14 @@ private slots:
         QCOMPARE(pc->selectedId(), QString("v1001"));
         QVERIFY(pc->loadingSold());
         QVERIFY(t::findByName(pc, "anPlanSpinner"));
+        // The slow answer is the first selection's: its request has reached the server (and taken
+        // the script) before the second one leaves.
+        const auto firstArrived = [&] {
+            for (const auto& r : _app->server().log("GET", "/inventory/movements"))
+                if (r.query.value("variantId") == "v1001") return true;
+            return false;
+        };
+        QVERIFY(t::waitUntil(firstArrived));
         QList<TableRowTile*> rows = pc->findChildren<TableRowTile*>("anPlanRow");
         QVERIFY(t::click(rows.at(2))); // Tulip
         QCOMPARE(pc->selectedId(), QString("v1003"));
