@@ -11,6 +11,7 @@
 #include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "shell/PurchaseFormDoor.h"
 #include "purchasing/CurrencySheet.h"
 #include "stock/StockHelpers.h"
 #include "till/Doors.h"
@@ -204,6 +205,21 @@ QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
 void PurchaseFormScreen::_close() {
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
+
+namespace {
+
+// The planning tab opens the form with its one prefilled line through its door.
+struct PurchaseFormDoor {
+    PurchaseFormDoor() {
+        registerPurchaseForm([](QWidget* context, QString variantId, double quantity, qreal maxWidth) -> QCoro::Task<> {
+            auto opening = openPurchaseForm(context, std::nullopt, {PurchasePrefill{variantId, quantity}}, maxWidth);
+            co_await std::move(opening);
+        });
+    }
+};
+const PurchaseFormDoor _purchaseFormDoor;
+
+} // namespace
 
 QCoro::Task<bool> openPurchaseForm(QWidget* context, std::optional<QString> supplierId,
                                    QList<PurchasePrefill> prefill, qreal maxWidth) {

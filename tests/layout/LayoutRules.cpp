@@ -41,9 +41,6 @@ const QHash<QString, QStringList> _offered{
     {QStringLiteral("analytics"),
      {"AnHelpers.h", "AnRange.h", "AnTable.h", "AnViews.h", "AnDoors.h", "AnChart.h", "ChartGeometry.h",
       "PeriodMenu.h"}},
-    // The purchase-order form's door, openPurchaseForm, through which the planning tab starts an
-    // order with one prefilled line.
-    {QStringLiteral("purchasing"), {"PurchaseFormScreen.h"}},
 };
 
 int lineAt(const QString& text, qsizetype offset) {

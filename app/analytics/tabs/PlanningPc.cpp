@@ -15,7 +15,7 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "purchasing/PurchaseFormScreen.h"
+#include "shell/PurchaseFormDoor.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
@@ -506,7 +506,7 @@ QWidget* PlanningPc::_card(const QJsonObject& item, double leadTime) {
         // What the form returns is not used: the plan is the service's and reloads with the tab.
         spawn([](QPointer<PlanningPc> where, QString id, double q) -> QCoro::Task<> {
             if (!where) co_return;
-            auto opening = openPurchaseForm(where, std::nullopt, {PurchasePrefill{id, q}}, 840);
+            auto opening = openPrefilledPurchaseForm(where, id, q, 840);
             co_await std::move(opening);
         }(self, variantId, qty),
               QStringLiteral("planning purchase"));
