@@ -12,13 +12,25 @@
 #include <QtMath>
 
 #include <cmath>
+#include <mutex>
+
+// The fonts' resources are registered by the library's own set-up, which has not always reached
+// them when the fonts are first asked for from another thread; registering them again is harmless.
+static void kestrovaInitFontResources() {
+    Q_INIT_RESOURCE(fonts);
+}
 
 namespace kestrova {
 
 namespace {
 
 const QString _interFamily = QStringLiteral("Inter");
-QString _iconFamily = QStringLiteral("Material Icons");
+// The icon font's family as registered. A function's own value, not the file's: the fonts may be
+// registered from another thread while the library is still being set up.
+QString& _iconFamily() {
+    static QString family = QStringLiteral("Material Icons");
+    return family;
+}
 
 // ---- CIELAB (D65) <-> sRGB, the basis of the tonal palettes ----
 
@@ -284,13 +296,19 @@ int _addFont(const QString& path) {
 
 } // namespace
 
-void loadFonts() {
-    static bool loaded = false;
-    // Fonts can only be registered once the GUI application exists; a later call registers them.
-    if (loaded || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    loaded = true;
-    for (const char* file :
-         {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"}) {
+namespace {
+
+std::once_flag _fontsOnce;
+
+void _registerFonts() {
+    kestrovaInitFontResources();
+    // The installed fonts are read first. Where a family is both installed and ours (Inter and the
+    // icons often are), the copy registered last is the one drawn, and that must be the one we ship:
+    // the same glyphs on every machine, and never a compressed web copy of the icons that has to be
+    // unpacked before the first icon can be drawn.
+    (void)QFontDatabase::families();
+    for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
+                             "Inter-ExtraBold.otf"}) {
         if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
             qWarning("theme: the font %s could not be loaded", file);
     }
@@ -300,12 +318,21 @@ void loadFonts() {
         return;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(icons);
-    if (!families.isEmpty()) _iconFamily = families.first();
+    if (!families.isEmpty()) _iconFamily() = families.first();
+}
+
+} // namespace
+
+void loadFonts() {
+    // Fonts can only be registered once the GUI application exists; a later call registers them.
+    // Any thread may be the first: the others wait until the fonts are in.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    std::call_once(_fontsOnce, _registerFonts);
 }
 
 QString iconFontFamily() {
     loadFonts();
-    return _iconFamily;
+    return _iconFamily();
 }
 
 const AnalyticsColors& analyticsColors() {

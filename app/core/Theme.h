@@ -130,7 +130,8 @@ Theme buildTheme();
 const Theme& theme();
 void setTheme(const Theme& theme);
 
-// Inter and the Material Icons font from the application's resources, registered once.
+// Inter and the Material Icons font from the application's resources, registered once (from any
+// thread; a call while another thread registers them returns once they are in).
 void loadFonts();
 QString iconFontFamily();
 
