@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -49,6 +51,13 @@ int main(int argc, char** argv) {
         app.installEventFilter(new FrameExit(frame, &app));
 
     kestrova::host::MainWindow window;
+    // The App library loads on a worker from here on. It runs from the event loop's first turn:
+    // the application's own set-up at the start of the loop (accessibility, which can wait on the
+    // session bus for a while) overlaps the loading instead of following it.
+    window.controller()->preload();
+    // Any window that draws text reads the installed fonts once, on first use; another worker reads
+    // them now, beside the loading.
+    const auto systemFonts = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
     int failure = 0;
     QObject::connect(window.controller(), &kestrova::engine::ViewController::launchFailed, &app,
                      [&failure, &app](const QString&) {
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
     };
     QObject::connect(window.controller(), &kestrova::engine::ViewController::contentReady, &app, showWindow);
     QObject::connect(window.controller(), &kestrova::engine::ViewController::launchFailed, &app, showWindow);
-    window.controller()->launch();
+    QTimer::singleShot(0, window.controller(), [&window] { window.controller()->launch(); });
     QTimer::singleShot(500, &app, showWindow);
     const int code = app.exec();
     return failure ? failure : code;

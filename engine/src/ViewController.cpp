@@ -17,6 +17,7 @@ ViewController::ViewController(QWidget* parent) : QWidget(parent), _libraryPath(
 }
 
 ViewController::~ViewController() {
+    if (_loading.valid()) _loading.wait();
     // The App's widgets live in this view; they go before the library that holds their code.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
@@ -50,12 +51,25 @@ void ViewController::childEvent(QChildEvent* event) {
     QTimer::singleShot(0, this, [this] { emit contentReady(); });
 }
 
+void ViewController::preload() {
+    if (_attempted || _loading.valid()) return;
+    _library.setFileName(_libraryPath);
+    // The library is not touched on this thread again until the load has been waited for.
+    _loading = std::async(std::launch::async, [this] { return _library.load(); });
+}
+
 bool ViewController::launch() {
     if (_attempted) return _launched;
     _attempted = true;
 
-    _library.setFileName(_libraryPath);
-    if (!_library.load()) {
+    bool loaded = false;
+    if (_loading.valid()) {
+        loaded = _loading.get();
+    } else {
+        _library.setFileName(_libraryPath);
+        loaded = _library.load();
+    }
+    if (!loaded) {
         return _fail(QStringLiteral("The application library could not be loaded from %1: %2")
                          .arg(_libraryPath, _library.errorString()));
     }

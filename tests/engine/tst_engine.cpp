@@ -77,10 +77,14 @@ private slots:
         QCOMPARE(registry.registeredPlugins(), QStringList({"b", "a"}));
     }
 
+    // Loaded by launch() itself, or on a worker first (preload) and waited for by launch().
+    void viewControllerReportsMissingLibrary_data() { _loadingWays(); }
     void viewControllerReportsMissingLibrary() {
+        QFETCH(bool, preload);
         engine::ViewController view;
         view.setLibraryPath("/nonexistent/libApp.so");
         QSignalSpy failed(&view, &engine::ViewController::launchFailed);
+        if (preload) view.preload();
         QVERIFY(!view.launch());
         QCOMPARE(failed.count(), 1);
         QVERIFY(view.errorText().contains("/nonexistent/libApp.so"));
@@ -106,13 +110,35 @@ private slots:
         QCOMPARE(ready.count(), 1);
     }
 
+    void viewControllerReportsMissingEntryPoint_data() { _loadingWays(); }
     void viewControllerReportsMissingEntryPoint() {
+        QFETCH(bool, preload);
         // The engine library itself is a real library without the App's entry point.
         const QString engineLib = QString::fromLocal8Bit(qgetenv("KESTROVA_BIN_DIR")) + "/libEngine.so";
         engine::ViewController view;
         view.setLibraryPath(engineLib);
+        if (preload) view.preload();
         QVERIFY(!view.launch());
         QVERIFY(view.errorText().contains("kestrova_app_main"));
+    }
+
+    // A view closed before it ever launched waits for the load it started: the load writes into
+    // the view (the sanitizers see a load that outlives it).
+    void preloadedViewDestroyedBeforeLaunch() {
+        auto* view = new engine::ViewController;
+        view->setLibraryPath(QString::fromLocal8Bit(qgetenv("KESTROVA_BIN_DIR")) + "/libEngine.so");
+        QSignalSpy failed(view, &engine::ViewController::launchFailed);
+        view->preload();
+        view->preload(); // started once
+        delete view;
+        QCOMPARE(failed.count(), 0);
+    }
+
+private:
+    static void _loadingWays() {
+        QTest::addColumn<bool>("preload");
+        QTest::newRow("loaded by launch") << false;
+        QTest::newRow("preloaded") << true;
     }
 };
 

@@ -10,8 +10,11 @@
 
 #include <engine/PluginRegistry.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace kestrova {
 
@@ -26,6 +29,14 @@ void _show(QWidget* view, QWidget* content) {
     box->addWidget(content);
     content->show();
 }
+
+// The engine loads this library into a running application on a thread of its own, while the
+// window's thread is still setting up its event loop: the fonts start registering then, on a thread
+// of theirs, and the entry's own call waits for them if they are not in yet. Linked into a program
+// instead (the tests), the library is set up before any application exists and this does nothing.
+const std::future<void> _fontsOnLoad = QCoreApplication::instance()
+                                           ? std::async(std::launch::async, [] { kestrova::loadFonts(); })
+                                           : std::future<void>();
 
 // The fonts and the theme, before anything is built; once.
 void _prepareLook() {

@@ -7,6 +7,8 @@
 #include <QLibrary>
 #include <QWidget>
 
+#include <future>
+
 namespace kestrova::engine {
 
 // The App library's exported entry point: it fills `view` and reaches the plug-ins through
@@ -27,8 +29,12 @@ public:
     void setLibraryPath(const QString& path) { _libraryPath = path; }
     const QString& libraryPath() const { return _libraryPath; }
 
-    // Loads and runs the App. On failure the reason is shown in the view and on standard error,
-    // launchFailed is emitted and false returned. Runs at most once.
+    // Starts loading the App library on a worker thread, so that the caller's thread can go on
+    // setting up meanwhile; launch() then waits for it instead of loading the library itself.
+    void preload();
+
+    // Loads (or waits for the preload) and runs the App. On failure the reason is shown in the view
+    // and on standard error, launchFailed is emitted and false returned. Runs at most once.
     bool launch();
     bool launched() const { return _launched; }
     const QString& errorText() const { return _error; }
@@ -48,6 +54,7 @@ private:
 
     QString _libraryPath;
     QLibrary _library;
+    std::future<bool> _loading;
     QString _error;
     bool _attempted = false;
     bool _launched = false;
