@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -32,7 +33,8 @@
 #include <QVariantMap>
 
 #include <cmath>
-#include <future>
+#include <cstdint>
+#include <cstring>
 
 namespace kestrova {
 
@@ -69,16 +71,29 @@ protected:
     }
 };
 
-// The sign-in illustration decoded once, on a worker started with the application (see
-// prefetchAuthIllustration), so that the first paint of the sign-in screen only scales it.
-std::shared_future<QImage>& _authIllustration() {
-    static std::shared_future<QImage> decoded;
-    return decoded;
-}
-
+// The sign-in illustration: its premultiplied pixels, read where the library holds them (kept
+// uncompressed for that; a compressed copy is unpacked once). Null when they are missing or do not
+// add up, and the brand panel is then drawn without it.
 const QImage& _authIllustrationImage() {
-    prefetchAuthIllustration();
-    return _authIllustration().get();
+    static const QImage image = [] {
+        const QResource res(QStringLiteral(":/assets/images/auth_retail.kraw"));
+        if (!res.isValid()) return QImage();
+        const bool raw = res.compressionAlgorithm() == QResource::NoCompression;
+        const QByteArray bytes = raw ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
+                                     : res.uncompressedData();
+        std::uint32_t header[3] = {};
+        if (bytes.size() < 16 || !bytes.startsWith("KRAW")) return QImage();
+        std::memcpy(header, bytes.constData() + 4, sizeof header);
+        const auto [w, h, line] = header;
+        if (w == 0 || h == 0 || w > 16384 || h > 16384 || line != w * 4 ||
+            qint64(bytes.size()) - 16 < qint64(line) * h)
+            return QImage();
+        const QImage view(reinterpret_cast<const uchar*>(bytes.constData() + 16), int(w), int(h), int(line),
+                          QImage::Format_ARGB32_Premultiplied);
+        // The library's own bytes stay for the whole run; unpacked ones are this function's.
+        return raw ? view : view.copy();
+    }();
+    return image;
 }
 
 // The sign-in illustration, scaled to fit and standing on the bottom centre.
@@ -243,17 +258,6 @@ private:
 };
 
 } // namespace
-
-void prefetchAuthIllustration() {
-    std::shared_future<QImage>& decoded = _authIllustration();
-    if (decoded.valid()) return;
-    // Premultiplied, as it is drawn: the smooth scaling of the first paint then skips the
-    // conversion it would make (the scaled pixels are the same).
-    decoded = std::async(std::launch::async, [] {
-                  return QImage(QStringLiteral(":/assets/images/auth_retail.png"))
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-              }).share();
-}
 
 // ---- AuthFrame ----
 

@@ -27,10 +27,6 @@ class IconButton;
 class Label;
 } // namespace ui
 
-// Starts decoding the sign-in illustration on a worker thread (once; later calls do nothing), so
-// that it is ready by the sign-in screen's first paint. The start-up calls it first thing.
-void prefetchAuthIllustration();
-
 // A whole signed-out page: a centred white card (radius 16, a 1-pixel border, 48 pixels of inner
 // space on wide windows, 24 on narrow ones) holding the title, an optional subtitle and the form,
 // and under it an optional footer; card and footer scroll together.

@@ -507,6 +507,12 @@ private slots:
         t::settle();
         QVERIFY(visible(_root, "authBrandPanel"));
         QCOMPARE(t::findByName<QWidget>(_root, "authBrandPanel")->width(), 400);
+        // The illustration is drawn: a good part of its box differs from its empty corner.
+        const QImage picture = t::findByName<QWidget>(_root, "authIllustration")->grab().toImage();
+        qsizetype drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += picture.pixel(x, y) != picture.pixel(0, 0);
+        QVERIFY2(drawn > picture.width() * picture.height() / 10, qPrintable(QString::number(drawn)));
         QVERIFY(!visible(_root, "appLogo"));
         QVERIFY(visible(_root, "languagePicker"));
 

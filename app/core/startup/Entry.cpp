@@ -4,7 +4,6 @@
 #include "core/Theme.h"
 #include "core/startup/AppUpdate.h"
 #include "core/startup/KestrovaApp.h"
-#include "shell/AuthFrame.h"
 #include "ui/Input.h"
 #include "ui/controls/Style.h"
 
@@ -79,8 +78,6 @@ QCoro::Task<> _main(QPointer<QWidget> view) {
 extern "C" Q_DECL_EXPORT int kestrova_app_main(QWidget* view, kestrova::engine::PluginRegistry* registry) {
     if (!view) return 1;
     kestrova::platform::setRegistry(registry);
-    // The sign-in picture decodes on a worker meanwhile.
-    kestrova::prefetchAuthIllustration();
     if (QWidget* window = view->window()) new kestrova::ui::BackDispatch(window);
     auto* box = new QVBoxLayout(view);
     box->setContentsMargins(0, 0, 0, 0);
