@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <unordered_map>
 #include <vector>
 
 namespace kestrova::dev {
@@ -163,7 +164,9 @@ struct DevServer::Impl {
     QHash<QByteArray, qint64> droppedFingerprints;  // fingerprint -> until (ms since start)
     QElapsedTimer clock;
 
-    QHash<QString, QJsonArray> data;  // "<orgId>/<collection>"
+    // "<orgId>/<collection>". A map whose values stay where they are when another collection is
+    // opened for the first time: a route may hold one collection while it reads another.
+    std::unordered_map<QString, QJsonArray> data;
     QHash<QString, std::pair<QString, QString>> tokens;
     quint64 idCounter = 1000;
     quint64 requestSerial = 0;

@@ -136,6 +136,8 @@ public:
         QMutexLocker lock(&_mutex);
         return fn(*this);
     }
+    // Opens the collection (empty at first). The reference stays good while other collections
+    // are opened, until the demo data is loaded again.
     QJsonArray& collection(const QString& orgId, const QString& name);
     std::optional<QJsonObject> get(const QString& orgId, const QString& name, const QString& id);
     // Replaces the row with the same "id"; false when there is none.

@@ -44,6 +44,15 @@ bool _hasPrefix(const QString& path) {
     return false;
 }
 
+// Whether an address can be one that is never cached: it holds one of the never-kept paths or a
+// workbook anywhere. Most cannot, and are then not parsed at all.
+bool _mayBeUncacheable(const QString& url) {
+    if (url.contains(u".xlsx"_s)) return true;
+    for (const QString& p : _neverQueuedOrCached())
+        if (url.contains(p)) return true;
+    return false;
+}
+
 int& _retryOverride() {
     static int ms = 0;
     return ms;
@@ -165,8 +174,9 @@ QCoro::Task<> Offline::_dropUncacheable() {
     const QString base = QUrl(config::baseUrl()).path(QUrl::FullyEncoded);
     QStringList gone;
     for (auto it = _index.cbegin(); it != _index.cend(); ++it) {
+        if (it->url.isEmpty() || !_mayBeUncacheable(QUrl::fromPercentEncoding(it->url.toUtf8()))) continue;
         const QString path = QUrl(it->url).path(QUrl::FullyEncoded);
-        if (it->url.isEmpty() || !path.startsWith(base)) continue;
+        if (!path.startsWith(base)) continue;
         if (!cacheable(QUrl::fromPercentEncoding(path.mid(base.size()).toUtf8()))) gone << it.key();
     }
     if (gone.isEmpty()) co_return;

@@ -56,9 +56,7 @@ QJsonObject _read(DevServer& s, const QString& orgId, QJsonObject row) {
     return row;
 }
 
-// The rows are taken by value: reading a row may open another collection for the first time,
-// which moves the store's collections and would leave a reference into one dangling.
-QJsonArray _readAll(DevServer& s, const QString& orgId, const QJsonArray rows) {
+QJsonArray _readAll(DevServer& s, const QString& orgId, const QJsonArray& rows) {
     QJsonArray out;
     for (const QJsonValue& v : rows)
         out.append(_read(s, orgId, v.toObject()));

@@ -31,7 +31,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _fabSize = 56;
 constexpr int _fabMargin = 16;
 
 const QStringList& _customerTabs() {
@@ -82,8 +81,8 @@ void CustomersScreen::resizeEvent(QResizeEvent* e) {
 
 void CustomersScreen::_placeFab() {
     if (!_fab) return;
-    const int x = layoutDirection() == Qt::RightToLeft ? _fabMargin : width() - _fabMargin - _fabSize;
-    _fab->move(x, height() - _fabMargin - _fabSize);
+    const int x = layoutDirection() == Qt::RightToLeft ? _fabMargin : width() - _fabMargin - FloatingAddButton::size;
+    _fab->move(x, height() - _fabMargin - FloatingAddButton::size);
     _fab->raise();
 }
 

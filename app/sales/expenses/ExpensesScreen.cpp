@@ -30,10 +30,9 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _expFabSize = 56;
 constexpr int _expFabMargin = 16;
 // Room below the last row, so that the add button never covers it.
-constexpr int _expListFoot = _expFabSize + 2 * _expFabMargin;
+constexpr int _expListFoot = FloatingAddButton::size + 2 * _expFabMargin;
 
 } // namespace
 
@@ -265,8 +264,8 @@ void ExpensesScreen::resizeEvent(QResizeEvent* e) {
 
 void ExpensesScreen::_placeFab() {
     if (!_fab) return;
-    const QRect r(width() - _expFabSize - _expFabMargin, height() - _expFabSize - _expFabMargin, _expFabSize,
-                  _expFabSize);
+    constexpr int side = FloatingAddButton::size;
+    const QRect r(width() - side - _expFabMargin, height() - side - _expFabMargin, side, side);
     _fab->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
     _fab->raise();
 }
