@@ -28,7 +28,6 @@ class QVBoxLayout;
 
 namespace kestrova {
 
-class ApiException;
 class DashTimer;
 
 namespace ui {
@@ -110,7 +109,6 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _loadChat();
     void _toEnd();
-    QString _err(const ApiException& e) const;
 
     QWidget* _report(const std::optional<QJsonObject>& report);
     QWidget* _historyRow(const QJsonObject& report, bool showStatus = false);
