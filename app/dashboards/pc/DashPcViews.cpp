@@ -16,6 +16,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/DashboardScreen.h"
+#include "dashboards/pc/ReportsPcParts.h"
 #include "orders/OrderRecord.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Pill.h"
@@ -28,9 +29,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QHash>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSet>
 
 #include <algorithm>
@@ -174,40 +173,6 @@ protected:
         p.setBrush(theme().colors.hoverLayer);
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-};
-
-// An attention row: a white tile with a 1-pixel border and 12-pixel corners, tappable when its
-// tab is there.
-class DashPcAttentionRow : public QWidget {
-public:
-    explicit DashPcAttentionRow(std::function<void()> onTap) : _onTap(std::move(onTap)) {
-        setAttribute(Qt::WA_Hover);
-        if (_onTap) setCursor(Qt::PointingHandCursor);
-    }
-    bool tappable() const { return bool(_onTap); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.fillPath(shape, theme().colors.surface);
-        if (_onTap && underMouse()) p.fillPath(shape, theme().colors.hoverLayer);
-        p.setPen(QPen(analyticsColors().divider, 1));
-        p.drawPath(shape);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            e->accept();
-            _onTap();
-            return;
-        }
-        QWidget::mouseReleaseEvent(e);
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 ui::Label* _dashPcFigure(const QString& text, int weight, const char* name) {
@@ -400,8 +365,9 @@ QWidget* DashboardPc::_attentionRow(const char* name, Tone tone, char16_t icon, 
                                     const QString& subtitle, qint64 count, const QString& tab) {
     const ToneColors colors = toneColors(tone);
     const bool tappable = Session::instance().tabs().contains(tab);
-    auto* row = new DashPcAttentionRow(tappable ? std::function<void()>([this, tab] { _open(tab); })
-                                                : std::function<void()>());
+    // A white tile with a 1-pixel border and 12-pixel corners, tappable when its tab is there.
+    auto* row = new ReportsPcTap(tappable ? std::function<void()>([this, tab] { _open(tab); }) : std::function<void()>(),
+                                 theme().colors.surface, analyticsColors().divider, 12);
     row->setObjectName(QLatin1String(name));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 16, 16, 16);

@@ -262,7 +262,7 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
         col->addWidget(_section(i, sections[i]));
     }
 
-    auto* note = new ReportsPcBox(c.iconBox, QColor(), 12);
+    auto* note = new TintBox(c.iconBox, 12);
     note->setObjectName(QStringLiteral("reportsPcNote"));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(16, 12, 16, 12);
@@ -284,7 +284,7 @@ QWidget* ReportsPc::_section(int index, const Section& section) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    auto* tile = new ReportsPcBox(c.iconBox, QColor(), 12);
+    auto* tile = new TintBox(c.iconBox, 12);
     tile->setFixedSize(56, 56);
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +315,7 @@ QWidget* ReportsPc::_historyRow(const QJsonObject& report, bool showStatus) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(16);
-    auto* tile = new ReportsPcBox(dashboardColors().pcGrey, QColor(), 12);
+    auto* tile = new TintBox(dashboardColors().pcGrey, 12);
     tile->setFixedSize(52, 52);
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
