@@ -477,23 +477,18 @@ QWidget* DashboardPc::_weekCard() {
         chart.captionOnlyAfterPick = true;
         chart.height = 220;
         ChartSeries series{kestrova::tr("an_kpi_revenue"), {}, analyticsColors().accent, false, false};
-        QList<QDateTime> days;
         for (const QJsonObject& r : rows) {
-            chart.labels << _dayLabel(r.value("date"), now);
+            chart.labels << dayMonth(_day(r.value("date"), now));
             const double v = asNum(r.value("revenue"));
             series.values << (std::isfinite(v) ? v : 0.0);
-            QDateTime at = now;
-            if (const auto parsed = parseDate(r.value("date"))) at = *parsed;
-            else if (const QDate d = QDate::fromString(r.value("date").toString(), Qt::ISODate); d.isValid())
-                at = QDateTime(d, QTime(12, 0));
-            days << at;
         }
         chart.series = {series};
         chart.axisLabel = [](double v) { return shortNum(v); };
+        const QStringList labels = chart.labels;
         const QList<std::optional<double>> values = series.values;
-        chart.caption = [days, values](int i) {
-            if (i < 0 || i >= days.size()) return QString();
-            return dayMonth(days[i]) + QStringLiteral(" · ") + _dashPcMoney(values[i].value_or(0));
+        chart.caption = [labels, values](int i) {
+            if (i < 0 || i >= labels.size()) return QString();
+            return labels[i] + QStringLiteral(" · ") + _dashPcMoney(values[i].value_or(0));
         };
         auto* view = new AnChart(std::move(chart));
         view->setObjectName(QStringLiteral("dashPcWeekChart"));
