@@ -43,10 +43,6 @@ QString _dashPcMoney(double amount) {
     return formatMoney(std::isfinite(amount) ? amount : 0, Session::instance().currency());
 }
 
-QString _dashPcSub(QString text, const QString& key, const QString& value) {
-    return text.replace(key, value);
-}
-
 // The value of a tile and its change mark: the mark 8 pixels right of the value on a line at least
 // 200 pixels wide, 4 pixels below it on a narrower one.
 class DashPcValueLine : public QWidget {
@@ -417,16 +413,16 @@ QWidget* DashboardPc::_attentionCard() {
     if (tabs.contains(QStringLiteral("inventory")))
         rows->addWidget(_attentionRow(
             "dashPcAttLow", Tone::danger, ui::icons::inventory2, kestrova::tr("v4_att_low"),
-            _dashPcSub(kestrova::tr("v4_att_low_sub"), QStringLiteral("{n}"), QString::number(_figures.lowStock)),
+            kestrova::tr("v4_att_low_sub").replace(QStringLiteral("{n}"), QString::number(_figures.lowStock)),
             _figures.lowStock, QStringLiteral("inventory")));
     if (tabs.contains(QStringLiteral("inquiries")))
         rows->addWidget(_attentionRow("dashPcAttInq", Tone::info, ui::icons::chat, kestrova::tr("v4_att_inq"),
-                                      _dashPcSub(kestrova::tr("v4_att_inq_sub"), QStringLiteral("{n}"),
-                                                 QString::number(_figures.unreadInquiries)),
+                                      kestrova::tr("v4_att_inq_sub")
+                                          .replace(QStringLiteral("{n}"), QString::number(_figures.unreadInquiries)),
                                       _figures.unreadInquiries, QStringLiteral("inquiries")));
     if (tabs.contains(QStringLiteral("orders"))) {
         const Unpaid unpaid = _unpaid(_figures.openOrders);
-        QString sub = _dashPcSub(kestrova::tr("v4_att_unpaid_sub"), QStringLiteral("{n}"), QString::number(unpaid.count));
+        QString sub = kestrova::tr("v4_att_unpaid_sub").replace(QStringLiteral("{n}"), QString::number(unpaid.count));
         sub.replace(QStringLiteral("{sum}"), _dashPcMoney(unpaid.due));
         rows->addWidget(_attentionRow("dashPcAttUnpaid", Tone::warning, ui::icons::payments,
                                       kestrova::tr("v4_att_unpaid"), sub, unpaid.count, QStringLiteral("orders")));
