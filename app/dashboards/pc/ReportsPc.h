@@ -41,6 +41,8 @@ public:
     static constexpr int pollMs = 4000;
     static constexpr int sideWidth = 460;
     static constexpr int bubbleMax = 440;
+    // How many of the latest completed reports the side panel lists.
+    static constexpr int recentCount = 3;
 
     struct Section {
         QString title; // empty for none
