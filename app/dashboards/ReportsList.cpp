@@ -188,8 +188,8 @@ QCoro::Task<> ReportsList::_delete(QJsonObject report) {
                                  kestrova::tr("delete"));
     const bool confirmed = co_await std::move(asked);
     if (!guard || !confirmed) co_return;
-    const QString id = report.value("id").isString() ? report.value("id").toString()
-                                                     : QString::number(report.value("id").toDouble(), 'f', 0);
+    const QString id = idText(report.value("id"));
+    if (id.isEmpty()) co_return;
     try {
         auto removed =
             Api::instance().deleteResource(QStringLiteral("/analytics/ai-report/") + pathSegment(id));

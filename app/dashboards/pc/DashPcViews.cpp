@@ -16,6 +16,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/DashboardScreen.h"
+#include "dashboards/pc/ReportsPcParts.h"
 #include "orders/OrderRecord.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Pill.h"
@@ -28,9 +29,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QHash>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSet>
 
 #include <algorithm>
@@ -42,10 +41,6 @@ namespace {
 
 QString _dashPcMoney(double amount) {
     return formatMoney(std::isfinite(amount) ? amount : 0, Session::instance().currency());
-}
-
-QString _dashPcSub(QString text, const QString& key, const QString& value) {
-    return text.replace(key, value);
 }
 
 // The value of a tile and its change mark: the mark 8 pixels right of the value on a line at least
@@ -174,40 +169,6 @@ protected:
         p.setBrush(theme().colors.hoverLayer);
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-};
-
-// An attention row: a white tile with a 1-pixel border and 12-pixel corners, tappable when its
-// tab is there.
-class DashPcAttentionRow : public QWidget {
-public:
-    explicit DashPcAttentionRow(std::function<void()> onTap) : _onTap(std::move(onTap)) {
-        setAttribute(Qt::WA_Hover);
-        if (_onTap) setCursor(Qt::PointingHandCursor);
-    }
-    bool tappable() const { return bool(_onTap); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.fillPath(shape, theme().colors.surface);
-        if (_onTap && underMouse()) p.fillPath(shape, theme().colors.hoverLayer);
-        p.setPen(QPen(analyticsColors().divider, 1));
-        p.drawPath(shape);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (_onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            e->accept();
-            _onTap();
-            return;
-        }
-        QWidget::mouseReleaseEvent(e);
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 ui::Label* _dashPcFigure(const QString& text, int weight, const char* name) {
@@ -400,8 +361,9 @@ QWidget* DashboardPc::_attentionRow(const char* name, Tone tone, char16_t icon, 
                                     const QString& subtitle, qint64 count, const QString& tab) {
     const ToneColors colors = toneColors(tone);
     const bool tappable = Session::instance().tabs().contains(tab);
-    auto* row = new DashPcAttentionRow(tappable ? std::function<void()>([this, tab] { _open(tab); })
-                                                : std::function<void()>());
+    // A white tile with a 1-pixel border and 12-pixel corners, tappable when its tab is there.
+    auto* row = new ReportsPcTap(tappable ? std::function<void()>([this, tab] { _open(tab); }) : std::function<void()>(),
+                                 theme().colors.surface, analyticsColors().divider, 12);
     row->setObjectName(QLatin1String(name));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 16, 16, 16);
@@ -451,16 +413,16 @@ QWidget* DashboardPc::_attentionCard() {
     if (tabs.contains(QStringLiteral("inventory")))
         rows->addWidget(_attentionRow(
             "dashPcAttLow", Tone::danger, ui::icons::inventory2, kestrova::tr("v4_att_low"),
-            _dashPcSub(kestrova::tr("v4_att_low_sub"), QStringLiteral("{n}"), QString::number(_figures.lowStock)),
+            kestrova::tr("v4_att_low_sub").replace(QStringLiteral("{n}"), QString::number(_figures.lowStock)),
             _figures.lowStock, QStringLiteral("inventory")));
     if (tabs.contains(QStringLiteral("inquiries")))
         rows->addWidget(_attentionRow("dashPcAttInq", Tone::info, ui::icons::chat, kestrova::tr("v4_att_inq"),
-                                      _dashPcSub(kestrova::tr("v4_att_inq_sub"), QStringLiteral("{n}"),
-                                                 QString::number(_figures.unreadInquiries)),
+                                      kestrova::tr("v4_att_inq_sub")
+                                          .replace(QStringLiteral("{n}"), QString::number(_figures.unreadInquiries)),
                                       _figures.unreadInquiries, QStringLiteral("inquiries")));
     if (tabs.contains(QStringLiteral("orders"))) {
         const Unpaid unpaid = _unpaid(_figures.openOrders);
-        QString sub = _dashPcSub(kestrova::tr("v4_att_unpaid_sub"), QStringLiteral("{n}"), QString::number(unpaid.count));
+        QString sub = kestrova::tr("v4_att_unpaid_sub").replace(QStringLiteral("{n}"), QString::number(unpaid.count));
         sub.replace(QStringLiteral("{sum}"), _dashPcMoney(unpaid.due));
         rows->addWidget(_attentionRow("dashPcAttUnpaid", Tone::warning, ui::icons::payments,
                                       kestrova::tr("v4_att_unpaid"), sub, unpaid.count, QStringLiteral("orders")));
@@ -511,23 +473,18 @@ QWidget* DashboardPc::_weekCard() {
         chart.captionOnlyAfterPick = true;
         chart.height = 220;
         ChartSeries series{kestrova::tr("an_kpi_revenue"), {}, analyticsColors().accent, false, false};
-        QList<QDateTime> days;
         for (const QJsonObject& r : rows) {
-            chart.labels << _dayLabel(r.value("date"), now);
+            chart.labels << dayMonth(_day(r.value("date"), now));
             const double v = asNum(r.value("revenue"));
             series.values << (std::isfinite(v) ? v : 0.0);
-            QDateTime at = now;
-            if (const auto parsed = parseDate(r.value("date"))) at = *parsed;
-            else if (const QDate d = QDate::fromString(r.value("date").toString(), Qt::ISODate); d.isValid())
-                at = QDateTime(d, QTime(12, 0));
-            days << at;
         }
         chart.series = {series};
         chart.axisLabel = [](double v) { return shortNum(v); };
+        const QStringList labels = chart.labels;
         const QList<std::optional<double>> values = series.values;
-        chart.caption = [days, values](int i) {
-            if (i < 0 || i >= days.size()) return QString();
-            return dayMonth(days[i]) + QStringLiteral(" · ") + _dashPcMoney(values[i].value_or(0));
+        chart.caption = [labels, values](int i) {
+            if (i < 0 || i >= labels.size()) return QString();
+            return labels[i] + QStringLiteral(" · ") + _dashPcMoney(values[i].value_or(0));
         };
         auto* view = new AnChart(std::move(chart));
         view->setObjectName(QStringLiteral("dashPcWeekChart"));

@@ -146,12 +146,11 @@ qint64 DashboardPc::_lowStock(const std::optional<QJsonObject>& plan) {
     return _dashPcCount(summary.value("belowReorder")) + _dashPcCount(summary.value("outOfStock"));
 }
 
-QString DashboardPc::_dayLabel(const QJsonValue& date, const QDateTime& now) {
-    QDateTime at = now;
-    if (const auto parsed = parseDate(date)) at = *parsed;
-    else if (const QDate day = QDate::fromString(date.toString(), Qt::ISODate); day.isValid())
-        at = QDateTime(day, QTime(12, 0));
-    return dayMonth(at);
+QDateTime DashboardPc::_day(const QJsonValue& date, const QDateTime& now) {
+    if (const auto parsed = parseDate(date)) return *parsed;
+    if (const QDate day = QDate::fromString(date.toString(), Qt::ISODate); day.isValid())
+        return QDateTime(day, QTime(12, 0));
+    return now;
 }
 
 // ---- loading ----

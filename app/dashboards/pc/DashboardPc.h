@@ -99,8 +99,9 @@ public:
     static QString _deliveryCell(const QJsonObject& order);
     // The inventory plan's "belowReorder" plus "outOfStock".
     static qint64 _lowStock(const std::optional<QJsonObject>& plan);
-    // The week chart's label of a row's "date": day and month, today's for a date that does not parse.
-    static QString _dayLabel(const QJsonValue& date, const QDateTime& now);
+    // The week chart's day of a row's "date" (an instant, or a bare day taken at its noon); `now`
+    // for a date that does not parse.
+    static QDateTime _day(const QJsonValue& date, const QDateTime& now);
 
     // ---- the views, for the tests ----
 

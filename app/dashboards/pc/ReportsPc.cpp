@@ -10,6 +10,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
+#include "shell/ShopSwitcher.h"
 #include "ui/Async.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -22,12 +23,6 @@
 namespace kestrova {
 
 namespace {
-
-QString _reportsPcId(const QJsonValue& id) {
-    if (id.isString()) return id.toString();
-    if (id.isDouble()) return QString::number(id.toDouble(), 'f', 0);
-    return {};
-}
 
 bool _reportsPcCompleted(const QJsonObject& report) {
     return report.value("status").toString() == u"completed";
@@ -103,14 +98,10 @@ std::optional<QJsonObject> ReportsPc::_open() const {
     std::optional<QJsonObject> first;
     for (const QJsonObject& r : _reports) {
         if (!_reportsPcCompleted(r)) continue;
-        if (_chosen && _reportsPcId(r.value("id")) == *_chosen) return r;
+        if (_chosen && idText(r.value("id")) == *_chosen) return r;
         if (!first) first = r;
     }
     return first;
-}
-
-QString ReportsPc::_err(const ApiException& e) const {
-    return e.status() != 0 ? e.message() : kestrova::tr("need_online");
 }
 
 void ReportsPc::_showHistory(bool on) {
@@ -120,7 +111,7 @@ void ReportsPc::_showHistory(bool on) {
 
 void ReportsPc::_choose(const QJsonObject& report) {
     if (!_reportsPcCompleted(report)) return;
-    _chosen = _reportsPcId(report.value("id"));
+    _chosen = idText(report.value("id"));
     _history = false;
     _figures.reset();
     _figuresFor.reset();
@@ -141,7 +132,7 @@ QCoro::Task<> ReportsPc::_load() {
         _error.clear();
     } catch (const ApiException& e) {
         if (!guard) co_return;
-        _error = _err(e);
+        _error = failedCallText(e);
     }
     _loading = false;
     ++_loadsEnded;
@@ -155,7 +146,7 @@ QCoro::Task<> ReportsPc::_loadFigures() {
     const std::optional<QJsonObject> report = _open();
     if (!report) co_return;
     const std::optional<ReportRange> span = _span(report->value("period").toString());
-    const QString id = _reportsPcId(report->value("id"));
+    const QString id = idText(report->value("id"));
     if (!span || _figuresFor == id) co_return;
     ui::Guard guard(this);
     const quint64 generation = Session::instance().generation();
@@ -209,7 +200,7 @@ QCoro::Task<> ReportsPc::_generate() {
             co_await std::move(reload);
         }
     } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+        if (guard) toast(this, failedCallText(e), true);
     }
     if (!guard) co_return;
     _busy = false;
@@ -222,7 +213,7 @@ QCoro::Task<> ReportsPc::_delete(QJsonObject report) {
                                  kestrova::tr("delete"));
     const bool confirmed = co_await std::move(asked);
     if (!guard || !confirmed) co_return;
-    const QString id = _reportsPcId(report.value("id"));
+    const QString id = idText(report.value("id"));
     if (id.isEmpty()) co_return;
     try {
         auto removed = Api::instance().deleteResource(QStringLiteral("/analytics/ai-report/") + pathSegment(id));
@@ -232,7 +223,7 @@ QCoro::Task<> ReportsPc::_delete(QJsonObject report) {
         auto reload = _load();
         co_await std::move(reload);
     } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+        if (guard) toast(this, failedCallText(e), true);
     }
 }
 
@@ -257,7 +248,7 @@ QCoro::Task<> ReportsPc::_send(QString text) {
             co_await std::move(reload);
         }
     } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+        if (guard) toast(this, failedCallText(e), true);
     }
     if (!guard) co_return;
     _sending = false;

@@ -28,7 +28,6 @@ class QVBoxLayout;
 
 namespace kestrova {
 
-class ApiException;
 class DashTimer;
 
 namespace ui {
@@ -42,6 +41,8 @@ public:
     static constexpr int pollMs = 4000;
     static constexpr int sideWidth = 460;
     static constexpr int bubbleMax = 440;
+    // How many of the latest completed reports the side panel lists.
+    static constexpr int recentCount = 3;
 
     struct Section {
         QString title; // empty for none
@@ -110,7 +111,6 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _loadChat();
     void _toEnd();
-    QString _err(const ApiException& e) const;
 
     QWidget* _report(const std::optional<QJsonObject>& report);
     QWidget* _historyRow(const QJsonObject& report, bool showStatus = false);

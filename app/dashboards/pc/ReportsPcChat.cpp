@@ -5,6 +5,7 @@
 #include "dashboards/pc/ReportsPcParts.h"
 
 #include "analytics/AnHelpers.h"
+#include "analytics/kit/AnViews.h"
 #include "core/Async.h"
 #include "core/DashboardTheme.h"
 #include "core/Json.h"
@@ -97,7 +98,7 @@ void ReportsPc::_fillMessages() {
                 inner = reportsPcMarkdown(_clean(content.isString() ? content.toString() : QString()),
                                            "reportsPcAnswerText");
             }
-            auto* bubble = new ReportsPcBox(mine ? c.iconBox : dashboardColors().pcGrey, QColor(), 12);
+            auto* bubble = new TintBox(mine ? c.iconBox : dashboardColors().pcGrey, 12);
             bubble->setObjectName(mine ? QStringLiteral("reportsPcQuestion") : QStringLiteral("reportsPcAnswer"));
             auto* box = new QVBoxLayout(bubble);
             box->setContentsMargins(12, 8, 12, 8);

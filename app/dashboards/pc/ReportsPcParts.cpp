@@ -13,20 +13,6 @@
 
 namespace kestrova {
 
-ReportsPcBox::ReportsPcBox(QColor fill, QColor line, int radius) : _fill(fill), _line(line), _radius(radius) {}
-
-void ReportsPcBox::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), _radius, _radius);
-    p.fillPath(shape, _fill);
-    if (_line.isValid()) {
-        p.setPen(QPen(_line, 1));
-        p.drawPath(shape);
-    }
-}
-
 ReportsPcTap::ReportsPcTap(std::function<void()> onTap, QColor fill, QColor line, int radius, bool bottomLine)
     : _onTap(std::move(onTap)), _fill(fill), _line(line), _radius(radius), _bottomLine(bottomLine) {
     setAttribute(Qt::WA_Hover);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The small views the desktop report page's parts share: a rounded box, a tappable row or tile, a
-// scroll area without a frame, a short vertical line and the report's Markdown with its styles.
+// The small views the two desktop pages share: a tappable row or tile, a scroll area without a
+// frame, a short vertical line and the report's Markdown with its styles.
 
 #include <QColor>
 #include <QWidget>
@@ -15,20 +15,6 @@ namespace kestrova {
 namespace ui {
 class SafeMarkdownView;
 }
-
-// A rounded box: `fill` inside, `line` (when valid) around it.
-class ReportsPcBox : public QWidget {
-public:
-    ReportsPcBox(QColor fill, QColor line, int radius);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QColor _fill;
-    QColor _line;
-    int _radius;
-};
 
 // A clickable row or tile; inert without `onTap` or while disabled. With `bottomLine` it draws a
 // divider along its foot instead of an outline.

@@ -45,7 +45,6 @@ constexpr std::array<char16_t, 7> _reportsPcIcons{ui::icons::analytics, ui::icon
 ReportsPc::ReportsPc(std::function<ReportRange()> rangeOf, QWidget* menu, QWidget* parent)
     : ui::View(parent), _rangeOf(std::move(rangeOf)) {
     setObjectName(QStringLiteral("reportsPc"));
-    const AnalyticsColors& c = analyticsColors();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(16);
@@ -91,7 +90,6 @@ ReportsPc::ReportsPc(std::function<ReportRange()> rangeOf, QWidget* menu, QWidge
     sideCol->addLayout(_recentBox, 4);
     body->addWidget(side);
     col->addLayout(body, 1);
-    Q_UNUSED(c);
 
     _poll = new DashTimer(
         true, [this] { spawn(_load(), QStringLiteral("report poll")); }, this);
@@ -140,9 +138,14 @@ void ReportsPc::refresh() {
         _mainShown = mainKey;
     }
 
+    // Only the completed reports the recent panel lists decide its rebuilding.
     QByteArray recentKey;
-    for (const QJsonObject& r : _reports)
-        if (r.value("status").toString() == u"completed") recentKey += compactJson(r);
+    int recent = 0;
+    for (const QJsonObject& r : _reports) {
+        if (r.value("status").toString() != u"completed") continue;
+        recentKey += compactJson(r);
+        if (++recent == recentCount) break;
+    }
     if (!_recent || recentKey != _recentShown) {
         if (_recent) {
             _recentBox->removeWidget(_recent);
@@ -262,7 +265,7 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
         col->addWidget(_section(i, sections[i]));
     }
 
-    auto* note = new ReportsPcBox(c.iconBox, QColor(), 12);
+    auto* note = new TintBox(c.iconBox, 12);
     note->setObjectName(QStringLiteral("reportsPcNote"));
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(16, 12, 16, 12);
@@ -284,7 +287,7 @@ QWidget* ReportsPc::_section(int index, const Section& section) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    auto* tile = new ReportsPcBox(c.iconBox, QColor(), 12);
+    auto* tile = new TintBox(c.iconBox, 12);
     tile->setFixedSize(56, 56);
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +318,7 @@ QWidget* ReportsPc::_historyRow(const QJsonObject& report, bool showStatus) {
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(16);
-    auto* tile = new ReportsPcBox(dashboardColors().pcGrey, QColor(), 12);
+    auto* tile = new TintBox(dashboardColors().pcGrey, 12);
     tile->setFixedSize(52, 52);
     auto* tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
@@ -394,7 +397,7 @@ QWidget* ReportsPc::_recentPanel() {
         auto* row = _historyRow(r);
         row->setObjectName(QStringLiteral("reportsPcRecentRow"));
         col->addWidget(row);
-        if (++shown == 3) break;
+        if (++shown == recentCount) break;
     }
     if (shown == 0) {
         col->addStretch(1);

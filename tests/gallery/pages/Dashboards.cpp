@@ -6,6 +6,7 @@
 #include <core/Api.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Json.h>
 #include <core/Language.h>
 #include <core/Offline.h>
 #include <core/Session.h>
@@ -23,7 +24,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -68,11 +68,6 @@ const char* _galleryDashChat = R"json([
  {"role": "user", "content": "Что заказать на выходные?"}
 ])json";
 
-QJsonValue _galleryDashJson(const char* text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text));
-    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-}
-
 // The signed-in owner and the cached answers; done at every build, since other pages of the
 // gallery change the same singletons.
 void _prepareDashboards() {
@@ -96,10 +91,10 @@ void _prepareDashboards() {
     Offline& offline = Offline::instance();
     const QJsonObject page{{"page", 1}, {"limit", 200}};
     QCoro::waitFor(
-        offline.remember(api.url("/organizations/me/dashboard"), _galleryDashJson(_galleryDashSummary)));
+        offline.remember(api.url("/organizations/me/dashboard"), parseJson(_galleryDashSummary)));
     QCoro::waitFor(
-        offline.remember(api.url("/analytics/ai-report", page), _galleryDashJson(_galleryDashReports)));
-    QCoro::waitFor(offline.remember(api.url("/analytics/ai-chat", page), _galleryDashJson(_galleryDashChat)));
+        offline.remember(api.url("/analytics/ai-report", page), parseJson(_galleryDashReports)));
+    QCoro::waitFor(offline.remember(api.url("/analytics/ai-chat", page), parseJson(_galleryDashChat)));
     setLanguage(QStringLiteral("ru"));
 }
 
@@ -119,7 +114,7 @@ QWidget* _galleryReports(bool chat) {
 
 QWidget* _galleryReportPage() {
     _prepareDashboards();
-    const QJsonObject report = _galleryDashJson(_galleryDashReports).toArray().at(1).toObject();
+    const QJsonObject report = parseJson(_galleryDashReports).toArray().at(1).toObject();
     return new ui::Navigator(new ui::AppRoute([report] { return new ReportDetailScreen(report); }, 840));
 }
 

@@ -8,6 +8,7 @@
 #include <core/Api.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Json.h>
 #include <core/Format.h>
 #include <core/Language.h>
 #include <core/Offline.h>
@@ -26,7 +27,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -79,11 +79,6 @@ const char* _galleryPcReports = R"json([
   "errorMessage": null, "createdAt": "2026-10-01T06:10:00.000Z"}
 ])json";
 
-QJsonValue _galleryPcJson(const char* text) {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text));
-    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-}
-
 // The signed-in user (the owner, or a cashier with the till, sales and orders) and the cached
 // answers; done at every build, since other pages of the gallery change the same singletons.
 void _prepareDashboardsPc(bool owner) {
@@ -109,7 +104,7 @@ void _prepareDashboardsPc(bool owner) {
     const auto keep = [&](const QString& path, const QJsonObject& query, const QJsonValue& answer) {
         QCoro::waitFor(offline.remember(api.url(path, query), answer));
     };
-    keep("/organizations/me/dashboard", {}, _galleryPcJson(_galleryPcSummary));
+    keep("/organizations/me/dashboard", {}, parseJson(_galleryPcSummary));
     keep("/analytics/overview", lastDays(7),
          QJsonObject{{"revenue", 8450000}, {"orderCount", 97}, {"aov", 87113}, {"changes", QJsonObject{{"revenue", 8.6}}}});
     QJsonArray week;
@@ -123,14 +118,14 @@ void _prepareDashboardsPc(bool owner) {
          QJsonObject{{"deliveryDateFrom", isoUtc(midnight)},
                      {"deliveryDateTo", isoUtc(QDateTime(today, QTime(23, 59, 59)))},
                      {"limit", 5}},
-         QJsonObject{{"data", _galleryPcJson(_galleryPcOrders)}, {"total", 6}});
+         QJsonObject{{"data", parseJson(_galleryPcOrders)}, {"total", 6}});
     keep("/orders", QJsonObject{{"openOnly", "true"}, {"limit", 100}},
-         QJsonObject{{"data", _galleryPcJson(_galleryPcOpen)}, {"total", 4}});
+         QJsonObject{{"data", parseJson(_galleryPcOpen)}, {"total", 4}});
     keep("/inquiries/unread-count", {}, QJsonObject{{"count", 3}});
     keep("/analytics/inventory-planning", QJsonObject{{"lookbackDays", 30}},
          QJsonObject{{"summary", QJsonObject{{"belowReorder", 5}, {"outOfStock", 2}}}});
     const QJsonObject page{{"page", 1}, {"limit", 200}};
-    keep("/analytics/ai-report", page, _galleryPcJson(_galleryPcReports));
+    keep("/analytics/ai-report", page, parseJson(_galleryPcReports));
     keep("/analytics/ai-chat", page, QJsonArray{});
     if (const auto span = ReportsPc::_span(QStringLiteral("01.11.26 – 30.11.26")))
         keep("/analytics/overview", QJsonObject{{"from", isoUtc(span->from)}, {"to", isoUtc(span->to)}},
