@@ -14,14 +14,12 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
-#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
 
-#include <QBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStackedLayout>
