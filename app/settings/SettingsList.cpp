@@ -1,10 +1,9 @@
 #include "settings/SettingsList.h"
-#include "shell/kit/FloatingAddButton.h"
 
 #include "core/Theme.h"
+#include "shell/kit/FloatingAddButton.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
-#include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
@@ -15,6 +14,28 @@
 #include <QStyle>
 
 namespace kestrova {
+
+QWidget* settingsCentred(QWidget* content) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(16, 16, 16, 16);
+    box->addWidget(content, 0, Qt::AlignCenter);
+    return holder;
+}
+
+QWidget* settingsMessagePage(const QString& text, const QString& objectName) {
+    auto* label = new ui::Label(text, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter);
+    return settingsCentred(label);
+}
+
+QWidget* settingsGap(int height) {
+    auto* gap = new QWidget;
+    gap->setFixedHeight(height);
+    return gap;
+}
 
 ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName) {
     auto* tile = new ui::ListTile(title, subtitle);
@@ -97,7 +118,8 @@ void SettingsListView::show(QList<QWidget*> rows, bool loading, const std::optio
 
 void SettingsListView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const QRect r(width() - fabSize - fabMargin, height() - fabSize - fabMargin, fabSize, fabSize);
+    constexpr int side = FloatingAddButton::size;
+    const QRect r(width() - side - fabMargin, height() - side - fabMargin, side, side);
     _fab->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
 }
 

@@ -28,9 +28,16 @@ class ScrollColumn;
 // A tappable list row on the surface colour.
 ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName);
 
+// `content` centred on a page, 16 pixels from its edges: a tab's spinner while it loads, its message.
+QWidget* settingsCentred(QWidget* content);
+// A page of one wrapped message centred in the secondary text colour: a failed load, a tab with
+// nothing to offer here.
+QWidget* settingsMessagePage(const QString& text, const QString& objectName);
+// An empty space `height` pixels high in a column.
+QWidget* settingsGap(int height);
+
 class SettingsListView : public QWidget {
 public:
-    static constexpr int fabSize = 56;
     static constexpr int fabMargin = 16;
 
     SettingsListView(std::function<QCoro::Task<>()> refresh, std::function<void()> onAdd, char16_t addGlyph,

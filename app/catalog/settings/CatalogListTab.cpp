@@ -1,14 +1,13 @@
 #include "catalog/settings/CatalogListTab.h"
-#include "shell/kit/FloatingAddButton.h"
 
 #include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/kit/FloatingAddButton.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
-#include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
@@ -25,7 +24,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _fabSize = 56;
 constexpr int _fabMargin = 16;
 
 // Every record of a catalog settings list as maps.
@@ -133,7 +131,8 @@ void CatalogListPage::show(QList<QWidget*> rows, bool loading, const std::option
 
 void CatalogListPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const QRect r(width() - _fabSize - _fabMargin, height() - _fabSize - _fabMargin, _fabSize, _fabSize);
+    constexpr int side = FloatingAddButton::size;
+    const QRect r(width() - side - _fabMargin, height() - side - _fabMargin, side, side);
     _fabButton->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
 }
 

@@ -24,7 +24,6 @@ class SwitchRow;
 
 namespace ui {
 class Button;
-class Label;
 class TextField;
 } // namespace ui
 
@@ -76,7 +75,6 @@ private:
     std::optional<QString> _error;
 
     Group _built = Group::None;
-    bool _hasBody = false;
     QStackedLayout* _stack = nullptr;
     QPointer<QWidget> _page;
     ui::Button* _saveButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsList.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -13,14 +14,12 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
-#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
 
-#include <QBoxLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStackedLayout>
@@ -54,14 +53,6 @@ QString _aiCountText(const QJsonValue& v, int fallback) {
     return jsonValueText(v);
 }
 
-QWidget* _aiCentred(QWidget* content) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(16, 16, 16, 16);
-    box->addWidget(content, 0, Qt::AlignCenter);
-    return holder;
-}
-
 } // namespace
 
 FreeUses parseFreeUses(const QString& text) {
@@ -87,8 +78,7 @@ AiPoolsTab::Group AiPoolsTab::groupOf(const QString& storeType) {
 }
 
 QString AiPoolsTab::_type() {
-    const QJsonValue type = Session::instance().org().value("storeType");
-    return type.isString() ? type.toString() : jsonValueText(type);
+    return jsonValueText(Session::instance().org().value("storeType"));
 }
 
 AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now()) {
@@ -104,7 +94,7 @@ AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now(
     _stack->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new ui::Spinner;
     spinner->setObjectName("aiLoading");
-    _stack->addWidget(_aiCentred(spinner));
+    _stack->addWidget(settingsCentred(spinner));
     // The shop profile can change the store type while the page is open.
     connect(&Session::instance(), &Notifier::changed, this, [this] {
         if (!_loading && _shop.current() && groupOf(_type()) != _built) _build();
@@ -141,22 +131,12 @@ void AiPoolsTab::_build() {
     }
     _saveButton = nullptr;
     QWidget* page = nullptr;
-    if (_error) {
-        auto* text = new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-        text->setObjectName("aiError");
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        page = _aiCentred(text);
-    } else if (group == Group::None) {
-        auto* text = new ui::Label(kestrova::tr("ai_not_for_type"),
-                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-        text->setObjectName("aiNotForType");
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        page = _aiCentred(text);
-    } else {
+    if (_error)
+        page = settingsMessagePage(*_error, QStringLiteral("aiError"));
+    else if (group == Group::None)
+        page = settingsMessagePage(kestrova::tr("ai_not_for_type"), QStringLiteral("aiNotForType"));
+    else
         page = _body(group);
-    }
     _built = group;
     if (_page) {
         _stack->removeWidget(_page);

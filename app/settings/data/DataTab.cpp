@@ -1,6 +1,7 @@
 #include "settings/data/DataTab.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsList.h"
 #include "settings/SettingsGroups.h"
 
 #include "core/Api.h"
@@ -80,12 +81,6 @@ char16_t _dataKindIcon(const QString& kind) {
     if (kind == u"products") return ui::icons::inventory2;
     if (kind == u"customers") return ui::icons::people;
     return ui::icons::receiptLong;
-}
-
-QWidget* _dataSpace(int height) {
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
 }
 
 // A line of the storage card. Its least height is that of its natural width: the kit's row would
@@ -263,8 +258,7 @@ void DataTab::_syncStorage() {
     const QJsonObject& s = *_storage;
     const double used = _dataFigure(s.value("usedBytes"));
     const double limit = _dataFigure(s.value("limitBytes"));
-    const QJsonValue breakdownValue = s.value("breakdown");
-    const QJsonObject breakdown = breakdownValue.isObject() ? breakdownValue.toObject() : QJsonObject();
+    const QJsonObject breakdown = s.value("breakdown").toObject();
 
     auto* figures = new QWidget;
     auto* line = new QHBoxLayout(figures);
@@ -278,13 +272,13 @@ void DataTab::_syncStorage() {
     of->setObjectName("dataLimit");
     line->addWidget(of);
     _storageBox->addWidget(figures);
-    _storageBox->addWidget(_dataSpace(12));
+    _storageBox->addWidget(settingsGap(12));
     if (limit > 0) {
         auto* bar = new DataUsageBar(used / limit);
         bar->setObjectName("dataUsageBar");
         _storageBox->addWidget(bar);
     }
-    _storageBox->addWidget(_dataSpace(16));
+    _storageBox->addWidget(settingsGap(16));
     _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_products"),
                                         _bytes(_dataFigure(breakdown.value("productImagesBytes"))), "dataProductImages"));
     _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_org"),

@@ -11,7 +11,6 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 #include <QWidget>
 
@@ -25,7 +24,6 @@ class SwitchRow;
 
 namespace ui {
 class Button;
-class Label;
 class TextField;
 } // namespace ui
 
@@ -51,7 +49,7 @@ protected:
 private:
     QCoro::Task<> _load();
     QCoro::Task<> _save();
-    QWidget* _f(ui::TextField* field, const QString& label, bool secret);
+    QWidget* _f(ui::TextField* field, const QString& label);
     QWidget* _form();
     void _fill(const QJsonObject& settings);
     void _setShowKeys(bool on);

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsList.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -37,29 +38,8 @@ constexpr Qt::InputMethodHints _onlineHiddenHints =
 ui::TextField* _onlineField(const char* objectName) {
     auto* f = new ui::TextField;
     f->setObjectName(QString::fromUtf8(objectName));
+    f->lineEdit()->setInputMethodHints(_onlinePlainHints);
     return f;
-}
-
-// A stored value as the field shows it: a text as it is, another value as its text, a missing or
-// null one as nothing.
-QString _onlineText(const QJsonObject& provider, const char* key) {
-    const QJsonValue v = provider.value(QLatin1String(key));
-    if (v.isUndefined() || v.isNull()) return {};
-    return v.isString() ? v.toString() : jsonValueText(v);
-}
-
-QWidget* _onlineSpace(int height) {
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
-}
-
-QWidget* _onlineCentred(QWidget* content) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(16, 16, 16, 16);
-    box->addWidget(content, 0, Qt::AlignCenter);
-    return holder;
 }
 
 } // namespace
@@ -95,13 +75,15 @@ OnlinePaymentsTab::OnlinePaymentsTab(QWidget* parent) : QWidget(parent), _shop(S
         f->setParent(this);
         f->hide();
     }
+    for (ui::TextField* f : {_clickSecret, _paymeSecret})
+        f->lineEdit()->installEventFilter(this);
     _setShowKeys(false);
 
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new ui::Spinner;
     spinner->setObjectName("onlineLoading");
-    _stack->addWidget(_onlineCentred(spinner));
+    _stack->addWidget(settingsCentred(spinner));
     spawn(_load(), "online payments load");
 }
 
@@ -122,18 +104,10 @@ bool OnlinePaymentsTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// One field with its label inside its box, typed as it is (no suggestions, no corrections), and
-// 12 pixels below it. A secret one hides behind dots while the keys are not shown.
-QWidget* OnlinePaymentsTab::_f(ui::TextField* field, const QString& label, bool secret) {
+// One field with its label inside its box, and 12 pixels below it.
+QWidget* OnlinePaymentsTab::_f(ui::TextField* field, const QString& label) {
     field->setLabel(label);
     field->lineEdit()->setAccessibleName(label);
-    if (secret) {
-        field->lineEdit()->installEventFilter(this);
-        field->lineEdit()->setEchoMode(_showKeys ? QLineEdit::Normal : QLineEdit::Password);
-        field->lineEdit()->setInputMethodHints(_showKeys ? _onlinePlainHints : _onlineHiddenHints);
-    } else {
-        field->lineEdit()->setInputMethodHints(_onlinePlainHints);
-    }
     auto* holder = new QWidget;
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 12);
@@ -172,24 +146,24 @@ QWidget* OnlinePaymentsTab::_form() {
     auto* hint = new ui::Label(kestrova::tr("online_pay_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
     hint->setWordWrap(true);
     list->addWidget(hint);
-    list->addWidget(_onlineSpace(12));
+    list->addWidget(settingsGap(12));
     const TextStyle provider = theme().text.bodyMedium.withWeight(700);
     list->addWidget(new ui::Label(QStringLiteral("Click"), provider));
-    list->addWidget(_onlineSpace(8));
-    list->addWidget(_f(_clickMerchant, QStringLiteral("Merchant ID"), false));
-    list->addWidget(_f(_clickService, QStringLiteral("Service ID"), false));
-    list->addWidget(_f(_clickSecret, kestrova::tr("secret_key"), true));
+    list->addWidget(settingsGap(8));
+    list->addWidget(_f(_clickMerchant, QStringLiteral("Merchant ID")));
+    list->addWidget(_f(_clickService, QStringLiteral("Service ID")));
+    list->addWidget(_f(_clickSecret, kestrova::tr("secret_key")));
     list->addWidget(new ui::Label(QStringLiteral("Payme"), provider));
-    list->addWidget(_onlineSpace(8));
-    list->addWidget(_f(_paymeMerchant, QStringLiteral("Merchant ID"), false));
-    list->addWidget(_f(_paymeSecret, kestrova::tr("secret_key"), true));
+    list->addWidget(settingsGap(8));
+    list->addWidget(_f(_paymeMerchant, QStringLiteral("Merchant ID")));
+    list->addWidget(_f(_paymeSecret, kestrova::tr("secret_key")));
 
     auto* show = new SwitchRow(kestrova::tr("show_keys"), _showKeys, [this](bool on) { _setShowKeys(on); });
     show->setObjectName("onlineShowKeys");
     show->setContentsMargins(0, 0, 0, 0);
     _showRow = show;
     list->addWidget(show);
-    list->addWidget(_onlineSpace(8));
+    list->addWidget(settingsGap(8));
 
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("onlineSave");
@@ -200,15 +174,13 @@ QWidget* OnlinePaymentsTab::_form() {
 }
 
 void OnlinePaymentsTab::_fill(const QJsonObject& settings) {
-    const QJsonValue click = settings.value("click");
-    const QJsonValue payme = settings.value("payme");
-    const QJsonObject c = click.isObject() ? click.toObject() : QJsonObject();
-    const QJsonObject p = payme.isObject() ? payme.toObject() : QJsonObject();
-    _clickMerchant->setText(_onlineText(c, "merchantId"));
-    _clickService->setText(_onlineText(c, "serviceId"));
-    _clickSecret->setText(_onlineText(c, "secretKey"));
-    _paymeMerchant->setText(_onlineText(p, "merchantId"));
-    _paymeSecret->setText(_onlineText(p, "secretKey"));
+    const QJsonObject c = settings.value("click").toObject();
+    const QJsonObject p = settings.value("payme").toObject();
+    _clickMerchant->setText(jsonValueText(c.value("merchantId")));
+    _clickService->setText(jsonValueText(c.value("serviceId")));
+    _clickSecret->setText(jsonValueText(c.value("secretKey")));
+    _paymeMerchant->setText(jsonValueText(p.value("merchantId")));
+    _paymeSecret->setText(jsonValueText(p.value("secretKey")));
 }
 
 QCoro::Task<> OnlinePaymentsTab::_load() {
@@ -227,11 +199,7 @@ QCoro::Task<> OnlinePaymentsTab::_load() {
     }
     _loading = false;
     if (_error) {
-        auto* text = new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-        text->setObjectName("onlineError");
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignHCenter);
-        QWidget* page = _onlineCentred(text);
+        QWidget* page = settingsMessagePage(*_error, QStringLiteral("onlineError"));
         _stack->addWidget(page);
         _stack->setCurrentWidget(page);
         co_return;

@@ -1,6 +1,7 @@
 #include "settings/payments/PaymentMethods.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsList.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -49,12 +50,6 @@ ui::Label* _pmFieldLabel(const QString& text, int weight) {
     auto* l = new ui::Label(text, theme().text.bodyMedium.withWeight(weight));
     l->setContentsMargins(0, 0, 0, 8);
     return l;
-}
-
-QWidget* _pmGap(int px) {
-    auto* w = new QWidget;
-    w->setFixedHeight(px);
-    return w;
 }
 
 } // namespace
@@ -117,8 +112,8 @@ QWidget* PaymentMethodEditScreen::_card() {
         o.trailing = menu;
     }
     auto* card = new SettingsCard(
-        o, {new ui::Divider, _pmGap(16), _pmFieldLabel(kestrova::tr("v3_pm_name"), 500), _name, _pmGap(12),
-            _pmFieldLabel(kestrova::tr("type"), 500), type, _pmRule(), _activeRow, _pmGap(8), actions});
+        o, {new ui::Divider, settingsGap(16), _pmFieldLabel(kestrova::tr("v3_pm_name"), 500), _name, settingsGap(12),
+            _pmFieldLabel(kestrova::tr("type"), 500), type, _pmRule(), _activeRow, settingsGap(8), actions});
     card->setObjectName("paymentMethodCard");
     return card;
 }

@@ -2,6 +2,7 @@
 // and the receipt preview. What they change goes through the tab's state and its writes.
 
 #include "settings/SettingsImage.h"
+#include "settings/SettingsList.h"
 #include "settings/shop/ShopTab.h"
 
 #include "core/Async.h"
@@ -43,12 +44,6 @@ QWidget* _shopDivider(int height) {
     return holder;
 }
 
-QWidget* _shopSpace(int px) {
-    auto* w = new QWidget;
-    w->setFixedHeight(px);
-    return w;
-}
-
 } // namespace
 
 QWidget* ShopTab::_form() {
@@ -74,7 +69,7 @@ QWidget* ShopTab::_profileCard() {
     _phoneField->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(_phoneField, &ui::TextField::textChanged, this, [this] { _syncLive(); });
 
-    QList<QWidget*> rows{_logoRow(), _shopSpace(8),
+    QList<QWidget*> rows{_logoRow(), settingsGap(8),
                          new FormRow(kestrova::tr("shop_name"), _nameField, {}, _shopLabelWidth),
                          new FormRow(kestrova::tr("phone"), _phoneField, {}, _shopLabelWidth)};
     if (_email && !_email->isEmpty()) {
@@ -193,7 +188,7 @@ QWidget* ShopTab::_tillCard() {
     _alertsRow->setObjectName("shopDailyAlerts");
     rows << _alertsRow;
     if (Session::instance().role() == u"owner") {
-        rows << _shopSpace(16);
+        rows << settingsGap(16);
         auto* remove = new ui::OutlinedButton(kestrova::tr("delete_shop"));
         remove->setObjectName("shopDelete");
         remove->setGlyph(ui::icons::deleteOutline);

@@ -1,6 +1,7 @@
 #include "settings/staff/Roles.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsList.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -26,16 +27,6 @@
 #include <QJsonArray>
 
 namespace kestrova {
-
-namespace {
-
-QWidget* _roleGap(int px) {
-    auto* w = new QWidget;
-    w->setFixedHeight(px);
-    return w;
-}
-
-} // namespace
 
 RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
     : QWidget(parent), _role(std::move(role)) {
@@ -64,7 +55,7 @@ RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
     list->addWidget(_name);
 
     if (!_role) {
-        list->addWidget(_roleGap(12));
+        list->addWidget(settingsGap(12));
         auto* wrap = new QWidget;
         wrap->setObjectName("roleTemplates");
         auto* flow = new ui::FlowLayout(wrap, 8, 8);
@@ -97,7 +88,7 @@ RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
         _boxes.append({p, box});
         list->addWidget(box);
     }
-    list->addWidget(_roleGap(12));
+    list->addWidget(settingsGap(12));
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("roleSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "role save"); });

@@ -1,6 +1,7 @@
 #include "settings/staff/Team.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsList.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -27,16 +28,6 @@
 #include <QLineEdit>
 
 namespace kestrova {
-
-namespace {
-
-QWidget* _userGap(int px) {
-    auto* w = new QWidget;
-    w->setFixedHeight(px);
-    return w;
-}
-
-} // namespace
 
 UserEditScreen::UserEditScreen(std::optional<QJsonObject> user, QList<QJsonObject> roles,
                                QList<QJsonObject> locations, QWidget* parent)
@@ -126,7 +117,7 @@ UserEditScreen::UserEditScreen(std::optional<QJsonObject> user, QList<QJsonObjec
         }
     }
 
-    list->addWidget(_userGap(4));
+    list->addWidget(settingsGap(4));
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("userSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "team member save"); });
