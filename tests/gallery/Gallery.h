@@ -10,6 +10,7 @@
 //
 //     static gallery::Registration _reg(gallery::Board{"buttons", {section(...), ...}});
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -53,5 +54,8 @@ struct Registration {
 
 // Focus as the keyboard gives it (state layers show only for keyboard focus).
 void tabFocus(QWidget* w);
+
+// Runs `task` to its end in a local event loop, giving up after five seconds.
+void runToEnd(QCoro::Task<> task);
 
 } // namespace kestrova::gallery

@@ -4,6 +4,7 @@
 
 #include "Gallery.h"
 
+#include <core/Async.h>
 #include <core/Theme.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
@@ -11,8 +12,10 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -30,6 +33,20 @@ void tabFocus(QWidget* w) {
     // The window may have given it the focus already on activation, with another reason.
     target->clearFocus();
     target->setFocus(Qt::TabFocusReason);
+}
+
+void runToEnd(QCoro::Task<> task) {
+    QEventLoop loop;
+    bool done = false;
+    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
+        co_await std::move(t);
+        *d = true;
+        l->quit();
+    }(std::move(task), &done, &loop));
+    if (!done) {
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 } // namespace kestrova::gallery

@@ -16,7 +16,6 @@
 #include <analytics/tabs/OverviewTab.h>
 #include <core/Language.h>
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Clock.h>
 #include <core/Config.h>
 #include <core/Disk.h>
@@ -31,10 +30,8 @@
 #include <ui/controls/ScrollColumn.h>
 
 #include <QBoxLayout>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cmath>
 
@@ -47,20 +44,6 @@ namespace ant = kestrova::ui::testing;
 
 QString _anGallerySum(qint64 v) {
     return formatMoney(v, QStringLiteral("UZS"));
-}
-
-void _anGalleryRun(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 // Customer segments, each with a few customers.
@@ -242,14 +225,14 @@ void _anGalleryPrepareShop() {
                                            {"storeType", "flowers"},
                                            {"currency", "UZS"}}},
                        {"location", QJsonObject{{"id", "loc1"}}}};
-    _anGalleryRun(Session::instance().signIn(answer));
-    _anGalleryRun(Store::instance().start());
+    runToEnd(Session::instance().signIn(answer));
+    runToEnd(Store::instance().start());
     Store::instance().stop();
     const QDateTime now = Clock::now();
     AnRequests cached = operationsRequests(90, {}, false, now) + operationsRequests(90, {}, true, now);
     cached += financeRequests(180, {}, false, now) + financeRequests(180, {}, true, now);
     for (const AnRequest& r : cached)
-        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, r.query), QJsonObject{}));
+        runToEnd(Offline::instance().remember(Api::instance().url(r.path, r.query), QJsonObject{}));
     // A year of the overview, narrow and wide.
     const OverviewPeriod year{QStringLiteral("1y"), {}};
     const QJsonObject answers = _anGalleryYear(overviewWindow(year, now));
@@ -258,7 +241,7 @@ void _anGalleryPrepareShop() {
         const QJsonValue answer = answers.contains(r.name) ? answers.value(r.name) : QJsonValue(QJsonObject{});
         // A list read page by page is kept as its first page.
         const QJsonObject query = r.all ? QJsonObject{{"page", 1}, {"limit", 200}} : r.query;
-        _anGalleryRun(Offline::instance().remember(Api::instance().url(r.path, query), answer));
+        runToEnd(Offline::instance().remember(Api::instance().url(r.path, query), answer));
     }
 }
 

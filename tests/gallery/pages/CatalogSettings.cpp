@@ -8,7 +8,6 @@
 #include <catalog/settings/Categories.h>
 #include <catalog/settings/Couriers.h>
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Offline.h>
@@ -17,12 +16,10 @@
 #include <ui/Testing.h>
 #include <ui/controls/TextField.h>
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace kestrova;
 using namespace kestrova::gallery;
@@ -49,20 +46,6 @@ const char* _couriers = R"([
 ])";
 
 // Runs a task to its end in a local loop (the gallery has no test runner).
-void _run(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 // The cached answers the tabs read, in a data folder of this page's own; no request leaves the
 // machine (the service's address is a closed local port).
 void _seed() {
@@ -72,7 +55,7 @@ void _seed() {
     const QJsonObject query{{"page", 1}, {"limit", 200}};
     for (const auto& [path, json] : {std::pair{"/categories", _categories}, std::pair{"/couriers", _couriers}}) {
         const QUrl url = Api::instance().url(QString::fromLatin1(path), query);
-        _run(Offline::instance().remember(url, QJsonDocument::fromJson(json).array()));
+        gallery::runToEnd(Offline::instance().remember(url, QJsonDocument::fromJson(json).array()));
     }
 }
 

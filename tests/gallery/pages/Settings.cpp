@@ -6,7 +6,6 @@
 #include "Gallery.h"
 
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Offline.h>
@@ -18,11 +17,9 @@
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace kestrova::gallery {
 
@@ -51,20 +48,6 @@ const char* _products = R"([
  {"id": "p3", "name": "Эустома белая", "variants": [{"id": "v3", "price": 14000}]}
 ])";
 
-void _run(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 // The owner signed in without a token, the catalog for the receipt preview, and the cached
 // answers the tabs read; the service's address is a closed local port.
 void _prepare() {
@@ -76,12 +59,12 @@ void _prepare() {
     const QJsonObject org = QJsonDocument::fromJson(_org).object();
     const QJsonObject answer{
         {"user", QJsonObject{{"id", "u1"}, {"name", "Dilnoza Karimova"}, {"role", "owner"}}}, {"org", org}};
-    _run(Session::instance().signIn(answer));
-    _run(Store::instance().start());
+    runToEnd(Session::instance().signIn(answer));
+    runToEnd(Store::instance().start());
     Store::instance().stop();
-    _run(Offline::instance().remember(Api::instance().url("/payment-methods", {{"page", 1}, {"limit", 200}}),
+    runToEnd(Offline::instance().remember(Api::instance().url("/payment-methods", {{"page", 1}, {"limit", 200}}),
                                       QJsonDocument::fromJson(_methods).array()));
-    _run(Offline::instance().remember(Api::instance().url("/organizations/me"), org));
+    runToEnd(Offline::instance().remember(Api::instance().url("/organizations/me"), org));
 }
 
 QWidget* _settings() {

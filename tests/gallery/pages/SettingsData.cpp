@@ -7,7 +7,6 @@
 #include "Gallery.h"
 
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Offline.h>
@@ -21,12 +20,10 @@
 #include <ui/Testing.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace kestrova::gallery {
 
@@ -86,20 +83,6 @@ private:
     QJsonObject _org;
 };
 
-void _sdRun(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 // The owner signed in to a shop of `type`, the reads answered by the loopback server.
 void _sdPrepare(const QString& type, const QJsonObject& keys = {}) {
     static QTemporaryDir dir;
@@ -112,8 +95,8 @@ void _sdPrepare(const QString& type, const QJsonObject& keys = {}) {
     server.setOrg(org);
     const QJsonObject answer{
         {"user", QJsonObject{{"id", "u1"}, {"name", "Dilnoza Karimova"}, {"role", "owner"}}}, {"org", org}};
-    _sdRun(Session::instance().signIn(answer));
-    _sdRun(Store::instance().start());
+    runToEnd(Session::instance().signIn(answer));
+    runToEnd(Store::instance().start());
     Store::instance().stop();
 }
 

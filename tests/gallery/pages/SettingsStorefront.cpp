@@ -5,7 +5,6 @@
 #include "Gallery.h"
 
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Offline.h>
@@ -18,11 +17,9 @@
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace kestrova::gallery {
 
@@ -56,20 +53,6 @@ const char* _sfProducts = R"([
  {"id": "p1", "name": "Роза Red Naomi", "variants": [{"id": "v1", "name": "60 см", "price": 18000}]}
 ])";
 
-void _sfRun(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 void _sfPrepare() {
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
@@ -79,16 +62,16 @@ void _sfPrepare() {
     const QJsonObject org = QJsonDocument::fromJson(_sfOrg).object();
     const QJsonObject answer{
         {"user", QJsonObject{{"id", "u1"}, {"name", "Dilnoza Karimova"}, {"role", "owner"}}}, {"org", org}};
-    _sfRun(Session::instance().signIn(answer));
-    _sfRun(Store::instance().start());
+    runToEnd(Session::instance().signIn(answer));
+    runToEnd(Store::instance().start());
     Store::instance().stop();
     Offline& o = Offline::instance();
     Api& api = Api::instance();
-    _sfRun(o.remember(api.url("/organizations/me"), org));
-    _sfRun(o.remember(api.url("/custom-domains"), QJsonDocument::fromJson(_sfDomains).object()));
-    _sfRun(o.remember(api.url("/tags", {{"page", 1}, {"limit", 200}}),
+    runToEnd(o.remember(api.url("/organizations/me"), org));
+    runToEnd(o.remember(api.url("/custom-domains"), QJsonDocument::fromJson(_sfDomains).object()));
+    runToEnd(o.remember(api.url("/tags", {{"page", 1}, {"limit", 200}}),
                       QJsonDocument::fromJson(_sfTags).array()));
-    _sfRun(o.remember(api.url("/loyalty/program"), QJsonObject{{"name", "Gulzor Club"},
+    runToEnd(o.remember(api.url("/loyalty/program"), QJsonObject{{"name", "Gulzor Club"},
                                                                {"earnRate", 2.5},
                                                                {"redeemRate", 1},
                                                                {"minRedeem", 1000},

@@ -6,7 +6,6 @@
 #include "Gallery.h"
 
 #include <core/Api.h>
-#include <core/Async.h>
 #include <core/Config.h>
 #include <core/Disk.h>
 #include <core/Offline.h>
@@ -15,11 +14,9 @@
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace kestrova::gallery {
 
@@ -65,22 +62,8 @@ const char* _currencies = R"json([
   {"code": "TRY", "name": "Turkish lira", "symbol": "₺"}, {"code": "GBP", "name": "Pound sterling", "symbol": "£"}
 ])json";
 
-void _teamRun(QCoro::Task<> task) {
-    QEventLoop loop;
-    bool done = false;
-    spawn([](QCoro::Task<> t, bool* d, QEventLoop* l) -> QCoro::Task<> {
-        co_await std::move(t);
-        *d = true;
-        l->quit();
-    }(std::move(task), &done, &loop));
-    if (!done) {
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
 void _cacheList(const char* path, const char* json) {
-    _teamRun(Offline::instance().remember(Api::instance().url(path, {{"page", 1}, {"limit", 200}}),
+    runToEnd(Offline::instance().remember(Api::instance().url(path, {{"page", 1}, {"limit", 200}}),
                                           QJsonDocument::fromJson(json).array()));
 }
 
@@ -91,13 +74,13 @@ QWidget* _teamSettings() {
     const QJsonObject answer{
         {"user", QJsonObject{{"id", "u1"}, {"name", "Dilnoza Karimova"}, {"role", "owner"}}},
         {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"storeType", "flowers"}}}};
-    _teamRun(Session::instance().signIn(answer));
+    runToEnd(Session::instance().signIn(answer));
     _cacheList("/roles", _roles);
     _cacheList("/locations", _locations);
     _cacheList("/users", _users);
     _cacheList("/org-currencies", _shopCurrencies);
     _cacheList("/currencies", _currencies);
-    _teamRun(Offline::instance().remember(Api::instance().url("/invitations"),
+    runToEnd(Offline::instance().remember(Api::instance().url("/invitations"),
                                           QJsonDocument::fromJson(_invitations).array()));
     auto* screen = new SettingsScreen;
     return new ui::Navigator(new ui::AppRoute([screen] { return screen; }));
