@@ -187,6 +187,8 @@ public:
     QString accessibleText() const { return _name; }
 
 private:
+    QRectF _labelIn(const QRectF& picture, Label label) const;
+
     QJsonObject _listing;
     QString _name, _image, _price, _canMake;
     QList<Label> _labels;
