@@ -121,7 +121,10 @@ QList<QRectF> ListingCard::languageRects(const QRectF& card) const {
 }
 
 QRectF ListingCard::switchRect(const QRectF& card) const {
-    const QList<QRectF> langs = languageRects(card);
+    return _switchBelow(card, languageRects(card));
+}
+
+QRectF ListingCard::_switchBelow(const QRectF& card, const QList<QRectF>& langs) const {
     const qreal y = (langs.isEmpty() ? card.top() + 13 : langs.last().bottom()) + 8;
     return QRectF(_columnLeft(card), y, 51, 34);
 }
@@ -158,7 +161,7 @@ void ListingCard::paint(QPainter& p, const QRectF& card, const BouquetCellState&
         bp::centred(p, box, l.code, bp::textStyle(12, 700, l.filled ? c.text : b.langMissingText));
     }
 
-    const QRectF target = switchRect(card);
+    const QRectF target = _switchBelow(card, chips);
     const bool on = published();
     const bool overSwitch = state.hovered && target.contains(state.pointer);
     bp::toggle(p, visual(target), on, switchScale, overSwitch, state.pressed && overSwitch, dir);
