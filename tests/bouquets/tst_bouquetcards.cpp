@@ -7,7 +7,6 @@
 #include "bouquets/tab/BouquetCards.h"
 #include "bouquets/tab/BouquetCells.h"
 #include "bouquets/tab/BouquetRows.h"
-#include "bouquets/tab/BouquetsPcView.h"
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "shell/kit/ProductThumb.h"
@@ -235,7 +234,7 @@ private slots:
     void theComponentsLine() {
         const QJsonObject ready =
             _json(R"({"components": [{"name": "Роза", "quantity": 2}, {"name": "Эвкалипт", "quantity": "1"}]})");
-        QCOMPARE(BouquetsPcView::compsLine(ready), QString("Роза × 2, Эвкалипт × 1"));
+        QCOMPARE(BouquetTableRow::ready(ready).cell(1).text, QString("Роза × 2, Эвкалипт × 1"));
     }
 };
 

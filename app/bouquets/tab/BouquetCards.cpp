@@ -4,7 +4,6 @@
 #include "bouquets/tab/BouquetRows.h"
 #include "core/BouquetTheme.h"
 #include "core/Format.h"
-#include "core/ImageUrl.h"
 #include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Session.h"
@@ -19,7 +18,6 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +29,6 @@ namespace bp = bouquetpaint;
 namespace {
 
 const QStringList _cardLanguages{QStringLiteral("ru"), QStringLiteral("uz"), QStringLiteral("en")};
-
-TextStyle _cardText(int size, int weight, const QColor& color) {
-    TextStyle s = theme().text.bodyMedium.withSize(size, 1.3);
-    s.weight = weight;
-    s.color = color;
-    return s;
-}
 
 // `box` mirrored inside `frame` in a right-to-left layout.
 QRectF _cardVisual(Qt::LayoutDirection dir, const QRectF& frame, const QRectF& box) {
@@ -52,7 +43,7 @@ void _cardDivider(QPainter& p, const QRectF& box) {
 // The language chips from `x`, `y` in a column `width` wide: 6 apart, 4 between lines.
 QList<QRectF> _cardFlow(const QList<CardLanguage>& langs, qreal x, qreal y, qreal width) {
     QList<QRectF> out;
-    const QFontMetricsF fm(_cardText(12, 700, {}).font());
+    const QFontMetricsF fm(bp::textStyle(12, 700, {}).font());
     qreal at = x;
     qreal top = y;
     for (const CardLanguage& l : langs) {
@@ -125,12 +116,15 @@ QRectF ListingCard::badgeRect(const QRectF& card) const {
 QList<QRectF> ListingCard::languageRects(const QRectF& card) const {
     const qreal x = _columnLeft(card);
     const qreal width = card.right() - 13 - x;
-    const qreal y = card.top() + 13 + bp::lineBox(_cardText(17, 800, {})) + bp::lineBox(moneyStyle(20)) + 8;
+    const qreal y = card.top() + 13 + bp::lineBox(bp::textStyle(17, 800, {})) + bp::lineBox(moneyStyle(20)) + 8;
     return _cardFlow(_langs, x, y, width);
 }
 
 QRectF ListingCard::switchRect(const QRectF& card) const {
-    const QList<QRectF> langs = languageRects(card);
+    return _switchBelow(card, languageRects(card));
+}
+
+QRectF ListingCard::_switchBelow(const QRectF& card, const QList<QRectF>& langs) const {
     const qreal y = (langs.isEmpty() ? card.top() + 13 : langs.last().bottom()) + 8;
     return QRectF(_columnLeft(card), y, 51, 34);
 }
@@ -150,7 +144,7 @@ void ListingCard::paint(QPainter& p, const QRectF& card, const BouquetCellState&
     const qreal x = _columnLeft(card);
     const qreal width = std::max<qreal>(0, card.right() - 13 - x);
     qreal y = card.top() + 13;
-    const TextStyle title = _cardText(17, 800, c.text);
+    const TextStyle title = bp::textStyle(17, 800, c.text);
     bp::line(p, visual(QRectF(x, y, width, bp::lineBox(title))), _name, title, false, false, dir);
     y += bp::lineBox(title);
     const TextStyle price = moneyStyle(20, {c.text, 800});
@@ -164,14 +158,14 @@ void ListingCard::paint(QPainter& p, const QRectF& card, const BouquetCellState&
         p.setPen(QPen(c.border, 1));
         p.setBrush(l.filled ? c.surface : b.langMissingBack);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        bp::centred(p, box, l.code, _cardText(12, 700, l.filled ? c.text : b.langMissingText));
+        bp::centred(p, box, l.code, bp::textStyle(12, 700, l.filled ? c.text : b.langMissingText));
     }
 
-    const QRectF target = switchRect(card);
+    const QRectF target = _switchBelow(card, chips);
     const bool on = published();
     const bool overSwitch = state.hovered && target.contains(state.pointer);
     bp::toggle(p, visual(target), on, switchScale, overSwitch, state.pressed && overSwitch, dir);
-    const TextStyle label = _cardText(14, 400, on ? c.text : c.textSecondary);
+    const TextStyle label = bp::textStyle(14, 400, on ? c.text : c.textSecondary);
     const qreal labelX = target.right() + 4;
     bp::line(p, visual(QRectF(labelX, target.top(), std::max<qreal>(0, x + width - labelX), target.height())),
              publishedText(), label, false, false, dir);
@@ -180,7 +174,7 @@ void ListingCard::paint(QPainter& p, const QRectF& card, const BouquetCellState&
     const qreal bottom = card.bottom() - 13;
     const qreal rowTop = bottom - 22;
     _cardDivider(p, visual(QRectF(x, rowTop - 8 - 1, width, 1)));
-    const TextStyle photos = _cardText(14, 400, c.textSecondary);
+    const TextStyle photos = bp::textStyle(14, 400, c.textSecondary);
     const qreal photosW = std::ceil(bp::textWidth(_photos, photos));
     const qreal photosX = x + width - photosW;
     bp::line(p, visual(QRectF(photosX, rowTop, photosW, 22)), _photos, photos, false, false, dir);
@@ -245,7 +239,7 @@ void ReadyCard::paint(QPainter& p, const QRectF& card, const BouquetCellState& s
     // The name and the price beside the components' column.
     const qreal chipsW = 200;
     const qreal textW = std::max<qreal>(0, inner - 8 - chipsW);
-    const TextStyle title = _cardText(18, 800, c.text);
+    const TextStyle title = bp::textStyle(18, 800, c.text);
     bp::line(p, visual(QRectF(left, y, textW, bp::lineBox(title))), _name, title, false, false, dir);
     const TextStyle price = moneyStyle(18);
     bp::line(p, visual(QRectF(left, y + bp::lineBox(title) + 4, textW, bp::lineBox(price))), _price, price, false,
@@ -268,11 +262,11 @@ void ReadyCard::paint(QPainter& p, const QRectF& card, const BouquetCellState& s
         chipY += 32 + 6;
     }
     if (!_more.isEmpty())
-        bp::line(p, visual(QRectF(chipsX, chipY, chipsW, bp::lineBox(_cardText(12, 400, {})))), _more,
-                 _cardText(12, 400, c.textSecondary), false, false, dir);
+        bp::line(p, visual(QRectF(chipsX, chipY, chipsW, bp::lineBox(bp::textStyle(12, 400, {})))), _more,
+                 bp::textStyle(12, 400, c.textSecondary), false, false, dir);
 
     // From the bottom up: the figures, 8, the divider.
-    const TextStyle figLabel = _cardText(12, 400, c.textSecondary);
+    const TextStyle figLabel = bp::textStyle(12, 400, c.textSecondary);
     const TextStyle figValue = moneyStyle(17, {c.text, 800});
     const qreal figH = bp::lineBox(figLabel) + bp::lineBox(figValue);
     const qreal figTop = card.bottom() - 9 - figH;
@@ -410,17 +404,6 @@ void BouquetTableRow::paint(QPainter& p, const QRectF& rect, const BouquetCellSt
 
 // ---- ListingTile ----
 
-namespace {
-
-TextStyle _tileText(int size, int weight, const QColor& color) {
-    TextStyle s = theme().text.bodyMedium.withSize(size, 1.35);
-    s.weight = weight;
-    s.color = color;
-    return s;
-}
-
-} // namespace
-
 ListingTile::ListingTile(QJsonObject listing) : _listing(std::move(listing)) {
     _name = jsonValueText(_listing.value(QStringLiteral("name")));
     _image = jsonValueText(_listing.value(QStringLiteral("imageUrl")));
@@ -457,27 +440,34 @@ int ListingTile::heightFor(int width) {
 
 namespace {
 
-qreal _tileNameHeight(const QString& name, qreal width) {
-    const TextStyle style = _tileText(16, 600, {});
-    const qsizetype lines = std::max<qsizetype>(1, bp::wrapped(name, style, width, 2).size());
-    return std::ceil(style.lineHeight * lines);
+// The name's lines in a tile `width` wide (up to two, between its 10-pixel sides).
+QStringList _tileNameLines(const QString& name, qreal width) {
+    return bp::wrapped(name, bp::textStyle(16, 600, {}, 1.35), std::max<qreal>(0, width - 20), 2);
 }
 
-qreal _tileTextsHeight(const QString& name, qreal width) {
-    return 8 + _tileNameHeight(name, width - 20) + 2 + bp::lineBox(_tileText(16, 700, {})) + 2 +
-           bp::lineBox(_tileText(14, 400, {})) + 10;
+qreal _tileNameHeight(qsizetype lines) {
+    return std::ceil(bp::textStyle(16, 600, {}, 1.35).lineHeight * std::max<qsizetype>(1, lines));
+}
+
+// The picture above the texts of a name of `nameLines` lines.
+QRectF _tilePicture(const QRectF& tile, qsizetype nameLines) {
+    const qreal texts = 8 + _tileNameHeight(nameLines) + 2 + bp::lineBox(bp::textStyle(16, 700, {}, 1.35)) + 2 +
+                        bp::lineBox(bp::textStyle(14, 400, {}, 1.35)) + 10;
+    return QRectF(tile.left(), tile.top(), tile.width(), std::max<qreal>(0, tile.height() - texts));
 }
 
 } // namespace
 
 QRectF ListingTile::pictureRect(const QRectF& tile) const {
-    return QRectF(tile.left(), tile.top(), tile.width(),
-                  std::max<qreal>(0, tile.height() - _tileTextsHeight(_name, tile.width())));
+    return _tilePicture(tile, _tileNameLines(_name, tile.width()).size());
 }
 
 QRectF ListingTile::labelRect(const QRectF& tile, Label label) const {
+    return _labelIn(pictureRect(tile), label);
+}
+
+QRectF ListingTile::_labelIn(const QRectF& picture, Label label) const {
     if (!_labels.contains(label)) return {};
-    const QRectF picture = pictureRect(tile);
     const QSizeF hint = bp::tagSize(labelText(label));
     const qreal w = std::min(hint.width(), picture.width() - 12);
     const bool right = label == Label::off;
@@ -498,22 +488,14 @@ void ListingTile::paint(QPainter& p, const QRectF& tile, const BouquetCellState&
     p.save();
     p.setClipPath(shape, Qt::IntersectClip);
     p.fillRect(tile, c.surface);
-    const QRectF picture = pictureRect(tile);
+    // The name is broken into its lines once: they set the picture's height too.
+    const QStringList lines = _tileNameLines(_name, tile.width());
+    const QRectF picture = _tilePicture(tile, lines.size());
     p.fillRect(picture, colors.thumbBack);
-    const QString address = _image.isEmpty() ? QString() : imageUrlOf(_image, true);
-    QImage image;
-    ThumbImages::State loaded = ThumbImages::State::Failed;
-    if (!address.isEmpty()) loaded = ThumbImages::instance().request(address, &image);
-    if (loaded == ThumbImages::State::Loaded && !image.isNull()) {
-        const qreal scale = std::max(picture.width() / image.width(), picture.height() / image.height());
-        const QSizeF part(picture.width() / scale, picture.height() / scale);
-        p.drawImage(picture, image,
-                    QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
-    } else if (loaded == ThumbImages::State::Failed) {
+    if (bp::picture(p, picture, _image) == ThumbImages::State::Failed)
         ui::paintIcon(p, picture, ui::icons::localFlorist, 36, colors.thumbIcon);
-    }
     for (Label label : _labels) {
-        const QRectF box = _cardVisual(dir, tile, labelRect(tile, label));
+        const QRectF box = _cardVisual(dir, tile, _labelIn(picture, label));
         switch (label) {
         case Label::outOfStock: bp::tag(p, box, labelText(label), b.outOfStockBack, b.outOfStockText); break;
         case Label::off: bp::tag(p, box, labelText(label), b.offBack, b.offText); break;
@@ -524,17 +506,16 @@ void ListingTile::paint(QPainter& p, const QRectF& tile, const BouquetCellState&
     const qreal x = tile.left() + 10;
     const qreal w = std::max<qreal>(0, tile.width() - 20);
     qreal y = picture.bottom() + 8;
-    const TextStyle name = _tileText(16, 600, c.text);
-    const QStringList lines = bp::wrapped(_name, name, w, 2);
+    const TextStyle name = bp::textStyle(16, 600, c.text, 1.35);
     for (const QString& l : lines) {
         bp::line(p, QRectF(x, y, w, name.lineHeight), l, name, false, false, dir);
         y += name.lineHeight;
     }
-    y = picture.bottom() + 8 + _tileNameHeight(_name, w) + 2;
-    const TextStyle price = _tileText(16, 700, c.accent);
+    y = picture.bottom() + 8 + _tileNameHeight(lines.size()) + 2;
+    const TextStyle price = bp::textStyle(16, 700, c.accent, 1.35);
     bp::line(p, QRectF(x, y, w, bp::lineBox(price)), _price, price, false, false, dir);
     y += bp::lineBox(price) + 2;
-    const TextStyle can = _tileText(14, 400, c.textSecondary);
+    const TextStyle can = bp::textStyle(14, 400, c.textSecondary, 1.35);
     bp::line(p, QRectF(x, y, w, bp::lineBox(can)), _canMake, can, false, false, dir);
     p.restore();
     p.setPen(QPen(c.border, 1));

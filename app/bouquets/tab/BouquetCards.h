@@ -68,6 +68,8 @@ public:
 
 private:
     qreal _columnLeft(const QRectF& card) const;
+    // The switch under the language chips laid out at `langs`.
+    QRectF _switchBelow(const QRectF& card, const QList<QRectF>& langs) const;
 
     QJsonObject _listing;
     QString _name, _image, _price, _badge, _photos, _canMake;
@@ -187,6 +189,8 @@ public:
     QString accessibleText() const { return _name; }
 
 private:
+    QRectF _labelIn(const QRectF& picture, Label label) const;
+
     QJsonObject _listing;
     QString _name, _image, _price, _canMake;
     QList<Label> _labels;

@@ -1,7 +1,6 @@
 #include "bouquets/tab/BouquetCells.h"
 
 #include "core/ImageUrl.h"
-#include "shell/kit/ProductThumb.h"
 #include "ui/Labels.h"
 #include "ui/Paint.h"
 #include "ui/controls/Icons.h"
@@ -289,13 +288,6 @@ void BouquetGridView::keyPressEvent(QKeyEvent* e) {
     QAbstractItemView::keyPressEvent(e);
 }
 
-void BouquetGridView::leaveEvent(QEvent* e) {
-    if (_hover.isValid()) viewport()->update(visualRect(_hover));
-    _hover = QPersistentModelIndex();
-    _pointer = QPointF(-1, -1);
-    QAbstractItemView::leaveEvent(e);
-}
-
 void BouquetGridView::wheelEvent(QWheelEvent* e) {
     // Grown to its cells, the view has nothing to scroll: the column around it scrolls.
     if (_fits) {
@@ -400,6 +392,10 @@ const QStaticText& _bpShaped(const QString& text, const TextStyle& style, const 
 }
 
 } // namespace
+
+TextStyle textStyle(int size, int weight, const QColor& color, qreal lineFactor) {
+    return theme().text.bodyMedium.withSize(size, lineFactor).withWeight(weight).withColor(color);
+}
 
 qreal textWidth(const QString& text, const TextStyle& style) {
     return text.isEmpty() ? 0 : _bpShaped(text, style, _bpFont(style).font).size().width();
@@ -541,6 +537,27 @@ QStringList wrapped(const QString& text, const TextStyle& style, qreal width, in
     return out;
 }
 
+namespace {
+
+// The thumbnail at `address` covering `box` once loaded.
+ThumbImages::State _bpCover(QPainter& p, const QRectF& box, const QString& address) {
+    if (address.isEmpty()) return ThumbImages::State::Failed;
+    QImage image;
+    const ThumbImages::State state = ThumbImages::instance().request(address, &image);
+    if (state != ThumbImages::State::Loaded || image.isNull()) return state;
+    const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
+    const QSizeF part(box.width() / scale, box.height() / scale);
+    p.drawImage(box, image,
+                QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+    return state;
+}
+
+} // namespace
+
+ThumbImages::State picture(QPainter& p, const QRectF& box, const QString& imageUrl) {
+    return _bpCover(p, box, imageUrl.isEmpty() ? QString() : imageUrlOf(imageUrl, true));
+}
+
 void thumb(QPainter& p, const QRectF& box, const QString& imageUrl, const QString& name, int radius) {
     const QString address = imageUrl.isEmpty() ? QString() : imageUrlOf(imageUrl, true);
     if (address.isEmpty() && std::min(box.width(), box.height()) >= 36) {
@@ -554,15 +571,7 @@ void thumb(QPainter& p, const QRectF& box, const QString& imageUrl, const QStrin
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (radius > 0) p.setClipPath(ui::roundedPath(box, ui::Radii::all(radius)), Qt::IntersectClip);
-    QImage image;
-    ThumbImages::State state = ThumbImages::State::Failed;
-    if (!address.isEmpty()) state = ThumbImages::instance().request(address, &image);
-    if (state == ThumbImages::State::Loaded && !image.isNull()) {
-        const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(box, image,
-                    QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
-    } else if (state == ThumbImages::State::Failed) {
+    if (_bpCover(p, box, address) == ThumbImages::State::Failed) {
         const ToneColors colors = thumbColors(name);
         p.fillRect(box, colors.background);
         p.setFont(TextStyle{28, 34, 700, {}, {}}.font());
@@ -657,17 +666,8 @@ void toggle(QPainter& p, const QRectF& box, bool on, qreal scale, bool hovered, 
     p.restore();
 }
 
-namespace {
-TextStyle _bpTagText(int weight, const QColor& color) {
-    TextStyle s = theme().text.bodyMedium.withSize(12, 1.3);
-    s.weight = weight;
-    s.color = color;
-    return s;
-}
-} // namespace
-
 QSizeF tagSize(const QString& text, int weight) {
-    return QSizeF(std::ceil(textWidth(text, _bpTagText(weight, {}))) + 12, 20);
+    return QSizeF(std::ceil(textWidth(text, textStyle(12, weight, {}))) + 12, 20);
 }
 
 void tag(QPainter& p, const QRectF& box, const QString& text, const QColor& background, const QColor& foreground,
@@ -677,7 +677,7 @@ void tag(QPainter& p, const QRectF& box, const QString& text, const QColor& back
     p.setPen(Qt::NoPen);
     p.setBrush(background);
     p.drawRoundedRect(box, 6, 6);
-    const QFont font = _bpTagText(weight, foreground).font();
+    const QFont font = textStyle(12, weight, foreground).font();
     p.setFont(font);
     p.setPen(foreground);
     // Narrower than its text (a long label on a small picture), the tag cuts it with an ellipsis.
@@ -699,6 +699,14 @@ BouquetListState bouquetListState() {
     centre->addWidget(spinner, 0, Qt::AlignHCenter);
     centre->addStretch(1);
     return {body, label, spinner};
+}
+
+void BouquetListState::show(bool spinning, const QString& message, const QString& name) const {
+    spinner->setVisible(spinning);
+    text->setVisible(!spinning);
+    spinner->setObjectName(spinning ? name : QString());
+    text->setObjectName(spinning ? QString() : name);
+    if (!spinning) text->setText(message);
 }
 
 } // namespace kestrova

@@ -6,6 +6,7 @@
 // page only hands the model other cells: no widget is built for a card or a row.
 
 #include "core/Theme.h"
+#include "shell/kit/ProductThumb.h"
 #include "shell/kit/Tone.h"
 
 #include <QAbstractItemView>
@@ -21,6 +22,11 @@
 #include <optional>
 
 namespace kestrova {
+
+namespace ui {
+class Label;
+class Spinner;
+} // namespace ui
 
 // How a cell is painted now: under the pointer (and where), pressed, in a right-to-left layout.
 struct BouquetCellState {
@@ -144,7 +150,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     bool viewportEvent(QEvent* e) override;
 
@@ -165,6 +170,8 @@ private:
 // ---- painting helpers shared by the cells ----
 namespace bouquetpaint {
 
+// The cells' texts: bodyMedium's family at `size` pixels, lines `lineFactor` times as high.
+TextStyle textStyle(int size, int weight, const QColor& color, qreal lineFactor = 1.3);
 // One line of `text` in `box`, vertically centred on the style's line height and its baseline
 // placed as ui::Label places it; at the start or, with `alignEnd`, at the end; `fit` scales it down
 // (never up) to the box's width instead of cutting it with an ellipsis.
@@ -180,6 +187,9 @@ int lineBox(const TextStyle& style);
 // loaded (the views repaint when it arrives), the name's letter tile without an address or after a
 // failure, nothing while it loads.
 void thumb(QPainter& p, const QRectF& box, const QString& imageUrl, const QString& name, int radius);
+// The picture itself, `imageUrl` as the service stores it: its thumbnail covering the box about its
+// centre once loaded (nothing painted otherwise); its state, Failed without an address.
+ThumbImages::State picture(QPainter& p, const QRectF& box, const QString& imageUrl);
 // The white card: a 1-pixel border and 12-pixel corners.
 void panel(QPainter& p, const QRectF& box);
 // A box with rounded corners filled with `fill` and, when valid, a 1-pixel `border` inside its edge
@@ -242,9 +252,12 @@ bool BouquetCellDelegate<T>::helpEvent(QHelpEvent* e, QAbstractItemView* view, c
 
 // The state of an empty list, centred in `body`: its `text`, or the `spinner` while it loads.
 struct BouquetListState {
-    QWidget* body;
-    QWidget* text;
-    QWidget* spinner;
+    QWidget* body = nullptr;
+    ui::Label* text = nullptr;
+    ui::Spinner* spinner = nullptr;
+    // The spinner, or `message` without it; `name` goes with the part shown, as the tests and the
+    // gallery look for it.
+    void show(bool spinning, const QString& message, const QString& name) const;
 };
 BouquetListState bouquetListState();
 

@@ -1,50 +1,21 @@
 #include "bouquets/tab/BouquetListingsView.h"
 
 #include "bouquets/BouquetListingScreen.h"
-#include "bouquets/tab/BouquetCards.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
-#include "core/BouquetTheme.h"
-#include "core/Format.h"
-#include "core/Ids.h"
-#include "core/ImageUrl.h"
-#include "core/Json.h"
-#include "core/Session.h"
 #include "core/Store.h"
-#include "core/Theme.h"
 #include "core/Tr.h"
-#include "shell/kit/ProductThumb.h"
 #include "stock/StockHelpers.h"
-#include "ui/Labels.h"
 #include "ui/Navigator.h"
-#include "ui/Paint.h"
 #include "ui/Responsive.h"
-#include "ui/RoundClip.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/ScrollColumn.h"
-#include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
 
 #include <QBoxLayout>
-#include <QLineEdit>
-#include <QPainter>
-
-#include <algorithm>
-#include <cmath>
 
 namespace kestrova {
-
-namespace {
-
-std::optional<QList<QJsonObject>> _listingRowsOf(const QJsonValue& answer) {
-    if (answer.isArray()) return objectsOf(answer);
-    if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
-        return objectsOf(answer.toObject().value(QStringLiteral("data")));
-    return std::nullopt;
-}
-
-} // namespace
 
 // ---- BouquetListingsViewState ----
 
@@ -71,7 +42,7 @@ QCoro::Task<> BouquetListingsViewState::load() {
         auto request = Api::instance().get(QStringLiteral("/bouquet-listings"));
         const QJsonValue answer = co_await std::move(request);
         if (!guard || asked != _asked) co_return;
-        std::optional<QList<QJsonObject>> got = _listingRowsOf(answer);
+        std::optional<QList<QJsonObject>> got = bouquetRowsOf(answer);
         if (!got) throw ApiException(0, QStringLiteral("not a list of listings"));
         _keys.clear();
         _keys.reserve(got->size());
@@ -101,11 +72,8 @@ QCoro::Task<> BouquetListingsViewState::open(QString id) {
 }
 
 void BouquetListingsViewState::_build() {
-    const BouquetListState state = bouquetListState();
-    _stateText = state.text;
-    _stateSpinner = state.spinner;
-    _state = state.body;
-    _root->addWidget(state.body, 1);
+    _emptyState = bouquetListState();
+    _root->addWidget(_emptyState.body, 1);
 
     auto* scroll = new ui::ScrollColumn;
     scroll->setObjectName(QStringLiteral("listingsGrid"));
@@ -159,18 +127,12 @@ void BouquetListingsViewState::refresh() {
     if (rows.isEmpty()) {
         _scroll->hide();
         _tiles->setRows({});
-        const bool spinning = busy();
-        _stateSpinner->setVisible(spinning);
-        _stateText->setVisible(!spinning);
-        _stateSpinner->setObjectName(spinning ? QStringLiteral("listingsState") : QString());
-        _stateText->setObjectName(spinning ? QString() : QStringLiteral("listingsState"));
-        if (!spinning)
-            static_cast<ui::Label*>(_stateText)
-                ->setText(_error.value_or(kestrova::tr(_listings.isEmpty() ? "fl_listings_empty" : "not_found")));
-        _state->show();
+        _emptyState.show(busy(), _error.value_or(kestrova::tr(_listings.isEmpty() ? "fl_listings_empty" : "not_found")),
+                         QStringLiteral("listingsState"));
+        _emptyState.body->show();
         return;
     }
-    _state->hide();
+    _emptyState.body->hide();
     _tiles->setRows(rows);
     _scroll->show();
 }

@@ -2,8 +2,8 @@
 
 // The phone grid of the shop's bouquet listings: a search over the names and the stems' names,
 // painted tiles (ListingTile) with the picture and the out-of-stock, off and queued labels, the
-// name, the price and how many can be made. A tile opens the listing editor; after an editor that saved, the till's data
-// is synced and the grid read again.
+// name, the price and how many can be made. A tile opens the listing editor; after an editor that
+// saved, the till's data is synced and the grid read again.
 
 #include "bouquets/tab/BouquetCards.h"
 #include "bouquets/tab/BouquetRows.h"
@@ -58,9 +58,7 @@ private:
     QVBoxLayout* _root;
     QPointer<QWidget> _searchRow;
     // Built once: the state of an empty grid, and the scrolling column over the grid of tiles.
-    QWidget* _state;
-    QWidget* _stateText;
-    QWidget* _stateSpinner;
+    BouquetListState _emptyState;
     QWidget* _scroll;
     BouquetGridView* _grid;
     ListingTilesModel* _tiles;

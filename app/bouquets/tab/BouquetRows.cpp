@@ -8,6 +8,13 @@
 
 namespace kestrova {
 
+std::optional<QList<QJsonObject>> bouquetRowsOf(const QJsonValue& answer) {
+    if (answer.isArray()) return objectsOf(answer);
+    if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
+        return objectsOf(answer.toObject().value(QStringLiteral("data")));
+    return std::nullopt;
+}
+
 QString bouquetQuery(const QString& typed) {
     return typed.trimmed().toLower();
 }
@@ -34,10 +41,10 @@ BouquetSearchKey _rowsKey(const QJsonObject& row, const QString& lines, const QS
     key.all = key.name;
     const QJsonValue list = row.value(lines);
     if (!list.isArray()) return key;
-    for (const QJsonValue& line : list.toArray())
+    for (const QJsonValue& line : list.toArray()) {
         key.stems.append(jsonValueText(line.toObject().value(lineName)).toLower());
-    key.all = key.name;
-    for (const QString& stem : key.stems) key.all += QChar(_rowsSeparator) + stem;
+        key.all += QChar(_rowsSeparator) + key.stems.last();
+    }
     return key;
 }
 

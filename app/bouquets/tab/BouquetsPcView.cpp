@@ -1,18 +1,12 @@
 #include "bouquets/tab/BouquetsPcView.h"
 
 #include "bouquets/BouquetListingScreen.h"
-#include "bouquets/ready/BouquetFigures.h"
 #include "bouquets/ready/BouquetFormScreen.h"
 #include "bouquets/ready/BouquetScreen.h"
-#include "bouquets/tab/BouquetCards.h"
 #include "core/ApiException.h"
 #include "core/Api.h"
 #include "core/Async.h"
-#include "core/BouquetTheme.h"
-#include "core/Format.h"
 #include "core/Ids.h"
-#include "core/Json.h"
-#include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -20,22 +14,15 @@
 #include "shell/kit/Chips.h"
 #include "shell/kit/Pager.h"
 #include "shell/kit/Panel.h"
-#include "shell/kit/Pill.h"
-#include "shell/kit/ProductThumb.h"
 #include "shell/kit/Segments.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
 #include "stock/StockHelpers.h"
-#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 #include "ui/controls/ListTile.h"
-#include "ui/controls/ScrollColumn.h"
-#include "ui/controls/Spinner.h"
-#include "ui/controls/Toggles.h"
 
 #include <QBoxLayout>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -46,15 +33,6 @@ namespace {
 constexpr int _pcReadyRow = 330;
 constexpr int _pcListingRow = 228;
 constexpr int _pcGap = 16;
-
-// The rows of a list answer: a JSON array, or the "data" array of a paged answer. Anything else is
-// no answer at all.
-std::optional<QList<QJsonObject>> _pcRowsOf(const QJsonValue& answer) {
-    if (answer.isArray()) return objectsOf(answer);
-    if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
-        return objectsOf(answer.toObject().value(QStringLiteral("data")));
-    return std::nullopt;
-}
 
 QWidget* _pcLine() {
     return new ui::Divider(Qt::Horizontal);
@@ -202,7 +180,7 @@ QCoro::Task<> BouquetsPcView::_load() {
                                                       QJsonObject{{QStringLiteral("status"), status}});
         const QJsonValue answer = co_await std::move(request);
         if (!guard || !newest()) co_return;
-        std::optional<QList<QJsonObject>> got = _pcRowsOf(answer);
+        std::optional<QList<QJsonObject>> got = bouquetRowsOf(answer);
         if (!got) throw ApiException(0, QStringLiteral("not a list of bouquets"));
         // Into the list of the kind asked for, whatever tab is shown by now.
         QList<BouquetSearchKey> keys;
@@ -232,20 +210,10 @@ QCoro::Task<> BouquetsPcView::_load() {
     scheduleRefresh();
 }
 
-QString BouquetsPcView::compsLine(const QJsonObject& bouquet) {
-    QStringList parts;
-    for (const QJsonObject& c : ready::components(bouquet))
-        parts << jsonValueText(c.value(QStringLiteral("name"))) + QStringLiteral(" × ") +
-                     formatQty(asNum(c.value(QStringLiteral("quantity"))));
-    return parts.join(QStringLiteral(", "));
-}
-
 void BouquetsPcView::_build() {
     // The state of an empty list: its text, or the spinner while the list loads.
-    const BouquetListState state = bouquetListState();
-    _stateText = state.text;
-    _stateSpinner = state.spinner;
-    _state = new Panel(state.body);
+    _emptyState = bouquetListState();
+    _state = new Panel(_emptyState.body);
     _slot->addWidget(_state);
 
     // The cards, with the pager below them.
@@ -370,13 +338,6 @@ void BouquetsPcView::_setFooter(QWidget* holder, PagerShown& shown, qsizetype n,
 }
 
 void BouquetsPcView::_showState() {
-    const bool spinning = busy();
-    _stateSpinner->setVisible(spinning);
-    _stateText->setVisible(!spinning);
-    // The name goes with the part shown, as the tests and the gallery look for it.
-    _stateSpinner->setObjectName(spinning ? QStringLiteral("bouquetsState") : QString());
-    _stateText->setObjectName(spinning ? QString() : QStringLiteral("bouquetsState"));
-    if (spinning) return;
     QString text;
     if (const std::optional<QString> failed = error())
         text = *failed;
@@ -384,7 +345,7 @@ void BouquetsPcView::_showState() {
         text = kestrova::tr("not_found");
     else
         text = kestrova::tr(_tab == 0 ? "no_bouquets" : "fl_listings_empty");
-    static_cast<ui::Label*>(_stateText)->setText(text);
+    _emptyState.show(busy(), text, QStringLiteral("bouquetsState"));
 }
 
 void BouquetsPcView::refresh() {

@@ -68,9 +68,6 @@ public:
     void setGrid(bool grid);
     void setPage(int page);
 
-    // The components of a ready bouquet on one line: "name × quantity", joined with ", ".
-    static QString compsLine(const QJsonObject& bouquet);
-
 protected:
     void refresh() override;
 
@@ -121,8 +118,7 @@ private:
     // The content below, built once: the state, the cards with their pager, the table with its
     // pager. A search or a page hands the models other cells.
     QWidget* _state;
-    QWidget* _stateText;
-    QWidget* _stateSpinner;
+    BouquetListState _emptyState;
     QWidget* _cardsArea;
     QWidget* _cardsFooter;
     BouquetGridView* _readyGrid;

@@ -1,5 +1,4 @@
 #include "bouquets/tab/BouquetsScreen.h"
-#include "shell/kit/FloatingAddButton.h"
 
 #include "bouquets/BouquetListingScreen.h"
 #include "bouquets/ready/BouquetFormScreen.h"
@@ -16,6 +15,7 @@
 #include "core/Tr.h"
 #include "shell/DetailPages.h"
 #include "shell/SectionPages.h"
+#include "shell/kit/FloatingAddButton.h"
 #include "stock/StockHelpers.h"
 #include "ui/FlowLayout.h"
 #include "ui/Labels.h"
@@ -35,7 +35,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _screenFabSize = 56;
 constexpr int _screenFabMargin = 16;
 
 const char* const _screenChoices[] = {"listings", "available", "sold", "written_off"};
@@ -87,7 +86,8 @@ void BouquetsScreen::resizeEvent(QResizeEvent* e) {
 }
 
 void BouquetsScreen::_placeFab() {
-    _fab->move(_phone->width() - _screenFabSize - _screenFabMargin, _phone->height() - _screenFabSize - _screenFabMargin);
+    _fab->move(_phone->width() - FloatingAddButton::size - _screenFabMargin,
+               _phone->height() - FloatingAddButton::size - _screenFabMargin);
     _fab->raise();
 }
 
