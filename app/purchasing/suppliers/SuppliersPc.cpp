@@ -47,6 +47,14 @@ namespace kestrova {
 
 namespace {
 
+// Discards every widget of `box` and empties it.
+void _spcEmpty(QLayout* box) {
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) ui::discard(w);
+        delete item;
+    }
+}
+
 // The side card's debt box: an icon, the label, and the amount at the end, on the colours of
 // owing or of being settled; a click records a payment.
 class DebtBox : public QWidget {
@@ -352,10 +360,7 @@ void SuppliersPc::_filter() {
 
 void SuppliersPc::_fillRows() {
     QLayout* empty = _emptyBox->layout();
-    while (QLayoutItem* item = empty->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(empty);
     const bool none = _shown.isEmpty();
     _list->setVisible(!none);
     _emptyBox->setVisible(none);
@@ -377,10 +382,7 @@ void SuppliersPc::_fillRows() {
         }
     }
     QLayout* footer = _footerHolder->layout();
-    while (QLayoutItem* item = footer->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(footer);
     auto* pager = new PagerFooter(
         kestrova::tr("sk_suppliers_count").replace(QStringLiteral("{n}"), QString::number(_shown.size())), 0, 1);
     pager->setObjectName(QStringLiteral("suppliersPcFooter"));
@@ -389,10 +391,7 @@ void SuppliersPc::_fillRows() {
 
 void SuppliersPc::_showCard() {
     QLayout* side = _sideHolder->layout();
-    while (QLayoutItem* item = side->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(side);
     _selectedId = _selected ? std::optional<QString>(idText(_selected->value(QStringLiteral("id")))) : std::nullopt;
     _list->viewport()->update();
     _sideHolder->setVisible(_selected.has_value());
