@@ -34,10 +34,6 @@ private slots:
         _f = std::make_unique<PurchaseFixture>();
         QVERIFY(_f->start(1280, 900));
         setLanguage(QStringLiteral("en"));
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
     }
     void cleanup() {
         _f.reset();

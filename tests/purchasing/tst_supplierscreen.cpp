@@ -31,11 +31,6 @@ private slots:
         _f = std::make_unique<PurchaseFixture>();
         QVERIFY(_f->start(600, 900));
         setLanguage(QStringLiteral("en"));
-        // Every ledger entry read here was made here.
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
     }
     void cleanup() { _f.reset(); }
 

@@ -160,10 +160,6 @@ private:
         _f = std::make_unique<PurchaseFixture>();
         if (!_f->start(width, 900)) return false;
         setLanguage(QStringLiteral("en"));
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
         return true;
     }
     void _order(const QString& supplier, const QString& status, double total, const QString& currency = "UZS") {
