@@ -95,7 +95,8 @@ std::pair<std::optional<QString>, std::optional<QString>> poPeriodRange(PoPeriod
     const QDate first(today.year(), today.month(), 1);
     switch (period) {
     case PoPeriod::month: return {_iso(first), std::nullopt};
-    case PoPeriod::prev: return {_iso(first.addMonths(-1)), _iso(first.addDays(-1)) + QStringLiteral("T23:59:59")};
+    case PoPeriod::prev:
+        return {_iso(first.addMonths(-1)), _iso(first.addDays(-1)) + QStringLiteral("T23:59:59")};
     case PoPeriod::quarter: return {_iso(first.addMonths(-2)), std::nullopt};
     case PoPeriod::all: return {std::nullopt, std::nullopt};
     }

@@ -69,17 +69,16 @@ public:
         row->setContentsMargins(16, 0, 16, 0);
         row->setSpacing(12);
         row->addWidget(new ui::Icon(ui::icons::accountBalanceWallet, 22, ink));
-        label = new ui::Label(kestrova::tr(debt < 0 ? "sk_overpaid" : "sk_debt"),
-                              theme().text.bodyLarge.withColor(ink).withWeight(600));
+        auto* label = new ui::Label(kestrova::tr(debt < 0 ? "sk_overpaid" : "sk_debt"),
+                                    theme().text.bodyLarge.withColor(ink).withWeight(600));
         label->setObjectName(QStringLiteral("supplierDebtLabel"));
         row->addWidget(label, 1);
-        amount = new ui::Label(formatMoney(std::abs(debt), Session::instance().currency()), moneyStyle(20, {ink, 800}));
+        const QString owed = formatMoney(std::abs(debt), Session::instance().currency());
+        auto* amount = new ui::Label(owed, moneyStyle(20, {ink, 800}));
         amount->setObjectName(QStringLiteral("supplierDebtAmount"));
         amount->setWordWrap(false);
         row->addWidget(amount);
     }
-    ui::Label* label;
-    ui::Label* amount;
 
 protected:
     void paintEvent(QPaintEvent*) override {
