@@ -171,14 +171,7 @@ private:
         });
     }
     void _ledger(const QString& supplier, const QString& type, double amount) {
-        _f->app->server().withData([&](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger")
-                .append(QJsonObject{{"id", s.nextId("sl")}, {"supplierId", supplier}, {"type", type},
-                                    {"amount", amount}, {"number", "PO"}, {"method", "cash"},
-                                    {"paidAt", _iso(Clock::now().date())},
-                                    {"createdAt", Clock::now().addSecs(-3600).toUTC().toString(Qt::ISODate)}});
-            return true;
-        });
+        _f->addLedgerRow(supplier, type, amount);
     }
     bool _show() {
         _f->app->server().clearLog();
