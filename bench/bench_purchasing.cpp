@@ -58,15 +58,19 @@ QJsonObject _benchOrder(int lines) {
             {"items", items}};
 }
 
-void BM_PurchaseDocument300Lines(benchmark::State& state) {
-    QTemporaryDir dir;
-    Disk::setDirForTests(dir.path());
+void _benchSignIn(const QString& dirPath) {
+    Disk::setDirForTests(dirPath);
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
     QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
                        {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor"}, {"currency", "UZS"}}},
                        {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
     Api::instance().setToken(QStringLiteral("bench"));
+}
+
+void BM_PurchaseDocument300Lines(benchmark::State& state) {
+    QTemporaryDir dir;
+    _benchSignIn(dir.path());
     QCoro::waitFor(Offline::instance().remember(
         Api::instance().url(QStringLiteral("/purchase-orders/po-big")), _benchOrder(300)));
     ui::testing::TestWindow win(600, 900);
@@ -89,16 +93,6 @@ void BM_PurchaseDocument300Lines(benchmark::State& state) {
     state.SetLabel("budget 30 ms");
 }
 BENCHMARK(BM_PurchaseDocument300Lines)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void _benchSignIn(const QString& dirPath) {
-    Disk::setDirForTests(dirPath);
-    config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
-    QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                       {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor"}, {"currency", "UZS"}}},
-                       {"location", QJsonObject{{"id", "loc1"}}}};
-    QCoro::waitFor(Session::instance().signIn(answer));
-    Api::instance().setToken(QStringLiteral("bench"));
-}
 
 void BM_SuppliersSearchKeystroke(benchmark::State& state) {
     QTemporaryDir dir;

@@ -71,8 +71,11 @@ QString poDay(const QJsonValue& value) {
     if (text.isEmpty()) return {};
     const std::optional<QDateTime> at = parseDate(QJsonValue(text));
     if (!at) return {};
-    return at->toLocalTime().date().toString(QStringLiteral("dd.MM.")) +
-           QString::number(at->toLocalTime().date().year());
+    return poDayText(at->toLocalTime().date());
+}
+
+QString poDayText(const QDate& day) {
+    return day.toString(QStringLiteral("dd.MM.")) + QString::number(day.year());
 }
 
 QString poLineName(const QJsonObject& line) {

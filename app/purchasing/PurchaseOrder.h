@@ -8,6 +8,7 @@
 #include "shell/kit/Tone.h"
 
 #include <QColor>
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -42,6 +43,8 @@ QList<PoAction> poActions(const QString& status);
 // or date and time (with a zone converted into the local day, without one taken as local time);
 // empty for null or a text that does not parse.
 QString poDay(const QJsonValue& value);
+// A day as dd.MM.yyyy, the way the purchasing pages write every day.
+QString poDayText(const QDate& day);
 
 // The name of an order line: the variant's product name, then ", " and the variant's name when it
 // has one; for a line without a variant its "newProductName".

@@ -9,7 +9,9 @@
 #include "TestSupport.h"
 #include "routes/StoreRoutes.h"
 
+#include "core/Clock.h"
 #include "core/CurrencyRates.h"
+#include "core/Format.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "purchasing/PurchaseFormScreen.h"
@@ -73,6 +75,24 @@ struct PurchaseFixture {
         server.withData([](dev::DevServer& s) {
             s.collection(QStringLiteral("org1"), QStringLiteral("purchase_orders")) = QJsonArray();
             s.collection(QStringLiteral("org1"), QStringLiteral("supplier_ledger")) = QJsonArray();
+            return true;
+        });
+    }
+
+    // A row of a supplier's ledger on the server, made `secondsAgo` before now: a purchase received
+    // under `number`, or a cash payment of today.
+    void addLedgerRow(const QString& supplier, const QString& type, double amount,
+                      const QString& number = QStringLiteral("PO"), int secondsAgo = 3600) {
+        app->server().withData([&](dev::DevServer& s) {
+            s.collection(QStringLiteral("org1"), QStringLiteral("supplier_ledger"))
+                .append(QJsonObject{{"id", s.nextId("sl")},
+                                    {"supplierId", supplier},
+                                    {"type", type},
+                                    {"amount", amount},
+                                    {"number", number},
+                                    {"method", "cash"},
+                                    {"paidAt", _iso(Clock::now().date())},
+                                    {"createdAt", Clock::now().addSecs(-secondsAgo).toUTC().toString(Qt::ISODate)}});
             return true;
         });
     }

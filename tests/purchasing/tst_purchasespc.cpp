@@ -34,10 +34,6 @@ private slots:
         _f = std::make_unique<PurchaseFixture>();
         QVERIFY(_f->start(1280, 900));
         setLanguage(QStringLiteral("en"));
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
     }
     void cleanup() {
         _f.reset();
@@ -214,13 +210,7 @@ private:
             .toString();
     }
     void _ledger(const QString& supplier, const QString& type, double amount) {
-        _f->app->server().withData([&](dev::DevServer& s) {
-            QJsonObject row{{"id", s.nextId("sl")}, {"supplierId", supplier}, {"type", type}, {"amount", amount},
-                            {"number", "PO-1"}, {"method", "cash"}, {"paidAt", _iso(Clock::now().date())},
-                            {"createdAt", Clock::now().addSecs(-7200).toUTC().toString(Qt::ISODate)}};
-            s.collection("org1", "supplier_ledger").append(row);
-            return true;
-        });
+        _f->addLedgerRow(supplier, type, amount, "PO-1", 7200);
     }
     bool _show() {
         _f->app->server().clearLog();

@@ -31,11 +31,6 @@ private slots:
         _f = std::make_unique<PurchaseFixture>();
         QVERIFY(_f->start(600, 900));
         setLanguage(QStringLiteral("en"));
-        // Every ledger entry read here was made here.
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
     }
     void cleanup() { _f.reset(); }
 
@@ -248,16 +243,7 @@ private:
         return _f->app->server().withData([&](dev::DevServer& s) { return s.get("org1", "shifts", id).value_or(QJsonObject()); });
     }
     void _addPurchase(const QString& supplier, double amount) {
-        _f->app->server().withData([&](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger")
-                .append(QJsonObject{{"id", s.nextId("sl")},
-                                    {"supplierId", supplier},
-                                    {"type", "purchase"},
-                                    {"amount", amount},
-                                    {"number", "PO-0900"},
-                                    {"createdAt", Clock::now().addSecs(-3600).toUTC().toString(Qt::ISODate)}});
-            return true;
-        });
+        _f->addLedgerRow(supplier, "purchase", amount, "PO-0900");
     }
     bool _show(const QString& id) {
         const QJsonObject supplier = _f->app->server().withData(

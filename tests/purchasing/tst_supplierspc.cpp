@@ -160,10 +160,6 @@ private:
         _f = std::make_unique<PurchaseFixture>();
         if (!_f->start(width, 900)) return false;
         setLanguage(QStringLiteral("en"));
-        _f->app->server().withData([](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger") = QJsonArray();
-            return true;
-        });
         return true;
     }
     void _order(const QString& supplier, const QString& status, double total, const QString& currency = "UZS") {
@@ -175,14 +171,7 @@ private:
         });
     }
     void _ledger(const QString& supplier, const QString& type, double amount) {
-        _f->app->server().withData([&](dev::DevServer& s) {
-            s.collection("org1", "supplier_ledger")
-                .append(QJsonObject{{"id", s.nextId("sl")}, {"supplierId", supplier}, {"type", type},
-                                    {"amount", amount}, {"number", "PO"}, {"method", "cash"},
-                                    {"paidAt", _iso(Clock::now().date())},
-                                    {"createdAt", Clock::now().addSecs(-3600).toUTC().toString(Qt::ISODate)}});
-            return true;
-        });
+        _f->addLedgerRow(supplier, type, amount);
     }
     bool _show() {
         _f->app->server().clearLog();

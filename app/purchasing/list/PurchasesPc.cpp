@@ -33,7 +33,6 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QPainter>
 #include <QTimer>
 
 namespace kestrova {
@@ -47,6 +46,14 @@ const QList<Col>& _ppcCols() {
         {kestrova::tr("sk_amount"), 3, true},     {kestrova::tr("col_status"), 3, true},
     };
     return cols;
+}
+
+// Discards every widget of `box` and empties it.
+void _ppcEmpty(QLayout* box) {
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) ui::discard(w);
+        delete item;
+    }
 }
 
 QString _ppcSupplierName(const QJsonObject& order) {
@@ -82,50 +89,14 @@ Pill* _ppcPill(const QString& status, bool withIcon = false) {
     return pill;
 }
 
-QString _ppcMonthStart(const QDate& d) {
-    return _iso(QDate(d.year(), d.month(), 1));
-}
-
-// The AI button of the toolbar: 40 pixels square, outlined, a blue icon.
-class PurchasesAiButton : public QAbstractButton {
-public:
-    PurchasesAiButton() {
-        setObjectName(QStringLiteral("purchasesPcAi"));
-        setFixedSize(40, 40);
-        setCursor(Qt::PointingHandCursor);
-        setToolTip(kestrova::tr("an_ai_btn_purchases"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const Theme& t = theme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.colors.border, 1));
-        p.setBrush(underMouse() ? t.colors.selectedBackground : t.colors.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        ui::paintIcon(p, QRectF(rect()), ui::icons::autoAwesome, 20, t.colors.accent);
-    }
-    void enterEvent(QEnterEvent* e) override {
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent* e) override {
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
-};
-
 } // namespace
 
 std::pair<std::optional<QString>, std::optional<QString>> poPeriodRange(PoPeriod period, const QDate& today) {
     const QDate first(today.year(), today.month(), 1);
     switch (period) {
-    case PoPeriod::month: return {_ppcMonthStart(today), std::nullopt};
-    case PoPeriod::prev: {
-        const QDate start = first.addMonths(-1);
-        return {_iso(start), _iso(first.addDays(-1)) + QStringLiteral("T23:59:59")};
-    }
+    case PoPeriod::month: return {_iso(first), std::nullopt};
+    case PoPeriod::prev:
+        return {_iso(first.addMonths(-1)), _iso(first.addDays(-1)) + QStringLiteral("T23:59:59")};
     case PoPeriod::quarter: return {_iso(first.addMonths(-2)), std::nullopt};
     case PoPeriod::all: return {std::nullopt, std::nullopt};
     }
@@ -192,7 +163,11 @@ QWidget* PurchasesPc::_toolbar() {
     auto* search = new ToolbarSearch(kestrova::tr("sk_po_search"), [this](const QString& t) { setSearch(t); });
     search->setObjectName(QStringLiteral("purchasesPcSearch"));
     row->addWidget(search, 1);
-    auto* ai = new PurchasesAiButton;
+    auto* ai = new ui::OutlinedButton(QString());
+    ai->setObjectName(QStringLiteral("purchasesPcAi"));
+    ai->setGlyph(ui::icons::autoAwesome);
+    ai->setToolTip(kestrova::tr("an_ai_btn_purchases"));
+    ai->setFixedSize(40, 40);
     connect(ai, &QAbstractButton::clicked, this,
             [this] { spawn(showAiInsight(this, AiInsight::purchases), QStringLiteral("ai insight")); });
     row->addWidget(ai, 0, Qt::AlignVCenter);
@@ -413,10 +388,7 @@ void PurchasesPc::refresh() {
     }
     _builtVersion = _tableVersion;
     QLayout* filters = _filterHolder->layout();
-    while (QLayoutItem* item = filters->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _ppcEmpty(filters);
     filters->addWidget(_filters());
     _fillTable();
     _showCard();
@@ -424,10 +396,7 @@ void PurchasesPc::refresh() {
 
 void PurchasesPc::_fillTable() {
     QLayout* holder = _tableHolder->layout();
-    while (QLayoutItem* item = holder->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _ppcEmpty(holder);
     _tiles.clear();
     const Theme& t = theme();
     const QString base = Session::instance().currency();
@@ -489,10 +458,7 @@ void PurchasesPc::_fillTable() {
 
 void PurchasesPc::_showCard() {
     QLayout* side = _sideHolder->layout();
-    while (QLayoutItem* item = side->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _ppcEmpty(side);
     std::optional<QJsonObject> row;
     if (_selectedId)
         for (const QJsonObject& r : _rows)
@@ -590,7 +556,7 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
     auto* actions = new CardActions(
         CardAction{kestrova::tr("sk_open_btn"),
                    [this, id] { spawn(_push(openPurchase(this, id, pushWidth)), QStringLiteral("purchase open")); }},
-        hasSupplier && !supplierId.isEmpty()
+        !supplierId.isEmpty()
             ? CardAction{kestrova::tr("sk_add_payment"),
                          [this, shown] { spawn(_pay(shown), QStringLiteral("purchase payment")); }}
             : CardAction{kestrova::tr("sk_add_payment")});

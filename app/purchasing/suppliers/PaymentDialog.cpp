@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseOrder.h"
 #include "purchasing/suppliers/SupplierLedger.h"
 #include "stock/StockHelpers.h"
 #include "ui/DatePicker.h"
@@ -26,14 +27,6 @@
 #include <QTimer>
 
 namespace kestrova {
-
-namespace {
-
-QString _payDay(const QDate& day) {
-    return day.toString(QStringLiteral("dd.MM.")) + QString::number(day.year());
-}
-
-} // namespace
 
 PaymentDialog::Parts PaymentDialog::_parts() {
     Parts p;
@@ -167,7 +160,7 @@ void PaymentDialog::_sync() {
     _p.shiftBox->setVisible(offerShifts);
     const QVariant shown = _shiftId ? QVariant(*_shiftId) : QVariant(QString());
     if (_p.shift->value() != shown) _p.shift->setValue(shown);
-    _p.date->setText(_payDay(_date));
+    _p.date->setText(poDayText(_date));
     _p.save->setBusy(_saving);
     _p.save->setEnabled(!_saving);
     _p.content->updateGeometry();

@@ -19,11 +19,6 @@ QString _ledgerType(const QJsonObject& entry) {
     return jsonValueText(entry.value(QStringLiteral("type")));
 }
 
-// The day of the period as the page writes it: dd.MM.yyyy.
-QString _ledgerDay(const QDate& day) {
-    return day.toString(QStringLiteral("dd.MM.")) + QString::number(day.year());
-}
-
 QString _ledgerStrip(QString text) {
     text.remove(QChar(0x202A));
     text.remove(QChar(0x202C));
@@ -91,7 +86,7 @@ bool ledgerEntryRemovable(const QJsonObject& entry) {
 QString ledgerSentence(double balance, const QString& supplierName, const QDate& to, const QString& currency) {
     const char* key = balance > 0 ? "cu_sp_owe" : balance < 0 ? "cu_sp_overpaid" : "cu_sp_settled";
     QString text = kestrova::tr(key);
-    text.replace(QStringLiteral("{date}"), _ledgerDay(to));
+    text.replace(QStringLiteral("{date}"), poDayText(to));
     text.replace(QStringLiteral("{supplier}"), supplierName);
     text.replace(QStringLiteral("{amount}"), formatMoney(std::abs(balance), currency));
     return text;
@@ -102,7 +97,7 @@ QString ledgerShareText(const QJsonObject& ledger, const QString& supplierName, 
     QString text;
     const auto line = [&text](const QString& s) { text += s + QLatin1Char('\n'); };
     line(kestrova::tr("cu_sp_act"));
-    line(supplierName + QStringLiteral(", ") + _ledgerDay(from) + QStringLiteral(" - ") + _ledgerDay(to));
+    line(supplierName + QStringLiteral(", ") + poDayText(from) + QStringLiteral(" - ") + poDayText(to));
     line(QString());
     line(kestrova::tr("cu_sp_opening") + QStringLiteral(": ") +
          formatMoney(asNum(ledger.value(QStringLiteral("openingBalance"))), currency));

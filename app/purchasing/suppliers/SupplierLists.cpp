@@ -31,16 +31,13 @@ SupplierIndex indexSuppliersPc(const QList<QJsonObject>& suppliers, const QHash<
                      [](const auto& a, const auto& b) { return QString::compare(a.first, b.first) < 0; });
     SupplierIndex index;
     index.rows.reserve(suppliers.size());
-    index.ids.reserve(suppliers.size());
     index.hay.reserve(suppliers.size());
     index.owing.reserve(suppliers.size());
     for (const auto& k : keys) {
         const QJsonObject& s = suppliers.at(k.second);
-        const QString id = idText(s.value(QStringLiteral("id")));
         index.rows.append(s);
-        index.ids.append(id);
         index.hay.append(k.first + QLatin1Char(' ') + jsonValueText(s.value(QStringLiteral("phone"))).toLower());
-        index.owing.append(debts.value(id, 0) > 0);
+        index.owing.append(debts.value(idText(s.value(QStringLiteral("id"))), 0) > 0);
     }
     return index;
 }

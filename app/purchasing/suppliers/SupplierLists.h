@@ -23,11 +23,10 @@ QList<QJsonObject> sortedSuppliersPc(const QList<QJsonObject>& suppliers, const 
                                      const QHash<QString, double>& debts);
 
 // The suppliers prepared for the desktop table once per load: sorted by lower-case name, each with
-// its id, its lower-case search text and whether the shop owes it, so that a keystroke only runs
-// through them.
+// its lower-case search text and whether the shop owes it, so that a keystroke only runs through
+// them.
 struct SupplierIndex {
     QList<QJsonObject> rows;
-    QStringList ids;
     QStringList hay;    // "name phone" in lower case
     QList<bool> owing;  // a debt above 0 (a missing one reads 0)
 };

@@ -12,6 +12,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseOrder.h"
 #include "purchasing/suppliers/PaymentDialog.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SupplierLedger.h"
@@ -43,10 +44,6 @@
 namespace kestrova {
 
 namespace {
-
-QString _actDay(const QDate& day) {
-    return day.toString(QStringLiteral("dd.MM.")) + QString::number(day.year());
-}
 
 void _actText(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, Qt::Alignment align) {
     if (text.isEmpty() || box.width() <= 0) return;
@@ -496,7 +493,7 @@ void SupplierScreen::refresh() {
     }
     const QString currency = Session::instance().currency();
     _fillCard();
-    _periodButton->setText(_actDay(_from) + QStringLiteral(" - ") + _actDay(_to));
+    _periodButton->setText(poDayText(_from) + QStringLiteral(" - ") + poDayText(_to));
     _closing->setText(formatMoney(asNum(_ledger->value(QStringLiteral("closingBalance"))), currency));
     _opening->setText(formatMoney(asNum(_ledger->value(QStringLiteral("openingBalance"))), currency));
     _noEntries->parentWidget()->setVisible(_model->rowCount() == 0);

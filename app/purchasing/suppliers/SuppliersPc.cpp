@@ -47,6 +47,14 @@ namespace kestrova {
 
 namespace {
 
+// Discards every widget of `box` and empties it.
+void _spcEmpty(QLayout* box) {
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* w = item->widget()) ui::discard(w);
+        delete item;
+    }
+}
+
 // The side card's debt box: an icon, the label, and the amount at the end, on the colours of
 // owing or of being settled; a click records a payment.
 class DebtBox : public QWidget {
@@ -61,17 +69,16 @@ public:
         row->setContentsMargins(16, 0, 16, 0);
         row->setSpacing(12);
         row->addWidget(new ui::Icon(ui::icons::accountBalanceWallet, 22, ink));
-        label = new ui::Label(kestrova::tr(debt < 0 ? "sk_overpaid" : "sk_debt"),
-                              theme().text.bodyLarge.withColor(ink).withWeight(600));
+        auto* label = new ui::Label(kestrova::tr(debt < 0 ? "sk_overpaid" : "sk_debt"),
+                                    theme().text.bodyLarge.withColor(ink).withWeight(600));
         label->setObjectName(QStringLiteral("supplierDebtLabel"));
         row->addWidget(label, 1);
-        amount = new ui::Label(formatMoney(std::abs(debt), Session::instance().currency()), moneyStyle(20, {ink, 800}));
+        const QString owed = formatMoney(std::abs(debt), Session::instance().currency());
+        auto* amount = new ui::Label(owed, moneyStyle(20, {ink, 800}));
         amount->setObjectName(QStringLiteral("supplierDebtAmount"));
         amount->setWordWrap(false);
         row->addWidget(amount);
     }
-    ui::Label* label;
-    ui::Label* amount;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -352,10 +359,7 @@ void SuppliersPc::_filter() {
 
 void SuppliersPc::_fillRows() {
     QLayout* empty = _emptyBox->layout();
-    while (QLayoutItem* item = empty->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(empty);
     const bool none = _shown.isEmpty();
     _list->setVisible(!none);
     _emptyBox->setVisible(none);
@@ -377,10 +381,7 @@ void SuppliersPc::_fillRows() {
         }
     }
     QLayout* footer = _footerHolder->layout();
-    while (QLayoutItem* item = footer->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(footer);
     auto* pager = new PagerFooter(
         kestrova::tr("sk_suppliers_count").replace(QStringLiteral("{n}"), QString::number(_shown.size())), 0, 1);
     pager->setObjectName(QStringLiteral("suppliersPcFooter"));
@@ -389,10 +390,7 @@ void SuppliersPc::_fillRows() {
 
 void SuppliersPc::_showCard() {
     QLayout* side = _sideHolder->layout();
-    while (QLayoutItem* item = side->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    _spcEmpty(side);
     _selectedId = _selected ? std::optional<QString>(idText(_selected->value(QStringLiteral("id")))) : std::nullopt;
     _list->viewport()->update();
     _sideHolder->setVisible(_selected.has_value());

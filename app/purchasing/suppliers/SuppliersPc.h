@@ -24,12 +24,9 @@
 #include <optional>
 
 class QListView;
-class QVBoxLayout;
 
 namespace kestrova {
 
-class PcSplit;
-class PagerFooter;
 class SuppliersPcModel;
 
 // The debt of each supplier ("closingBalance" of its ledger from 2020 to the end of `today`), at
@@ -99,7 +96,7 @@ private:
     int _loadsDone = 0;
     QList<QJsonObject> _shown;
     SupplierIndex _index;
-    bool _built = false; // the rows stand for _builtIds and _builtState; false again after a load
+    bool _built = false; // the rows stand for _builtRows and _builtState; false again after a load
     QList<qsizetype> _builtRows;
     QString _builtState;
 

@@ -185,9 +185,8 @@ void SuppliersScreen::_moreRows() {
     const qsizetype end = std::min<qsizetype>(_shown.size(), _tiles.size() + rowBatch);
     for (qsizetype i = _tiles.size(); i < end; ++i) {
         const QJsonObject s = _shown.at(i);
-        const QJsonValue phone = s.value(QStringLiteral("phone"));
         auto* tile = new ui::ListTile(jsonValueText(s.value(QStringLiteral("name"))),
-                                      phone.isNull() || phone.isUndefined() ? QString() : jsonValueText(phone));
+                                      jsonValueText(s.value(QStringLiteral("phone"))));
         tile->setObjectName(QStringLiteral("supplierTile_") + idText(s.value(QStringLiteral("id"))));
         tile->setClickable(true);
         tile->setTrailing(new ui::Icon(ui::icons::chevronRight, 22, t.colors.textSecondary));
