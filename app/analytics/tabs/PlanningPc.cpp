@@ -181,13 +181,7 @@ double PlanningPc::_leadTime() const {
 void PlanningPc::setPlan(QJsonObject plan) {
     _plan = std::move(plan);
     _index = planIndex(_items());
-    bool present = false;
-    if (!_selectedId.isEmpty())
-        for (const QJsonObject& item : _index.items)
-            if (idOf(item.value(QStringLiteral("variantId"))) == _selectedId) {
-                present = true;
-                break;
-            }
+    const bool present = _selected().has_value();
     _rebuildBanner();
     _rebuildList();
     _rebuildCard();
@@ -197,8 +191,7 @@ void PlanningPc::setPlan(QJsonObject plan) {
 void PlanningPc::_pickDefault() {
     // The index holds the plan in the urgency order: its first item is the most urgent.
     if (_index.items.isEmpty()) return;
-    const std::optional<QJsonObject> first = _index.items.first();
-    spawn(select(idOf(first->value(QStringLiteral("variantId")))), QStringLiteral("planning sales"));
+    spawn(select(idOf(_index.items.first().value(QStringLiteral("variantId")))), QStringLiteral("planning sales"));
 }
 
 std::optional<QJsonObject> PlanningPc::_selected() const {
