@@ -35,17 +35,16 @@ bool isTrue(const QJsonValue& value) {
     return value.isBool() && value.toBool();
 }
 
-namespace {
-QString _anHelpText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
+QString sentText(const QJsonValue& value, const QString& absent) {
+    if (value.isString()) return value.toString();
+    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 15);
+    if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return absent;
 }
-} // namespace
 
 QString productRowTitle(const QJsonObject& row) {
-    const QString name = _anHelpText(row.value("name"));
-    const QString variant = _anHelpText(row.value("variantName")).trimmed();
+    const QString name = sentText(row.value("name"), {});
+    const QString variant = sentText(row.value("variantName"), {}).trimmed();
     if (variant.isEmpty() || variant.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return name;
     return name + QStringLiteral(" · ") + variant;
 }

@@ -32,6 +32,9 @@ QList<QJsonObject> asList(const QJsonValue& value);
 bool isJsonNumber(const QJsonValue& value);
 // Only the JSON value true counts.
 bool isTrue(const QJsonValue& value);
+// A value as the service sent it: a text as it is, a number in its shortest form; `absent` for
+// anything else (null, missing, a map).
+QString sentText(const QJsonValue& value, const QString& absent = QStringLiteral("0"));
 // A product sales row's title: "name", then " · " and "variantName" when the trimmed variant name
 // is not empty and differs from the trimmed name ignoring case.
 QString productRowTitle(const QJsonObject& row);

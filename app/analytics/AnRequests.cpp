@@ -10,8 +10,9 @@ AnRequest _anReqGet(const char* name, const char* path, QJsonObject query = {}) 
     return {QString::fromUtf8(name), QString::fromUtf8(path), std::move(query)};
 }
 
-// A field's trimmed text as a whole number: optional sign and digits only.
-std::optional<qint64> _anReqWhole(const QString& text) {
+} // namespace
+
+std::optional<qint64> wholeFieldNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch()) return std::nullopt;
@@ -19,8 +20,6 @@ std::optional<qint64> _anReqWhole(const QString& text) {
     const qint64 n = t.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
-
-} // namespace
 
 AnWindow overviewWindow(const OverviewPeriod& period, const QDateTime& now) {
     if (period.key == QStringLiteral("custom") && period.custom)
@@ -75,9 +74,9 @@ AnRequests productsRequests(int days, const QString& locationId, const QDateTime
 QJsonObject planningQuery(int lookbackDays, const QString& safetyText, const QString& leadTimeText,
                           const QString& locationId) {
     QJsonObject q{{QStringLiteral("lookbackDays"), lookbackDays},
-                  {QStringLiteral("safetyDays"), double(_anReqWhole(safetyText).value_or(0))}};
+                  {QStringLiteral("safetyDays"), double(wholeFieldNumber(safetyText).value_or(0))}};
     if (!locationId.isEmpty()) q.insert(QStringLiteral("locationId"), locationId);
-    if (const auto lead = _anReqWhole(leadTimeText); lead && *lead > 0)
+    if (const auto lead = wholeFieldNumber(leadTimeText); lead && *lead > 0)
         q.insert(QStringLiteral("leadTimeDays"), double(*lead));
     return q;
 }

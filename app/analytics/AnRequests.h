@@ -42,6 +42,8 @@ AnRequests overviewRequests(const OverviewPeriod& period, bool wide, bool flower
                             const QDateTime& now);
 // The products tab: the current window and the one before, each with the location.
 AnRequests productsRequests(int days, const QString& locationId, const QDateTime& now);
+// A field's trimmed text as a whole number: an optional sign and digits only; nothing otherwise.
+std::optional<qint64> wholeFieldNumber(const QString& text);
 // The planning tab's query: "lookbackDays"; "safetyDays" (the trimmed field as a whole number, 0
 // when it is not one); "locationId" when chosen; "leadTimeDays" only when the trimmed field is a
 // whole number above 0.

@@ -109,44 +109,15 @@ QJsonValue _deepRfm(DevServer& s, const Demo& d, const Context& c) {
     return out;
 }
 
-// Revenue and quantity per product of a window.
-struct DeepProduct {
-    QString id, name;
-    double revenue = 0, cost = 0, qty = 0;
-    QString category;
-};
-
-QList<DeepProduct> _deepProducts(const Demo& d, const Window& w, const QString& location = {}) {
-    QMap<QString, DeepProduct> by;
-    for (const Sale* s : salesIn(d, w, location)) {
-        if (s->returned) continue;
-        for (int i = 0; i < s->lineCount; ++i) {
-            const Line& l = d.lines[std::size_t(s->firstLine + i)];
-            const Variant& v = d.variants[std::size_t(l.variant)];
-            DeepProduct& p = by[v.productId];
-            p.id = v.productId;
-            p.name = v.name;
-            p.category = v.category;
-            p.revenue += l.revenue;
-            p.cost += l.qty * v.cost;
-            p.qty += l.qty;
-        }
-    }
-    QList<DeepProduct> out = by.values();
-    std::stable_sort(out.begin(), out.end(),
-                     [](const DeepProduct& a, const DeepProduct& b) { return a.revenue > b.revenue; });
-    return out;
-}
-
 QJsonValue _deepAbc(DevServer&, const Demo& d, const Window& w, const Request&, const Context&) {
-    const QList<DeepProduct> products = _deepProducts(d, w);
+    const QList<ProductSales> products = productSalesIn(d, w, {});
     double total = 0;
-    for (const DeepProduct& p : products)
+    for (const ProductSales& p : products)
         total += p.revenue;
     int a = 0, b = 0, c = 0;
     double cum = 0;
     QJsonArray topA;
-    for (const DeepProduct& p : products) {
+    for (const ProductSales& p : products) {
         const double before = cum;
         cum += p.revenue;
         const double share = total > 0 ? p.revenue / total * 100 : 0;
@@ -279,33 +250,33 @@ QJsonValue _deepInquiries(DevServer& s, const Demo&, const Window& w, const Requ
 }
 
 QJsonValue _deepProfit(DevServer&, const Demo& d, const Window& w, const Request& r, const Context&) {
-    QList<DeepProduct> products = _deepProducts(d, w, r.query.value("locationId"));
+    QList<ProductSales> products = productSalesIn(d, w, r.query.value("locationId"));
     double revenue = 0, cost = 0;
     QMap<QString, std::pair<double, double>> byCategory;
-    for (const DeepProduct& p : products) {
+    for (const ProductSales& p : products) {
         revenue += p.revenue;
         cost += p.cost;
         byCategory[p.category].first += p.revenue;
         byCategory[p.category].second += p.cost;
     }
     const auto margin = [](double r, double c) { return r > 0 ? _deepOne((r - c) / r * 100) : 0.0; };
-    const auto rows = [&](const QList<DeepProduct>& list, bool withProfit) {
+    const auto rows = [&](const QList<ProductSales>& list, bool withProfit) {
         QJsonArray out;
-        for (const DeepProduct& p : list.mid(0, 10)) {
+        for (const ProductSales& p : list.mid(0, 10)) {
             QJsonObject row{{"productId", p.id}, {"name", p.name}, {"margin", margin(p.revenue, p.cost)}};
             if (withProfit) row.insert("grossProfit", p.revenue - p.cost);
             out.append(row);
         }
         return out;
     };
-    QList<DeepProduct> byProfit = products, byMargin = products, low;
-    std::stable_sort(byProfit.begin(), byProfit.end(), [](const DeepProduct& a, const DeepProduct& b) {
+    QList<ProductSales> byProfit = products, byMargin = products, low;
+    std::stable_sort(byProfit.begin(), byProfit.end(), [](const ProductSales& a, const ProductSales& b) {
         return a.revenue - a.cost > b.revenue - b.cost;
     });
-    std::stable_sort(byMargin.begin(), byMargin.end(), [&](const DeepProduct& a, const DeepProduct& b) {
+    std::stable_sort(byMargin.begin(), byMargin.end(), [&](const ProductSales& a, const ProductSales& b) {
         return margin(a.revenue, a.cost) > margin(b.revenue, b.cost);
     });
-    for (const DeepProduct& p : byMargin)
+    for (const ProductSales& p : byMargin)
         if (margin(p.revenue, p.cost) < 35) low << p;
     QJsonArray categories;
     for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -338,6 +339,28 @@ std::vector<const Sale*> salesIn(const Demo& d, const Window& w, const QString& 
                                [](const Sale& s, qint64 at) { return s.at < at; });
     for (; it != d.sales.end() && it->at <= w.to; ++it)
         if (loc < 0 || it->location == loc) out.push_back(&*it);
+    return out;
+}
+
+QList<ProductSales> productSalesIn(const Demo& d, const Window& w, const QString& locationId) {
+    QMap<QString, ProductSales> by;
+    for (const Sale* s : salesIn(d, w, locationId)) {
+        if (s->returned) continue;
+        for (int i = 0; i < s->lineCount; ++i) {
+            const Line& l = d.lines[std::size_t(s->firstLine + i)];
+            const Variant& v = d.variants[std::size_t(l.variant)];
+            ProductSales& p = by[v.productId];
+            p.id = v.productId;
+            p.name = v.name;
+            p.category = v.category;
+            p.revenue += l.revenue;
+            p.cost += l.qty * v.cost;
+            p.qty += l.qty;
+        }
+    }
+    QList<ProductSales> out = by.values();
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ProductSales& a, const ProductSales& b) { return a.revenue > b.revenue; });
     return out;
 }
 

@@ -95,6 +95,15 @@ WindowRead readWindow(const Request& r);
 // The sales of a window at one location (empty: all), in time order.
 std::vector<const Sale*> salesIn(const Demo& d, const Window& w, const QString& locationId);
 
+// Revenue, cost and units per product of the sales of a window at one location (empty: all),
+// returned sales left out, the most revenue first.
+struct ProductSales {
+    QString id, name;
+    double revenue = 0, cost = 0, qty = 0;
+    QString category;
+};
+QList<ProductSales> productSalesIn(const Demo& d, const Window& w, const QString& locationId);
+
 // The generated sales from `fromMs` on as stock movements of type "sale" (one per line, the
 // quantity taken out as a negative number), for one variant and one location when given.
 QList<QJsonObject> generatedSaleMovements(const Demo& d, qint64 fromMs, const QString& variantId,

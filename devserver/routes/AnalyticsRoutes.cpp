@@ -375,46 +375,20 @@ Response _anRoutesPlanning(DevServer& s, const Context& c, const Request& r) {
     });
 }
 
-struct AnRoutesProduct {
-    QString id, name;
-    double revenue = 0, qty = 0;
-};
-
-// Revenue and units per product over a window at a location, the most revenue first.
-QList<AnRoutesProduct> _anRoutesByProduct(const Demo& d, const Window& w, const QString& location) {
-    QMap<QString, AnRoutesProduct> by;
-    for (const Sale* s : salesIn(d, w, location)) {
-        if (s->returned) continue;
-        for (int i = 0; i < s->lineCount; ++i) {
-            const Line& l = d.lines[std::size_t(s->firstLine + i)];
-            const Variant& v = d.variants[std::size_t(l.variant)];
-            AnRoutesProduct& p = by[v.productId];
-            p.id = v.productId;
-            p.name = v.name;
-            p.revenue += l.revenue;
-            p.qty += l.qty;
-        }
-    }
-    QList<AnRoutesProduct> out = by.values();
-    std::stable_sort(out.begin(), out.end(),
-                     [](const AnRoutesProduct& a, const AnRoutesProduct& b) { return a.revenue > b.revenue; });
-    return out;
-}
-
 double _anRoutesOne(double v) {
     return std::round(v * 10.0) / 10.0;
 }
 
 // The full ABC analysis: class A up to 80 % of the revenue, B up to 95 %, C the rest.
 QJsonValue _anRoutesAbcFull(const Demo& d, const Window& w, const Request& r) {
-    const QList<AnRoutesProduct> products = _anRoutesByProduct(d, w, _anRoutesLocation(r));
+    const QList<ProductSales> products = productSalesIn(d, w, _anRoutesLocation(r));
     double total = 0;
-    for (const AnRoutesProduct& p : products)
+    for (const ProductSales& p : products)
         total += p.revenue;
     QMap<QString, std::pair<int, double>> classes{{"A", {0, 0}}, {"B", {0, 0}}, {"C", {0, 0}}};
     QJsonArray items;
     double cum = 0;
-    for (const AnRoutesProduct& p : products) {
+    for (const ProductSales& p : products) {
         const double before = total > 0 ? cum / total : 1;
         cum += p.revenue;
         const QString cls = before < 0.8 ? "A" : before < 0.95 ? "B" : "C";
@@ -442,7 +416,7 @@ QJsonValue _anRoutesTurnover(const Demo& d, const Window& w, const Request& r) {
     const QString location = _anRoutesLocation(r);
     const double days = std::max(1.0, std::round((w.to - w.from) / 86'400'000.0));
     QMap<QString, double> sold;
-    for (const AnRoutesProduct& p : _anRoutesByProduct(d, w, location))
+    for (const ProductSales& p : productSalesIn(d, w, location))
         sold.insert(p.id, p.qty);
     struct Row {
         QString id, name;

@@ -49,4 +49,22 @@ void stopSignedIn(std::unique_ptr<AppFixture>& app, std::unique_ptr<PluginDouble
     app.reset();
 }
 
+dev::Script answer(int status, QJsonValue body, int delayMs, int times) {
+    dev::Script s = answerScript(status, std::move(body), times);
+    s.delayMs = delayMs;
+    return s;
+}
+
+QJsonObject queryOf(const dev::LoggedRequest& request) {
+    QJsonObject q;
+    for (auto it = request.query.cbegin(); it != request.query.cend(); ++it)
+        q.insert(it.key(), it.value());
+    return q;
+}
+
+QJsonObject lastQuery(const dev::DevServer& server, const QString& route) {
+    const QList<dev::LoggedRequest> log = server.log(QStringLiteral("GET"), route);
+    return log.isEmpty() ? QJsonObject() : queryOf(log.last());
+}
+
 } // namespace kestrova::testing

@@ -38,23 +38,12 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
 namespace {
 
 const QDateTime _now(QDate(2024, 3, 15), QTime(10, 0)); // Tashkent
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
-}
 
 QJsonObject _customer(const char* name, double monetary, QJsonValue id = {}) {
     return QJsonObject{{"customerId", id}, {"name", name}, {"phone", "+998 90"}, {"frequency", 3},
@@ -261,7 +250,7 @@ private slots:
     void churnWindowChips() {
         openAt(800);
         QCOMPARE(lastDays("/analytics/churn"), QString("30"));
-        _app->server().script("GET", "/analytics/churn", _answer(200, QJsonObject{{"churnedCount", 9}}, 400, 1));
+        _app->server().script("GET", "/analytics/churn", testing::answer(200, QJsonObject{{"churnedCount", 9}}, 400, 1));
         const int loads = _tab->reloads();
         QVERIFY(tapChip("60 days"));
         QCOMPARE(_tab->days(), 60);
@@ -284,14 +273,14 @@ private slots:
     // Desktop: the head comes first; its button scrolls the churn title to the top; a rating row
     // and a churned row open the customer; bad data reads as the service meant it.
     void desktopHeadAndRows() {
-        _app->server().script("GET", "/analytics/churn", _answer(200, _churn()));
+        _app->server().script("GET", "/analytics/churn", testing::answer(200, _churn()));
         _app->server().script(
             "GET", "/analytics/ltv",
-            _answer(200, QJsonObject{{"repeatShare", 41.6},
+            testing::answer(200, QJsonObject{{"repeatShare", 41.6},
                                      {"cohorts", QJsonArray{QJsonObject{{"cohort", "2023-11"}, {"size", "12"},
                                                                         {"m1", 40}, {"m2", "12.5"}, {"m3", QJsonValue()}}}}}));
         _app->server().script("GET", "/analytics/rfm",
-                              _answer(200, QJsonObject{{"counts", QJsonObject{{"champions", 1}}},
+                              testing::answer(200, QJsonObject{{"counts", QJsonObject{{"champions", 1}}},
                                                        {"champions", QJsonArray{_customer("Dilnoza", 5e6, "cu1")}}}));
         openAt(1200);
         QVERIFY(t::waitUntil([&] { return _tab->data().contains("rfm") && !_tab->loading(); }));
@@ -351,8 +340,8 @@ private slots:
     // Nobody churned: the head says so without its text and button; failed desktop requests
     // leave their parts empty.
     void nobodyChurned() {
-        _app->server().script("GET", "/analytics/churn", _answer(200, QJsonObject{{"churnedCount", 0}}));
-        _app->server().script("GET", "/analytics/rfm", _answer(500, QJsonObject{{"message", "down"}}));
+        _app->server().script("GET", "/analytics/churn", testing::answer(200, QJsonObject{{"churnedCount", 0}}));
+        _app->server().script("GET", "/analytics/rfm", testing::answer(500, QJsonObject{{"message", "down"}}));
         openAt(1200);
         QVERIFY(t::waitUntil([&] { return _tab->data().contains("funnel") && !_tab->loading(); }));
         QVERIFY(t::waitUntil([&] { return t::findByText(_tab, "Nobody has left in 30 days"); }));

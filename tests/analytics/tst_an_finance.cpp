@@ -42,23 +42,12 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
 namespace {
 
 const QDateTime _now(QDate(2024, 3, 15), QTime(10, 0)); // Tashkent
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
-}
 
 QJsonObject _pay(const char* type, const char* name, QJsonValue amount) {
     return QJsonObject{{"type", type}, {"name", name}, {"amount", amount}};
@@ -214,7 +203,7 @@ private slots:
         await(Api::instance().post("/expenses", QJsonObject{{"type", "expense"}, {"date", "2024-03-02"},
                                                             {"category", "Rent"}, {"amount", 1'000'000}}));
         _app->server().script("GET", "/analytics/payment-methods",
-                              _answer(200, QJsonArray{_pay("cash", "", 50), _pay("card", "", 30), _pay("qr", "Payme", 10),
+                              testing::answer(200, QJsonArray{_pay("cash", "", 50), _pay("card", "", 30), _pay("qr", "Payme", 10),
                                                       _pay("transfer", "", 6), _pay("qr", "Click", "4")}));
         await(_tab->reload());
         QVERIFY(t::waitUntil([&] { return t::findByName(_tab, "anBreakEvenPill"); }));
@@ -231,7 +220,7 @@ private slots:
 
     // On the phone a failed "pnl" shows the error under a usable header; a choice there loads again.
     void phoneFailureKeepsTheHeader() {
-        _app->server().script("GET", "/analytics/pnl", _answer(500, QJsonObject{{"message", "P&L is down"}}, 0, 1));
+        _app->server().script("GET", "/analytics/pnl", testing::answer(500, QJsonObject{{"message", "P&L is down"}}, 0, 1));
         openAt(800);
         QVERIFY(t::waitUntil([&] { return t::findByText(_tab, "P&L is down"); }));
         QVERIFY(_tab->data().isEmpty());
@@ -254,7 +243,7 @@ private slots:
                                   "junk"}},
             {"breakEven", QJsonObject{{"breakEvenMonthly", 100}, {"breakEvenDaily", 3}, {"avgMonthlyRevenue", 50},
                                       {"cmRatio", 40}, {"aboveBreakEven", "true"}}}};
-        _app->server().script("GET", "/analytics/pnl", _answer(200, pnl));
+        _app->server().script("GET", "/analytics/pnl", testing::answer(200, pnl));
         openAt(800);
         QVERIFY(t::waitUntil([&] { return t::findByName(_tab, "anPnlTable"); }));
         auto* table = t::findByName<AnTable>(_tab, "anPnlTable");
@@ -395,14 +384,7 @@ private:
         return nullptr;
     }
 
-    QJsonObject lastQuery(const QString& route) const {
-        const auto log = _app->server().log("GET", route);
-        if (log.isEmpty()) return {};
-        QJsonObject q;
-        for (auto it = log.last().query.cbegin(); it != log.last().query.cend(); ++it)
-            q.insert(it.key(), it.value());
-        return q;
-    }
+    QJsonObject lastQuery(const QString& route) const { return testing::lastQuery(_app->server(), route); }
 
     std::unique_ptr<testing::AppFixture> _app;
     std::unique_ptr<testing::PluginDoubles> _plugins;

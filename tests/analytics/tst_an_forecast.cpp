@@ -37,7 +37,6 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
@@ -64,16 +63,6 @@ QList<QJsonObject> _history() {
             _row("2024-03-09T12:00:00", 900),  _row("2024-03-11", 100),     _row("2024-03-12", 50),
             _row("2024-03-14", 200),           _row("2024-03-16", 100),     _row("2024-03-17T10:00:00", "abc"),
             _row("2024-03-18", 5000),          _row("someday", 700)};
-}
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
 }
 
 QJsonObject _monthRow(const char* ym, double revenue) {
@@ -354,7 +343,7 @@ private slots:
         QFETCH(QJsonValue, flag);
         QJsonObject f{{"history", QJsonArray{_monthRow("2024-01", 1)}}, {"insights", QJsonObject{{"yoyPct", 3}}}};
         if (!flag.isNull()) f.insert("enoughData", flag);
-        _app->server().script("GET", "/analytics/forecast", _answer(200, f));
+        _app->server().script("GET", "/analytics/forecast", testing::answer(200, f));
         open(1200);
         QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
         QVERIFY(_wait([&] { return t::findByName<QWidget>(_tab, "anFcNotEnough"); }));
@@ -365,7 +354,7 @@ private slots:
 
     // A failed daily call beside a forecast: the no-history panel above the monthly cards.
     void dailyFails() {
-        _app->server().script("GET", "/analytics/chart", _answer(500, QJsonObject{{"message", "Broken"}}));
+        _app->server().script("GET", "/analytics/chart", testing::answer(500, QJsonObject{{"message", "Broken"}}));
         open(1200);
         QVERIFY(_wait([&] { return _tab->wide() && !_tab->loading() && _tab->data().contains("f"); }));
         QVERIFY(_wait([&] { return t::findByName<QWidget>(_tab, "anDailyNoHistory"); }));

@@ -40,7 +40,6 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
@@ -56,16 +55,6 @@ const QDateTime _now(QDate(2024, 5, 31), QTime(15, 0)); // a Friday, Tashkent
 
 QJsonObject _cell(QJsonValue dow, QJsonValue hour, QJsonValue count, QJsonValue revenue) {
     return QJsonObject{{"dow", dow}, {"hour", hour}, {"count", count}, {"revenue", revenue}};
-}
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
 }
 
 } // namespace
@@ -315,7 +304,7 @@ private slots:
     // A selected cell without data after a change shows only its weekday and hour.
     void selectionWithoutData() {
         _app->server().script("GET", "/analytics/operations",
-                              _answer(200, QJsonObject{{"heatmap", QJsonObject{{"cells", QJsonArray{_cell(1, 9, 1, 10)}}}}}));
+                              testing::answer(200, QJsonObject{{"heatmap", QJsonObject{{"cells", QJsonArray{_cell(1, 9, 1, 10)}}}}}));
         open(800);
         _tab->selectCell(HeatKey{6, 20});
         QVERIFY(_wait([&] {
@@ -361,7 +350,7 @@ private slots:
         await(Offline::instance().clearCache());
         bool landed = false;
         for (int attempt = 0; attempt < 10 && !landed; ++attempt) {
-            _app->server().script("GET", "/orders/stats", _answer(500, QJsonObject{{"message", "Broken"}}, 0, 1));
+            _app->server().script("GET", "/orders/stats", testing::answer(500, QJsonObject{{"message", "Broken"}}, 0, 1));
             await(_tab->reload());
             landed = !_tab->data().contains("stats") && _tab->data().contains("pipeline");
         }
@@ -380,13 +369,13 @@ private slots:
     void badAnswers() {
         _app->server().script(
             "GET", "/analytics/operations",
-            _answer(200, QJsonObject{{"aovTrend", "soon"},
+            testing::answer(200, QJsonObject{{"aovTrend", "soon"},
                                      {"heatmap", QJsonObject{{"cells", QJsonObject{{"dow", 1}}}}},
                                      {"insight", QJsonObject{{"peakDow", 2}, {"peakHour", QJsonValue()}, {"peakCount", 9},
                                                              {"peakAovDow", "3"}, {"peakAovHour", 18.6},
                                                              {"peakAovValue", "1500"}}}}));
         _app->server().script("GET", "/analytics/employees",
-                              _answer(200, QJsonArray{QJsonObject{{"name", "Zarina"}, {"orderCount", 12345}, {"revenue", "x"}},
+                              testing::answer(200, QJsonArray{QJsonObject{{"name", "Zarina"}, {"orderCount", 12345}, {"revenue", "x"}},
                                                       "nobody", QJsonObject{{"name", "Aziz"}}}));
         open(800);
         QVERIFY(_wait([&] { return t::findAllByText(_tab, "No data for this period").size() == 2; }));
@@ -407,7 +396,7 @@ private slots:
     // The order-value chart over the demo: a caption from the start, gaps on days without sales.
     void aovOverTheDemo() {
         _app->server().script("GET", "/analytics/operations",
-                              _answer(200, QJsonObject{{"aovTrend", QJsonArray{QJsonObject{{"date", "2024-05-30"}, {"aov", 1000}, {"count", 2}},
+                              testing::answer(200, QJsonObject{{"aovTrend", QJsonArray{QJsonObject{{"date", "2024-05-30"}, {"aov", 1000}, {"count", 2}},
                                                                                QJsonObject{{"date", "2024-05-31"}, {"count", 0}}}}}));
         open(800);
         QVERIFY(_wait([&] { return _tab->aovChart(); }));

@@ -40,23 +40,12 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
 namespace {
 
 const QDateTime _now(QDate(2024, 3, 15), QTime(10, 0)); // Tashkent, a leap year
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
-}
 
 using Days = std::pair<QDate, QDate>;
 
@@ -205,7 +194,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, key);
         openDesktop();
-        _app->server().script("GET", "/analytics/overview", _answer(200, QJsonObject{}, 400, 1));
+        _app->server().script("GET", "/analytics/overview", testing::answer(200, QJsonObject{}, 400, 1));
         const int loads = _tab->reloads();
         choose(label);
         // The menu's choice arrives from the event loop once the menu has closed. The window just
@@ -305,7 +294,7 @@ private slots:
         QVERIFY(chart->captionText().startsWith("14.02.2024 · "));
 
         _app->server().script("GET", "/analytics/chart",
-                              _answer(200, QJsonArray{QJsonObject{{"date", "2024-03-14"}, {"revenue", 10}},
+                              testing::answer(200, QJsonArray{QJsonObject{{"date", "2024-03-14"}, {"revenue", 10}},
                                                       QJsonObject{{"date", "2024-03-15"}, {"revenue", 20}}}));
         const int loads = _tab->reloads();
         QVERIFY(t::click(t::findByText(_tab, "7 days"))); // a new window, asked afresh
@@ -330,7 +319,7 @@ private slots:
         const char* types[] = {"cash", "card", "transfer", "payme", "click", "uzum", "humo"};
         for (int i = 0; i < 7; ++i)
             seven.append(_pay(types[i], types[i], (i + 1) * 1000));
-        _app->server().script("GET", "/analytics/payment-methods", _answer(200, seven));
+        _app->server().script("GET", "/analytics/payment-methods", testing::answer(200, seven));
         openPhone();
         const QList<QWidget*> lines = paymentLines();
         QCOMPARE(lines.size(), 6);
@@ -348,16 +337,16 @@ private slots:
     // Bad or empty answers give the cards' no-data states, never a crash.
     void badAnswers() {
         _app->server().script("GET", "/analytics/payment-methods",
-                              _answer(200, QJsonArray{_pay("cash", "Cash", 0), _pay("card", "Card", 0)}));
-        _app->server().script("GET", "/analytics/products", _answer(200, QJsonArray{}));
-        _app->server().script("GET", "/analytics/funnel", _answer(200, QJsonObject{{"total", 0}, {"loyal", 4}}));
-        _app->server().script("GET", "/analytics/overview", _answer(200, QJsonArray{1, 2}));
+                              testing::answer(200, QJsonArray{_pay("cash", "Cash", 0), _pay("card", "Card", 0)}));
+        _app->server().script("GET", "/analytics/products", testing::answer(200, QJsonArray{}));
+        _app->server().script("GET", "/analytics/funnel", testing::answer(200, QJsonObject{{"total", 0}, {"loyal", 4}}));
+        _app->server().script("GET", "/analytics/overview", testing::answer(200, QJsonArray{1, 2}));
         _app->server().script("GET", "/analytics/hourly",
-                              _answer(200, QJsonArray{QJsonObject{{"hour", "9"}, {"revenue", "1500"}, {"count", "3"}},
+                              testing::answer(200, QJsonArray{QJsonObject{{"hour", "9"}, {"revenue", "1500"}, {"count", "3"}},
                                                       "not a row"}));
         _app->server().script("GET", "/analytics/chart",
-                              _answer(200, QJsonArray{QJsonObject{{"date", "someday"}, {"revenue", "abc"}}}));
-        _app->server().script("GET", "/analytics/categories", _answer(500, QJsonObject{{"message", "Broken"}}));
+                              testing::answer(200, QJsonArray{QJsonObject{{"date", "someday"}, {"revenue", "abc"}}}));
+        _app->server().script("GET", "/analytics/categories", testing::answer(500, QJsonObject{{"message", "Broken"}}));
         openPhone();
         // Sums of zero: the donut's centre reads 0 and no share is written.
         auto* donut = findView<Donut>(_tab);
@@ -436,23 +425,12 @@ private:
         return nullptr;
     }
 
-    QJsonObject lastQuery(const QString& route) const {
-        const auto log = _app->server().log("GET", route);
-        if (log.isEmpty()) return {};
-        QJsonObject q;
-        for (auto it = log.last().query.cbegin(); it != log.last().query.cend(); ++it)
-            q.insert(it.key(), it.value());
-        return q;
-    }
+    QJsonObject lastQuery(const QString& route) const { return testing::lastQuery(_app->server(), route); }
 
     // Whether a request of the route went out with exactly this query.
     bool asked(const QString& route, const QJsonObject& query) const {
-        for (const auto& r : _app->server().log("GET", route)) {
-            QJsonObject q;
-            for (auto it = r.query.cbegin(); it != r.query.cend(); ++it)
-                q.insert(it.key(), it.value());
-            if (q == query) return true;
-        }
+        for (const auto& r : _app->server().log("GET", route))
+            if (testing::queryOf(r) == query) return true;
         return false;
     }
 

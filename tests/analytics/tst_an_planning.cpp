@@ -43,7 +43,6 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
@@ -68,16 +67,6 @@ QJsonObject _plan() {
                              _item("v1001", "Rose", "50 cm", 4, 2, true, 12),
                              _item("v1002", "Rose", "60 cm", 0, 2, true, 12.5),
                              _item("v1004", "Lily", "", -1, QJsonValue(), false, "abc")}}};
-}
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
 }
 
 QJsonObject _move(const QString& at, QJsonValue qty) {
@@ -257,7 +246,7 @@ private slots:
     // The phone table over the scripted plan: red rows below the reorder point, the badge, the
     // days left, the switch narrowing the rows without a request.
     void phoneTable() {
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, _plan()));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, _plan()));
         openAt(800);
         auto* table = t::findByName<AnTable>(_tab, "anPlanTable");
         QVERIFY(table);
@@ -293,7 +282,7 @@ private slots:
         QJsonObject plan = _plan();
         plan.remove("params");
         plan.insert("items", QJsonArray{_item("v1001", "Rose", "", 0, 0, true, 3), _item("v1002", "Rose", "60 cm", 4, 1, false, 0)});
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, plan));
         openAt(800);
         QVERIFY(t::findByName(_tab, "anPlanTable"));
         QVERIFY(!t::findByName(_tab, "anPlanLeadNote"));
@@ -304,7 +293,7 @@ private slots:
         // With nothing below the reorder point, the switch empties the table; the figures stay.
         plan.insert("items", QJsonArray{_item("v1002", "Rose", "60 cm", 4, 1, false, 0)});
         _app->server().clearScripts();
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, plan));
         const int loads = _tab->reloads();
         _tab->setLookback(60); // another query, so no answer kept from before serves it
         QVERIFY(t::waitUntil([&] { return _tab->reloads() > loads && !_tab->loading(); }));
@@ -324,7 +313,7 @@ private slots:
     void desktopWorkList() {
         // The demo's customer orders hold some of v1001 at loc1 and none of the others.
         await(TillData::instance().refresh());
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, _plan()));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, _plan()));
         openAt(1300);
         PlanningPc* pc = _tab->planningPc();
         QVERIFY(pc);
@@ -397,7 +386,7 @@ private slots:
             items.append(_item(qPrintable(QStringLiteral("v%1").arg(2000 + i)), qPrintable(QStringLiteral("Item %1").arg(i)),
                                "", 5 + i, i, false, 0));
         plan.insert("items", items);
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, plan));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, plan));
         openAt(1300);
         PlanningPc* pc = _tab->planningPc();
         QVERIFY(pc);
@@ -419,11 +408,11 @@ private slots:
     // The default selection's movements answer late; the user picks another row meanwhile: the late
     // answer is dropped.
     void lateMovementsDropped() {
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, _plan()));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, _plan()));
         QJsonArray many;
         for (int i = 0; i < 5; ++i)
             many.append(_move("2024-03-15T04:00:00Z", -7));
-        _app->server().script("GET", "/inventory/movements", _answer(200, QJsonObject{{"data", many}}, 1500, 1));
+        _app->server().script("GET", "/inventory/movements", testing::answer(200, QJsonObject{{"data", many}}, 1500, 1));
         openAt(1300);
         PlanningPc* pc = _tab->planningPc();
         QVERIFY(pc);
@@ -483,7 +472,7 @@ private slots:
     // The card's button opens the purchase form with the variant and its suggested quantity; the
     // order it saves carries them.
     void purchaseFromTheCard() {
-        _app->server().script("GET", "/analytics/inventory-planning", _answer(200, _plan()));
+        _app->server().script("GET", "/analytics/inventory-planning", testing::answer(200, _plan()));
         openAt(1300);
         PlanningPc* pc = _tab->planningPc();
         QVERIFY(pc);
@@ -599,14 +588,7 @@ private:
         t::settle();
     }
 
-    QJsonObject lastQuery() const {
-        const auto log = _app->server().log("GET", "/analytics/inventory-planning");
-        if (log.isEmpty()) return {};
-        QJsonObject q;
-        for (auto it = log.last().query.cbegin(); it != log.last().query.cend(); ++it)
-            q.insert(it.key(), it.value());
-        return q;
-    }
+    QJsonObject lastQuery() const { return testing::lastQuery(_app->server(), "/analytics/inventory-planning"); }
 
     std::unique_ptr<testing::AppFixture> _app;
     std::unique_ptr<testing::PluginDoubles> _plugins;

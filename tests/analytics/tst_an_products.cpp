@@ -38,27 +38,11 @@ namespace {
 
 const QDateTime _now(QDate(2024, 3, 15), QTime(10, 0)); // Tashkent
 
-Script _answer(int status, QJsonValue body, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.times = times;
-    return s;
-}
-
 bool _hasPill(const QWidget* w) {
     if (!w) return false;
     for (QWidget* c : w->findChildren<QWidget*>())
         if (dynamic_cast<Pill*>(c)) return true;
     return false;
-}
-
-QJsonObject _query(const dev::LoggedRequest& r) {
-    QJsonObject q;
-    for (auto it = r.query.cbegin(); it != r.query.cend(); ++it)
-        q.insert(it.key(), it.value());
-    return q;
 }
 
 } // namespace
@@ -162,15 +146,15 @@ private slots:
         QCOMPARE(abc.size(), 2);
         // (the overview tab, built first, asks for the profit too)
         QCOMPARE(_app->server().log("GET", "/analytics/turnover").size(), 1);
-        const QSet<QJsonObject> abcWindows{_query(abc.at(0)), _query(abc.at(1))};
+        const QSet<QJsonObject> abcWindows{testing::queryOf(abc.at(0)), testing::queryOf(abc.at(1))};
         QVERIFY(abcWindows.contains(lastDays(90, {}, _now)));
         QVERIFY(abcWindows.contains(prevDays(90, {}, _now)));
         QSet<QJsonObject> overviewWindows;
         for (const auto& r : overview)
-            overviewWindows.insert(_query(r));
+            overviewWindows.insert(testing::queryOf(r));
         QVERIFY(overviewWindows.contains(lastDays(90, {}, _now)));
         QVERIFY(overviewWindows.contains(prevDays(90, {}, _now)));
-        QCOMPARE(_query(_app->server().log("GET", "/analytics/turnover").first()), lastDays(90, {}, _now));
+        QCOMPARE(testing::queryOf(_app->server().log("GET", "/analytics/turnover").first()), lastDays(90, {}, _now));
 
         QVERIFY(_hasPill(t::findByName(_tab, "anKpiSold")));
         QVERIFY(_hasPill(t::findByName(_tab, "anKpiReturns")));
@@ -226,11 +210,11 @@ private slots:
     // buckets, rows without a product inert, a missing class at zero, no frozen line at 0.
     void phoneBody() {
         _app->server().script("GET", "/analytics/abc-full",
-                              _answer(200, QJsonObject{{"classes", QJsonObject{{"A", QJsonObject{{"count", 3}, {"revenueShare", 79.95}}}, {"B", "x"}}},
+                              testing::answerScript(200, QJsonObject{{"classes", QJsonObject{{"A", QJsonObject{{"count", 3}, {"revenueShare", 79.95}}}, {"B", "x"}}},
                                                        {"items", QJsonArray{QJsonObject{{"productId", "p101"}, {"name", "Rose"}, {"abcClass", "A"}, {"revenue", 100}, {"share", 61.25}, {"cumShare", 61.25}, {"qty", "4"}},
                                                                             QJsonObject{{"name", "Loose"}, {"abcClass", "Z"}, {"revenue", 10}, {"share", 6.1}, {"cumShare", 67.35}, {"qty", 1}}}}}));
         _app->server().script("GET", "/analytics/turnover",
-                              _answer(200, QJsonObject{{"summary", QJsonObject{{"fast", 2}, {"dead", 1}, {"frozenInSlowDead", 0}}},
+                              testing::answerScript(200, QJsonObject{{"summary", QJsonObject{{"fast", 2}, {"dead", 1}, {"frozenInSlowDead", 0}}},
                                                        {"items", QJsonArray{QJsonObject{{"productId", "p101"}, {"name", "Rose"}, {"stock", 5}, {"sold", 9}, {"turnoverDays", QJsonValue()}, {"bucket", "frozen"}}}}}));
         openAt(800);
         QVERIFY(t::findByText(_tab, "3 · 79.95%"));

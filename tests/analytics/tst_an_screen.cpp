@@ -4,6 +4,7 @@
 // the default overview from the cache after a same-day warm-up, tab states across a resize over
 // 1,000 pixels, the desktop period control of the current tab, and the doors to other pages.
 
+#include "AnSignedIn.h"
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
@@ -38,23 +39,12 @@
 #include <ctime>
 
 namespace kestrova {
-using kestrova::dev::Script;
 using kestrova::testing::await;
 namespace t = kestrova::ui::testing;
 
 namespace {
 
 const QDateTime _now(QDate(2024, 5, 31), QTime(10, 0)); // Tashkent
-
-Script _answer(int status, QJsonValue body, int delayMs = 0, int times = -1) {
-    Script s;
-    s.action = Script::Action::Answer;
-    s.status = status;
-    s.body = std::move(body);
-    s.delayMs = delayMs;
-    s.times = times;
-    return s;
-}
 
 // Runs a task to its end in the background and tells when it has ended.
 std::shared_ptr<bool> _track(QCoro::Task<> task) {
@@ -172,7 +162,7 @@ private slots:
     void oneFails() {
         QFETCH(int, status);
         QFETCH(QJsonValue, body);
-        _app->server().script("GET", "/analytics/chart", _answer(status, body));
+        _app->server().script("GET", "/analytics/chart", testing::answer(status, body));
         open(800);
         AnTab* overview = _screen->tab(0);
         QVERIFY(t::waitUntil([&] { return !overview->loading(); }));
@@ -209,9 +199,9 @@ private slots:
         QVERIFY(t::waitUntil([&] { return !ops->loading(); }));
         await(Offline::instance().clearCache()); // a cached answer would stand in for the service
         _app->server().script("GET", "/analytics/operations",
-                              _answer(500, QJsonObject{{"message", "late"}}, 600));
+                              testing::answer(500, QJsonObject{{"message", "late"}}, 600));
         _app->server().script("GET", "/analytics/employees",
-                              _answer(500, QJsonObject{{"message", "early"}}, 50));
+                              testing::answer(500, QJsonObject{{"message", "early"}}, 50));
         await(ops->reload());
         QVERIFY(ops->data().isEmpty());
         QCOMPARE(ops->error().value_or(QString()), QString("early"));
@@ -226,7 +216,7 @@ private slots:
         const int loads = ops->reloads();
         await(Offline::instance().clearCache());
         _app->server().script("GET", "/analytics/operations",
-                              _answer(200, QJsonObject{{"tag", "old"}}, 600, 1));
+                              testing::answer(200, QJsonObject{{"tag", "old"}}, 600, 1));
         const auto first = _track(ops->reload());
         t::click(chip(ops, "30 days"));
         QVERIFY(t::waitUntil([&] { return *first; }));
@@ -255,7 +245,7 @@ private slots:
         connect(overview, &AnTab::reloadsChanged, this, [&told] { ++told; });
         await(Offline::instance().clearCache());
         _app->server().script("GET", "/analytics/overview",
-                              _answer(200, QJsonObject{{"revenue", 1}}, 400, 1));
+                              testing::answer(200, QJsonObject{{"revenue", 1}}, 400, 1));
         const auto done = _track(overview->reload());
         _nav->pop();
         QVERIFY(t::waitUntil([&] { return *done; }));
@@ -273,7 +263,7 @@ private slots:
         QVERIFY(!old.isEmpty());
         await(Offline::instance().clearCache());
         _app->server().script("GET", "/analytics/operations",
-                              _answer(200, QJsonObject{{"fresh", true}}, 400, 1));
+                              testing::answer(200, QJsonObject{{"fresh", true}}, 400, 1));
         const int loads = ops->reloads();
         ops->scroll()->refresh();
         QVERIFY(t::waitUntil([&] {
@@ -298,7 +288,7 @@ private slots:
         QVERIFY(t::waitUntil([&] { return !overview->loading(); }));
         await(Offline::instance().clearCache());
         _app->server().script("GET", "/analytics/overview",
-                              _answer(200, QJsonObject{{"revenue", 777}}, 400, 1));
+                              testing::answer(200, QJsonObject{{"revenue", 777}}, 400, 1));
         const int loads = overview->reloads();
         const auto done = _track(overview->reload());
         await(Session::instance().signIn(_app->signIn("demo@kestrova.app", "org2")));
@@ -388,7 +378,7 @@ private slots:
         QVERIFY(t::waitUntil([&] { return periodLabel() == "Period: 90 days"; }));
         QVERIFY(!t::findByName<QWidget>(ops, "anChipRow")); // no chips on desktops
 
-        _app->server().script("GET", "/analytics/operations", _answer(200, QJsonObject{}, 500, 1));
+        _app->server().script("GET", "/analytics/operations", testing::answer(200, QJsonObject{}, 500, 1));
         const int loads = ops->reloads();
         auto* menu = static_cast<PeriodMenu*>(_screen->tabRow()->period());
         t::click(menu->button());

@@ -41,12 +41,6 @@ TextStyle _cuTopText(int size, int weight, const QColor& color) {
     return TextStyle{size, qreal(size + 6), weight, color, {}};
 }
 
-QString _cuTopSent(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 Panel* _cuTopPanel(QWidget* content, const char* name, int padding = 20) {
     auto* panel = new Panel(content, QMargins(padding, padding, padding, padding));
     panel->setObjectName(QString::fromUtf8(name));
@@ -171,8 +165,8 @@ QWidget* _cuTopCohorts(const QJsonObject& data) {
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QJsonObject& row = rows.at(i);
         const int r = int(i) + 1;
-        auto* name = new ui::ElidedLabel(monthLabel(_cuTopSent(row.value(QStringLiteral("cohort")))) +
-                                             QStringLiteral(" · ") + _cuTopSent(row.value(QStringLiteral("size"))),
+        auto* name = new ui::ElidedLabel(monthLabel(sentText(row.value(QStringLiteral("cohort")), {})) +
+                                             QStringLiteral(" · ") + sentText(row.value(QStringLiteral("size")), {}),
                                          _cuTopText(14, 500, analyticsColors().ink));
         name->setObjectName(QStringLiteral("anCohortName"));
         name->setFixedWidth(110);
@@ -399,7 +393,7 @@ QList<QJsonObject> topCustomers(const QJsonObject& rfm, int count) {
 
 QString ratingName(const QJsonObject& row) {
     for (const char* key : {"name", "phone"}) {
-        const QString text = _cuTopSent(row.value(QString::fromUtf8(key))).trimmed();
+        const QString text = sentText(row.value(QString::fromUtf8(key)), {}).trimmed();
         if (!text.isEmpty()) return text;
     }
     return QStringLiteral("-");

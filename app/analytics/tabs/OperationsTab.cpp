@@ -7,7 +7,6 @@
 #include "analytics/kit/PeriodMenu.h"
 #include "analytics/tabs/HeatmapView.h"
 #include "analytics/tabs/OperationsPc.h"
-#include "analytics/tabs/OverviewFigures.h"
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/Format.h"

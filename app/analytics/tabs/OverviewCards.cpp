@@ -29,15 +29,9 @@ namespace kestrova {
 
 namespace {
 
-QString _cardsText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 // A count as the service sent it; 0 when absent.
 QString _cardsCount(const QJsonObject& row) {
-    const QString text = _cardsText(row.value(QStringLiteral("count")));
+    const QString text = sentText(row.value(QStringLiteral("count")), {});
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
@@ -223,7 +217,7 @@ QWidget* AnalyticsOverviewTab::_categories() const {
     if (rows.isEmpty()) return _cardsCard("an_chart_categories", emptyLine(kestrova::tr("an_no_data")));
     QList<BarItem> items;
     for (const QJsonObject& row : rows) {
-        const QString name = _cardsText(row.value(QStringLiteral("name")));
+        const QString name = sentText(row.value(QStringLiteral("name")), {});
         items << BarItem{row.contains(QStringLiteral("name")) && !row.value("name").isNull() ? name : QStringLiteral("-"),
                          money(row.value(QStringLiteral("revenue"))), asNum(row.value(QStringLiteral("revenue")))};
     }
@@ -240,7 +234,7 @@ QWidget* AnalyticsOverviewTab::_hourly() {
         for (const QJsonObject& row : rows) {
             const QJsonValue label = row.value(QStringLiteral("label"));
             const int hour = int(asNum(row.value(QStringLiteral("hour"))));
-            c.labels << (label.isString() || label.isDouble() ? _cardsText(label)
+            c.labels << (label.isString() || label.isDouble() ? sentText(label, {})
                                                               : two(hour) + QStringLiteral(":00"));
             s.values << asNum(row.value(QStringLiteral("revenue")));
         }
@@ -252,7 +246,7 @@ QWidget* AnalyticsOverviewTab::_hourly() {
             const QJsonObject& row = rows.at(std::clamp<qsizetype>(i, 0, rows.size() - 1));
             const QJsonValue label = row.value(QStringLiteral("label"));
             const QString head = label.isString() || label.isDouble()
-                                     ? _cardsText(label)
+                                     ? sentText(label, {})
                                      : hourLabel(int(asNum(row.value(QStringLiteral("hour")))));
             return head + QStringLiteral(" · ") + money(row.value(QStringLiteral("revenue"))) +
                    QStringLiteral(" · ") + _cardsOrders(row);

@@ -12,13 +12,6 @@
 
 namespace kestrova {
 
-QString sentText(const QJsonValue& value, const QString& absent) {
-    if (value.isString()) return value.toString();
-    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 15);
-    if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return absent;
-}
-
 QColor concentrationColor(double topShare) {
     if (topShare >= 30) return analyticsColors().bad;
     if (topShare >= 20) return analyticsColors().warn;

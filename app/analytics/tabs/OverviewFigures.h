@@ -14,10 +14,6 @@
 
 namespace kestrova {
 
-// A value as the service sent it: a text as it is, a number in its shortest form; `absent` for
-// anything else (null, missing, a map).
-QString sentText(const QJsonValue& value, const QString& absent = QStringLiteral("0"));
-
 // The colour of a top-customer share: red from 30 %, amber from 20 %, green below.
 QColor concentrationColor(double topShare);
 // Whether the concentration card warns: from 20 %.

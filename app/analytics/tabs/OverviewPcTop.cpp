@@ -13,12 +13,11 @@
 #include "analytics/tabs/OverviewFigures.h"
 #include "analytics/tabs/OverviewPeriod.h"
 #include "analytics/tabs/OverviewTab.h"
+#include "analytics/tabs/PlanningModel.h"
 #include "core/AnalyticsTheme.h"
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/Item.h"
 #include "core/Session.h"
-#include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/Panel.h"
@@ -72,14 +71,6 @@ private:
     QColor _color;
     bool _dashed;
 };
-
-// The image of a product: the first of Store's items of that product that has one.
-QString _pcTopImage(const QString& productId) {
-    if (productId.isEmpty()) return {};
-    for (const Item& item : Store::instance().items())
-        if (item.productId == productId && !item.imageUrl.isEmpty()) return item.imageUrl;
-    return {};
-}
 
 } // namespace
 
@@ -265,7 +256,7 @@ QWidget* AnalyticsOverviewTab::_bestsellers() const {
         auto* ph = new QHBoxLayout(product);
         ph->setContentsMargins(0, 0, 0, 0);
         ph->setSpacing(12);
-        auto* thumb = new ProductThumb(_pcTopImage(idOf(row.value(QStringLiteral("productId")))), title);
+        auto* thumb = new ProductThumb(imageOf(idOf(row.value(QStringLiteral("productId")))), title);
         thumb->setObjectName(QStringLiteral("anBestsellerThumb"));
         thumb->setFixedSize(48, 36);
         ph->addWidget(thumb);

@@ -45,19 +45,13 @@ const QColor& _pcRed() {
     return analyticsColors().downIcon;
 }
 
-QString _pcSent(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 QString _pcPcs(double qty) {
     return qty > 0 ? formatQty(qty) + QLatin1Char(' ') + kestrova::tr("pcs") : QStringLiteral("-");
 }
 
 QString _pcTitle(const QJsonObject& item) {
-    QString name = _pcSent(item.value(QStringLiteral("name")));
-    const QString variant = _pcSent(item.value(QStringLiteral("variantName")));
+    QString name = sentText(item.value(QStringLiteral("name")), {});
+    const QString variant = sentText(item.value(QStringLiteral("variantName")), {});
     if (!variant.isEmpty()) name += QStringLiteral(", ") + variant;
     return name;
 }
@@ -187,13 +181,7 @@ double PlanningPc::_leadTime() const {
 void PlanningPc::setPlan(QJsonObject plan) {
     _plan = std::move(plan);
     _index = planIndex(_items());
-    bool present = false;
-    if (!_selectedId.isEmpty())
-        for (const QJsonObject& item : _index.items)
-            if (idOf(item.value(QStringLiteral("variantId"))) == _selectedId) {
-                present = true;
-                break;
-            }
+    const bool present = _selected().has_value();
     _rebuildBanner();
     _rebuildList();
     _rebuildCard();
@@ -203,8 +191,7 @@ void PlanningPc::setPlan(QJsonObject plan) {
 void PlanningPc::_pickDefault() {
     // The index holds the plan in the urgency order: its first item is the most urgent.
     if (_index.items.isEmpty()) return;
-    const std::optional<QJsonObject> first = _index.items.first();
-    spawn(select(idOf(first->value(QStringLiteral("variantId")))), QStringLiteral("planning sales"));
+    spawn(select(idOf(_index.items.first().value(QStringLiteral("variantId")))), QStringLiteral("planning sales"));
 }
 
 std::optional<QJsonObject> PlanningPc::_selected() const {
@@ -335,7 +322,7 @@ void PlanningPc::_maybeMore() {
 
 QWidget* PlanningPc::_row(const QJsonObject& item, double leadTime) {
     const QString variantId = idOf(item.value(QStringLiteral("variantId")));
-    const QString name = _pcSent(item.value(QStringLiteral("name")));
+    const QString name = sentText(item.value(QStringLiteral("name")), {});
     auto* product = new QWidget;
     auto* ph = new QHBoxLayout(product);
     ph->setContentsMargins(0, 0, 0, 0);
@@ -354,7 +341,7 @@ QWidget* PlanningPc::_row(const QJsonObject& item, double leadTime) {
     const bool none = hasNoSales(daysValue);
     const bool critical = !none && asNum(daysValue) <= leadTime;
     auto* days = _pcCell(none ? kestrova::tr("an_plan_no_sales")
-                              : _pcSent(daysValue) + QLatin1Char(' ') + kestrova::tr("an_days_short"),
+                              : sentText(daysValue, {}) + QLatin1Char(' ') + kestrova::tr("an_days_short"),
                          500, critical ? _pcRed() : QColor());
     days->setObjectName(QStringLiteral("anPlanDays"));
 
@@ -413,7 +400,7 @@ QWidget* PlanningPc::_card(const QJsonObject& item, double leadTime) {
 
     auto* head = new QHBoxLayout;
     head->setSpacing(16);
-    const QString name = _pcSent(item.value(QStringLiteral("name")));
+    const QString name = sentText(item.value(QStringLiteral("name")), {});
     head->addWidget(productThumbBox(idOf(item.value(QStringLiteral("productId"))), name, 64), 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);

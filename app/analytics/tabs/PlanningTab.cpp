@@ -22,26 +22,10 @@
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 namespace kestrova {
 
 namespace {
-
-std::optional<qint64> _planWhole(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-QString _planSent(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
 
 ui::Label* _planGrey(const QString& text, const char* name) {
     auto* l = new ui::Label(text, TextStyle{14, 20, 400, analyticsColors().grey, {}});
@@ -70,12 +54,12 @@ InventoryPlanningTab::~InventoryPlanningTab() {
 
 bool InventoryPlanningTab::leadTimeValid(const QString& text) {
     if (text.trimmed().isEmpty()) return true;
-    const auto n = _planWhole(text);
+    const auto n = wholeFieldNumber(text);
     return n && *n > 0;
 }
 
 bool InventoryPlanningTab::safetyValid(const QString& text) {
-    return text.trimmed().isEmpty() || _planWhole(text).has_value();
+    return text.trimmed().isEmpty() || wholeFieldNumber(text).has_value();
 }
 
 AnRequests InventoryPlanningTab::requests() const {
@@ -156,7 +140,7 @@ void InventoryPlanningTab::buildTab() {
     if (_leadTime) {
         const std::optional<QJsonObject> params = asMap(_plan().value(QStringLiteral("params")));
         QString hint = kestrova::tr("an_plan_auto");
-        if (params) hint += QStringLiteral(": ") + _planSent(params->value(QStringLiteral("leadTimeDays")));
+        if (params) hint += QStringLiteral(": ") + sentText(params->value(QStringLiteral("leadTimeDays")), {});
         _leadTime->setHint(hint);
     }
 }
@@ -174,7 +158,7 @@ QList<QWidget*> InventoryPlanningTab::_phoneHeader() {
                           : source == QLatin1String("manual") ? "an_src_manual"
                                                                : "an_src_default";
         header << _planGrey(kestrova::tr("an_plan_lead_note") + QStringLiteral(": ") +
-                                _planSent(params->value(QStringLiteral("leadTimeDays"))) + QStringLiteral(" (") +
+                                sentText(params->value(QStringLiteral("leadTimeDays")), {}) + QStringLiteral(" (") +
                                 kestrova::tr(key) + QLatin1Char(')'),
                             "anPlanLeadNote");
     }
@@ -211,8 +195,8 @@ QList<QWidget*> InventoryPlanningTab::_phoneBody() {
     for (const QJsonObject& item : asList(plan.value(QStringLiteral("items")))) {
         const bool below = isTrue(item.value(QStringLiteral("belowReorder")));
         if (_onlyBelow && !below) continue;
-        QString name = _planSent(item.value(QStringLiteral("name")));
-        const QString variant = _planSent(item.value(QStringLiteral("variantName")));
+        QString name = sentText(item.value(QStringLiteral("name")), {});
+        const QString variant = sentText(item.value(QStringLiteral("variantName")), {});
         if (!variant.isEmpty()) name += QStringLiteral(" · ") + variant;
         auto* product = new ui::Label(name, TextStyle{14, 20, 500, c.accent, {}});
         product->setMaxLines(2);
@@ -227,7 +211,7 @@ QList<QWidget*> InventoryPlanningTab::_phoneBody() {
             days = new ui::Label(kestrova::tr("an_plan_no_sales"), TextStyle{14, 20, 400, c.grey, {}});
         } else {
             const bool critical = asNum(daysValue) <= lead;
-            days = new ui::Label(_planSent(daysValue),
+            days = new ui::Label(sentText(daysValue, {}),
                                  TextStyle{14, 20, critical ? 700 : 400, critical ? c.bad : c.ink, {}});
         }
         days->setObjectName(QStringLiteral("anPlanDaysCell"));

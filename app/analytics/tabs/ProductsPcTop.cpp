@@ -34,11 +34,6 @@ TextStyle _ppText(int size, int weight, const QColor& color = {}) {
     return TextStyle{size, qreal(size + 6), weight, color.isValid() ? color : analyticsColors().ink, {}};
 }
 
-QString _ppName(const QJsonObject& row) {
-    const QJsonValue v = row.value(QStringLiteral("name"));
-    return v.isString() ? v.toString() : (v.isDouble() ? QString::number(v.toDouble(), 'g', 15) : QString());
-}
-
 long _ppRound(double v) {
     return std::lround(v); // halves away from zero
 }
@@ -110,7 +105,7 @@ QWidget* _ppRating(QWidget* context, const QJsonObject& data, const QList<QJsonO
         const QJsonObject& item = top.at(i);
         const QJsonValue productId = item.value(QStringLiteral("productId"));
         const QString id = idOf(productId);
-        const QString name = _ppName(item);
+        const QString name = sentText(item.value(QStringLiteral("name")), {});
         auto* product = new QWidget;
         auto* ph = new QHBoxLayout(product);
         ph->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +174,7 @@ QWidget* _ppTop5(const QJsonObject& data, const QList<QJsonObject>& top) {
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(12);
-        auto* name = new ui::ElidedLabel(_ppName(item), _ppText(14, 500));
+        auto* name = new ui::ElidedLabel(sentText(item.value(QStringLiteral("name")), {}), _ppText(14, 500));
         name->setFixedWidth(150);
         h->addWidget(name, 0, Qt::AlignVCenter);
         auto* bar = new ShareBar(total > 0 ? revenue / total : 0, 8, tinted(analyticsColors().accent, 0.12));

@@ -33,12 +33,6 @@ QString _prPct(const QJsonValue& v) {
     return QStringLiteral("0%");
 }
 
-QString _prText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
-    return {};
-}
-
 QColor _prClassColor(const QString& cls) {
     if (cls == QLatin1String("A")) return analyticsColors().good;
     if (cls == QLatin1String("B")) return analyticsColors().warn;
@@ -90,7 +84,7 @@ QWidget* _prClassCard(const QJsonObject& classes, const char* letter) {
     top->addWidget(badge(QString::fromUtf8(letter), _prClassColor(QString::fromUtf8(letter))), 0, Qt::AlignLeft);
     top->addStretch(1);
     const QJsonValue count = entry.value(QStringLiteral("count"));
-    auto* figures = new ui::Label((count.isUndefined() || count.isNull() ? QStringLiteral("0") : _prText(count)) +
+    auto* figures = new ui::Label((count.isUndefined() || count.isNull() ? QStringLiteral("0") : sentText(count, {})) +
                                       QStringLiteral(" · ") + _prPct(entry.value(QStringLiteral("revenueShare"))),
                                   TextStyle{14, 20, 400, c.grey, {}});
     figures->setObjectName(QStringLiteral("anAbcClassFigures"));
@@ -173,7 +167,7 @@ QWidget* ProductAnalyticsTab::profitTable(const QList<QJsonObject>& rows, bool c
     QPointer<QWidget> where(this);
     for (const QJsonObject& r : rows) {
         AnRow row;
-        row.cells = {AnCell(rowName(_prText(r.value(QStringLiteral("name"))), true)),
+        row.cells = {AnCell(rowName(sentText(r.value(QStringLiteral("name")), {}), true)),
                      AnCell(_prMoney(r.value(QStringLiteral("grossProfit")), true,
                                      coloured ? analyticsColors().good : QColor())),
                      AnCell(_prPct(r.value(QStringLiteral("margin"))))};
@@ -218,7 +212,7 @@ QList<QWidget*> ProductAnalyticsTab::_body() {
         QList<AnRow> rows;
         for (const QJsonObject& cat : categories) {
             AnRow row;
-            row.cells = {AnCell(_prText(cat.value(QStringLiteral("name")))),
+            row.cells = {AnCell(sentText(cat.value(QStringLiteral("name")), {})),
                          AnCell(money(cat.value(QStringLiteral("revenue")))),
                          AnCell(_prMoney(cat.value(QStringLiteral("grossProfit")), true, c.good)),
                          AnCell(_prPct(cat.value(QStringLiteral("margin"))))};
@@ -246,9 +240,9 @@ QList<QWidget*> ProductAnalyticsTab::_body() {
         for (const QJsonObject& item : abcItems) {
             const QJsonValue id = item.value(QStringLiteral("productId"));
             const bool linked = !idOf(id).isEmpty();
-            const QString cls = _prText(item.value(QStringLiteral("abcClass")));
+            const QString cls = sentText(item.value(QStringLiteral("abcClass")), {});
             AnRow row;
-            row.cells = {AnCell(rowName(_prText(item.value(QStringLiteral("name"))), linked)),
+            row.cells = {AnCell(rowName(sentText(item.value(QStringLiteral("name")), {}), linked)),
                          AnCell(badge(cls, _prClassColor(cls))),
                          AnCell(money(item.value(QStringLiteral("revenue")))),
                          AnCell(_prPct(item.value(QStringLiteral("share")))),
@@ -274,7 +268,7 @@ QList<QWidget*> ProductAnalyticsTab::_body() {
     for (const char* b : {"fast", "normal", "slow", "dead"}) {
         const QJsonValue n = summary.value(QLatin1String(b));
         buckets << new Kpi(kestrova::tr(QStringLiteral("an_b_") + QLatin1String(b)),
-                           n.isUndefined() || n.isNull() ? QStringLiteral("0") : _prText(n), {}, false,
+                           n.isUndefined() || n.isNull() ? QStringLiteral("0") : sentText(n, {}), {}, false,
                            _prBucketColor(QString::fromUtf8(b)));
     }
     views << kpiGrid(buckets, 4, 84);
@@ -294,15 +288,15 @@ QList<QWidget*> ProductAnalyticsTab::_body() {
         QList<AnRow> rows;
         for (const QJsonObject& item : turnItems) {
             const QJsonValue id = item.value(QStringLiteral("productId"));
-            const QString bucket = _prText(item.value(QStringLiteral("bucket")));
+            const QString bucket = sentText(item.value(QStringLiteral("bucket")), {});
             const QJsonValue daysValue = item.value(QStringLiteral("turnoverDays"));
             AnRow row;
-            row.cells = {AnCell(rowName(_prText(item.value(QStringLiteral("name"))), true)),
+            row.cells = {AnCell(rowName(sentText(item.value(QStringLiteral("name")), {}), true)),
                          AnCell(formatQty(asNum(item.value(QStringLiteral("stock")))) + QLatin1Char(' ') + kestrova::tr("pcs")),
                          AnCell(formatQty(asNum(item.value(QStringLiteral("sold"))))),
                          AnCell(daysValue.isNull() || daysValue.isUndefined()
                                     ? QStringLiteral("-")
-                                    : _prText(daysValue) + QLatin1Char(' ') + kestrova::tr("an_days_short")),
+                                    : sentText(daysValue, {}) + QLatin1Char(' ') + kestrova::tr("an_days_short")),
                          AnCell(badge(kestrova::tr(QStringLiteral("an_b_") + bucket), _prBucketColor(bucket)))};
             if (!idOf(id).isEmpty())
                 row.onTap = [where, id] {
