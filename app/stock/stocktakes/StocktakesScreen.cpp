@@ -154,7 +154,8 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
 
 void StocktakesScreen::resizeEvent(QResizeEvent* e) {
     ui::View::resizeEvent(e);
-    _fab->move(_phone->width() - 56 - 16, _phone->height() - 56 - 16);
+    constexpr int inset = FloatingAddButton::size + 16; // the button and its margin
+    _fab->move(_phone->width() - inset, _phone->height() - inset);
     _fab->raise();
 }
 
