@@ -79,7 +79,10 @@ int main(int argc, char** argv) {
     };
     QObject::connect(window.controller(), &kestrova::engine::ViewController::contentReady, &app, showWindow);
     QObject::connect(window.controller(), &kestrova::engine::ViewController::launchFailed, &app, showWindow);
-    QTimer::singleShot(0, window.controller(), [&window] { window.controller()->launch(); });
+    QTimer::singleShot(0, window.controller(), [&window] {
+        window.prepareFirstFrame();
+        window.controller()->launch();
+    });
     QTimer::singleShot(500, &app, showWindow);
     const int code = app.exec();
     return failure ? failure : code;

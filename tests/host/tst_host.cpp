@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QApplication>
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,30 @@ private slots:
                                engine::channels::packageInfo, engine::channels::share, engine::channels::preferences,
                                engine::channels::urlLauncher})
             QVERIFY2(window.controller()->channel(ch)->hasHandler(), ch);
+    }
+
+    // The frame buffer made ahead of the first screen is the one the shown window paints into.
+    void firstFrameIsPreparedHiddenAndPaintedIntoOnShow() {
+        host::MainWindow window;
+        window.prepareFirstFrame();
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.geometry(), QRect(80, 60, 1280, 820));
+        QVERIFY(window.backingStore());
+        QCOMPARE(window.backingStore()->size(), window.size());
+        const QPaintDevice* prepared = window.backingStore()->paintDevice();
+        window.prepareFirstFrame(); // once
+        QCOMPARE(window.backingStore()->paintDevice(), prepared);
+
+        QPalette palette = window.controller()->palette();
+        palette.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+        window.controller()->setPalette(palette);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.backingStore()->paintDevice(), prepared);
+        const auto* frame = dynamic_cast<const QImage*>(prepared);
+        QVERIFY(frame);
+        QCOMPARE(frame->size(), window.size() * window.devicePixelRatio());
+        QTRY_COMPARE(frame->pixelColor(frame->rect().center()), QColor(0x12, 0x34, 0x56));
     }
 
     void preferencesStoreTextsIntegersAndFlags() {
