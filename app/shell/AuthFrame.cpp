@@ -79,8 +79,9 @@ const QImage& _authIllustrationImage() {
         const QResource res(QStringLiteral(":/assets/images/auth_retail.kraw"));
         if (!res.isValid()) return QImage();
         const bool raw = res.compressionAlgorithm() == QResource::NoCompression;
-        const QByteArray bytes = raw ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
-                                     : res.uncompressedData();
+        const QByteArray bytes =
+            raw ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
+                : res.uncompressedData();
         std::uint32_t header[3] = {};
         if (bytes.size() < 16 || !bytes.startsWith("KRAW")) return QImage();
         std::memcpy(header, bytes.constData() + 4, sizeof header);
@@ -470,6 +471,7 @@ void LinkText::setParts(const QList<Part>& parts) {
     }
     html += QStringLiteral("</span>");
     _doc->setHtml(html);
+    _forgetSizes();
     setAccessibleName(text());
     updateGeometry();
     update();
@@ -496,10 +498,17 @@ void LinkText::_layout(int width) const {
     }
 }
 
+void LinkText::_forgetSizes() {
+    _idealWidth = -1;
+    _heights.clear();
+}
+
 QSize LinkText::sizeHint() const {
-    _layout(-1);
-    const int w = int(std::ceil(_doc->idealWidth()));
-    return QSize(w, heightForWidth(w));
+    if (_idealWidth < 0) {
+        _layout(-1);
+        _idealWidth = int(std::ceil(_doc->idealWidth()));
+    }
+    return QSize(_idealWidth, heightForWidth(_idealWidth));
 }
 
 QSize LinkText::minimumSizeHint() const {
@@ -507,8 +516,15 @@ QSize LinkText::minimumSizeHint() const {
 }
 
 int LinkText::heightForWidth(int w) const {
+    // Any width from the ideal one up lays the paragraph out in the same lines.
+    if (_idealWidth >= 0 && w > _idealWidth) w = _idealWidth;
+    for (const auto& [width, height] : _heights)
+        if (width == w) return height;
     _layout(w);
-    return int(std::ceil(_doc->size().height()));
+    const int height = int(std::ceil(_doc->size().height()));
+    if (_heights.size() >= 8) _heights.removeFirst();
+    _heights.append({w, height});
+    return height;
 }
 
 QString LinkText::_linkAt(const QPointF& pos) const {
@@ -569,6 +585,7 @@ void LinkText::leaveEvent(QEvent* e) {
 
 void LinkText::changeEvent(QEvent* e) {
     if (e->type() == QEvent::LayoutDirectionChange) {
+        _forgetSizes();
         updateGeometry();
         update();
     }

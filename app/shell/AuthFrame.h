@@ -121,10 +121,14 @@ protected:
 private:
     QString _linkAt(const QPointF& pos) const;
     void _layout(int width) const;
+    void _forgetSizes();
 
     QList<Part> _parts;
     QColor _color;
     QTextDocument* _doc;
+    // Laying the document out again shapes its text; a layout pass asks for several widths.
+    mutable int _idealWidth = -1;
+    mutable QList<std::pair<int, int>> _heights; // (width, height)
     std::function<void(const QString&)> _onLink;
     QString _pressed;
 };

@@ -56,6 +56,10 @@ void Label::setWordWrap(bool on) {
 }
 
 void Label::_changed() {
+    _natural = -1;
+    _linesWidth = -1;
+    _laidOut.clear();
+    _lineCounts.clear();
     updateGeometry();
     update();
 }
@@ -66,14 +70,44 @@ void Label::changeEvent(QEvent* e) {
 }
 
 int Label::naturalWidth() const {
+    if (_natural >= 0) return _natural;
     const QFontMetricsF fm(_style.font());
     qreal w = 0;
     for (const QString& par : _text.split(QLatin1Char('\n')))
         w = std::max(w, fm.horizontalAdvance(par));
-    return int(std::ceil(w));
+    _natural = int(std::ceil(w));
+    return _natural;
 }
 
-QList<Label::Line> Label::_lines(int width) const {
+const QList<Label::Line>& Label::_lines(int width) const {
+    const Qt::LayoutDirection direction = layoutDirection();
+    if (direction != _linesDirection) {
+        _lineCounts.clear();
+        _linesWidth = -1;
+        _linesDirection = direction;
+    }
+    if (width != _linesWidth) {
+        _laidOut = _layOut(width);
+        _linesWidth = width;
+    }
+    return _laidOut;
+}
+
+int Label::_lineCount(int width) const {
+    // One line whatever the width, or one paragraph that fits: no need to lay it out.
+    if (!_wrap || (width >= naturalWidth() && !_text.contains(QLatin1Char('\n')))) return 1;
+    if (layoutDirection() == _linesDirection) {
+        if (width == _linesWidth) return int(_laidOut.size());
+        for (const auto& [w, lines] : _lineCounts)
+            if (w == width) return lines;
+    }
+    const int lines = int(_lines(width).size());
+    if (_lineCounts.size() >= 8) _lineCounts.removeFirst();
+    _lineCounts.append({width, lines});
+    return lines;
+}
+
+QList<Label::Line> Label::_layOut(int width) const {
     QList<Line> out;
     const QFont font = _style.font();
     const QFontMetricsF fm(font);
@@ -122,7 +156,7 @@ QList<Label::Line> Label::_lines(int width) const {
 QSize Label::sizeHint() const {
     const QMargins m = contentsMargins();
     const int w = naturalWidth();
-    const int lines = _text.isEmpty() ? 1 : int(_lines(std::max(w, 1)).size());
+    const int lines = _text.isEmpty() ? 1 : _lineCount(std::max(w, 1));
     return QSize(w + m.left() + m.right(), int(std::ceil(_style.lineHeight * lines)) + m.top() + m.bottom());
 }
 
@@ -136,7 +170,7 @@ QSize Label::minimumSizeHint() const {
 int Label::heightForWidth(int w) const {
     const QMargins m = contentsMargins();
     const int inner = std::max(1, w - m.left() - m.right());
-    const int lines = _text.isEmpty() ? 1 : int(_lines(inner).size());
+    const int lines = _text.isEmpty() ? 1 : _lineCount(inner);
     return int(std::ceil(_style.lineHeight * lines * scaleFor(inner))) + m.top() + m.bottom();
 }
 
@@ -150,7 +184,7 @@ void Label::paintEvent(QPaintEvent*) {
     const QRect box = contentsRect();
     const qreal scale = scaleFor(box.width());
     const int layoutWidth = scale < 1 ? int(std::ceil(box.width() / scale)) : box.width();
-    const auto lines = _lines(layoutWidth);
+    const QList<Line> lines = _lines(layoutWidth);
     const QFontMetricsF fm(font);
     // The line box is the role's line height; the font's ascent and descent are stretched to it in
     // proportion, which puts the baseline where the toolkit puts it.

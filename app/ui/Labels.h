@@ -44,7 +44,10 @@ private:
         QString text;
         qreal width;
     };
-    QList<Line> _lines(int width) const;
+    // Laid out for one width at a time (the last asked); a text, role or wrapping change clears it.
+    const QList<Line>& _lines(int width) const;
+    int _lineCount(int width) const;
+    QList<Line> _layOut(int width) const;
     void _changed();
 
     QString _text;
@@ -53,6 +56,12 @@ private:
     Qt::Alignment _align = Qt::AlignLeading;
     int _maxLines = 0;
     bool _wrap = true;
+    // Measuring shapes the text each time; sizes are asked for many times per layout pass.
+    mutable int _natural = -1;
+    mutable int _linesWidth = -1;
+    mutable Qt::LayoutDirection _linesDirection = Qt::LeftToRight;
+    mutable QList<Line> _laidOut;
+    mutable QList<std::pair<int, int>> _lineCounts; // (width, lines), same direction as _laidOut
 };
 
 class ElidedLabel : public Label {

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include <ui/Input.h>
+#include <ui/Labels.h>
 #include <ui/Modals.h>
 #include <ui/Motion.h>
 #include <ui/Scaffold.h>
@@ -157,6 +158,50 @@ private slots:
         key(tile, Qt::Key_Return);
         QCOMPARE(tapped.size(), 2);
         QCOMPARE(tile->height(), 56);
+    }
+
+    // Sizes are kept between layout passes: after every change a label measures as a new one would,
+    // and a button's width follows its text.
+    void measuredSizesFollowEachChange() {
+        const TextStyle body = theme().text.bodyMedium;
+        const TextStyle title = theme().text.titleLarge;
+        const QString longText = QStringLiteral("Товары, склад и заказы в одной программе для вашего магазина");
+        ui::Label label(QStringLiteral("Касса"), body);
+        const auto sizes = [](const ui::Label& l) {
+            return QList<int>{l.sizeHint().width(), l.sizeHint().height(), l.heightForWidth(60),
+                              l.heightForWidth(120), l.heightForWidth(400)};
+        };
+        // Each change in turn on the measured label; a new label gets all the changes so far.
+        QList<std::function<void(ui::Label&)>> changes;
+        const auto same = [&](const std::function<void(ui::Label&)>& change) {
+            (void)sizes(label);
+            change(label);
+            changes.append(change);
+            ui::Label fresh(QStringLiteral("Касса"), body);
+            for (const auto& c : changes)
+                c(fresh);
+            return sizes(label) == sizes(fresh);
+        };
+        QVERIFY(same([&](ui::Label& l) { l.setText(longText); }));
+        QVERIFY(same([&](ui::Label& l) { l.setTextStyle(title); }));
+        QVERIFY(same([&](ui::Label& l) { l.setText(longText + QStringLiteral("\nвторая строка")); }));
+        QVERIFY(same([&](ui::Label& l) { l.setMaxLines(2); }));
+        QVERIFY(same([&](ui::Label& l) { l.setWordWrap(false); }));
+        QVERIFY(same([&](ui::Label& l) { l.setLayoutDirection(Qt::RightToLeft); }));
+        // A long text wraps at a narrow width and fits in one line at its own width.
+        label.setText(longText);
+        label.setTextStyle(body);
+        label.setWordWrap(true);
+        label.setMaxLines(0);
+        QVERIFY(label.heightForWidth(120) > label.heightForWidth(label.sizeHint().width()));
+        QCOMPARE(label.heightForWidth(label.sizeHint().width()), label.sizeHint().height());
+
+        ui::Button button(QStringLiteral("OK"), ui::ButtonVariant::Filled);
+        const int narrow = button.sizeHint().width();
+        button.setText(longText);
+        QVERIFY(button.sizeHint().width() > narrow);
+        button.setText(QStringLiteral("OK"));
+        QCOMPARE(button.sizeHint().width(), narrow);
     }
 
     void multiLineFieldGrowsToItsLimit() {

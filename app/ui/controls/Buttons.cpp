@@ -85,11 +85,19 @@ ControlState Button::_state() const {
     return s;
 }
 
+int Button::_textWidth() const {
+    const QString label = text();
+    if (_measuredWidth < 0 || label != _measured) {
+        _measured = label;
+        _measuredWidth = QFontMetrics(theme().text.labelLarge.font()).horizontalAdvance(label);
+    }
+    return _measuredWidth;
+}
+
 QSize Button::sizeHint() const {
-    const QFontMetrics fm(theme().text.labelLarge.font());
     const bool textVariant = _variant == ButtonVariant::Text;
     int pad = textVariant ? 12 : 24;
-    int w = fm.horizontalAdvance(text());
+    int w = _textWidth();
     if (_glyph) {
         w += 18 + 8;
         pad = textVariant ? 12 : 16;

@@ -40,12 +40,16 @@ protected:
 
 private:
     ControlState _state() const;
+    int _textWidth() const;
     ButtonVariant _variant;
     char16_t _glyph = 0;
     QColor _color;
     bool _busy = false;
     bool _keyboardFocus = false;
     Spinner* _spinner = nullptr;
+    // The label's width, measured once per text (layouts ask for the size hint many times).
+    mutable QString _measured;
+    mutable int _measuredWidth = -1;
 };
 
 class FilledButton : public Button {
