@@ -10,6 +10,7 @@
 #include "core/Tr.h"
 #include "shell/LanguagePicker.h"
 #include "shell/Logo.h"
+#include "shell/RawPicture.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
@@ -27,14 +28,14 @@
 #include <QPainter>
 #include <QResource>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QVariantMap>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
+#include <utility>
 
 namespace kestrova {
 
@@ -72,32 +73,40 @@ protected:
 };
 
 // The sign-in illustration: its premultiplied pixels, read where the library holds them (kept
-// uncompressed for that; a compressed copy is unpacked once). Null when they are missing or do not
-// add up, and the brand panel is then drawn without it.
-const QImage& _authIllustrationImage() {
-    static const QImage image = [] {
+// uncompressed for that; a compressed copy is unpacked once), and their fingerprint. Null when they
+// are missing or do not add up, and the brand panel is then drawn without it.
+struct AuthPicture {
+    QImage image;
+    quint64 fingerprint = 0;
+};
+
+const AuthPicture& _authPicture() {
+    static const AuthPicture picture = [] {
+        AuthPicture out;
         const QResource res(QStringLiteral(":/assets/images/auth_retail.kraw"));
-        if (!res.isValid()) return QImage();
-        const bool raw = res.compressionAlgorithm() == QResource::NoCompression;
-        const QByteArray bytes =
-            raw ? QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), res.size())
-                : res.uncompressedData();
-        std::uint32_t header[3] = {};
-        if (bytes.size() < 16 || !bytes.startsWith("KRAW")) return QImage();
-        std::memcpy(header, bytes.constData() + 4, sizeof header);
-        const auto [w, h, line] = header;
-        if (w == 0 || h == 0 || w > 16384 || h > 16384 || line != w * 4 ||
-            qint64(bytes.size()) - 16 < qint64(line) * h)
-            return QImage();
-        const QImage view(reinterpret_cast<const uchar*>(bytes.constData() + 16), int(w), int(h), int(line),
-                          QImage::Format_ARGB32_Premultiplied);
-        // The library's own bytes stay for the whole run; unpacked ones are this function's.
-        return raw ? view : view.copy();
+        if (!res.isValid()) return out;
+        if (res.compressionAlgorithm() == QResource::NoCompression) {
+            // The library's own bytes stay for the whole run.
+            out.image = rawpicture::view(res.data(), res.size(), &out.fingerprint);
+        } else {
+            static const QByteArray unpacked = res.uncompressedData();
+            out.image = rawpicture::view(reinterpret_cast<const uchar*>(unpacked.constData()),
+                                         unpacked.size(), &out.fingerprint);
+        }
+        return out;
     }();
-    return image;
+    return picture;
 }
 
-// The sign-in illustration, scaled to fit and standing on the bottom centre.
+// Where the picture scaled for the first paint is kept between starts.
+QString _keptScalePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/sign-in-picture.kraw");
+}
+
+// The sign-in illustration, scaled to fit and standing on the bottom centre. The first scaling of a
+// run is kept on disk, and the next start's first paint draws it from there when the size is the
+// same (scaling the picture from its full size was the largest part of that paint).
 class CounterDrawing : public QWidget {
 public:
     explicit CounterDrawing(QWidget* parent = nullptr) : QWidget(parent) {
@@ -110,20 +119,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QImage& image = _authIllustrationImage();
+        const AuthPicture& picture = _authPicture();
+        const QImage& image = picture.image;
         if (image.isNull() || width() <= 0 || height() <= 0) return;
         const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
         const QRectF box((width() - fitted.width()) / 2, height() - fitted.height(), fitted.width(),
                          fitted.height());
         const qreal dpr = devicePixelRatioF();
         const QSize px(std::max(1, qRound(fitted.width() * dpr)), std::max(1, qRound(fitted.height() * dpr)));
-        if (_scaled.size() != px) _scaled = image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (_scaled.size() != px) _scaled = _scale(picture, px);
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(box, _scaled);
     }
 
 private:
+    static QImage _scale(const AuthPicture& picture, QSize px) {
+        // Only a run's first scaling is looked up and kept: a window being resized writes nothing.
+        static bool firstOfRun = true;
+        if (!std::exchange(firstOfRun, false))
+            return picture.image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const rawpicture::KeptScale kept(_keptScalePath());
+        QImage scaled = kept.find(picture.fingerprint, px);
+        if (scaled.isNull()) {
+            scaled = picture.image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (!kept.keep(scaled, picture.fingerprint))
+                qWarning().noquote() << "sign-in: the scaled picture could not be kept in" << kept.path();
+        }
+        return scaled;
+    }
+
     QImage _scaled;
 };
 
