@@ -104,9 +104,11 @@ QString _keptScalePath() {
            QStringLiteral("/sign-in-picture.kraw");
 }
 
-// The sign-in illustration, scaled to fit and standing on the bottom centre. The first scaling of a
-// run is kept on disk, and the next start's first paint draws it from there when the size is the
-// same (scaling the picture from its full size was the largest part of that paint).
+// The sign-in illustration, scaled to fit and standing on the bottom centre of the brand panel. It
+// is scaled onto the panel's colour: an opaque picture is copied to the screen as it is, where one
+// with transparency is blended (on the pool's threads). The first scaling of a run is kept on disk,
+// and the next start's first paint draws it from there when the size is the same (scaling the
+// picture from its full size was the largest part of that paint).
 class CounterDrawing : public QWidget {
 public:
     explicit CounterDrawing(QWidget* parent = nullptr) : QWidget(parent) {
@@ -123,27 +125,42 @@ protected:
         const QImage& image = picture.image;
         if (image.isNull() || width() <= 0 || height() <= 0) return;
         const QSizeF fitted = QSizeF(image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-        const QRectF box((width() - fitted.width()) / 2, height() - fitted.height(), fitted.width(),
-                         fitted.height());
         const qreal dpr = devicePixelRatioF();
         const QSize px(std::max(1, qRound(fitted.width() * dpr)), std::max(1, qRound(fitted.height() * dpr)));
         if (_scaled.size() != px) _scaled = _scale(picture, px);
+        // Pixel for pixel, on whole device pixels: a box a fraction off the scaled size would have
+        // the painter resample the picture again and soften it.
+        const QSizeF drawn = QSizeF(px) / dpr;
+        const QRectF box(std::round((width() - drawn.width()) / 2 * dpr) / dpr,
+                         std::round((height() - drawn.height()) * dpr) / dpr, drawn.width(), drawn.height());
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(box, _scaled);
     }
 
 private:
+    static QImage _onPanel(const QImage& picture, QSize px) {
+        QImage out(px, QImage::Format_RGB32);
+        out.fill(shellColors().authBrand);
+        QPainter p(&out);
+        p.drawImage(0, 0, picture.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        return out;
+    }
+
     static QImage _scale(const AuthPicture& picture, QSize px) {
         // Only a run's first scaling is looked up and kept: a window being resized writes nothing.
         static bool firstOfRun = true;
-        if (!std::exchange(firstOfRun, false))
-            return picture.image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!std::exchange(firstOfRun, false)) return _onPanel(picture.image, px);
+        // What the kept copy was made from: the picture's pixels and the panel's colour.
+        quint64 source = picture.fingerprint;
+        const QRgb panel = shellColors().authBrand.rgba();
+        for (int shift = 0; shift < 32; shift += 8)
+            source = (source ^ ((panel >> shift) & 0xff)) * 1099511628211ull;
         const rawpicture::KeptScale kept(_keptScalePath());
-        QImage scaled = kept.find(picture.fingerprint, px);
-        if (scaled.isNull()) {
-            scaled = picture.image.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            if (!kept.keep(scaled, picture.fingerprint))
+        QImage scaled = kept.find(source, px);
+        if (scaled.isNull() || scaled.format() != QImage::Format_RGB32) {
+            scaled = _onPanel(picture.image, px);
+            if (!kept.keep(scaled, source))
                 qWarning().noquote() << "sign-in: the scaled picture could not be kept in" << kept.path();
         }
         return scaled;
@@ -249,7 +266,9 @@ public:
         const int w = std::min(_child->sizeHint().width(), _maxWidth);
         return QSize(w, heightForWidth(w));
     }
-    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(std::max(1, width()))); }
+    // Its height comes from the width it is given (the scroll area asks for it); a minimum taken
+    // from the width it had before it was first laid out put the first frame's card far down.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
 
 protected:
     void resizeEvent(QResizeEvent*) override {

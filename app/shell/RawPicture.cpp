@@ -12,7 +12,9 @@
 namespace kestrova::rawpicture {
 
 QImage view(const uchar* bytes, qint64 size, quint64* fingerprint) {
-    if (!bytes || size < headerSize || std::memcmp(bytes, "KRAW", 4) != 0) return QImage();
+    if (!bytes || size < headerSize) return QImage();
+    const bool opaque = std::memcmp(bytes, "KRGB", 4) == 0;
+    if (!opaque && std::memcmp(bytes, "KRAW", 4) != 0) return QImage();
     std::uint32_t header[5] = {};
     std::memcpy(header, bytes + 4, sizeof header);
     const auto [w, h, line, low, high] = header;
@@ -21,18 +23,20 @@ QImage view(const uchar* bytes, qint64 size, quint64* fingerprint) {
         reinterpret_cast<std::uintptr_t>(bytes) % 4 != 0)
         return QImage();
     if (fingerprint) *fingerprint = quint64(low) | (quint64(high) << 32);
-    return QImage(bytes + headerSize, int(w), int(h), int(line), QImage::Format_ARGB32_Premultiplied);
+    return QImage(bytes + headerSize, int(w), int(h), int(line),
+                  opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
 QByteArray encode(const QImage& picture, quint64 fingerprint) {
-    const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    const QImage image = opaque ? picture : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return QByteArray();
     const std::uint32_t line = std::uint32_t(image.width()) * 4;
     const std::uint32_t header[5] = {std::uint32_t(image.width()), std::uint32_t(image.height()), line,
                                      std::uint32_t(fingerprint), std::uint32_t(fingerprint >> 32)};
     QByteArray out;
     out.reserve(headerSize + qsizetype(line) * image.height());
-    out.append("KRAW", 4);
+    out.append(opaque ? "KRGB" : "KRAW", 4);
     out.append(reinterpret_cast<const char*>(header), sizeof header);
     for (int y = 0; y < image.height(); ++y)
         out.append(reinterpret_cast<const char*>(image.constScanLine(y)), line);

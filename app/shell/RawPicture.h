@@ -1,11 +1,11 @@
 #pragma once
 
 // Pictures kept as the premultiplied 32-bit pixels they are drawn from, read where they lie with
-// nothing to decode: "KRAW", then the width, the height and the bytes of a line as 32-bit numbers,
-// then the 64-bit fingerprint of the pixels as two (low half first), all in the machine's own byte
-// order; then the lines, top first. The build writes the sign-in picture this way
-// (cmake/raw_image.cpp); the copy scaled for its first paint is kept the same way between starts,
-// with the fingerprint of the picture it was scaled from.
+// nothing to decode: "KRAW" ("KRGB" for an opaque picture), then the width, the height and the bytes
+// of a line as 32-bit numbers, then the 64-bit fingerprint of the pixels as two (low half first),
+// all in the machine's own byte order; then the lines, top first. The build writes the sign-in picture this
+// way (cmake/raw_image.cpp); the copy scaled for its first paint is kept the same way between starts, with
+// the fingerprint of the picture it was scaled from.
 
 #include <QImage>
 #include <QString>
@@ -18,7 +18,8 @@ inline constexpr qint64 headerSize = 24;
 // fingerprint; a null image when the bytes do not add up.
 QImage view(const uchar* bytes, qint64 size, quint64* fingerprint = nullptr);
 
-// The header and lines of `image` (converted to premultiplied pixels if it is not).
+// The header and lines of `image`: opaque if it is in QImage::Format_RGB32, otherwise converted to
+// premultiplied pixels if it is not in them.
 QByteArray encode(const QImage& image, quint64 fingerprint);
 
 // A picture scaled for one size, kept in one file between starts so that the next start draws it

@@ -43,6 +43,13 @@ private slots:
         QVERIFY(broken([](QByteArray& b) { b[12] = char(b[12] + 4); })); // line length not the width's
         QVERIFY(broken([](QByteArray& b) { std::memset(b.data() + 4, 0, 4); })); // no width
         QVERIFY(rawpicture::view(nullptr, 0).isNull());
+
+        // An opaque picture stays opaque.
+        const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+        const QByteArray kept = rawpicture::encode(opaque, 1);
+        const QImage read = rawpicture::view(reinterpret_cast<const uchar*>(kept.constData()), kept.size());
+        QCOMPARE(read.format(), QImage::Format_RGB32);
+        QCOMPARE(read, opaque);
     }
 
     // A kept scale is used only for the picture it was scaled from and the size it was scaled to.

@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -495,6 +496,27 @@ private slots:
     }
 
     // ---- the frame ----
+
+    // Built in a hidden window and shown once it is in, as the application starts: the first frame
+    // has the card where it stays, with nothing to scroll.
+    void firstFrameIsLaidOutAsItStays() {
+        _window->hide();
+        _window->resize(1280, 820);
+        _root = new KestrovaApp();
+        _window->setContent(_root);
+        QVERIFY(t::waitUntil([&] { return login() != nullptr; }));
+        _window->show(); // the layouts are set here, before the first paint
+        auto* scroll = t::findByName<QScrollArea>(_root, "authScroll");
+        QWidget* card = t::findByName<QWidget>(_root, "authCard");
+        QVERIFY(scroll && card);
+        const int firstRange = scroll->verticalScrollBar()->maximum();
+        const QPoint firstCard = card->mapTo(_window.get(), QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+        t::settle();
+        QCOMPARE(firstRange, 0);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(firstCard, card->mapTo(_window.get(), QPoint(0, 0)));
+    }
 
     void frameFollowsTheWindowWidth() {
         _window->resize(999, 800);
