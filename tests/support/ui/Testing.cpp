@@ -12,17 +12,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace kestrova::ui::testing {
 
 void init() {
+    // What screens keep between starts (the sign-in picture's scaled copy) goes to a folder of this
+    // run's own instead of the user's.
+    static QTemporaryDir cache;
+    if (cache.isValid()) qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     applyTheme(buildTheme());
     Motion::setEnabled(false);
 }
