@@ -40,7 +40,8 @@ void MainWindow::prepareFirstFrame() {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(image->constBits());
     const auto start = first & ~(page - 1);
-    const auto length = static_cast<std::size_t>(first - start + static_cast<std::uintptr_t>(image->sizeInBytes()));
+    const auto length =
+        static_cast<std::size_t>(first - start + static_cast<std::uintptr_t>(image->sizeInBytes()));
     // Only the pages' mapping is made; their contents are neither read nor written, so the paint
     // on this thread may start at any time. A kernel without it refuses, and the paint brings them.
     _frameMemory = std::async(std::launch::async, [start, length] {
@@ -50,13 +51,13 @@ void MainWindow::prepareFirstFrame() {
 }
 
 void MainWindow::wake() {
-    auto* controller = new engine::ViewController();  // 1. the engine's view
+    auto* controller = new engine::ViewController(); // 1. the engine's view
     const QRect frame = geometry();                  // 2. the frame the window was given
     setCentralWidget(controller);                    // 3. the view becomes the content
     setGeometry(frame);                              // 4. installing it must not move or resize the window
     RegisterGeneratedPlugins(controller);            // 5. the native plug-ins
     _controller = controller;
-    ensurePolished();                                // 6. the base step
+    ensurePolished(); // 6. the base step
 }
 
 } // namespace kestrova::host

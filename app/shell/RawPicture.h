@@ -1,11 +1,11 @@
 #pragma once
 
-// Pictures kept as the premultiplied 32-bit pixels they are drawn from, read where they lie with
-// nothing to decode: "KRAW" ("KRGB" for an opaque picture), then the width, the height and the bytes
-// of a line as 32-bit numbers, then the 64-bit fingerprint of the pixels as two (low half first),
-// all in the machine's own byte order; then the lines, top first. The build writes the sign-in picture this
-// way (cmake/raw_image.cpp); the copy scaled for its first paint is kept the same way between starts, with
-// the fingerprint of the picture it was scaled from.
+// Pictures kept as the 32-bit pixels they are drawn from, read where they lie with nothing to
+// decode: "KRAW" (premultiplied) or "KRGB" (opaque), then the width, the height and the bytes of a
+// line as 32-bit numbers, then the 64-bit fingerprint of the pixels as two (low half first), all in
+// the machine's own byte order; then the lines, top first. The build writes the sign-in picture
+// this way (cmake/raw_image.cpp); the copy scaled for its first paint is kept the same way between
+// starts, with the fingerprint of what it was scaled from.
 
 #include <QImage>
 #include <QString>
