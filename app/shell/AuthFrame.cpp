@@ -98,10 +98,11 @@ const AuthPicture& _authPicture() {
     return picture;
 }
 
-// Where the picture scaled for the first paint is kept between starts.
+// Where the picture scaled for the first paint is kept between starts; empty when the system gives
+// no cache folder.
 QString _keptScalePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-           QStringLiteral("/sign-in-picture.kraw");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/sign-in-picture.kraw");
 }
 
 // The sign-in illustration, scaled to fit and standing on the bottom centre of the brand panel. It
@@ -151,12 +152,14 @@ private:
         // Only a run's first scaling is looked up and kept: a window being resized writes nothing.
         static bool firstOfRun = true;
         if (!std::exchange(firstOfRun, false)) return _onPanel(picture.image, px);
+        const QString path = _keptScalePath();
+        if (path.isEmpty()) return _onPanel(picture.image, px);
         // What the kept copy was made from: the picture's pixels and the panel's colour.
         quint64 source = picture.fingerprint;
         const QRgb panel = shellColors().authBrand.rgba();
         for (int shift = 0; shift < 32; shift += 8)
             source = (source ^ ((panel >> shift) & 0xff)) * 1099511628211ull;
-        const rawpicture::KeptScale kept(_keptScalePath());
+        const rawpicture::KeptScale kept(path);
         QImage scaled = kept.find(source, px);
         if (scaled.isNull() || scaled.format() != QImage::Format_RGB32) {
             scaled = _onPanel(picture.image, px);
