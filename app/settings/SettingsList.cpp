@@ -4,6 +4,7 @@
 #include "shell/kit/FloatingAddButton.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
@@ -15,20 +16,12 @@
 
 namespace kestrova {
 
-QWidget* settingsCentred(QWidget* content) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(16, 16, 16, 16);
-    box->addWidget(content, 0, Qt::AlignCenter);
-    return holder;
-}
-
 QWidget* settingsMessagePage(const QString& text, const QString& objectName) {
     auto* label = new ui::Label(text, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
     label->setObjectName(objectName);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    return settingsCentred(label);
+    return ui::centred(label, 16);
 }
 
 QWidget* settingsGap(int height) {

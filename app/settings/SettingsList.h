@@ -28,8 +28,6 @@ class ScrollColumn;
 // A tappable list row on the surface colour.
 ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName);
 
-// `content` centred on a page, 16 pixels from its edges: a tab's spinner while it loads, its message.
-QWidget* settingsCentred(QWidget* content);
 // A page of one wrapped message centred in the secondary text colour: a failed load, a tab with
 // nothing to offer here.
 QWidget* settingsMessagePage(const QString& text, const QString& objectName);

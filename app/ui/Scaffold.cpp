@@ -13,6 +13,14 @@
 
 namespace kestrova::ui {
 
+QWidget* centred(QWidget* content, int margin) {
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(margin, margin, margin, margin);
+    box->addWidget(content, 0, Qt::AlignCenter);
+    return holder;
+}
+
 namespace {
 constexpr int _drawerSlideMs = 250;
 constexpr int _leadingWidth = 56;

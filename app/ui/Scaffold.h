@@ -20,6 +20,10 @@ class AppBar;
 class ElidedLabel;
 class IconButton;
 
+// `content` at the centre of a holder, `margin` pixels in from each of its edges: the spinner or
+// the message of a page or list that has nothing else to show.
+QWidget* centred(QWidget* content, int margin);
+
 class Scaffold : public QWidget {
 public:
     explicit Scaffold(QWidget* parent = nullptr);

@@ -88,14 +88,6 @@ QWidget* _sectionTitle(const QString& text, QWidget* trailing = nullptr) {
     return row;
 }
 
-QWidget* _centred(QWidget* w) {
-    auto* holder = new QWidget;
-    auto* v = new QVBoxLayout(holder);
-    v->setContentsMargins(24, 24, 24, 24);
-    v->addWidget(w, 0, Qt::AlignCenter);
-    return holder;
-}
-
 } // namespace
 
 bool CustomerScreen::_wantsCompact() const {
@@ -130,11 +122,11 @@ QWidget* CustomerScreen::_frame() {
             text->setObjectName(QStringLiteral("customerCardError"));
             text->setWordWrap(true);
             text->setAlignment(Qt::AlignHCenter);
-            inner = _centred(text);
+            inner = ui::centred(text, 24);
         } else {
             auto* spinner = new ui::Spinner;
             spinner->setObjectName(QStringLiteral("customerCardLoading"));
-            inner = _centred(spinner);
+            inner = ui::centred(spinner, 24);
         }
     } else {
         const QJsonObject customer = *_customer;
@@ -168,7 +160,8 @@ QWidget* CustomerScreen::_frame() {
     if (_customer) {
         auto* edit = new ui::IconButton(ui::icons::edit, kestrova::tr("cu_edit"));
         edit->setObjectName(QStringLiteral("customerCardBarEdit"));
-        connect(edit, &QAbstractButton::clicked, this, [this] { spawn(_edit(), QStringLiteral("customer edit")); });
+        connect(edit, &QAbstractButton::clicked, this,
+                [this] { spawn(_edit(), QStringLiteral("customer edit")); });
         actions << edit << _menu();
     }
     scaffold->setAppBar(new ui::AppBar(kestrova::tr("customer"), actions));
@@ -194,7 +187,8 @@ QWidget* CustomerScreen::_actions(const QJsonObject& customer) {
     auto* edit = new ui::OutlinedButton(kestrova::tr("v3_edit"));
     edit->setObjectName(QStringLiteral("customerCardEdit"));
     edit->setFixedHeight(48);
-    connect(edit, &QAbstractButton::clicked, this, [this] { spawn(_edit(), QStringLiteral("customer edit")); });
+    connect(edit, &QAbstractButton::clicked, this,
+            [this] { spawn(_edit(), QStringLiteral("customer edit")); });
     auto* order = new ui::FilledButton(kestrova::tr("v3_create_order"));
     order->setObjectName(QStringLiteral("customerCardOrder"));
     order->setFixedHeight(48);
@@ -226,12 +220,15 @@ QWidget* CustomerScreen::_body(const QJsonObject& customer, bool compact) {
         return row;
     };
     if (const std::optional<QDateTime> birthday = parseDate(customer.value(QStringLiteral("birthday"))))
-        col->addWidget(fact(ui::icons::cake, kestrova::tr("birthday"), dayText(birthday->date()), "customerCardBirthday"));
-    const QString source = _cardText(customer.value(QStringLiteral("customFields")).toObject(), "source").trimmed();
-    if (!source.isEmpty()) col->addWidget(fact(ui::icons::link, kestrova::tr("cu_source"), source, "customerCardSource"));
+        col->addWidget(fact(ui::icons::cake, kestrova::tr("birthday"), dayText(birthday->date()),
+                            "customerCardBirthday"));
+    const QString source =
+        _cardText(customer.value(QStringLiteral("customFields")).toObject(), "source").trimmed();
+    if (!source.isEmpty())
+        col->addWidget(fact(ui::icons::link, kestrova::tr("cu_source"), source, "customerCardSource"));
 
-    auto* tabs = new SegmentTabs({kestrova::tr("v3_history_tab"), kestrova::tr("v3_data_tab")}, _historyTab ? 0 : 1,
-                                 [this](int index) {
+    auto* tabs = new SegmentTabs({kestrova::tr("v3_history_tab"), kestrova::tr("v3_data_tab")},
+                                 _historyTab ? 0 : 1, [this](int index) {
                                      _historyTab = index == 0;
                                      _rebuild();
                                  });
@@ -292,8 +289,10 @@ QWidget* CustomerScreen::_header(const QJsonObject& customer, bool compact) {
         const QJsonObject tag = v.toObject();
         flow->addWidget(new ColorBadge(_cardText(tag, "name"), tag.value(QStringLiteral("color"))));
     }
-    if (flow->count() > 0) col->addWidget(marks);
-    else delete marks;
+    if (flow->count() > 0)
+        col->addWidget(marks);
+    else
+        delete marks;
     const QString phone = _cardText(customer, "phone").trimmed();
     if (!phone.isEmpty()) {
         auto* line = new QWidget;
@@ -340,8 +339,8 @@ QWidget* CustomerScreen::_stats(const QJsonObject& customer) {
         v->addWidget(_grey(label, 13));
         return new Panel(inner, QMargins(12, 12, 12, 12));
     };
-    h->addWidget(box(formatQty(asNum(customer.value(QStringLiteral("visitCount")))), kestrova::tr("v3_purchases_n"),
-                     "customerCardVisits"),
+    h->addWidget(box(formatQty(asNum(customer.value(QStringLiteral("visitCount")))),
+                     kestrova::tr("v3_purchases_n"), "customerCardVisits"),
                  1);
     h->addWidget(box(formatMoney(asNum(customer.value(QStringLiteral("totalSpent"))), currency),
                      kestrova::tr("total_spent"), "customerCardSpent"),
@@ -361,15 +360,15 @@ QWidget* CustomerScreen::_history() {
         if (_salesLoading) {
             auto* spinner = new ui::Spinner(28, 3);
             spinner->setObjectName(QStringLiteral("customerCardSalesLoading"));
-            col->addWidget(_centred(spinner));
+            col->addWidget(ui::centred(spinner, 24));
         } else {
             auto* none = _grey(kestrova::tr("cu_no_purchases"));
             none->setObjectName(QStringLiteral("customerCardNoSales"));
             col->addWidget(none);
         }
     }
-    const auto line = [this, &currency](const QJsonObject& row, const QString& under, std::function<void()> onTap,
-                                        const QString& name) {
+    const auto line = [this, &currency](const QJsonObject& row, const QString& under,
+                                        std::function<void()> onTap, const QString& name) {
         auto* tile = new CardTapRow(std::move(onTap));
         tile->setObjectName(name);
         auto* h = new QHBoxLayout(tile);
@@ -394,13 +393,14 @@ QWidget* CustomerScreen::_history() {
             under << formatShortDateTime(at->toLocalTime());
         under << saleStatusText(_cardText(sale, "status"));
         const QString id = idText(sale.value(QStringLiteral("id")));
-        col->addWidget(line(sale, under.join(QStringLiteral(" · ")), [this, id] { _openSale(id); },
-                            QStringLiteral("customerCardSale_") + id));
+        col->addWidget(line(
+            sale, under.join(QStringLiteral(" · ")), [this, id] { _openSale(id); },
+            QStringLiteral("customerCardSale_") + id));
     }
     const int left = _salesTotal - int(_sales.size());
     if (left > 0) {
-        auto* more = new ui::OutlinedButton(kestrova::tr("cu_show_more") + QStringLiteral(" (") + QString::number(left) +
-                                            QLatin1Char(')'));
+        auto* more = new ui::OutlinedButton(kestrova::tr("cu_show_more") + QStringLiteral(" (") +
+                                            QString::number(left) + QLatin1Char(')'));
         more->setObjectName(QStringLiteral("customerCardMore"));
         more->setEnabled(!_salesLoading);
         connect(more, &QAbstractButton::clicked, this, [this] {
@@ -421,7 +421,8 @@ QWidget* CustomerScreen::_history() {
             if (const std::optional<QDateTime> at = parseDate(order.value(QStringLiteral("createdAt"))))
                 under = formatShortDateTime(at->toLocalTime());
             const QString id = idText(order.value(QStringLiteral("id")));
-            col->addWidget(line(order, under, [this, id] { _openOrder(id); }, QStringLiteral("customerCardOrder_") + id));
+            col->addWidget(line(
+                order, under, [this, id] { _openOrder(id); }, QStringLiteral("customerCardOrder_") + id));
         }
     }
     return box;
@@ -456,7 +457,8 @@ QWidget* CustomerScreen::_money(const QString& label, double amount) {
     auto* v = new QVBoxLayout(values);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    v->addWidget(new ui::Label(formatMoney(amount, Session::instance().currency()), moneyStyle(14, {.weight = 600})));
+    v->addWidget(
+        new ui::Label(formatMoney(amount, Session::instance().currency()), moneyStyle(14, {.weight = 600})));
     v->addWidget(new ConvertedPrice(amount, 11));
     h->addWidget(values, 1);
     return row;
@@ -486,7 +488,8 @@ QWidget* CustomerScreen::_data(const QJsonObject& customer) {
         add(_money(kestrova::tr("avg_check"), double(*average)), "customerDataAverage");
     const double discount = asNum(customer.value(QStringLiteral("personalDiscount")));
     if (discount > 0)
-        add(_row(kestrova::tr("personal_discount"), formatQty(discount) + QLatin1Char('%')), "customerDataDiscount");
+        add(_row(kestrova::tr("personal_discount"), formatQty(discount) + QLatin1Char('%')),
+            "customerDataDiscount");
     // The last visit needs a date-time to be shown; a text that is not one shows nothing.
     if (const std::optional<QDateTime> last = parseDate(customer.value(QStringLiteral("lastVisitAt"))))
         add(_row(kestrova::tr("last_visit"), formatDateTime(last->toLocalTime())), "customerDataLastVisit");

@@ -15,6 +15,7 @@
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
 #include "ui/Navigator.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/Spinner.h"
@@ -94,7 +95,7 @@ AiPoolsTab::AiPoolsTab(QWidget* parent) : QWidget(parent), _shop(ShopStamp::now(
     _stack->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new ui::Spinner;
     spinner->setObjectName("aiLoading");
-    _stack->addWidget(settingsCentred(spinner));
+    _stack->addWidget(ui::centred(spinner, 16));
     // The shop profile can change the store type while the page is open.
     connect(&Session::instance(), &Notifier::changed, this, [this] {
         if (!_loading && _shop.current() && groupOf(_type()) != _built) _build();
@@ -211,7 +212,8 @@ int AiPoolsTab::_number(ui::TextField* field) {
         field->setHelper({});
         break;
     case FreeUses::Reading::Clamped:
-        field->setHelper(kestrova::tr("ai_free_clamped").replace(QStringLiteral("{n}"), QString::number(n.value)));
+        field->setHelper(
+            kestrova::tr("ai_free_clamped").replace(QStringLiteral("{n}"), QString::number(n.value)));
         break;
     case FreeUses::Reading::NotWhole:
         field->setHelper(kestrova::tr("ai_free_not_whole"));

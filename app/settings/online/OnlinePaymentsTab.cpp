@@ -15,6 +15,7 @@
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
@@ -83,7 +84,7 @@ OnlinePaymentsTab::OnlinePaymentsTab(QWidget* parent) : QWidget(parent), _shop(S
     _stack->setContentsMargins(0, 0, 0, 0);
     auto* spinner = new ui::Spinner;
     spinner->setObjectName("onlineLoading");
-    _stack->addWidget(settingsCentred(spinner));
+    _stack->addWidget(ui::centred(spinner, 16));
     spawn(_load(), "online payments load");
 }
 
@@ -94,7 +95,8 @@ bool OnlinePaymentsTab::_masked(QObject* editor) const {
 // While a secret shows dots it gives nothing away: copying and cutting do nothing at all (the
 // line edit would otherwise delete the text it could not copy on a cut).
 bool OnlinePaymentsTab::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && _masked(watched)) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        _masked(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) {
             event->accept();
@@ -143,7 +145,8 @@ QWidget* OnlinePaymentsTab::_form() {
     list->setContentMargins(16, 16, 16, 16);
     list->setSpacing(0);
     const ThemeColors& c = theme().colors;
-    auto* hint = new ui::Label(kestrova::tr("online_pay_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
+    auto* hint =
+        new ui::Label(kestrova::tr("online_pay_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
     hint->setWordWrap(true);
     list->addWidget(hint);
     list->addWidget(settingsGap(12));

@@ -18,6 +18,7 @@
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/ScrollColumn.h"
@@ -112,15 +113,6 @@ private:
     std::function<void()> _onTap;
     PmHeldSwitch* _switch = nullptr;
 };
-
-// The centred item of an empty list, with 24 pixels around it.
-QWidget* _pmEmptyItem(QWidget* inner) {
-    auto* holder = new QWidget;
-    auto* box = new QVBoxLayout(holder);
-    box->setContentsMargins(24, 24, 24, 24);
-    box->addWidget(inner, 0, Qt::AlignCenter);
-    return holder;
-}
 
 void _pmStartSync() {
     spawn(Store::instance().sync(), "store sync");
@@ -286,7 +278,7 @@ void PaymentMethodsTab::_fillRows(bool wide) {
             inner = text;
         }
         inner->setObjectName("paymentMethodsEmpty");
-        _rows->addWidget(_pmEmptyItem(inner));
+        _rows->addWidget(ui::centred(inner, 24));
         return;
     }
     QPointer<PaymentMethodsTab> self = this;
