@@ -2,13 +2,13 @@
 // application draws it straight from its own resources, with nothing to decode first (decoding a
 // picture loads every image plug-in the machine has, and holds the picture twice).
 //   kestrova-raw-image <picture> <output>
-// The output: "KRAW", then the width, the height and the bytes of a line as 32-bit numbers, then a
-// 64-bit fingerprint of the pixels (FNV-1a) as two, low half first, all in the machine's own byte
-// order; then the lines, top first. The application reads it in place (app/shell/RawPicture.h).
+// The output is the application's raw picture format with the pixels' fingerprint
+// (app/shell/RawPicture.h), read in place from the library's resources.
+#include "shell/RawPicture.h"
+
 #include <QFile>
 #include <QImage>
 
-#include <cstdint>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -27,20 +27,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrova-raw-image: %s could not be written\n", argv[2]);
         return 1;
     }
-    const std::uint32_t line = std::uint32_t(image.width()) * 4;
-    std::uint64_t fingerprint = 14695981039346656037ull;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* bytes = image.constScanLine(y);
-        for (std::uint32_t i = 0; i < line; ++i)
-            fingerprint = (fingerprint ^ bytes[i]) * 1099511628211ull;
-    }
-    const std::uint32_t header[5] = {std::uint32_t(image.width()), std::uint32_t(image.height()), line,
-                                     std::uint32_t(fingerprint), std::uint32_t(fingerprint >> 32)};
-    bool ok = out.write("KRAW", 4) == 4 &&
-              out.write(reinterpret_cast<const char*>(header), sizeof header) == sizeof header;
-    for (int y = 0; ok && y < image.height(); ++y)
-        ok = out.write(reinterpret_cast<const char*>(image.constScanLine(y)), line) == qint64(line);
-    if (!ok || !out.flush()) {
+    // 32-bit lines have no padding: the buffer is the lines, one after another.
+    const QByteArray bytes = kestrova::rawpicture::encode(
+        image, kestrova::rawpicture::fingerprint(image.constBits(), image.sizeInBytes()));
+    if (bytes.isEmpty() || out.write(bytes) != bytes.size() || !out.flush()) {
         std::fprintf(stderr, "kestrova-raw-image: %s could not be written\n", argv[2]);
         return 1;
     }

@@ -155,10 +155,9 @@ private:
         const QString path = _keptScalePath();
         if (path.isEmpty()) return _onPanel(picture.image, px);
         // What the kept copy was made from: the picture's pixels and the panel's colour.
-        quint64 source = picture.fingerprint;
         const QRgb panel = shellColors().authBrand.rgba();
-        for (int shift = 0; shift < 32; shift += 8)
-            source = (source ^ ((panel >> shift) & 0xff)) * 1099511628211ull;
+        const quint64 source = rawpicture::fingerprint(reinterpret_cast<const uchar*>(&panel), sizeof panel,
+                                                       picture.fingerprint);
         const rawpicture::KeptScale kept(path);
         QImage scaled = kept.find(source, px);
         if (scaled.isNull() || scaled.format() != QImage::Format_RGB32) {

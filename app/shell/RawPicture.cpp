@@ -27,6 +27,12 @@ QImage view(const uchar* bytes, qint64 size, quint64* fingerprint) {
                   opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
+quint64 fingerprint(const uchar* bytes, qsizetype size, quint64 from) {
+    for (qsizetype i = 0; i < size; ++i)
+        from = (from ^ bytes[i]) * 1099511628211ull;
+    return from;
+}
+
 QByteArray encode(const QImage& picture, quint64 fingerprint) {
     const bool opaque = picture.format() == QImage::Format_RGB32;
     const QImage image = opaque ? picture : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -18,6 +18,10 @@ inline constexpr qint64 headerSize = 24;
 // fingerprint; a null image when the bytes do not add up.
 QImage view(const uchar* bytes, qint64 size, quint64* fingerprint = nullptr);
 
+// FNV-1a over `size` bytes, going on from `from` (a fingerprint of what came before), the
+// fingerprint the header carries.
+quint64 fingerprint(const uchar* bytes, qsizetype size, quint64 from = 14695981039346656037ull);
+
 // The header and lines of `image`: opaque if it is in QImage::Format_RGB32, otherwise converted to
 // premultiplied pixels if it is not in them.
 QByteArray encode(const QImage& image, quint64 fingerprint);

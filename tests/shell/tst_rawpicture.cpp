@@ -31,6 +31,12 @@ private slots:
             rawpicture::view(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), &fingerprint);
         QCOMPARE(back, picture);
         QCOMPARE(fingerprint, 0x0123456789abcdefull);
+        // The fingerprint is FNV-1a, and it goes on from a previous one.
+        const uchar a = 'a', b = 'b';
+        QCOMPARE(rawpicture::fingerprint(&a, 1), 0xaf63dc4c8601ec8cull);
+        const uchar ab[] = {'a', 'b'};
+        QCOMPARE(rawpicture::fingerprint(&b, 1, rawpicture::fingerprint(&a, 1)),
+                 rawpicture::fingerprint(ab, 2));
 
         const auto broken = [&](const std::function<void(QByteArray&)>& damage) {
             QByteArray copy = bytes;
