@@ -24,12 +24,6 @@ QWidget* settingsMessagePage(const QString& text, const QString& objectName) {
     return ui::centred(label, 16);
 }
 
-QWidget* settingsGap(int height) {
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
-}
-
 ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const QString& objectName) {
     auto* tile = new ui::ListTile(title, subtitle);
     tile->setObjectName(objectName);

@@ -31,8 +31,6 @@ ui::ListTile* settingsRow(const QString& title, const QString& subtitle, const Q
 // A page of one wrapped message centred in the secondary text colour: a failed load, a tab with
 // nothing to offer here.
 QWidget* settingsMessagePage(const QString& text, const QString& objectName);
-// An empty space `height` pixels high in a column.
-QWidget* settingsGap(int height);
 
 class SettingsListView : public QWidget {
 public:

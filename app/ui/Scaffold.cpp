@@ -21,6 +21,12 @@ QWidget* centred(QWidget* content, int margin) {
     return holder;
 }
 
+QWidget* gap(int height) {
+    auto* space = new QWidget;
+    space->setFixedHeight(height);
+    return space;
+}
+
 namespace {
 constexpr int _drawerSlideMs = 250;
 constexpr int _leadingWidth = 56;

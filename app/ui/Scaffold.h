@@ -23,6 +23,8 @@ class IconButton;
 // `content` at the centre of a holder, `margin` pixels in from each of its edges: the spinner or
 // the message of a page or list that has nothing else to show.
 QWidget* centred(QWidget* content, int margin);
+// An empty space `height` pixels high between the rows of a column.
+QWidget* gap(int height);
 
 class Scaffold : public QWidget {
 public:

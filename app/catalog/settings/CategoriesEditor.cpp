@@ -180,12 +180,6 @@ QWidget* _label(const QString& text) {
     return holder;
 }
 
-QWidget* _space(int h) {
-    auto* w = new QWidget;
-    w->setFixedHeight(h);
-    return w;
-}
-
 } // namespace
 
 CategoryEditScreen::CategoryEditScreen(std::optional<QJsonObject> category, bool embedded,
@@ -307,7 +301,7 @@ QWidget* CategoryEditScreen::_sideCard() {
     auto* card = new SettingsCard(o, {_label(kestrova::tr("category")), _name, _label(kestrova::tr("parent_category")),
                                       _parentField({}), _label(kestrova::tr("colour")), colour,
                                       _label(kestrova::tr("description")), _desc, _label(kestrova::tr("v3_photo")),
-                                      _photoStrip(), _divider(32), storefront, _space(24), _saveButton});
+                                      _photoStrip(), _divider(32), storefront, ui::gap(24), _saveButton});
     card->setObjectName("categorySideCard");
     return card;
 }
@@ -350,11 +344,11 @@ QWidget* CategoryEditScreen::_page() {
     list->setContentMargins(16, 16, 16, 16);
     list->setSpacing(0);
     list->addWidget(_photoStrip());
-    list->addWidget(_space(12));
+    list->addWidget(ui::gap(12));
     list->addWidget(_name);
-    list->addWidget(_space(12));
+    list->addWidget(ui::gap(12));
     list->addWidget(_desc);
-    list->addWidget(_space(12));
+    list->addWidget(ui::gap(12));
     list->addWidget(_parentField(kestrova::tr("parent_category")));
     list->addWidget(_storefrontRow());
     auto* colourLabel = new QWidget;
@@ -363,7 +357,7 @@ QWidget* CategoryEditScreen::_page() {
     lb->addWidget(new ui::Label(kestrova::tr("colour"), theme().text.bodyMedium.withWeight(700)));
     list->addWidget(colourLabel);
     list->addWidget(_colourWrap());
-    list->addWidget(_space(20));
+    list->addWidget(ui::gap(20));
     list->addWidget(_saveButton);
     list->column()->addStretch(1);
     scaffold->setBody(list);

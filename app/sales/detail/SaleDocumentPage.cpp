@@ -15,6 +15,7 @@
 #include "shell/kit/Table.h"
 #include "ui/FlowLayout.h"
 #include "ui/Labels.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
@@ -98,13 +99,6 @@ QWidget* _docEvent(const QString& label, const QDateTime& at, const QColor& dot)
     return row;
 }
 
-// A fixed gap between the page's rows (the column keeps its stretch last).
-QWidget* _docGap(int height) {
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
-}
-
 QWidget* _docBlock(const QString& title, QList<QWidget*> rows, const char* name) {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
@@ -146,7 +140,7 @@ SaleDocumentPage::SaleDocumentPage(const QJsonObject& sale, const ReceiptData& r
     ch->addWidget(here);
     ch->addStretch(1);
     scroll->addWidget(crumb);
-    scroll->addWidget(_docGap(12));
+    scroll->addWidget(ui::gap(12));
 
     auto* titleRow = new QWidget;
     auto* th = new QHBoxLayout(titleRow);
@@ -165,7 +159,7 @@ SaleDocumentPage::SaleDocumentPage(const QJsonObject& sale, const ReceiptData& r
     th->addWidget(saleStatusPill(saleStatusOf(sale)), 0, Qt::AlignVCenter);
     th->addStretch(1);
     scroll->addWidget(titleRow);
-    scroll->addWidget(_docGap(16));
+    scroll->addWidget(ui::gap(16));
 
     auto* columns = new QWidget;
     auto* cols = new QHBoxLayout(columns);

@@ -17,6 +17,7 @@
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Scaffold.h"
 #include "ui/Surface.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
@@ -272,13 +273,13 @@ void DataTab::_syncStorage() {
     of->setObjectName("dataLimit");
     line->addWidget(of);
     _storageBox->addWidget(figures);
-    _storageBox->addWidget(settingsGap(12));
+    _storageBox->addWidget(ui::gap(12));
     if (limit > 0) {
         auto* bar = new DataUsageBar(used / limit);
         bar->setObjectName("dataUsageBar");
         _storageBox->addWidget(bar);
     }
-    _storageBox->addWidget(settingsGap(16));
+    _storageBox->addWidget(ui::gap(16));
     _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_products"),
                                         _bytes(_dataFigure(breakdown.value("productImagesBytes"))), "dataProductImages"));
     _storageBox->addWidget(_dataInfoRow(kestrova::tr("v3_storage_org"),

@@ -149,15 +149,15 @@ QWidget* OnlinePaymentsTab::_form() {
         new ui::Label(kestrova::tr("online_pay_hint"), theme().text.bodyMedium.withColor(c.textSecondary));
     hint->setWordWrap(true);
     list->addWidget(hint);
-    list->addWidget(settingsGap(12));
+    list->addWidget(ui::gap(12));
     const TextStyle provider = theme().text.bodyMedium.withWeight(700);
     list->addWidget(new ui::Label(QStringLiteral("Click"), provider));
-    list->addWidget(settingsGap(8));
+    list->addWidget(ui::gap(8));
     list->addWidget(_f(_clickMerchant, QStringLiteral("Merchant ID")));
     list->addWidget(_f(_clickService, QStringLiteral("Service ID")));
     list->addWidget(_f(_clickSecret, kestrova::tr("secret_key")));
     list->addWidget(new ui::Label(QStringLiteral("Payme"), provider));
-    list->addWidget(settingsGap(8));
+    list->addWidget(ui::gap(8));
     list->addWidget(_f(_paymeMerchant, QStringLiteral("Merchant ID")));
     list->addWidget(_f(_paymeSecret, kestrova::tr("secret_key")));
 
@@ -166,7 +166,7 @@ QWidget* OnlinePaymentsTab::_form() {
     show->setContentsMargins(0, 0, 0, 0);
     _showRow = show;
     list->addWidget(show);
-    list->addWidget(settingsGap(8));
+    list->addWidget(ui::gap(8));
 
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("onlineSave");

@@ -112,8 +112,8 @@ QWidget* PaymentMethodEditScreen::_card() {
         o.trailing = menu;
     }
     auto* card = new SettingsCard(
-        o, {new ui::Divider, settingsGap(16), _pmFieldLabel(kestrova::tr("v3_pm_name"), 500), _name, settingsGap(12),
-            _pmFieldLabel(kestrova::tr("type"), 500), type, _pmRule(), _activeRow, settingsGap(8), actions});
+        o, {new ui::Divider, ui::gap(16), _pmFieldLabel(kestrova::tr("v3_pm_name"), 500), _name, ui::gap(12),
+            _pmFieldLabel(kestrova::tr("type"), 500), type, _pmRule(), _activeRow, ui::gap(8), actions});
     card->setObjectName("paymentMethodCard");
     return card;
 }

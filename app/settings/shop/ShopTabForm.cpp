@@ -15,6 +15,7 @@
 #include "shell/kit/Settings.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/Scaffold.h"
 #include "ui/Paint.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/DropdownField.h"
@@ -69,7 +70,7 @@ QWidget* ShopTab::_profileCard() {
     _phoneField->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     connect(_phoneField, &ui::TextField::textChanged, this, [this] { _syncLive(); });
 
-    QList<QWidget*> rows{_logoRow(), settingsGap(8),
+    QList<QWidget*> rows{_logoRow(), ui::gap(8),
                          new FormRow(kestrova::tr("shop_name"), _nameField, {}, _shopLabelWidth),
                          new FormRow(kestrova::tr("phone"), _phoneField, {}, _shopLabelWidth)};
     if (_email && !_email->isEmpty()) {
@@ -188,7 +189,7 @@ QWidget* ShopTab::_tillCard() {
     _alertsRow->setObjectName("shopDailyAlerts");
     rows << _alertsRow;
     if (Session::instance().role() == u"owner") {
-        rows << settingsGap(16);
+        rows << ui::gap(16);
         auto* remove = new ui::OutlinedButton(kestrova::tr("delete_shop"));
         remove->setObjectName("shopDelete");
         remove->setGlyph(ui::icons::deleteOutline);

@@ -55,7 +55,7 @@ RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
     list->addWidget(_name);
 
     if (!_role) {
-        list->addWidget(settingsGap(12));
+        list->addWidget(ui::gap(12));
         auto* wrap = new QWidget;
         wrap->setObjectName("roleTemplates");
         auto* flow = new ui::FlowLayout(wrap, 8, 8);
@@ -88,7 +88,7 @@ RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
         _boxes.append({p, box});
         list->addWidget(box);
     }
-    list->addWidget(settingsGap(12));
+    list->addWidget(ui::gap(12));
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("roleSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "role save"); });

@@ -117,7 +117,7 @@ UserEditScreen::UserEditScreen(std::optional<QJsonObject> user, QList<QJsonObjec
         }
     }
 
-    list->addWidget(settingsGap(4));
+    list->addWidget(ui::gap(4));
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("userSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "team member save"); });

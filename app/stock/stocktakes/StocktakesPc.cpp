@@ -16,6 +16,7 @@
 #include "stock/stocktakes/StocktakesScreen.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
@@ -28,12 +29,6 @@
 namespace kestrova {
 
 namespace {
-
-QWidget* _spacer(int h) {
-    auto* w = new QWidget;
-    w->setFixedHeight(h);
-    return w;
-}
 
 QWidget* _cardDivider() {
     auto* box = new QWidget;
@@ -218,7 +213,7 @@ QWidget* StocktakesPc::_buildCard(const QJsonObject& row) {
                                  TextStyle{24, 30, 800, c.text, {}});
     h->addWidget(number, 1);
     h->addWidget(new Pill(stocktakeLabel(status), stocktakeTone(status)), 0, Qt::AlignVCenter);
-    children << head << _spacer(16);
+    children << head << ui::gap(16);
     children << new FactRow(kestrova::tr("sk_shop"), stocktakeRowLocation(row));
     if (const std::optional<QDateTime> at = parseDate(row.value(QStringLiteral("createdAt")))) {
         auto* date = new FactRow(kestrova::tr("col_date"), humanDate(*at, false, true));
@@ -239,14 +234,14 @@ QWidget* StocktakesPc::_buildCard(const QJsonObject& row) {
                                   moneyStyle(16, {c.text, 700}));
     ofTotal->setObjectName(QStringLiteral("stocktakeCardOf"));
     ph->addWidget(ofTotal);
-    children << progressRow << _spacer(12);
+    children << progressRow << ui::gap(12);
     children << new StocktakeProgress(stocktakeProgress(counted, total));
-    children << _spacer(4);
+    children << ui::gap(4);
     auto* percent =
         new ui::Label(stocktakePercent(counted, total), theme().text.bodyMedium.withColor(c.textSecondary));
     percent->setObjectName(QStringLiteral("stocktakeCardPercent"));
     percent->setAlignment(Qt::AlignTrailing);
-    children << percent << _spacer(12);
+    children << percent << ui::gap(12);
     auto* boxes = new QWidget;
     auto* bh = new QHBoxLayout(boxes);
     bh->setContentsMargins(0, 0, 0, 0);
@@ -259,7 +254,7 @@ QWidget* StocktakesPc::_buildCard(const QJsonObject& row) {
                              found && *found >= 1 ? toneColors(Tone::warning).foreground : QColor(),
                              QStringLiteral("stocktakeCardFound")),
                   1);
-    children << boxes << _spacer(16);
+    children << boxes << ui::gap(16);
     auto* details =
         new ui::ListTile(kestrova::tr("sk_st_details"),
                          kestrova::tr("sk_positions") + QStringLiteral(": ") + QString::number(total));
