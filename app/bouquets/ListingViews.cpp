@@ -15,15 +15,6 @@ namespace kestrova {
 
 namespace {
 
-// Draws the largest part of the image with the box's proportions, about its centre.
-void _coverImage(QPainter& p, const QRectF& box, const QImage& image) {
-    const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
-    const QSizeF part(box.width() / scale, box.height() / scale);
-    const QRectF source(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2),
-                        part);
-    p.drawImage(box, image, source);
-}
-
 // Asks for `address` and keeps the widget's state and image up to date once the fetch ends.
 template <typename W>
 void _watchImage(W* w, const QString& address, ThumbImages::State* state, QImage* image) {
@@ -56,7 +47,7 @@ void StemThumb::paintEvent(QPaintEvent*) {
     const QRectF box(rect());
     p.setClipPath(ui::roundedPath(box, ui::Radii::all(_radius), layoutDirection()));
     if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-        _coverImage(p, box, _image);
+        ui::drawCover(p, box, _image);
         return;
     }
     if (!_address.isEmpty() && _state == ThumbImages::State::Loading) return;
@@ -116,7 +107,7 @@ void ListingPicture::paintEvent(QPaintEvent*) {
         return;
     }
     if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-        _coverImage(p, box, _image);
+        ui::drawCover(p, box, _image);
         return;
     }
     if (_state == ThumbImages::State::Loading) return;

@@ -32,12 +32,7 @@ void SettingsImage::paintEvent(QPaintEvent*) {
     const QRectF box(rect());
     p.setClipPath(ui::roundedPath(box, ui::Radii::all(_radius), layoutDirection()));
     if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-        const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(
-            box, _image,
-            QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2),
-                   part));
+        ui::drawCover(p, box, _image);
         return;
     }
     if (failed() && !_placeholder) return;

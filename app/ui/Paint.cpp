@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +136,13 @@ QColor blend(const QColor& base, const QColor& layer) {
 QColor withAlpha(QColor c, int alpha) {
     c.setAlpha(alpha);
     return c;
+}
+
+void drawCover(QPainter& p, const QRectF& box, const QImage& image) {
+    const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
+    const QSizeF part(box.width() / scale, box.height() / scale);
+    p.drawImage(box, image,
+                QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
 }
 
 } // namespace kestrova::ui

@@ -34,4 +34,7 @@ int shadowReach(int elevation);
 QColor blend(const QColor& base, const QColor& layer);
 QColor withAlpha(QColor c, int alpha);
 
+// The largest part of `image` with the proportions of `box`, about its centre, drawn to fill `box`.
+void drawCover(QPainter& p, const QRectF& box, const QImage& image);
+
 } // namespace kestrova::ui

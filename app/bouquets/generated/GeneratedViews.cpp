@@ -75,11 +75,7 @@ void GeneratedPicture::paintEvent(QPaintEvent*) {
     const QRectF box(rect());
     p.setClipPath(ui::roundedPath(box, ui::Radii::all(10), layoutDirection()));
     if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-        // The largest part of the image with the box's proportions, about its centre.
-        const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(box, _image,
-                    QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2), part));
+        ui::drawCover(p, box, _image);
         return;
     }
     p.fillRect(box, theme().colors.surface);

@@ -545,10 +545,7 @@ ThumbImages::State _bpCover(QPainter& p, const QRectF& box, const QString& addre
     QImage image;
     const ThumbImages::State state = ThumbImages::instance().request(address, &image);
     if (state != ThumbImages::State::Loaded || image.isNull()) return state;
-    const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
-    const QSizeF part(box.width() / scale, box.height() / scale);
-    p.drawImage(box, image,
-                QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+    ui::drawCover(p, box, image);
     return state;
 }
 

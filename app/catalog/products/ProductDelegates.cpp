@@ -37,10 +37,7 @@ void _paintThumb(QPainter& p, const QRectF& box, const QString& imageUrl, const 
     ThumbImages::State state = ThumbImages::State::Failed;
     if (!address.isEmpty()) state = ThumbImages::instance().request(address, &image);
     if (state == ThumbImages::State::Loaded && !image.isNull()) {
-        const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(box, image,
-                    QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+        ui::drawCover(p, box, image);
     } else if (letterFallback && state == ThumbImages::State::Failed) {
         const ToneColors colors = thumbColors(name);
         p.fillRect(box, colors.background);

@@ -141,12 +141,7 @@ protected:
         p.setClipPath(ui::roundedPath(box, ui::Radii::all(_tileRadius), layoutDirection()));
         p.fillRect(box, background);
         if (!_image.isNull()) {
-            // The largest part of the image with the tile's proportions, about its centre.
-            const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-            const QSizeF part(box.width() / scale, box.height() / scale);
-            p.drawImage(box, _image,
-                        QRectF(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2),
-                               part));
+            ui::drawCover(p, box, _image);
         } else if (_kind != Kind::Add && _failed) {
             ui::paintIcon(p, box, _brokenImageGlyph, 24, c.textSecondary);
         } else if (_kind == Kind::Add) {

@@ -140,12 +140,7 @@ void ProductThumb::paintEvent(QPaintEvent*) {
     const QRectF box(rect());
     if (_radius > 0) p.setClipPath(ui::roundedPath(box, ui::Radii::all(_radius), layoutDirection()));
     if (_state == ThumbImages::State::Loaded && !_image.isNull()) {
-        // The largest part of the image with the box's proportions, about its centre.
-        const qreal scale = std::max(box.width() / _image.width(), box.height() / _image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        const QRectF source(QPointF((_image.width() - part.width()) / 2, (_image.height() - part.height()) / 2),
-                            part);
-        p.drawImage(box, _image, source);
+        ui::drawCover(p, box, _image);
         return;
     }
     if (!showsFallback()) return;

@@ -80,11 +80,7 @@ void _paintThumb(QPainter& p, const QRectF& box, const QString& imageUrl, const 
     ThumbImages::State state = ThumbImages::State::Failed;
     if (!address.isEmpty()) state = ThumbImages::instance().request(address, &image);
     if (state == ThumbImages::State::Loaded && !image.isNull()) {
-        const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
-        const QSizeF part(box.width() / scale, box.height() / scale);
-        p.drawImage(
-            box, image,
-            QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+        ui::drawCover(p, box, image);
     } else if (state == ThumbImages::State::Failed) {
         const ToneColors colors = thumbColors(name);
         p.fillRect(box, colors.background);
@@ -317,12 +313,7 @@ public:
             if (state == ThumbImages::State::Loaded && !img.isNull()) {
                 p->save();
                 p->setClipPath(ui::roundedPath(pic, ui::Radii::all(8)));
-                const qreal scale = std::max(pic.width() / img.width(), pic.height() / img.height());
-                const QSizeF part(pic.width() / scale, pic.height() / scale);
-                p->drawImage(
-                    pic, img,
-                    QRectF(QPointF((img.width() - part.width()) / 2, (img.height() - part.height()) / 2),
-                           part));
+                ui::drawCover(*p, pic, img);
                 p->restore();
             } else if (state == ThumbImages::State::Failed) {
                 ui::paintIcon(*p, pic, ui::icons::category, 28, c.textSecondary);
