@@ -13,31 +13,13 @@
 
 namespace kestrova {
 
-namespace {
-
-// Asks for `address` and keeps the widget's state and image up to date once the fetch ends.
-template <typename W>
-void _watchImage(W* w, const QString& address, ThumbImages::State* state, QImage* image) {
-    ThumbImages& images = ThumbImages::instance();
-    *state = images.request(address, image);
-    if (*state != ThumbImages::State::Loading) return;
-    QObject::connect(&images, &ThumbImages::finished, w, [w, address, state, image](const QString& url) {
-        if (url != address || *state != ThumbImages::State::Loading) return;
-        *state = ThumbImages::instance().request(address, image);
-        if (*state != ThumbImages::State::Loaded) *state = ThumbImages::State::Failed;
-        w->update();
-    });
-}
-
-} // namespace
-
 // ---- StemThumb ----
 
 StemThumb::StemThumb(const QString& imageUrl, int size, int radius, QWidget* parent)
     : QWidget(parent), _address(imageUrlOf(imageUrl, true)), _size(size), _radius(radius) {
     setObjectName(QStringLiteral("stemThumb"));
     setFixedSize(size, size);
-    if (!_address.isEmpty()) _watchImage(this, _address, &_state, &_image);
+    if (!_address.isEmpty()) ThumbImages::instance().watch(this, _address, &_state, &_image);
 }
 
 void StemThumb::paintEvent(QPaintEvent*) {
@@ -67,7 +49,7 @@ ListingPicture::ListingPicture(const QString& photoUrl, const QByteArray& picked
     if (!photoUrl.isEmpty()) {
         _kind = Kind::Photo;
         _address = imageUrlOf(photoUrl, false);
-        _watchImage(this, _address, &_state, &_image);
+        ThumbImages::instance().watch(this, _address, &_state, &_image);
     } else if (!picked.isEmpty()) {
         _kind = Kind::Picked;
         _image = QImage::fromData(picked);

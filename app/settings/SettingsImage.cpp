@@ -14,15 +14,7 @@ namespace kestrova {
 SettingsImage::SettingsImage(const QString& url, QSize size, int radius, bool placeholder)
     : _address(imageUrlOf(url)), _radius(radius), _placeholder(placeholder) {
     setFixedSize(size);
-    ThumbImages& images = ThumbImages::instance();
-    _state = images.request(_address, &_image);
-    if (_state == ThumbImages::State::Loading)
-        connect(&images, &ThumbImages::finished, this, [this](const QString& u) {
-            if (u != _address || _state != ThumbImages::State::Loading) return;
-            _state = ThumbImages::instance().request(_address, &_image);
-            if (_state != ThumbImages::State::Loaded) _state = ThumbImages::State::Failed;
-            update();
-        });
+    ThumbImages::instance().watch(this, _address, &_state, &_image);
 }
 
 void SettingsImage::paintEvent(QPaintEvent*) {

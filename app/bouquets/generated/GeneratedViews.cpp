@@ -18,24 +18,6 @@
 
 namespace kestrova {
 
-namespace {
-
-// Asks for `address` and keeps the widget's state and image up to date once the fetch ends.
-template <typename W>
-void _generatedWatch(W* w, const QString& address, ThumbImages::State* state, QImage* image) {
-    ThumbImages& images = ThumbImages::instance();
-    *state = images.request(address, image);
-    if (*state != ThumbImages::State::Loading) return;
-    QObject::connect(&images, &ThumbImages::finished, w, [w, address, state, image](const QString& url) {
-        if (url != address || *state != ThumbImages::State::Loading) return;
-        *state = ThumbImages::instance().request(address, image);
-        if (*state != ThumbImages::State::Loaded) *state = ThumbImages::State::Failed;
-        w->update();
-    });
-}
-
-} // namespace
-
 // ---- GeneratedBox ----
 
 GeneratedBox::GeneratedBox(QColor background, QColor border, int radius, QWidget* child, QMargins padding, QWidget* parent)
@@ -64,7 +46,7 @@ GeneratedPicture::GeneratedPicture(const QString& imageUrl, QWidget* parent)
     setEnabled(!_address.isEmpty());
     if (!_address.isEmpty()) {
         setCursor(Qt::PointingHandCursor);
-        _generatedWatch(this, _address, &_state, &_image);
+        ThumbImages::instance().watch(this, _address, &_state, &_image);
     }
 }
 
@@ -89,7 +71,7 @@ PicturePreview::PicturePreview(const QString& imageUrl, QWidget* parent)
     : QWidget(parent), _address(imageUrlOf(imageUrl, false)) {
     setObjectName(QStringLiteral("generatedPreview"));
     setCursor(Qt::OpenHandCursor);
-    if (!_address.isEmpty()) _generatedWatch(this, _address, &_state, &_image);
+    if (!_address.isEmpty()) ThumbImages::instance().watch(this, _address, &_state, &_image);
 }
 
 QRectF PicturePreview::_fitted() const {

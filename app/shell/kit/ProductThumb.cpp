@@ -84,6 +84,18 @@ ThumbImages::State ThumbImages::request(const QString& url, QImage* image) {
     return State::Loading;
 }
 
+void ThumbImages::watch(QWidget* widget, const QString& url, State* state, QImage* image) {
+    *state = request(url, image);
+    if (*state != State::Loading) return;
+    connect(this, &ThumbImages::finished, widget, [this, widget, url, state, image](const QString& done) {
+        if (done != url || *state != State::Loading) return;
+        *state = request(url, image);
+        // The fetch just finished: anything but an image is a failure, not a new fetch.
+        if (*state != State::Loaded) *state = State::Failed;
+        widget->update();
+    });
+}
+
 void ThumbImages::_fetch(const QString& url) {
     _loading.insert(url, true);
     QNetworkRequest req{QUrl(url)};
@@ -112,17 +124,7 @@ ProductThumb::ProductThumb(const QString& imageUrl, const QString& name, int rad
     : QWidget(parent), _name(name), _address(imageUrlOf(imageUrl, true)), _radius(radius) {
     setAccessibleName(name);
     if (_address.isEmpty()) return;
-    ThumbImages& images = ThumbImages::instance();
-    _state = images.request(_address, &_image);
-    if (_state == ThumbImages::State::Loading) {
-        connect(&images, &ThumbImages::finished, this, [this](const QString& url) {
-            if (url != _address || _state != ThumbImages::State::Loading) return;
-            _state = ThumbImages::instance().request(_address, &_image);
-            // The fetch just finished: anything but an image is a failure, not a new fetch.
-            if (_state != ThumbImages::State::Loaded) _state = ThumbImages::State::Failed;
-            update();
-        });
-    }
+    ThumbImages::instance().watch(this, _address, &_state, &_image);
 }
 
 bool ProductThumb::showsFallback() const {

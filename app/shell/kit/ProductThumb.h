@@ -38,6 +38,9 @@ public:
     // The state of `url`, starting its fetch when it is neither loaded, loading nor recently failed;
     // `image` receives the decoded image once loaded.
     State request(const QString& url, QImage* image = nullptr);
+    // request() into `state` and `image`, kept up to date for `widget` (repainted) when the fetch
+    // ends; a finished fetch that gave no image leaves `state` Failed rather than fetching again.
+    void watch(QWidget* widget, const QString& url, State* state, QImage* image);
 
     static constexpr int retryAfterMs = 30000;
     static constexpr int maxSide = 512;   // decoded images are scaled down to this, for memory
