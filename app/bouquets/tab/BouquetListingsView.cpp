@@ -4,6 +4,8 @@
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
+#include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Store.h"
 #include "core/Tr.h"
 #include "stock/StockHelpers.h"
@@ -42,12 +44,13 @@ QCoro::Task<> BouquetListingsViewState::load() {
         auto request = Api::instance().get(QStringLiteral("/bouquet-listings"));
         const QJsonValue answer = co_await std::move(request);
         if (!guard || asked != _asked) co_return;
-        std::optional<QList<QJsonObject>> got = bouquetRowsOf(answer);
-        if (!got) throw ApiException(0, QStringLiteral("not a list of listings"));
+        const std::optional<QJsonArray> rows = Offline::rowsOf(answer);
+        if (!rows) throw ApiException(0, QStringLiteral("not a list of listings"));
+        QList<QJsonObject> got = objectsOf(*rows);
         _keys.clear();
-        _keys.reserve(got->size());
-        for (const QJsonObject& row : *got) _keys.append(listingSearchKey(row));
-        _listings = std::move(*got);
+        _keys.reserve(got.size());
+        for (const QJsonObject& row : got) _keys.append(listingSearchKey(row));
+        _listings = std::move(got);
         _error.reset();
     } catch (const ApiException& e) {
         if (!guard || asked != _asked) co_return;

@@ -8,13 +8,6 @@
 
 namespace kestrova {
 
-std::optional<QList<QJsonObject>> bouquetRowsOf(const QJsonValue& answer) {
-    if (answer.isArray()) return objectsOf(answer);
-    if (answer.isObject() && answer.toObject().value(QStringLiteral("data")).isArray())
-        return objectsOf(answer.toObject().value(QStringLiteral("data")));
-    return std::nullopt;
-}
-
 QString bouquetQuery(const QString& typed) {
     return typed.trimmed().toLower();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the bouquets tab reads from its rows: the rows of a list answer, the search over a bouquet's
+// What the bouquets tab reads from its rows: the search over a bouquet's
 // name and its stems' names, the pages of 50, the columns of the desktop card grids, and the figures of a listing's
 // card (its languages and its photos).
 
@@ -9,15 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-class QJsonValue;
-
 namespace kestrova {
-
-// The rows of a list answer: a JSON array, or the "data" array of a paged answer. Anything else is
-// no answer at all.
-std::optional<QList<QJsonObject>> bouquetRowsOf(const QJsonValue& answer);
 
 // A row as the search sees it: the name and the stems' names, in lower case, read once per load
 // so that a keystroke only compares texts.

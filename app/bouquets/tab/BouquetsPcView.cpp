@@ -6,6 +6,8 @@
 #include "core/ApiException.h"
 #include "core/Api.h"
 #include "core/Async.h"
+#include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Ids.h"
 #include "core/Store.h"
 #include "core/Theme.h"
@@ -180,19 +182,20 @@ QCoro::Task<> BouquetsPcView::_load() {
                                                       QJsonObject{{QStringLiteral("status"), status}});
         const QJsonValue answer = co_await std::move(request);
         if (!guard || !newest()) co_return;
-        std::optional<QList<QJsonObject>> got = bouquetRowsOf(answer);
-        if (!got) throw ApiException(0, QStringLiteral("not a list of bouquets"));
+        const std::optional<QJsonArray> rows = Offline::rowsOf(answer);
+        if (!rows) throw ApiException(0, QStringLiteral("not a list of bouquets"));
+        QList<QJsonObject> got = objectsOf(*rows);
         // Into the list of the kind asked for, whatever tab is shown by now.
         QList<BouquetSearchKey> keys;
-        keys.reserve(got->size());
-        for (const QJsonObject& row : *got) keys.append(listings ? listingSearchKey(row) : readySearchKey(row));
+        keys.reserve(got.size());
+        for (const QJsonObject& row : got) keys.append(listings ? listingSearchKey(row) : readySearchKey(row));
         ++_version;
         if (listings) {
-            _listings = std::move(*got);
+            _listings = std::move(got);
             _listingKeys = std::move(keys);
             _listingsError.reset();
         } else {
-            _ready = std::move(*got);
+            _ready = std::move(got);
             _readyKeys = std::move(keys);
             _readyError.reset();
         }
