@@ -564,12 +564,10 @@ QSize LinkText::minimumSizeHint() const {
 int LinkText::heightForWidth(int w) const {
     // Any width from the ideal one up lays the paragraph out in the same lines.
     if (_idealWidth >= 0 && w > _idealWidth) w = _idealWidth;
-    for (const auto& [width, height] : _heights)
-        if (width == w) return height;
+    if (const std::optional<int> height = _heights.find(w)) return *height;
     _layout(w);
     const int height = int(std::ceil(_doc->size().height()));
-    if (_heights.size() >= 8) _heights.removeFirst();
-    _heights.append({w, height});
+    _heights.keep(w, height);
     return height;
 }
 

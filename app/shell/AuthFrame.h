@@ -3,6 +3,7 @@
 // The frame of every signed-out screen, its field caption, its links and the legal note under the
 // sign-in card.
 
+#include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 
 #include <QPointer>
@@ -128,7 +129,7 @@ private:
     QTextDocument* _doc;
     // Laying the document out again shapes its text; a layout pass asks for several widths.
     mutable int _idealWidth = -1;
-    mutable QList<std::pair<int, int>> _heights; // (width, height)
+    mutable ui::WidthMemo _heights;
     std::function<void(const QString&)> _onLink;
     QString _pressed;
 };

@@ -66,6 +66,7 @@ void Label::_changed() {
 
 void Label::changeEvent(QEvent* e) {
     if (e->type() == QEvent::EnabledChange) update();
+    if (e->type() == QEvent::LayoutDirectionChange) _changed(); // lines are laid out in the direction
     QWidget::changeEvent(e);
 }
 
@@ -80,12 +81,6 @@ int Label::naturalWidth() const {
 }
 
 const QList<Label::Line>& Label::_lines(int width) const {
-    const Qt::LayoutDirection direction = layoutDirection();
-    if (direction != _linesDirection) {
-        _lineCounts.clear();
-        _linesWidth = -1;
-        _linesDirection = direction;
-    }
     if (width != _linesWidth) {
         _laidOut = _layOut(width);
         _linesWidth = width;
@@ -96,14 +91,10 @@ const QList<Label::Line>& Label::_lines(int width) const {
 int Label::_lineCount(int width) const {
     // One line whatever the width, or one paragraph that fits: no need to lay it out.
     if (!_wrap || (width >= naturalWidth() && !_text.contains(QLatin1Char('\n')))) return 1;
-    if (layoutDirection() == _linesDirection) {
-        if (width == _linesWidth) return int(_laidOut.size());
-        for (const auto& [w, lines] : _lineCounts)
-            if (w == width) return lines;
-    }
+    if (width == _linesWidth) return int(_laidOut.size());
+    if (const std::optional<int> lines = _lineCounts.find(width)) return *lines;
     const int lines = int(_lines(width).size());
-    if (_lineCounts.size() >= 8) _lineCounts.removeFirst();
-    _lineCounts.append({width, lines});
+    _lineCounts.keep(width, lines);
     return lines;
 }
 

@@ -7,10 +7,33 @@
 
 #include "core/Theme.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace kestrova::ui {
+
+// A measure kept for the last few widths a layout pass asked about (the oldest is dropped): laying
+// a text out again shapes it, and one pass asks for several widths, most of them again and again.
+class WidthMemo {
+public:
+    std::optional<int> find(int width) const {
+        for (const auto& [w, value] : _kept)
+            if (w == width) return value;
+        return std::nullopt;
+    }
+    void keep(int width, int value) {
+        if (_kept.size() >= 8) _kept.removeFirst();
+        _kept.append({width, value});
+    }
+    void clear() { _kept.clear(); }
+
+private:
+    QList<std::pair<int, int>> _kept; // (width, value)
+};
 
 class Label : public QWidget {
 public:
@@ -44,7 +67,8 @@ private:
         QString text;
         qreal width;
     };
-    // Laid out for one width at a time (the last asked); a text, role or wrapping change clears it.
+    // Laid out for one width at a time (the last asked); a text, role, wrapping or direction change
+    // clears it.
     const QList<Line>& _lines(int width) const;
     int _lineCount(int width) const;
     QList<Line> _layOut(int width) const;
@@ -59,9 +83,8 @@ private:
     // Measuring shapes the text each time; sizes are asked for many times per layout pass.
     mutable int _natural = -1;
     mutable int _linesWidth = -1;
-    mutable Qt::LayoutDirection _linesDirection = Qt::LeftToRight;
     mutable QList<Line> _laidOut;
-    mutable QList<std::pair<int, int>> _lineCounts; // (width, lines), same direction as _laidOut
+    mutable WidthMemo _lineCounts;
 };
 
 class ElidedLabel : public Label {
