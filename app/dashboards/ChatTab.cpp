@@ -195,11 +195,7 @@ void ChatTab::refresh() {
     _clearButton->setVisible(!_messages.isEmpty());
     _clearButton->setEnabled(!_sending);
     _sendButton->setEnabled(!_sending);
-    while (_column->count() > 0) {
-        QLayoutItem* item = _column->takeAt(0);
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_column);
     _bubbles.clear();
     if (_messages.isEmpty()) {
         _column->addStretch(1);

@@ -220,11 +220,7 @@ void ReportsList::refresh() {
     _make->setBusy(_busy);
     _make->setEnabled(!_busy);
     QVBoxLayout* col = _scroll->column();
-    while (col->count() > 0) {
-        QLayoutItem* item = col->takeAt(0);
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(col);
     if (_reports.isEmpty()) {
         col->addStretch(1);
         if (_loading) {

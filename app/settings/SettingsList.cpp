@@ -88,10 +88,7 @@ void SettingsListView::show(QList<QWidget*> rows, bool loading, const std::optio
     } else {
         _list->setContentMargins(0, topGap, 0, 88);
         QVBoxLayout* col = _list->column();
-        while (QLayoutItem* item = col->takeAt(0)) {
-            if (QWidget* w = item->widget()) ui::discard(w);
-            delete item;
-        }
+        ui::discardAll(col);
         if (lead) col->addWidget(lead);
         for (int i = 0; i < rows.size(); ++i) {
             if (i > 0) col->addWidget(new ui::Divider(Qt::Horizontal, 16, 0));

@@ -141,10 +141,7 @@ public:
 
 private:
     void _fill() {
-        while (auto* item = _col->takeAt(0)) {
-            if (item->widget()) ui::discard(item->widget());
-            delete item;
-        }
+        ui::discardAll(_col);
         for (const QJsonObject& w : Offline::instance().rejected()) {
             const QString id = w.value("id").toVariant().toString();
             auto* row = new QWidget(this);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -163,6 +164,13 @@ void discard(QWidget* w) {
     w->setProperty(_discardedKey, true);
     w->hide();
     w->deleteLater();
+}
+
+void discardAll(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) discard(w);
+        delete item;
+    }
 }
 
 bool isDiscarded(const QWidget* w) {

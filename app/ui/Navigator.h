@@ -16,6 +16,8 @@
 #include <functional>
 #include <limits>
 
+class QLayout;
+
 namespace kestrova::ui {
 
 class Navigator;
@@ -202,6 +204,8 @@ bool isUncovered(const QWidget* w);
 // Hides `w` at once and deletes it later; Guards of the views inside it report false from now on.
 void discard(QWidget* w);
 bool isDiscarded(const QWidget* w); // w or one of its ancestors was discarded
+// Discards every widget of `layout` and empties it, for a box that is filled anew.
+void discardAll(QLayout* layout);
 
 // The nearest enclosing widget of type T (w itself included).
 template <class T> T* ancestor(const QWidget* w) {

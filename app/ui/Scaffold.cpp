@@ -176,10 +176,7 @@ QString AppBar::title() const {
 }
 
 void AppBar::setActions(const QList<QWidget*>& actions) {
-    while (QLayoutItem* item = _actions->takeAt(0)) {
-        if (QWidget* w = item->widget()) discard(w);
-        delete item;
-    }
+    discardAll(_actions);
     for (QWidget* a : actions)
         _actions->addWidget(a, 0, Qt::AlignVCenter);
 }

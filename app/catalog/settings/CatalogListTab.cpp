@@ -115,10 +115,7 @@ void CatalogListPage::show(QList<QWidget*> rows, bool loading, const std::option
         _stack->setCurrentWidget(_empty);
     } else {
         QVBoxLayout* col = _list->column();
-        while (QLayoutItem* item = col->takeAt(0)) {
-            if (QWidget* w = item->widget()) ui::discard(w);
-            delete item;
-        }
+        ui::discardAll(col);
         for (int i = 0; i < rows.size(); ++i) {
             if (i > 0) col->addWidget(new ui::Divider(Qt::Horizontal, 16, 16));
             col->addWidget(rows[i]);

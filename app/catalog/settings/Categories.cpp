@@ -298,10 +298,7 @@ void CategoriesTab::_selectFirst() {
 }
 
 void CategoriesTab::_fillRows() {
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_rows);
     const QList<CategoryEntry> tree = categoryTree(_categories);
     if (tree.isEmpty()) {
         auto* empty = new QWidget;

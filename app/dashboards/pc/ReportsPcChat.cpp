@@ -62,11 +62,7 @@ QWidget* ReportsPc::_chatCard() {
 
 void ReportsPc::_fillMessages() {
     const AnalyticsColors& c = analyticsColors();
-    while (_messageColumn->count() > 0) {
-        QLayoutItem* item = _messageColumn->takeAt(0);
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_messageColumn);
     if (_messages.isEmpty()) {
         const QStringList questions{kestrova::tr("v4_ask_1"), kestrova::tr("v4_ask_2"), kestrova::tr("v4_ask_3")};
         for (int i = 0; i < questions.size(); ++i) {

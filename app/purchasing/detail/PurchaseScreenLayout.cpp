@@ -28,10 +28,7 @@ namespace kestrova {
 namespace {
 
 void _docClear(QVBoxLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(box);
 }
 
 ui::Label* _docLine(const QString& name, const QString& text, const TextStyle& style) {

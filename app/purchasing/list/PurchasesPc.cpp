@@ -48,14 +48,6 @@ const QList<Col>& _ppcCols() {
     return cols;
 }
 
-// Discards every widget of `box` and empties it.
-void _ppcEmpty(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
-}
-
 QString _ppcSupplierName(const QJsonObject& order) {
     const QJsonValue s = order.value(QStringLiteral("supplier"));
     return s.isObject() ? jsonValueText(s.toObject().value(QStringLiteral("name"))) : QString();
@@ -388,7 +380,7 @@ void PurchasesPc::refresh() {
     }
     _builtVersion = _tableVersion;
     QLayout* filters = _filterHolder->layout();
-    _ppcEmpty(filters);
+    ui::discardAll(filters);
     filters->addWidget(_filters());
     _fillTable();
     _showCard();
@@ -396,7 +388,7 @@ void PurchasesPc::refresh() {
 
 void PurchasesPc::_fillTable() {
     QLayout* holder = _tableHolder->layout();
-    _ppcEmpty(holder);
+    ui::discardAll(holder);
     _tiles.clear();
     const Theme& t = theme();
     const QString base = Session::instance().currency();
@@ -458,7 +450,7 @@ void PurchasesPc::_fillTable() {
 
 void PurchasesPc::_showCard() {
     QLayout* side = _sideHolder->layout();
-    _ppcEmpty(side);
+    ui::discardAll(side);
     std::optional<QJsonObject> row;
     if (_selectedId)
         for (const QJsonObject& r : _rows)

@@ -453,10 +453,7 @@ void SupplierScreen::_build() {
 }
 
 void SupplierScreen::_fillCard() {
-    while (QLayoutItem* item = _card->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_card);
     const Theme& t = theme();
     const SupplierColors& c = supplierColors();
     for (const char* key : {"phone", "email", "address", "notes"}) {

@@ -47,14 +47,6 @@ namespace kestrova {
 
 namespace {
 
-// Discards every widget of `box` and empties it.
-void _spcEmpty(QLayout* box) {
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
-}
-
 // The side card's debt box: an icon, the label, and the amount at the end, on the colours of
 // owing or of being settled; a click records a payment.
 class DebtBox : public QWidget {
@@ -359,7 +351,7 @@ void SuppliersPc::_filter() {
 
 void SuppliersPc::_fillRows() {
     QLayout* empty = _emptyBox->layout();
-    _spcEmpty(empty);
+    ui::discardAll(empty);
     const bool none = _shown.isEmpty();
     _list->setVisible(!none);
     _emptyBox->setVisible(none);
@@ -381,7 +373,7 @@ void SuppliersPc::_fillRows() {
         }
     }
     QLayout* footer = _footerHolder->layout();
-    _spcEmpty(footer);
+    ui::discardAll(footer);
     auto* pager = new PagerFooter(
         kestrova::tr("sk_suppliers_count").replace(QStringLiteral("{n}"), QString::number(_shown.size())), 0, 1);
     pager->setObjectName(QStringLiteral("suppliersPcFooter"));
@@ -390,7 +382,7 @@ void SuppliersPc::_fillRows() {
 
 void SuppliersPc::_showCard() {
     QLayout* side = _sideHolder->layout();
-    _spcEmpty(side);
+    ui::discardAll(side);
     _selectedId = _selected ? std::optional<QString>(idText(_selected->value(QStringLiteral("id")))) : std::nullopt;
     _list->viewport()->update();
     _sideHolder->setVisible(_selected.has_value());

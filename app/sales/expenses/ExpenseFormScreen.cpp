@@ -189,10 +189,7 @@ QStringList ExpenseFormScreen::suggestions() const {
 
 void ExpenseFormScreen::_syncChips() {
     QLayout* flow = _chips->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(flow);
     _chips->setVisible(!_categories.isEmpty());
     if (_categories.isEmpty()) return;
     const QStringList shown = suggestions();

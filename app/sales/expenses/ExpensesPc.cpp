@@ -323,10 +323,7 @@ QWidget* ExpensesPc::_table() {
 void ExpensesPc::_showCard() {
     if (!_sideHolder) return;
     QLayout* side = _sideHolder->layout();
-    while (QLayoutItem* item = side->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(side);
     _sideHolder->setVisible(_selected.has_value());
     if (_selected) side->addWidget(_card(*_selected, Session::instance().can(QStringLiteral("expenses"))));
 }

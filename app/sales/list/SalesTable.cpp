@@ -116,10 +116,7 @@ void SalesScreen::_fillTable() {
     _chips->setObjectName(QStringLiteral("salesChips"));
     _chipsHolder->layout()->addWidget(_chips);
 
-    for (QLayoutItem* item = _bodyHolder->layout()->takeAt(0); item; item = _bodyHolder->layout()->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_bodyHolder->layout());
     _bodyHolder->layout()->addWidget(_tableBody());
     _applySearch();
 }

@@ -262,10 +262,7 @@ void PaymentMethodsTab::_arrange(Layout layout) {
 }
 
 void PaymentMethodsTab::_fillRows(bool wide) {
-    while (QLayoutItem* item = _rows->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_rows);
     if (_methods.isEmpty()) {
         QWidget* inner;
         if (_loading) {

@@ -144,10 +144,7 @@ QWidget* StorefrontTab::_domain() {
 
 void StorefrontTab::_syncDomain() {
     if (!_domainBox) return;
-    while (QLayoutItem* item = _domainBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_domainBox);
     const ThemeColors& c = theme().colors;
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);

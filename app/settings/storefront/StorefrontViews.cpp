@@ -298,10 +298,7 @@ QWidget* StorefrontTab::_preview(const QColor&) {
 
 void StorefrontTab::_syncPreview() {
     if (!_previewBox) return;
-    while (QLayoutItem* item = _previewBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) ui::discard(w);
-        delete item;
-    }
+    ui::discardAll(_previewBox);
     const QJsonValue accentText = _org.value("publicAccentColor");
     const QColor accent =
         accentText.isString() ? storefrontAccent(accentText) : settingsColors().previewAccent;
@@ -385,18 +382,12 @@ void StorefrontTab::_sync() {
     if (shown.startsWith(QStringLiteral("https://"))) shown = shown.mid(8);
     _address->setText(shown);
     if (_accentBox) {
-        while (QLayoutItem* item = _accentBox->takeAt(0)) {
-            if (QWidget* w = item->widget()) ui::discard(w);
-            delete item;
-        }
+        ui::discardAll(_accentBox);
         _accentBox->addWidget(_accentChoice());
     }
     for (auto it = _imageBoxes.cbegin(); it != _imageBoxes.cend(); ++it) {
         QVBoxLayout* box = it.value();
-        while (QLayoutItem* item = box->takeAt(0)) {
-            if (QWidget* w = item->widget()) ui::discard(w);
-            delete item;
-        }
+        ui::discardAll(box);
         const QJsonValue url = _org.value(it.key());
         if (!url.isString() || url.toString().isEmpty()) continue;
         const QString key = it.key();
