@@ -45,7 +45,6 @@ const char* _couriers = R"([
   {"id": "cr3", "name": "Сардор", "token": "11223344"}
 ])";
 
-// Runs a task to its end in a local loop (the gallery has no test runner).
 // The cached answers the tabs read, in a data folder of this page's own; no request leaves the
 // machine (the service's address is a closed local port).
 void _seed() {
