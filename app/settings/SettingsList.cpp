@@ -12,7 +12,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QStackedLayout>
-#include <QStyle>
 
 namespace kestrova {
 
@@ -102,9 +101,7 @@ void SettingsListView::show(QList<QWidget*> rows, bool loading, const std::optio
 
 void SettingsListView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    constexpr int side = FloatingAddButton::size;
-    const QRect r(width() - side - fabMargin, height() - side - fabMargin, side, side);
-    _fab->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+    FloatingAddButton::place(_fab);
 }
 
 } // namespace kestrova

@@ -34,7 +34,6 @@ QWidget* settingsMessagePage(const QString& text, const QString& objectName);
 
 class SettingsListView : public QWidget {
 public:
-    static constexpr int fabMargin = 16;
 
     SettingsListView(std::function<QCoro::Task<>()> refresh, std::function<void()> onAdd, char16_t addGlyph,
                      QWidget* parent = nullptr);

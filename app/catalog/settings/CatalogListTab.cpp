@@ -16,7 +16,6 @@
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QStackedLayout>
-#include <QStyle>
 
 #include <functional>
 
@@ -24,7 +23,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _fabMargin = 16;
 
 // Every record of a catalog settings list as maps.
 QCoro::Task<QList<QJsonObject>> _catalogRecords(QString path) {
@@ -128,9 +126,7 @@ void CatalogListPage::show(QList<QWidget*> rows, bool loading, const std::option
 
 void CatalogListPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    constexpr int side = FloatingAddButton::size;
-    const QRect r(width() - side - _fabMargin, height() - side - _fabMargin, side, side);
-    _fabButton->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+    FloatingAddButton::place(_fabButton);
 }
 
 CatalogListTab::CatalogListTab(QString path, QString emptyKey, QString kind, QWidget* parent)

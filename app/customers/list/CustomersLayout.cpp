@@ -31,8 +31,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _fabMargin = 16;
-
 const QStringList& _customerTabs() {
     static const QStringList tabs{QStringLiteral("all"), QStringLiteral("birthdays"), QStringLiteral("events")};
     return tabs;
@@ -81,8 +79,7 @@ void CustomersScreen::resizeEvent(QResizeEvent* e) {
 
 void CustomersScreen::_placeFab() {
     if (!_fab) return;
-    const int x = layoutDirection() == Qt::RightToLeft ? _fabMargin : width() - _fabMargin - FloatingAddButton::size;
-    _fab->move(x, height() - _fabMargin - FloatingAddButton::size);
+    FloatingAddButton::place(_fab);
     _fab->raise();
 }
 

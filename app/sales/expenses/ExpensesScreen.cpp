@@ -30,9 +30,8 @@ namespace kestrova {
 
 namespace {
 
-constexpr int _expFabMargin = 16;
 // Room below the last row, so that the add button never covers it.
-constexpr int _expListFoot = FloatingAddButton::size + 2 * _expFabMargin;
+constexpr int _expListFoot = FloatingAddButton::size + 2 * FloatingAddButton::margin;
 
 } // namespace
 
@@ -264,9 +263,7 @@ void ExpensesScreen::resizeEvent(QResizeEvent* e) {
 
 void ExpensesScreen::_placeFab() {
     if (!_fab) return;
-    constexpr int side = FloatingAddButton::size;
-    const QRect r(width() - side - _expFabMargin, height() - side - _expFabMargin, side, side);
-    _fab->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+    FloatingAddButton::place(_fab);
     _fab->raise();
 }
 

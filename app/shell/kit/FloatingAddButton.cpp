@@ -3,6 +3,7 @@
 #include "core/Theme.h"
 
 #include <QPainter>
+#include <QStyle>
 
 namespace kestrova {
 
@@ -14,6 +15,13 @@ FloatingAddButton::FloatingAddButton(const QString& objectName, const QString& t
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     if (!toolTip.isEmpty()) setToolTip(toolTip);
+}
+
+void FloatingAddButton::place(QWidget* button) {
+    const QWidget* area = button->parentWidget();
+    if (!area) return;
+    const QRect r(area->width() - size - margin, area->height() - size - margin, size, size);
+    button->setGeometry(QStyle::visualRect(area->layoutDirection(), area->rect(), r));
 }
 
 void FloatingAddButton::paintEvent(QPaintEvent*) {

@@ -12,6 +12,11 @@ namespace kestrova {
 class FloatingAddButton : public QAbstractButton {
 public:
     static constexpr int size = 56;
+    static constexpr int margin = 16; // in from the corner it stands in
+
+    // Puts `button` `margin` pixels in from the bottom-end corner of the widget it lies on, the end
+    // following that widget's layout direction.
+    static void place(QWidget* button);
 
     explicit FloatingAddButton(const QString& objectName, const QString& toolTip = {},
                                char16_t glyph = ui::icons::add, QWidget* parent = nullptr);
