@@ -1,17 +1,16 @@
 #include "AppDelegate.h"
 #include "MainWindow.h"
 
+#include <engine/FontSettings.h>
 #include <engine/ViewController.h>
 #include <kestrova/BuildSettings.h>
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 
 namespace {
 
@@ -51,13 +50,13 @@ int main(int argc, char** argv) {
         app.installEventFilter(new FrameExit(frame, &app));
 
     kestrova::host::MainWindow window;
+    // Any window that draws text reads the installed fonts once, on first use; a worker reads them
+    // now, beside the App's loading.
+    kestrova::engine::startReadingFonts();
     // The App library loads on a worker from here on. It runs from the event loop's first turn:
     // the application's own set-up at the start of the loop (accessibility, which can wait on the
     // session bus for a while) overlaps the loading instead of following it.
     window.controller()->preload();
-    // Any window that draws text reads the installed fonts once, on first use; another worker reads
-    // them now, beside the loading.
-    const auto systemFonts = std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
     int failure = 0;
     QObject::connect(window.controller(), &kestrova::engine::ViewController::launchFailed, &app,
                      [&failure, &app](const QString&) {

@@ -5,6 +5,9 @@
 #include "core/CustomerTheme.h"
 #include "core/CurrencyTheme.h"
 #include "core/GeneratedBouquetTheme.h"
+#include "core/InstalledFonts.h"
+
+#include <engine/FontSettings.h>
 
 #include <QFontDatabase>
 #include <QResource>
@@ -284,41 +287,48 @@ void setTheme(const Theme& theme) {
 
 namespace {
 
-// Registered straight from the library's own copy of the file when it is stored uncompressed (the
-// library stays loaded for the whole run): reading the resource would first copy it.
-int _addFont(const QString& path) {
+// The families a font brings, registered straight from the library's own copy of the file when it
+// is stored uncompressed (the library stays loaded for the whole run): reading the resource would
+// first copy it. A style that the installed fonts of the family already draw from these very bytes
+// is left to them: registering it again would read the same font a second time at every start.
+// Empty when the font could not be read.
+QStringList _addFont(const QString& path, const installedfonts::Family& installed, const QString& family) {
     const QResource resource(path);
-    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-        return QFontDatabase::addApplicationFontFromData(
-            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
-    return QFontDatabase::addApplicationFont(path);
+    int id = -1;
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        const QByteArray data =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        if (installed.drawsStyleFrom(data)) return {family};
+        id = QFontDatabase::addApplicationFontFromData(data);
+    } else {
+        id = QFontDatabase::addApplicationFont(path);
+    }
+    return id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
 }
-
-} // namespace
-
-namespace {
 
 std::once_flag _fontsOnce;
 
 void _registerFonts() {
     kestrovaInitFontResources();
     // The installed fonts are read first. Where a family is both installed and ours (Inter and the
-    // icons often are), the copy registered last is the one drawn, and that must be the one we ship:
-    // the same glyphs on every machine, and never a compressed web copy of the icons that has to be
-    // unpacked before the first icon can be drawn.
+    // icons often are), the copy registered last is the one drawn, and that must be the one we ship
+    // (or a byte-for-byte copy of it): the same glyphs on every machine, and never a compressed web
+    // copy of the icons that has to be unpacked before the first icon can be drawn.
+    engine::waitForFonts();
     (void)QFontDatabase::families();
+    const installedfonts::Family inter(_interFamily);
     for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
                              "Inter-ExtraBold.otf"}) {
-        if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
+        if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file), inter, _interFamily).isEmpty())
             qWarning("theme: the font %s could not be loaded", file);
     }
-    const int icons = _addFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
-    if (icons < 0) {
+    const QStringList icons = _addFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"),
+                                       installedfonts::Family(_iconFamily()), _iconFamily());
+    if (icons.isEmpty()) {
         qWarning("theme: the icon font could not be loaded");
         return;
     }
-    const QStringList families = QFontDatabase::applicationFontFamilies(icons);
-    if (!families.isEmpty()) _iconFamily() = families.first();
+    _iconFamily() = icons.first();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <core/InstalledFonts.h>
 #include <core/Theme.h>
 #include <ui/Testing.h>
 #include <ui/controls/Buttons.h>
@@ -79,6 +80,26 @@ private slots:
         QVERIFY(QFontInfo(t.text.headlineSmall.font()).styleName().contains("Bold"));
         QVERIFY(QFontDatabase::families().contains(iconFontFamily()));
         QCOMPARE(buildTheme(), t); // always the same value
+    }
+
+    // A style of ours is left to the installed fonts only where they draw it from the same bytes.
+    void installedCopiesOfOurFonts() {
+        const auto bytes = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QString icons = iconFontFamily(); // the fonts are in
+        const QByteArray regular = bytes(":/fonts/Inter-Regular.otf");
+        QVERIFY(!regular.isEmpty());
+        const installedfonts::Family inter("Inter");
+        QVERIFY(inter.drawsStyleFrom(regular)); // the build embeds the installed file
+        QByteArray changed = regular;
+        changed[changed.size() / 2] = char(changed.at(changed.size() / 2) ^ 1);
+        QVERIFY(!inter.drawsStyleFrom(changed));
+        QVERIFY(!inter.drawsStyleFrom(regular.left(regular.size() - 1)));
+        QVERIFY(!installedfonts::Family("No Such Family").drawsStyleFrom(regular));
+        // The installed icons come with web copies in the same style, any of which may be drawn.
+        QVERIFY(!installedfonts::Family(icons).drawsStyleFrom(bytes(":/fonts/MaterialIcons-Regular.ttf")));
     }
 
     void schemeFromTheSeed() {
