@@ -37,8 +37,7 @@ bool _hasFamily(FcPattern* font, const QByteArray& family) {
     return false;
 }
 
-// The toolkit tells styles apart by slant (upright, italic or oblique), width, and weight on its
-// own scale, to which fontconfig's weights map one step to several.
+// The toolkit tells slants apart only as upright, italic or oblique.
 int _slantKind(int slant) {
     return slant == FC_SLANT_ITALIC ? 1 : slant == FC_SLANT_OBLIQUE ? 2 : 0;
 }
@@ -46,7 +45,7 @@ int _slantKind(int slant) {
 
 } // namespace
 
-Family::Family(const QString& name) {
+Family::Family(const QString& name) : _name(name) {
 #if KESTROVA_FONTCONFIG
     const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetSystem);
     const QByteArray family = name.toUtf8();
@@ -65,18 +64,18 @@ Family::Family(const QString& name) {
         FcPatternGetInteger(pattern, FC_WIDTH, 0, &f.width);
         _fonts.push_back(f);
     }
-#else
-    Q_UNUSED(name);
 #endif
 }
 
 bool Family::drawsStyleFrom(QByteArrayView font) const {
-    // Weights closer than one step of fontconfig's scale may land on one step of the toolkit's.
+    if (font.isEmpty()) return false;
+    // The toolkit's styles: slant, width, and weight on its own scale, to which fontconfig's
+    // weights map one step to several; weights closer than one step may land on one of its steps.
     const auto sameStyle = [](const Font& a, const Font& b) {
         return std::abs(a.weight - b.weight) < 1 && a.slant == b.slant && a.width == b.width;
     };
     for (const Font& copy : _fonts) {
-        if (copy.size != font.size() || font.isEmpty()) continue;
+        if (copy.size != font.size()) continue;
         // Every installed font in the copy's style must be a copy too; one of another size is not,
         // and then the style may be drawn from it (the bytes decide the style, so no other file that
         // holds them can be in another one).

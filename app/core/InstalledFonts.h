@@ -13,6 +13,8 @@ class Family {
 public:
     explicit Family(const QString& name);
 
+    const QString& name() const { return _name; }
+
     // Whether the installed fonts draw a style of the family from exactly these bytes: one
     // installed file holds them, and every other installed font of the family in that style
     // (weight, slant and width) is another such copy. Then that style is drawn from the same
@@ -27,6 +29,7 @@ private:
         int slant = 0;
         int width = 0;
     };
+    QString _name;
     std::vector<Font> _fonts;
 };
 

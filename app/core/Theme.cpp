@@ -289,16 +289,16 @@ namespace {
 
 // The families a font brings, registered straight from the library's own copy of the file when it
 // is stored uncompressed (the library stays loaded for the whole run): reading the resource would
-// first copy it. A style that the installed fonts of the family already draw from these very bytes
+// first copy it. A style that the installed fonts of its family already draw from these very bytes
 // is left to them: registering it again would read the same font a second time at every start.
 // Empty when the font could not be read.
-QStringList _addFont(const QString& path, const installedfonts::Family& installed, const QString& family) {
+QStringList _addFont(const QString& path, const installedfonts::Family& installed) {
     const QResource resource(path);
     int id = -1;
     if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
         const QByteArray data =
             QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
-        if (installed.drawsStyleFrom(data)) return {family};
+        if (installed.drawsStyleFrom(data)) return {installed.name()};
         id = QFontDatabase::addApplicationFontFromData(data);
     } else {
         id = QFontDatabase::addApplicationFont(path);
@@ -319,11 +319,11 @@ void _registerFonts() {
     const installedfonts::Family inter(_interFamily);
     for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
                              "Inter-ExtraBold.otf"}) {
-        if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file), inter, _interFamily).isEmpty())
+        if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file), inter).isEmpty())
             qWarning("theme: the font %s could not be loaded", file);
     }
-    const QStringList icons = _addFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"),
-                                       installedfonts::Family(_iconFamily()), _iconFamily());
+    const QStringList icons =
+        _addFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"), installedfonts::Family(_iconFamily()));
     if (icons.isEmpty()) {
         qWarning("theme: the icon font could not be loaded");
         return;

@@ -29,7 +29,8 @@ FcPattern* request(FcPattern* font, double pixelSize) {
     return pattern;
 }
 
-const char* const _installedInter = "/usr/share/fonts/opentype/inter/Inter-Bold.otf";
+// An installed font: the one the build embeds Inter Bold from.
+const char* const _installedInter = KESTROVA_INTER_DIR "/Inter-Bold.otf";
 
 } // namespace
 
