@@ -21,7 +21,6 @@
 #include <engine/Channels.h>
 #include <engine/MethodChannel.h>
 
-#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QImage>
 #include <QMouseEvent>
@@ -29,8 +28,7 @@
 #include <QResource>
 #include <QScrollArea>
 #include <QStandardPaths>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QStyle>
 #include <QTextLayout>
 #include <QVariantMap>
 
@@ -486,17 +484,11 @@ void showAuthError(const QWidget* context, const ApiException& error) {
 
 LinkText::LinkText(const QList<Part>& parts, int pixelSize, const QColor& color, Qt::Alignment alignment,
                    std::function<void(const QString&)> onLink, QWidget* parent)
-    : QWidget(parent), _parts(parts), _doc(new QTextDocument), _onLink(std::move(onLink)) {
+    : QWidget(parent), _color(color), _alignment(alignment), _onLink(std::move(onLink)) {
     setMouseTracking(true);
-    QFont f = theme().text.bodyMedium.font();
-    f.setPixelSize(pixelSize);
-    _doc->setDefaultFont(f);
-    _doc->setDocumentMargin(0);
-    QTextOption option = _doc->defaultTextOption();
-    option.setAlignment(alignment);
-    option.setWrapMode(QTextOption::WordWrap);
-    _doc->setDefaultTextOption(option);
-    _color = color;
+    QFont font = theme().text.bodyMedium.font();
+    font.setPixelSize(pixelSize);
+    _lines.setFont(font);
     setParts(parts);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
@@ -504,47 +496,57 @@ LinkText::LinkText(const QList<Part>& parts, int pixelSize, const QColor& color,
 }
 
 void LinkText::setParts(const QList<Part>& parts) {
-    _parts = parts;
-    const QString accent = theme().colors.accent.name();
-    QString html = QStringLiteral("<span style=\"color:%1\">").arg(_color.name());
+    _text.clear();
+    _links.clear();
+    QTextCharFormat linkFormat;
+    linkFormat.setForeground(theme().colors.accent);
+    linkFormat.setFontUnderline(true);
+    QList<QTextLayout::FormatRange> formats;
     for (const Part& part : parts) {
-        const QString text = part.text.toHtmlEscaped();
-        if (part.link.isEmpty())
-            html += text;
-        else
-            html += QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:underline\">%3</a>")
-                        .arg(part.link.toHtmlEscaped(), accent, text);
+        if (!part.link.isEmpty() && !part.text.isEmpty()) {
+            _links.append({int(_text.size()), int(part.text.size()), part.link});
+            formats.append({int(_text.size()), int(part.text.size()), linkFormat});
+        }
+        _text += part.text;
     }
-    html += QStringLiteral("</span>");
-    _doc->setHtml(html);
+    _lines.setText(_text);
+    _lines.setFormats(formats);
     _forgetSizes();
-    setAccessibleName(text());
+    setAccessibleName(_text);
     updateGeometry();
     update();
 }
 
-LinkText::~LinkText() {
-    delete _doc;
-}
-
 QString LinkText::text() const {
-    QString t;
-    for (const Part& part : _parts)
-        t += part.text;
-    return t;
+    return _text;
 }
 
 void LinkText::_layout(int width) const {
-    if (!qFuzzyCompare(_doc->textWidth(), qreal(width))) _doc->setTextWidth(width);
-    QTextOption option = _doc->defaultTextOption();
     const Qt::LayoutDirection dir = layoutDirection();
-    if (option.textDirection() != dir) {
-        option.setTextDirection(dir);
-        _doc->setDefaultTextOption(option);
+    if (_laidOutFor == width && _lines.textOption().textDirection() == dir) return;
+    // The layout takes the alignment as it stands; the start of the line is its end in a
+    // right-to-left paragraph.
+    QTextOption option(QStyle::visualAlignment(dir, _alignment));
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(dir);
+    _lines.setTextOption(option);
+    // Unwrapped, the paragraph is one line as long as its text.
+    const qreal lineWidth = width >= 0 ? qreal(width) : qreal(1 << 24);
+    qreal y = 0;
+    _lines.beginLayout();
+    for (QTextLine line = _lines.createLine(); line.isValid(); line = _lines.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
     }
+    _lines.endLayout();
+    _height = y;
+    _laidOutFor = width;
 }
 
 void LinkText::_forgetSizes() {
+    _laidOutFor = -2;
     _idealWidth = -1;
     _heights.clear();
 }
@@ -552,7 +554,10 @@ void LinkText::_forgetSizes() {
 QSize LinkText::sizeHint() const {
     if (_idealWidth < 0) {
         _layout(-1);
-        _idealWidth = int(std::ceil(_doc->idealWidth()));
+        qreal widest = 0;
+        for (int i = 0; i < _lines.lineCount(); ++i)
+            widest = std::max(widest, _lines.lineAt(i).naturalTextWidth());
+        _idealWidth = int(std::ceil(widest));
     }
     return QSize(_idealWidth, heightForWidth(_idealWidth));
 }
@@ -566,30 +571,39 @@ int LinkText::heightForWidth(int w) const {
     if (_idealWidth >= 0 && w > _idealWidth) w = _idealWidth;
     if (const std::optional<int> height = _heights.find(w)) return *height;
     _layout(w);
-    const int height = int(std::ceil(_doc->size().height()));
+    const int height = int(std::ceil(_height));
     _heights.keep(w, height);
     return height;
 }
 
 QString LinkText::_linkAt(const QPointF& pos) const {
     _layout(width());
-    return _doc->documentLayout()->anchorAt(pos);
+    for (int i = 0; i < _lines.lineCount(); ++i) {
+        const QTextLine line = _lines.lineAt(i);
+        if (pos.y() < line.y() || pos.y() >= line.y() + line.height()) continue;
+        const int lineStart = line.textStart();
+        const int lineEnd = lineStart + line.textLength();
+        for (const Link& link : _links) {
+            const int from = std::max(link.start, lineStart);
+            const int to = std::min(link.start + link.length, lineEnd);
+            if (from >= to) continue;
+            const qreal x1 = line.cursorToX(from);
+            const qreal x2 = line.cursorToX(to);
+            if (pos.x() >= std::min(x1, x2) && pos.x() < std::max(x1, x2)) return link.target;
+        }
+        return {};
+    }
+    return {};
 }
 
-QPoint LinkText::linkCentre(const QString& link) const {
+QPoint LinkText::linkCentre(const QString& target) const {
     _layout(width());
-    for (QTextBlock b = _doc->begin(); b.isValid(); b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || fragment.charFormat().anchorHref() != link) continue;
-            const int at = fragment.position() + fragment.length() / 2 - b.position();
-            QTextLayout* tl = b.layout();
-            const QTextLine line = tl->lineForTextPosition(at);
-            if (!line.isValid()) continue;
-            const QPointF origin = tl->position();
-            return QPoint(int(origin.x() + line.cursorToX(at)),
-                          int(origin.y() + line.y() + line.height() / 2));
-        }
+    for (const Link& link : _links) {
+        if (link.target != target) continue;
+        const int at = link.start + link.length / 2;
+        const QTextLine line = _lines.lineForTextPosition(at);
+        if (!line.isValid()) continue;
+        return QPoint(int(line.cursorToX(at)), int(line.y() + line.height() / 2));
     }
     return QPoint(-1, -1);
 }
@@ -598,9 +612,8 @@ void LinkText::paintEvent(QPaintEvent*) {
     _layout(width());
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette = palette();
-    _doc->documentLayout()->draw(&p, ctx);
+    p.setPen(_color);
+    _lines.draw(&p, QPointF(0, 0));
 }
 
 void LinkText::mouseMoveEvent(QMouseEvent* e) {

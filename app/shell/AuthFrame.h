@@ -8,12 +8,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <functional>
 
 class QBoxLayout;
-class QTextDocument;
 
 namespace kestrova {
 
@@ -99,7 +99,6 @@ public:
     };
     LinkText(const QList<Part>& parts, int pixelSize, const QColor& color, Qt::Alignment alignment,
              std::function<void(const QString&)> onLink, QWidget* parent = nullptr);
-    ~LinkText() override;
 
     void setParts(const QList<Part>& parts);
     QString text() const; // the paragraph's plain text
@@ -121,13 +120,23 @@ protected:
 
 private:
     QString _linkAt(const QPointF& pos) const;
+    // Lays the paragraph out for `width` (-1: on one line, unwrapped) unless it is so
+    // already; shaping the text is the costly part, and a layout pass asks for several widths.
     void _layout(int width) const;
     void _forgetSizes();
 
-    QList<Part> _parts;
+    struct Link {
+        int start;
+        int length;
+        QString target;
+    };
+    QString _text;      // the parts joined
+    QList<Link> _links; // in the text's order
     QColor _color;
-    QTextDocument* _doc;
-    // Laying the document out again shapes its text; a layout pass asks for several widths.
+    Qt::Alignment _alignment;
+    mutable QTextLayout _lines;
+    mutable int _laidOutFor = -2; // the width _lines is laid out for; -2: not laid out
+    mutable qreal _height = 0;    // of the lines laid out
     mutable int _idealWidth = -1;
     mutable ui::WidthMemo _heights;
     std::function<void(const QString&)> _onLink;

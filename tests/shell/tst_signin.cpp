@@ -572,6 +572,56 @@ private slots:
         QCOMPARE(_plugins->launchedUrls.size(), 2);
     }
 
+    void aLinkBrokenOverTwoLinesOpensFromBoth_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void aLinkBrokenOverTwoLinesOpensFromBoth() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QStringList opened;
+        auto* text = new LinkText({{"aaaa ", {}}, {"bbbb cccc", "x"}, {" dddd", {}}}, 14, Qt::black,
+                                  Qt::AlignLeading, [&opened](const QString& link) { opened << link; });
+        _window->setContent(text);
+        text->setLayoutDirection(direction);
+        QFont font = theme().text.bodyMedium.font();
+        font.setPixelSize(14);
+        // Room for "aaaa bbbb" only: the link ends the first line and starts the second.
+        const int w = int(std::ceil(QFontMetricsF(font).horizontalAdvance("aaaa bbbb"))) + 2;
+        const int h = text->heightForWidth(w);
+        QCOMPARE(h, 2 * text->heightForWidth(10 * w));
+        text->setFixedSize(w, h);
+        t::settle();
+        // Where the pointer turns into a hand, line by line.
+        const auto overLink = [text, w](int y) {
+            QList<int> xs;
+            for (int x = 0; x < w; ++x) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), text->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(text, &move);
+                if (text->cursor().shape() == Qt::PointingHandCursor) xs << x;
+            }
+            return xs;
+        };
+        const QList<int> first = overLink(h / 4);
+        const QList<int> second = overLink(3 * h / 4);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        // The Latin words run left to right either way: the link's part on the first line is its end.
+        QVERIFY(first.first() > second.first());
+        QVERIFY(first.first() > w / 3);
+        QVERIFY(t::click(text, QPoint(first[first.size() / 2], h / 4)));
+        QVERIFY(t::click(text, QPoint(second[second.size() / 2], 3 * h / 4)));
+        QCOMPARE(opened, (QStringList{"x", "x"}));
+        // Beside the link, on either line, nothing opens.
+        const int plain = first.first() / 2; // in "aaaa"
+        QVERIFY(!first.contains(plain) && !second.contains(plain + w / 2));
+        QVERIFY(t::click(text, QPoint(plain, h / 4)));
+        QVERIFY(t::click(text, QPoint(plain + w / 2, 3 * h / 4)));
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(text->linkCentre("y"), QPoint(-1, -1));
+    }
+
     // ---- the language picker ----
 
     void applyingALanguage() {
