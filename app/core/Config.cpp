@@ -30,6 +30,11 @@ QString storefrontDomain() { return QString::fromUtf8(build::StorefrontDomain); 
 QString storefrontBotLink() { return QString::fromUtf8(build::StorefrontBotLink); }
 QString helpBotLink() { return QString::fromUtf8(build::HelpBotLink); }
 QString phoneAccountEmailDomain() { return QString::fromUtf8(build::PhoneAccountEmailDomain); }
-QString legalPagesBaseUrl() { return QString::fromUtf8(build::LegalPagesBaseUrl); }
+QString legalPagesBaseUrl() {
+    // The pages' names follow it directly ("terms", "privacy").
+    QString url = QString::fromUtf8(build::LegalPagesBaseUrl);
+    if (!url.endsWith('/')) url += '/';
+    return url;
+}
 
 } // namespace kestrova::config

@@ -16,6 +16,6 @@ QString storefrontDomain();
 QString storefrontBotLink();
 QString helpBotLink();
 QString phoneAccountEmailDomain();
-QString legalPagesBaseUrl();
+QString legalPagesBaseUrl(); // ends in "/"
 
 } // namespace kestrova::config

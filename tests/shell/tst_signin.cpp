@@ -566,6 +566,8 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _plugins->launchedUrls.size() == 2; }));
         QCOMPARE(_plugins->launchedUrls, (QList<QString>{config::legalPagesBaseUrl() + "terms",
                                                          config::legalPagesBaseUrl() + "privacy"}));
+        // The pages lie under the base address, whether or not the build's setting ends in "/".
+        QVERIFY(config::legalPagesBaseUrl().endsWith(u'/'));
         // The plain words around the links open nothing.
         QVERIFY(t::click(text, QPoint(2, text->height() / 2)));
         t::settle();
