@@ -27,9 +27,12 @@ namespace kestrova {
 
 namespace {
 
-const QString _interFamily = QStringLiteral("Inter");
-// The icon font's family as registered. A function's own value, not the file's: the fonts may be
-// registered from another thread while the library is still being set up.
+// The font families as functions' own values, not the file's: the fonts may be registered from
+// another thread while the library is still being set up, before the file's values are made.
+QString _interFamily() {
+    return QStringLiteral("Inter");
+}
+// The icon font's family as registered.
 QString& _iconFamily() {
     static QString family = QStringLiteral("Material Icons");
     return family;
@@ -98,7 +101,7 @@ TextStyle _role(int size, qreal lineHeight, int weight, const QColor& color) {
 // ---- TextStyle ----
 
 QFont TextStyle::font() const {
-    QFont f(family.isEmpty() ? _interFamily : family);
+    QFont f(family.isEmpty() ? _interFamily() : family);
     f.setPixelSize(size);
     f.setWeight(QFont::Weight(weight));
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
@@ -316,7 +319,7 @@ void _registerFonts() {
     // copy of the icons that has to be unpacked before the first icon can be drawn.
     engine::waitForFonts();
     (void)QFontDatabase::families();
-    const installedfonts::Family inter(_interFamily);
+    const installedfonts::Family inter(_interFamily());
     for (const char* file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf",
                              "Inter-ExtraBold.otf"}) {
         if (_addFont(QStringLiteral(":/fonts/") + QLatin1String(file), inter).isEmpty())
