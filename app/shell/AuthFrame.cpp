@@ -517,10 +517,6 @@ void LinkText::setParts(const QList<Part>& parts) {
     update();
 }
 
-QString LinkText::text() const {
-    return _text;
-}
-
 void LinkText::_layout(int width) const {
     const Qt::LayoutDirection dir = layoutDirection();
     if (_laidOutFor == width && _lines.textOption().textDirection() == dir) return;

@@ -101,7 +101,7 @@ public:
              std::function<void(const QString&)> onLink, QWidget* parent = nullptr);
 
     void setParts(const QList<Part>& parts);
-    QString text() const; // the paragraph's plain text
+    QString text() const { return _text; } // the paragraph's plain text
     // The centre of the link with that target, in this widget's coordinates; (-1, -1) when absent.
     QPoint linkCentre(const QString& link) const;
 
