@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -95,6 +96,11 @@ private:
 // shop signed in now, say) is not joined; it starts a run of its own, and the older run, left to
 // end on its own, no longer touches the flight. reset() forgets the running one the same way.
 // Callers already joined to a forgotten run still get its end.
+//
+// runFresh() is for callers that need a run begun after their call (a send after the network came
+// back, a test that has just cleared a fault): a run already going may have started before the
+// change the caller made, so the caller waits for it and then for one more. Every such call made
+// while the same run goes shares that one follow-up run.
 struct NoKey {
     bool operator==(const NoKey&) const = default;
 };
@@ -126,6 +132,22 @@ public:
         co_return co_await c.wait();
     }
 
+    QCoro::Task<T> runFresh(Work work)
+        requires std::is_same_v<Key, NoKey>
+    {
+        return runFresh(NoKey{}, std::move(work));
+    }
+
+    QCoro::Task<T> runFresh(Key key, Work work) {
+        if (!_s->current || !(_s->current->key == key)) return run(std::move(key), std::move(work));
+        const quint64 after = _s->current->id;
+        auto it = _s->follows.find(after);
+        if (it == _s->follows.end())
+            it = _s->follows.emplace(after, Next{std::move(key), Completer<T>(), std::move(work)}).first;
+        return it->second.done.wait();
+    }
+
+    // Forgets the running one. A follow-up asked for it still starts when it ends.
     void reset() { _s->current.reset(); }
 
 private:
@@ -134,15 +156,29 @@ private:
         Completer<T> done;
         quint64 id = 0;
     };
+    struct Next {
+        Key key;
+        Completer<T> done;
+        Work work;
+    };
     struct State {
         std::optional<Flight> current;
+        std::map<quint64, Next> follows; // by the id of the run they follow
         quint64 runs = 0;
     };
 
-    // The state is shared with the runs, so one that ends after its flight is gone touches nothing.
+    // The state is shared with the runs, so one that ends after its flight is gone touches nothing
+    // but the follow-up asked for it, which then starts: as the flight's run when none is going.
     static QCoro::Task<> _drive(std::shared_ptr<State> s, quint64 id, Work work, Completer<T> c) {
         const auto forget = [&s, id] {
             if (s->current && s->current->id == id) s->current.reset();
+            const auto it = s->follows.find(id);
+            if (it == s->follows.end()) return;
+            Next next = std::move(it->second);
+            s->follows.erase(it);
+            const quint64 nextId = ++s->runs;
+            if (!s->current) s->current = Flight{next.key, next.done, nextId};
+            spawn(_drive(s, nextId, std::move(next.work), next.done), QStringLiteral("single-flight"));
         };
         try {
             if constexpr (std::is_void_v<T>) {

@@ -107,7 +107,7 @@ void Offline::_scheduleRetry() {
     if (_retryTimer) return;
     _retryTimer = new QTimer(this);
     _retryTimer->setInterval(_retryOverride() > 0 ? _retryOverride() : retryIntervalMs);
-    connect(_retryTimer, &QTimer::timeout, this, [this] { spawn(flush(), u"offline replay"_s); });
+    connect(_retryTimer, &QTimer::timeout, this, [this] { spawn(_replay(), u"offline replay"_s); });
     _retryTimer->start();
 }
 
@@ -267,7 +267,7 @@ void Offline::markReachable(bool flag) {
     // Back online: the next sync warms the cache at once.
     if (flag) _lastWarmUp.reset();
     notify();
-    if (flag && !_queue.isEmpty()) spawn(flush(), u"offline replay"_s);
+    if (flag && !_queue.isEmpty()) spawn(_replay(), u"offline replay"_s);
 }
 
 } // namespace kestrova

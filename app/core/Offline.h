@@ -127,6 +127,10 @@ public:
     //
     // A write found both in the queue and in the rejected list when the files are read (the run
     // ended between the two writes of a refusal, or of a retry) stays rejected only.
+    //
+    // A call while a replay runs waits for it and then for one more, begun after the call: the
+    // running one may have met a fault that is gone now. The retry timer and regained
+    // reachability join the running replay instead.
     QCoro::Task<> flush();
 
     // Whether the last request got an answer; notifies on a change. Regaining it resets the
@@ -172,6 +176,8 @@ private:
                                                               const QDateTime& now);
 
     QCoro::Task<> _flush(quint64 epoch);
+    // The replay running, joined, or a new one (the timer's and reachability's kick).
+    QCoro::Task<> _replay();
     void _remap(const QString& localId, const QString& serverId);
     void _scheduleRetry();
     void _cancelRetry();

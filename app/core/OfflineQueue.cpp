@@ -55,6 +55,13 @@ QCoro::Task<> Offline::flush() {
     // after the write it is sending, and this session's writes get a replay of their own.
     const quint64 session = Session::instance().generation();
     const quint64 epoch = _epoch;
+    QCoro::Task<> replay = _replayFlight.runFresh(session, [this, epoch] { return _flush(epoch); });
+    co_await std::move(replay);
+}
+
+QCoro::Task<> Offline::_replay() {
+    const quint64 session = Session::instance().generation();
+    const quint64 epoch = _epoch;
     QCoro::Task<> replay = _replayFlight.run(session, [this, epoch] { return _flush(epoch); });
     co_await std::move(replay);
 }

@@ -61,7 +61,7 @@ Store::Store() {
               u"cache warm-up"_s);
     };
     _timer.setInterval(syncIntervalMs);
-    connect(&_timer, &QTimer::timeout, this, [this] { spawn(sync(), u"store sync"_s); });
+    connect(&_timer, &QTimer::timeout, this, [this] { spawn(_kickSync(), u"store sync"_s); });
 }
 
 Store& Store::instance() {
@@ -340,7 +340,7 @@ QCoro::Task<> Store::start() {
     co_await _load();
     if (epoch != _epoch) co_return;
     _timer.start(syncIntervalMs);
-    spawn(sync(), u"store sync"_s);
+    spawn(_kickSync(), u"store sync"_s);
 }
 
 void Store::stop() {
@@ -350,6 +350,11 @@ void Store::stop() {
 QCoro::Task<> Store::sync() {
     // A sync still running for a shop that has been left is not joined: it ends without
     // effect, and the new shop gets a sync of its own.
+    auto run = _syncFlight.runFresh(_key(), [this] { return _sync(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<> Store::_kickSync() {
     auto run = _syncFlight.run(_key(), [this] { return _sync(); });
     co_await std::move(run);
 }

@@ -112,8 +112,10 @@ public:
     QCoro::Task<> start();
     void stop();
     bool syncScheduled() const { return _timer.isActive(); }
-    // Single flight: a call while a sync of the same shop runs joins it. Sends the outboxes,
-    // then reloads the shop data. ApiExceptions are recorded (online, authExpired), not raised.
+    // Single flight per shop: sends the outboxes, then reloads the shop data. A call while a sync
+    // of the same shop runs waits for it and then for a sync begun after the call, so that a write
+    // made meanwhile is in what it reads; the timer and the start join the running one instead.
+    // ApiExceptions are recorded (online, authExpired), not raised.
     QCoro::Task<> sync();
     // Reloads the current shift of the working location; no current shift when that fails.
     QCoro::Task<> reloadShift();
@@ -147,6 +149,8 @@ public:
     // awaited), then the outbox head first. A sale leaves the outbox only with an answer that
     // carries its record; after a 429 or 503 with "Retry-After" nothing is sent before that time.
     // A customer refused for good is dropped, and the sales naming it go without "customerId".
+    // A call while a pass runs waits for it and then for a pass begun after the call; what queues
+    // an entry joins the running pass instead, which sends it when it gets there.
     QCoro::Task<> flush();
     QCoro::Task<> retryRejected(QString clientId);
     QCoro::Task<> dismissRejected(QString clientId);
@@ -196,6 +200,7 @@ private:
 
     // sync and load
     QCoro::Task<> _sync();
+    QCoro::Task<> _kickSync(); // the running sync joined, or a new one
     QCoro::Task<> _load();
     QCoro::Task<> _writeCatalog();
     void _applySale(const QJsonObject& sale);
@@ -208,6 +213,7 @@ private:
 
     // outboxes
     QCoro::Task<> _flush();
+    QCoro::Task<> _kick(); // the running pass joined, or a new one
     QCoro::Task<> _flushCustomers();
     QCoro::Task<> _sendShift(QJsonObject entry, quint64 session);
     QCoro::Task<> _queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore);

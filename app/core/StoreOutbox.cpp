@@ -146,7 +146,7 @@ QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
     _applySale(entry);
     // The screens hear of it from the event loop, after the till has its answer.
     _notifySoon();
-    spawn(flush(), u"store flush"_s);
+    spawn(_kick(), u"store flush"_s);
     co_return id;
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<QJsonObject> Store::addCustomer(QString name, QString phone) {
         throw;
     }
     notify();
-    spawn(flush(), u"store flush"_s);
+    spawn(_kick(), u"store flush"_s);
     co_return row;
 }
 
@@ -263,7 +263,7 @@ QCoro::Task<> Store::_queueShift(QJsonObject operation, std::optional<QJsonObjec
     }
     co_await _saveShift();
     notify();
-    spawn(flush(), u"store flush"_s);
+    spawn(_kick(), u"store flush"_s);
 }
 
 // ---------- sending ----------
@@ -275,6 +275,11 @@ void Store::_noteRetryAfter(const ApiException& e) {
 QCoro::Task<> Store::flush() {
     // A flush begun before the shop was left (or the user signed out) is not joined: it ends
     // after the entry it is sending, and this session sends its own entries, customers first.
+    auto run = _flushFlight.runFresh(Session::instance().generation(), [this] { return _flush(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<> Store::_kick() {
     auto run = _flushFlight.run(Session::instance().generation(), [this] { return _flush(); });
     co_await std::move(run);
 }
@@ -553,7 +558,7 @@ QCoro::Task<> Store::retryRejected(QString clientId) {
     // Another shop's sale changes this shop's stock only once its own shop is loaded again.
     if (ofSignedInShop(again)) _applySale(again);
     notify();
-    spawn(flush(), u"store flush"_s);
+    spawn(_kick(), u"store flush"_s);
 }
 
 QCoro::Task<> Store::dismissRejected(QString clientId) {

@@ -323,12 +323,17 @@ QCoro::Task<> HeldSales::_hold(QJsonObject snapshot, QString label, QString note
     _entries.append(entry);
     co_await _saveLocal();
     notify();
-    spawn(flush(), QStringLiteral("held sales upload"));
+    spawn(_kick(), QStringLiteral("held sales upload"));
 }
 
 QCoro::Task<> HeldSales::flush() {
     // A pass still running for a session that is gone is not joined: the shop signed in now gets
     // a pass of its own.
+    QCoro::Task<> run = _flight.runFresh(tillshop::current(), [this]() { return _flush(); });
+    co_await std::move(run);
+}
+
+QCoro::Task<> HeldSales::_kick() {
     QCoro::Task<> run = _flight.run(tillshop::current(), [this]() { return _flush(); });
     co_await std::move(run);
 }

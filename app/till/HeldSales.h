@@ -50,7 +50,7 @@ public:
     QCoro::Task<> hold(const Cart& cart, QString label = {}, QString notes = {});
     // Single flight per session and shop: the upload pass of this shop running, or a new one. A
     // refusal marks the entry "error"; no answer, 401, 408, 429, 5xx or "in progress" keep it for a
-    // later pass.
+    // later pass. A call while a pass runs waits for it and then for a pass begun after the call.
     QCoro::Task<> flush();
     // An upload pass, then the service's list of the working location into the server copy.
     QCoro::Task<> refresh();
@@ -68,6 +68,7 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _hold(QJsonObject snapshot, QString label, QString notes);
     QCoro::Task<> _flush();
+    QCoro::Task<> _kick(); // the running pass joined, or a new one
     QCoro::Task<> _refresh();
     QCoro::Task<> _saveLocal();
     QCoro::Task<> _saveServer();

@@ -155,7 +155,8 @@ private slots:
         Store& store = Store::instance();
         _f->server().script("POST", "/sales", _falseAnswer(kind));
         const QString id = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
-        StoreFixture::settle();
+        // The pass the sale started gets the false answer.
+        QVERIFY(AppFixture::settle([&] { return !store.online(); }));
         QCOMPARE(_f->server().log("POST", "/sales").size(), 1);
         QCOMPARE(store.outbox().size(), 1);
         QCOMPARE(store.outbox().first().value("clientId").toString(), id);
@@ -183,7 +184,7 @@ private slots:
         QJsonObject sale = salePayload("loc1", {{"v1002", 1}});
         sale.insert("customerId", clientId);
         await(store.addSale(sale, saleMeta()));
-        StoreFixture::settle();
+        QVERIFY(AppFixture::settle([&] { return !store.online(); }));
         QCOMPARE(_f->server().log("POST", "/customers").size(), 1);
         QCOMPARE(store.customerOutbox().size(), 1);
         QCOMPARE(store.outbox().size(), 1);

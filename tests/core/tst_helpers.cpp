@@ -140,6 +140,51 @@ private slots:
         QCOMPARE(runs, 4);
     }
 
+    // A caller that needs a run begun after its call waits for the running one and then for one
+    // more; every such caller during that run shares the one follow-up, and plain callers still
+    // join the run that is going.
+    void freshRunFollowsTheRunningOne() {
+        SingleFlight<int, QString> flight;
+        int runs = 0;
+        Completer<void> gate;
+        const auto held = [&runs, gate]() -> QCoro::Task<int> {
+            ++runs;
+            co_await gate.wait();
+            co_return 1;
+        };
+        auto first = flight.run("shop1", held);
+        auto joined = flight.run("shop1", held);
+        auto fresh1 = flight.runFresh("shop1", [&runs] { return _slow(&runs, 10); });
+        auto fresh2 = flight.runFresh("shop1", [&runs] { return _slow(&runs, 20); });
+        auto other = flight.runFresh("shop2", [&runs] { return _slow(&runs, 30); });
+        QCOMPARE(await(std::move(other)), 30); // another key: a run of its own at once
+        QCOMPARE(runs, 2);
+        gate.complete();
+        QCOMPARE(await(std::move(first)), 1);
+        QCOMPARE(await(std::move(joined)), 1);
+        QCOMPARE(await(std::move(fresh1)), 10);
+        QCOMPARE(await(std::move(fresh2)), 10);
+        QCOMPARE(runs, 3);
+        QVERIFY(!flight.running());
+
+        // Without a run going, a fresh call is a plain run. A reset leaves a follow-up tied to the
+        // run it follows: it starts when that run ends.
+        QCOMPARE(await(flight.runFresh("shop1", [&runs] { return _slow(&runs, 40); })), 40);
+        Completer<void> hold;
+        auto stuck = flight.run("shop1", [hold]() -> QCoro::Task<int> {
+            co_await hold.wait();
+            co_return 50;
+        });
+        auto after = flight.runFresh("shop1", [&runs] { return _slow(&runs, 60); });
+        flight.reset();
+        QCOMPARE(await(flight.run("shop1", [&runs] { return _slow(&runs, 70); })), 70);
+        QCOMPARE(runs, 5);
+        hold.complete();
+        QCOMPARE(await(std::move(stuck)), 50);
+        QCOMPARE(await(std::move(after)), 60);
+        QCOMPARE(runs, 6);
+    }
+
     void loadOnceRunsOnceUntilReset() {
         LoadOnce<int> once;
         int runs = 0;

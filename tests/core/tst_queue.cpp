@@ -446,6 +446,25 @@ private slots:
         QCOMPARE(Disk::readNow("mutations").toArray(), QJsonArray());
     }
 
+    // "Send now" after the network came back: the replay under way meets the old fault, and the
+    // caller gets a replay begun after its call, which delivers. The timer's kick joins instead.
+    void aFlushAfterTheFaultClearedIsAPassBegunAfterIt() {
+        Offline& off = Offline::instance();
+        auto& server = _app->server();
+        Script busy = answerScript(503, QJsonObject{{"message", "busy"}});
+        busy.delayMs = 300;
+        server.script("POST", "/dev/things", busy);
+        _enqueue("POST", "/dev/things", QJsonObject{{"name", "late"}});
+        QCoro::Task<> running = off.flush();
+        // The request has reached the service, which answers it 503 after its delay.
+        QVERIFY(AppFixture::settle([&] { return !server.log("POST", "/dev/things").isEmpty(); }));
+        server.clearScripts();
+        await(off.flush());
+        QVERIFY(off.queue().isEmpty());
+        QCOMPARE(_names(*_app, "org1"), QStringList({"one", "late"}));
+        await(std::move(running));
+    }
+
     // Writes wait for the shop they were made in; those of older files, which name none, go to
     // the shop signed in, as they always did.
     void replayInAnotherShopLeavesTheFirstShopsWrites() {

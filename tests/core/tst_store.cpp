@@ -213,16 +213,20 @@ private slots:
         QVERIFY(_f->server().log().isEmpty());
     }
 
-    void aCallDuringASyncJoinsIt() {
+    // A call during a sync may come after a write that the running sync has already read past:
+    // it gets a sync begun after it, one for all such calls.
+    void aCallDuringASyncGetsOneBegunAfterIt() {
         _f->signIn();
-        _f->server().script("GET", "/locations", delay(200));
+        _f->server().script("GET", "/locations", delay(200, 1));
         Store& store = Store::instance();
         auto first = store.sync();
         QVERIFY(_f->app().settle([&] { return store.syncing(); }));
         auto second = store.sync();
+        auto third = store.sync();
         await(std::move(first));
         await(std::move(second));
-        QCOMPARE(_f->server().log("GET", "/products").size(), 1);
+        await(std::move(third));
+        QCOMPARE(_f->server().log("GET", "/products").size(), 2);
     }
 
     void failedSyncs_data() {

@@ -78,9 +78,9 @@ private slots:
         Store& store = Store::instance();
         _f->server().script("POST", "/sales", handleThenDrop(1));
         const QString id = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
-        StoreFixture::settle(); // joins the flush that lost its answer
+        // The pass the sale started loses its answer.
+        QVERIFY(AppFixture::settle([&] { return !store.online(); }));
         QCOMPARE(store.outbox().size(), 1);
-        QVERIFY(!store.online());
 
         StoreFixture::settle();
         QVERIFY(store.outbox().isEmpty());
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(itemOf("v1002").stock.value("loc1"), before); // given back at the refusal
 
         // Retry: behind the sales queued meanwhile, the stock taken again.
-        _f->server().script("POST", "/sales", answer(500, QJsonObject{{"message", "busy"}}, 1));
+        _f->server().script("POST", "/sales", answer(500, QJsonObject{{"message", "busy"}}));
         const QString c = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
         StoreFixture::settle();
         await(store.retryRejected(a));
@@ -169,6 +169,7 @@ private slots:
         QVERIFY(!store.outbox().at(1).contains("_error"));
         QCOMPARE(store.rejected().size(), 1);
         QCOMPARE(itemOf("v1002").stock.value("loc1"), before - 3);
+        _f->server().clearScripts();
         StoreFixture::settle();
         QVERIFY(store.outbox().isEmpty());
         QCOMPARE(_serverRows(_f->server(), "sales").size(), 2);
@@ -411,7 +412,12 @@ private slots:
         Disk::setWriteFaultForTests([&outboxWrites](const QString& name) {
             if (name == "outbox" && ++outboxWrites == 2) throw DiskError("disk full");
         });
+        // Queued without a token, so that the pass the sale starts sends nothing and the flush
+        // below is the one that meets the failure.
+        const QString token = Api::instance().token();
+        Api::instance().setToken({});
         const QString id = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
+        Api::instance().setToken(token);
         QVERIFY_THROWS_EXCEPTION(DiskError, await(store.flush()));
         Disk::setWriteFaultForTests(nullptr);
         QCOMPARE(_f->file("rejected").toArray().size(), 1);

@@ -120,14 +120,11 @@ private slots:
                      [](dev::DevServer& s) { return s.collection("org1", "shifts").size(); }),
                  0);
         _f->app->server().clearScripts();
-        // A flush begun while the opening was still dropped ends without it and may be joined;
-        // the one after it delivers the opening.
-        QVERIFY(ut::waitUntil(
-            [&] {
-                await(Store::instance().flush());
-                return page->current().has_value();
-            },
-            10000));
+        // A flush asked for now is a pass begun after the fault was cleared: it delivers the
+        // opening, also when a pass begun before is still running.
+        await(Store::instance().flush());
+        QVERIFY(Store::instance().outbox().isEmpty());
+        QVERIFY(ut::waitUntil([&] { return page->current().has_value(); }));
         QVERIFY(!page->openingQueued());
         QVERIFY(ut::waitUntil([&] { return _f->find("shiftCurrent"); }));
         QCOMPARE(_f->app->server().withData(

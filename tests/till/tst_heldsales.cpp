@@ -195,7 +195,6 @@ private slots:
         QCOMPARE(HeldSales::instance().entries().size(), 2);
 
         _app->server().clearScripts();
-        await(Store::instance().flush()); // may join the send that got no answer
         await(Store::instance().flush());
         QVERIFY(Store::instance().customerOutbox().isEmpty());
         const QString serviceId = _app->server().withData([](dev::DevServer& s) {
