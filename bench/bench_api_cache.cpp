@@ -1,6 +1,7 @@
 // A cached Api.get answered from the response cache while the index holds 800 lines: one index
-// lookup, the answer held in memory (its file read once) and the overlay, before any network traffic (the re-check it starts is
-// sent to a closed port and handled outside the timing).
+// lookup, the answer held in memory (its file read once) and the overlay, before any network traffic (the
+// re-check it starts is sent to a closed port and handled outside the timing). And the overlay alone of 1,000
+// queued writes on a 200-row answer, as a shop offline for a long day would see its orders list.
 #include "core/Api.h"
 #include "core/Config.h"
 #include "core/Disk.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdio>
 #include <optional>
@@ -63,7 +65,77 @@ QJsonObject _ordersPage() {
     return QJsonObject{{"data", rows}, {"total", 30}, {"page", 1}, {"limit", 30}};
 }
 
+QCoro::Task<> _enqueue(QString method, QString path, QJsonObject body, bool* done) {
+    co_await Offline::instance().enqueue(method, path, body,
+                                         QUuid::createUuid().toString(QUuid::WithoutBraces));
+    *done = true;
+}
+
+void _wait(const bool& done) {
+    while (!done)
+        QCoreApplication::processEvents();
+}
+
+// A page of `count` orders.
+QJsonObject _ordersOf(int count) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(QJsonObject{{"id", QString("o%1").arg(i)},
+                                {"number", 1000 + i},
+                                {"status", "new"},
+                                {"customerName", "Дилноза Каримова"},
+                                {"deliveryDate", "2024-05-20T10:00:00"},
+                                {"total", 135000},
+                                {"locationId", "loc1"}});
+    return QJsonObject{{"data", rows}, {"total", count}, {"page", 1}, {"limit", count}};
+}
+
 } // namespace
+
+// 1,000 queued writes of a day: a quarter new orders, a quarter changes of orders on the page, a
+// quarter status changes of them and a quarter writes of other sections, laid over 200 orders.
+static void BM_OverlayOf1000QueuedWritesOn200Rows(benchmark::State& state) {
+    QTemporaryDir dir;
+    Disk::setDirForTests(dir.path());
+    Offline::resetForTests();
+    Offline& offline = Offline::instance();
+    for (int i = 0; i < 1000; ++i) {
+        const QString order = QString("o%1").arg((i * 7) % 200);
+        bool done = false;
+        QCoro::Task<> t;
+        switch (i % 4) {
+        case 0:
+            t = _enqueue(
+                "POST", "/orders",
+                {{"customerName", QString("Покупатель %1").arg(i)}, {"locationId", "loc1"}, {"total", 90000}},
+                &done);
+            break;
+        case 1:
+            t = _enqueue("PATCH", "/orders/" + order, {{"note", QString("Заметка %1").arg(i)}}, &done);
+            break;
+        case 2:
+            t = _enqueue("POST", "/orders/" + order + "/status", {{"status", "ready"}}, &done);
+            break;
+        default:
+            t = _enqueue("POST", "/expenses", {{"amount", 15000 + i}, {"category", "Доставка"}}, &done);
+            break;
+        }
+        _wait(done);
+    }
+    if (offline.queue().size() != 1000) state.SkipWithError("the queue does not hold 1,000 writes");
+
+    const QJsonObject query{{"page", 1}, {"limit", 200}, {"locationId", "loc1"}};
+    const QJsonValue page = _ordersOf(200);
+    for (auto _ : state) {
+        const QJsonValue shown = offline.overlay("/orders", query, page);
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["goal_us"] = 1000;
+    Offline::resetForTests();
+    QCoreApplication::processEvents();
+    Disk::setDirForTests({});
+}
+BENCHMARK(BM_OverlayOf1000QueuedWritesOn200Rows)->Unit(benchmark::kMicrosecond);
 
 static void BM_CachedGetWith800IndexLines(benchmark::State& state) {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "core/Json.h"
 #include "core/Language.h"
 #include "core/Offline.h"
+#include "core/Writes.h"
 
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -25,24 +26,6 @@ namespace kestrova {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Whether `path` or `body` names the "local-" id of a creation still waiting in the queue of the
-// shop signed in now.
-bool _namesQueuedCreation(const Offline& offline, const QString& path, const QJsonValue& body) {
-    QString bodyText;
-    bool bodyRead = false;
-    for (const QJsonObject& write : offline.queue()) {
-        const QString localId = write.value(QStringLiteral("localId")).toString();
-        if (localId.isEmpty() || !Offline::ofCurrentShop(write)) continue;
-        if (path.contains(localId)) return true;
-        if (!bodyRead) {
-            bodyRead = true;
-            if (body.isObject() || body.isArray()) bodyText = QString::fromUtf8(compactJson(body));
-        }
-        if (!bodyText.isEmpty() && bodyText.contains(localId)) return true;
-    }
-    return false;
-}
 
 int& _timeoutCap() {
     static int cap = 0;
@@ -271,8 +254,14 @@ QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite, int* status) {
 // ---------- reads ----------
 
 QCoro::Task<QJsonValue> Api::get(QString path, QJsonObject query, bool cache) {
-    const QUrl u = url(path, query);
     Offline& offline = Offline::instance();
+    // A creation made offline and since sent: its local id reads as the service's record.
+    if (path.contains(u"local-"_s) || compactJson(query).contains("local-")) {
+        co_await offline.load();
+        path = offline.resolvePath(path);
+        query = offline.resolveQuery(query);
+    }
+    const QUrl u = url(path, query);
     const bool useCache = cache && Offline::cacheable(path);
 
     if (useCache && hasToken()) {
@@ -280,7 +269,7 @@ QCoro::Task<QJsonValue> Api::get(QString path, QJsonObject query, bool cache) {
         // Served without asking only while no write has succeeded since it was saved.
         if (cached && cached->savedAt > _lastWriteAt) {
             spawn(_revalidate(u, cached->answer), u"re-check of "_s + path);
-            co_return offline.overlay(path, cached->answer);
+            co_return offline.overlay(path, query, cached->answer);
         }
     }
 
@@ -291,14 +280,14 @@ QCoro::Task<QJsonValue> Api::get(QString path, QJsonObject query, bool cache) {
     try {
         const QJsonValue answer = co_await _send(_read(u), false);
         if (useCache) spawn(offline.remember(u, answer, stamp), u"cache of "_s + path);
-        co_return offline.overlay(path, answer);
+        co_return offline.overlay(path, query, answer);
     } catch (const ApiException& e) {
         if (e.status() != 0 || !useCache) throw;
         failure = e;
     }
     const QJsonValue recalled = co_await offline.recall(u);
     if (recalled.isUndefined()) throw *failure;
-    co_return offline.overlay(path, recalled);
+    co_return offline.overlay(path, query, recalled);
 }
 
 QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
@@ -338,7 +327,11 @@ QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
                 rows.append(row.toObject());
             break;
         }
-        const QJsonArray data = answer.toObject().value(u"data"_s).toArray();
+        // A page is a list or an object with its "data" list; anything else is not the service's
+        // answer, and would empty the caller's list.
+        const QJsonValue dataValue = answer.toObject().value(u"data"_s);
+        if (!dataValue.isArray()) throw ApiException(0, u"A page of %1 could not be read"_s.arg(path));
+        const QJsonArray data = dataValue.toArray();
         for (const QJsonValue& row : data)
             rows.append(row.toObject());
         if (data.size() < 200) break;
@@ -382,72 +375,41 @@ QCoro::Task<QJsonValue> Api::replay(QString method, QString path, QJsonValue bod
     co_return co_await _send(std::move(o), true, status);
 }
 
-QCoro::Task<QJsonValue> Api::_write(QString method, QString path, QJsonValue body, int timeoutMs,
-                                    bool queue) {
-    const QString key = newClientId();
-    if (queue && Offline::queueable(path)) {
-        Offline& offline = Offline::instance();
-        co_await offline.load();
-        // A write about a row that exists only in the queue so far (an order made offline, then
-        // confirmed) would reach the service before the row does: it waits behind its creation,
-        // which gives it the service's id when it is replayed.
-        if (_namesQueuedCreation(offline, path, body)) {
-            try {
-                co_return co_await offline.enqueue(method, path, body, key);
-            } catch (const DiskError&) {
-                throw ApiException(0, QStringLiteral("The write could not be kept for later"));
-            }
-        }
-    }
-    std::optional<ApiException> failure;
-    try {
-        co_return co_await replay(method, path, body, key, timeoutMs);
-    } catch (const ApiException& e) {
-        if (e.status() != 0 || !queue || !Offline::queueable(path)) throw;
-        failure = e;
-    }
-    try {
-        co_return co_await Offline::instance().enqueue(method, path, body, key);
-    } catch (const DiskError&) {
-        // Not written to the queue file, so not queued: the caller hears of the lost answer.
-        throw *failure;
-    }
+QCoro::Task<QJsonValue> Api::_write(WriteIntent intent) {
+    const WriteOutcome outcome = co_await Writes::instance().send(std::move(intent));
+    if (!outcome.accepted()) throw outcome.error();
+    co_return outcome.record;
 }
 
-QCoro::Task<QJsonValue> Api::post(QString path, QJsonObject body, bool queue, int timeoutMs) {
-    co_return co_await _write(u"POST"_s, path, body, timeoutMs, queue);
+QCoro::Task<QJsonValue> Api::post(QString path, QJsonObject body, bool queue, int timeoutMs, Expect expect) {
+    WriteIntent w = WriteIntent::post(std::move(path), std::move(body), expect);
+    w.mayQueue = queue;
+    w.timeoutMs = timeoutMs;
+    co_return co_await _write(std::move(w));
 }
 
-QCoro::Task<QJsonValue> Api::patch(QString path, QJsonObject body, bool queue) {
-    co_return co_await _write(u"PATCH"_s, path, body, defaultTimeoutMs, queue);
+QCoro::Task<QJsonValue> Api::patch(QString path, QJsonObject body, bool queue, Expect expect) {
+    WriteIntent w = WriteIntent::patch(std::move(path), std::move(body), expect);
+    w.mayQueue = queue;
+    co_return co_await _write(std::move(w));
 }
 
-QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body) {
-    co_return co_await _write(u"PUT"_s, path, body, defaultTimeoutMs, true);
+QCoro::Task<QJsonValue> Api::put(QString path, QJsonObject body, Expect expect) {
+    co_return co_await _write(WriteIntent::put(std::move(path), std::move(body), expect));
 }
 
 QCoro::Task<QJsonValue> Api::deleteResource(QString path, bool queue) {
-    co_return co_await _write(u"DELETE"_s, path, QJsonValue::Undefined, defaultTimeoutMs, queue);
+    WriteIntent w = WriteIntent::remove(std::move(path));
+    w.mayQueue = queue;
+    co_return co_await _write(std::move(w));
 }
 
 QCoro::Task<QJsonValue> Api::deleteWithBody(QString path, QJsonObject body) {
-    co_return co_await _write(u"DELETE"_s, path, body, defaultTimeoutMs, true);
+    co_return co_await _write(WriteIntent::remove(std::move(path), std::move(body)));
 }
 
 QCoro::Task<QJsonValue> Api::upload(QString path, QByteArray bytes, QString filename) {
-    const QString key = newClientId();
-    std::optional<ApiException> failure;
-    try {
-        co_return co_await replayUpload(path, bytes, filename, key);
-    } catch (const ApiException& e) {
-        if (e.status() != 0 || !Offline::queueable(path)) throw;
-        failure = e;
-    }
-    try {
-        co_return co_await Offline::instance().enqueueUpload(path, bytes, filename, key);
-    } catch (const DiskError&) {
-        throw *failure;
-    }
+    co_return co_await _write(WriteIntent::upload(std::move(path), std::move(bytes), std::move(filename)));
 }
 
 QCoro::Task<QJsonValue> Api::replayUpload(QString path, QByteArray bytes, QString filename, QString key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ApiException.h"
+#include "core/Expect.h"
 #include "core/Notifier.h"
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace kestrova {
+
+struct WriteIntent;
 
 // The one client of the service. Every request goes through it: it builds the envelope (JSON
 // content type, "x-lang", the bearer token, an idempotency key on writes, a time-out over the
@@ -71,13 +74,16 @@ public:
     // an object (an empty answer) raises ApiException 0: no page is not an empty page.
     QCoro::Task<QJsonArray> all(QString path, bool cache = true);
 
-    // Writes, each with a fresh idempotency key. Without an answer, on a queueable path and with
-    // queueing allowed, the write joins Offline's queue and the answer is the body with
-    // "_queued" (and, for a POST, a "local-" id).
+    // Writes, each sent through Writes as one intent (the key kept until a definitive answer; see
+    // Writes.h): the answer as `expect` asks for it, or, without an answer, on a queueable path and
+    // with queueing allowed, the answer that stands for the queued write: the body with "_queued"
+    // (and, for a POST, a "local-" id). A refusal raises its ApiException; no answer raises status 0
+    // (or the status of a failing service).
     QCoro::Task<QJsonValue> post(QString path, QJsonObject body, bool queue = true,
-                                 int timeoutMs = defaultTimeoutMs);
-    QCoro::Task<QJsonValue> patch(QString path, QJsonObject body, bool queue = true);
-    QCoro::Task<QJsonValue> put(QString path, QJsonObject body);
+                                 int timeoutMs = defaultTimeoutMs, Expect expect = Expect::Json);
+    QCoro::Task<QJsonValue> patch(QString path, QJsonObject body, bool queue = true,
+                                  Expect expect = Expect::Json);
+    QCoro::Task<QJsonValue> put(QString path, QJsonObject body, Expect expect = Expect::Json);
     // `queue` false: without an answer the delete fails with status 0 and nothing is queued (a
     // deletion that must be decided by the service, such as the shop's own).
     QCoro::Task<QJsonValue> deleteResource(QString path, bool queue = true);
@@ -122,7 +128,7 @@ private:
     QCoro::Task<Answer> _transfer(Outgoing out);
     // The common sending: reachability, the answer's decoding and its status.
     QCoro::Task<QJsonValue> _send(Outgoing out, bool isWrite, int* status = nullptr);
-    QCoro::Task<QJsonValue> _write(QString method, QString path, QJsonValue body, int timeoutMs, bool queue);
+    QCoro::Task<QJsonValue> _write(WriteIntent intent);
     QCoro::Task<> _revalidate(QUrl url, QJsonValue cached);
     Outgoing _read(const QUrl& url, int timeoutMs = defaultTimeoutMs) const;
 

@@ -208,6 +208,7 @@ public:
     using Work = std::function<QCoro::Task<T>()>;
 
     bool started() const { return _done.has_value(); }
+    bool done() const { return _done && _done->isDone(); }
 
     QCoro::Task<T> run(Work work) {
         if (!_done) {

@@ -87,7 +87,21 @@ DiskError DiskError::fromErrno(int code) {
     default:
         break;
     }
-    return DiskError(kestrova::tr(key).toStdString());
+    DiskError e(key);
+    e._reason = key;
+    return e;
+}
+
+const char* DiskError::what() const noexcept {
+    if (!_reason) return std::runtime_error::what();
+    if (_text.empty()) {
+        try {
+            _text = kestrova::tr(QString::fromLatin1(_reason)).toStdString();
+        } catch (...) {
+            return _reason;
+        }
+    }
+    return _text.c_str();
 }
 
 bool Disk::validName(const QString& name) {

@@ -6,17 +6,27 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace kestrova {
 
 // A write or delete of a document failed (full disk, missing rights, a refused name). Its text is
 // for the people at the counter: the reason in the user's language ("disk_full",
 // "disk_read_only", "disk_io"); the system's own wording goes to the log where it is thrown.
+//
+// Disk's writes may run on a worker thread, where no text may be translated: the error keeps the
+// reason's key, and its text is made from it on the thread that reads it (the UI thread).
 class DiskError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     // The error for a failed system call, from its errno.
     static DiskError fromErrno(int code);
+
+    const char* what() const noexcept override;
+
+private:
+    const char* _reason = nullptr; // the translation key, for errors made from an errno
+    mutable std::string _text;
 };
 
 // The application's only store of local files: small JSON documents, one file "<name>.json" per

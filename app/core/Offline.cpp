@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QtDebug>
+#include <algorithm>
 
 namespace kestrova {
 
@@ -22,6 +23,7 @@ namespace {
 const QString _mutations = u"mutations"_s;
 const QString _mutationsRejected = u"mutations_rejected"_s;
 const QString _cacheIndex = u"api_cache_index"_s;
+const QString _mutationIds = u"mutations_ids"_s;
 
 QString _localNow() {
     return Clock::now().toString(u"yyyy-MM-dd'T'HH:mm:ss.zzz"_s);
@@ -83,6 +85,7 @@ void Offline::resetForTests() {
     o._indexWrittenAt = 0;
     o._lastWarmUp.reset();
     o._queue.clear();
+    o._ids.clear();
     o._rejected.clear();
     o._reachable = true;
     o._cancelRetry();
@@ -136,7 +139,9 @@ QCoro::Task<> Offline::_load(quint64 epoch) {
     const QJsonValue queue = co_await Disk::read(_mutations);
     const QJsonValue rejected = co_await Disk::read(_mutationsRejected);
     const QJsonValue index = co_await Disk::read(_cacheIndex);
+    const QJsonValue ids = co_await Disk::read(_mutationIds);
     if (epoch != _epoch) co_return;
+    _readIds(ids);
     _rejected = objectsOf(rejected);
     // A write in both lists was refused and set aside, and the run ended before the queue
     // without it was written (or a retry ended before the rejected list was): it stays
@@ -218,21 +223,163 @@ QCoro::Task<> Offline::_append(QJsonObject write) {
 }
 
 QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValue body, QString key) {
+    const Expect expect = defaultExpect(method);
+    co_return co_await enqueue(std::move(method), std::move(path), std::move(body), std::move(key), expect);
+}
+
+QCoro::Task<QJsonValue> Offline::enqueue(QString method, QString path, QJsonValue body, QString key,
+                                         Expect expect) {
     const QJsonValue shop = _currentShop(); // where the write was made, before anything can change it
     co_await load();
+    // Made from a screen opened before a creation it names was sent: it goes to the service's id.
+    path = resolvePath(path);
+    body = resolveBody(body);
     const QString localId = method == u"POST"_s ? newLocalId() : QString();
     QJsonObject write{{u"id"_s, key},
                       {u"method"_s, method},
                       {u"path"_s, path},
                       {u"body"_s, body.isObject() ? body : QJsonValue(QJsonValue::Null)},
                       {u"localId"_s, localId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(localId)},
-                      {u"at"_s, _localNow()}};
+                      {u"at"_s, _localNow()},
+                      {u"expect"_s, expectName(expect)}};
     if (!shop.isUndefined()) write.insert(u"orgId"_s, shop);
     co_await _append(write);
-    QJsonObject answer = body.toObject();
-    if (!localId.isEmpty()) answer.insert("id", localId);
-    answer.insert("_queued", true);
-    co_return answer;
+    co_return queuedAnswer(write);
+}
+
+QJsonObject Offline::queuedAnswer(const QJsonObject& write) {
+    QJsonObject answer = write.value(u"body"_s).toObject();
+    const QString localId = write.value(u"localId"_s).toString();
+    if (!localId.isEmpty()) answer.insert(u"id"_s, localId);
+    answer.insert(u"_queued"_s, true);
+    return answer;
+}
+
+bool Offline::namesQueuedCreation(const QString& path, const QJsonValue& body) const {
+    QString bodyText;
+    bool bodyRead = false;
+    for (const QJsonObject& write : _queue) {
+        const QString localId = write.value(u"localId"_s).toString();
+        if (localId.isEmpty() || !ofCurrentShop(write)) continue;
+        if (path.contains(localId)) return true;
+        if (!bodyRead) {
+            bodyRead = true;
+            if (body.isObject() || body.isArray()) bodyText = QString::fromUtf8(compactJson(body));
+        }
+        if (!bodyText.isEmpty() && bodyText.contains(localId)) return true;
+    }
+    return false;
+}
+
+std::optional<QJsonObject> Offline::queuedWrite(const QString& key) const {
+    for (const QJsonObject& w : _queue)
+        if (w.value(u"id"_s).toString() == key) return w;
+    return std::nullopt;
+}
+
+// ---------- ids of creations sent from the queue ----------
+
+namespace {
+
+constexpr qsizetype _localIdLength = 6 + 36; // "local-" and a client id
+
+// Every "local-…" id in the text, replaced where `serviceId` knows it.
+template <typename Lookup> QString _replaceLocalIds(const QString& text, Lookup serviceId) {
+    qsizetype at = text.indexOf(u"local-"_s);
+    if (at < 0) return text;
+    QString out;
+    qsizetype from = 0;
+    while (at >= 0) {
+        const QString localId = text.mid(at, _localIdLength);
+        const std::optional<QString> id =
+            localId.size() == _localIdLength ? serviceId(localId) : std::nullopt;
+        if (id) {
+            out += QStringView(text).mid(from, at - from);
+            out += *id;
+            from = at + _localIdLength;
+        }
+        at = text.indexOf(u"local-"_s, at + 6);
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> Offline::serviceIdOf(const QString& localId) const {
+    const auto it = _ids.constFind(localId);
+    if (it == _ids.cend()) return std::nullopt;
+    return it->serviceId;
+}
+
+QString Offline::resolvePath(const QString& path) const {
+    if (_ids.isEmpty()) return path;
+    return _replaceLocalIds(path, [this](const QString& localId) -> std::optional<QString> {
+        const std::optional<QString> id = serviceIdOf(localId);
+        return id ? std::optional<QString>(pathSegment(*id)) : std::nullopt;
+    });
+}
+
+QJsonValue Offline::resolveBody(const QJsonValue& body) const {
+    if (_ids.isEmpty() || !(body.isObject() || body.isArray())) return body;
+    const QByteArray text = compactJson(body);
+    if (!text.contains("local-")) return body;
+    // Inside the JSON text an id is a string's content: encoded as such.
+    const QString changed =
+        _replaceLocalIds(QString::fromUtf8(text), [this](const QString& localId) -> std::optional<QString> {
+            const std::optional<QString> id = serviceIdOf(localId);
+            if (!id) return std::nullopt;
+            const QByteArray quoted = compactJson(QJsonValue(*id));
+            return QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+        });
+    const QJsonValue parsed = parseJson(changed.toUtf8());
+    return parsed.isUndefined() ? body : parsed;
+}
+
+QJsonObject Offline::resolveQuery(const QJsonObject& query) const {
+    if (_ids.isEmpty()) return query;
+    QJsonObject out = query;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (!it.value().isString()) continue;
+        const QString v = it.value().toString();
+        if (!v.contains(u"local-"_s)) continue;
+        *it = _replaceLocalIds(v, [this](const QString& localId) { return serviceIdOf(localId); });
+    }
+    return out;
+}
+
+void Offline::_readIds(const QJsonValue& file) {
+    _ids.clear();
+    const QJsonObject links = file.toObject();
+    const qint64 oldest = Clock::msSinceEpoch() - idsKeptForMs;
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        const QJsonObject link = it.value().toObject();
+        const QString id = idText(link.value(u"id"_s));
+        const qint64 at = link.value(u"at"_s).toInteger();
+        if (!isLocalId(it.key()) || id.isEmpty() || at < oldest) continue;
+        _ids.insert(it.key(), Link{id, at});
+    }
+}
+
+QCoro::Task<> Offline::_writeIds() {
+    QJsonObject out;
+    for (auto it = _ids.cbegin(); it != _ids.cend(); ++it)
+        out.insert(it.key(), QJsonObject{{u"id"_s, it->serviceId}, {u"at"_s, it->at}});
+    co_await Disk::write(_mutationIds, out);
+}
+
+QCoro::Task<> Offline::_keepServiceId(QString localId, QString serviceId) {
+    _ids.insert(localId, Link{serviceId, Clock::msSinceEpoch()});
+    if (_ids.size() > idsKeptMax) {
+        // The oldest go first: a screen open since then has long been reloaded.
+        QList<std::pair<qint64, QString>> byAge;
+        for (auto it = _ids.cbegin(); it != _ids.cend(); ++it)
+            byAge.append({it->at, it.key()});
+        std::sort(byAge.begin(), byAge.end());
+        for (qsizetype i = 0; i < byAge.size() - idsKeptMax; ++i)
+            _ids.remove(byAge.at(i).second);
+    }
+    co_await _writeIds();
 }
 
 QCoro::Task<QJsonValue> Offline::enqueueUpload(QString path, QByteArray bytes, QString filename,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Async.h"
+#include "core/Expect.h"
 #include "core/Notifier.h"
 
 #include <QByteArray>
@@ -26,8 +27,13 @@ namespace kestrova {
 // process; it notifies on changes of the queue, the rejected writes and reachability.
 //
 // A queued write is {"id" (its idempotency key), "method", "path", "body", "localId" (POST only),
-// "at", "orgId"}: "orgId" is the shop signed in when it was queued (absent when none was, and in
-// files of older builds), so that it is replayed and overlaid only in that shop.
+// "at", "orgId", "expect"}: "orgId" is the shop signed in when it was queued (absent when none was,
+// and in files of older builds), so that it is replayed and overlaid only in that shop; "expect" is
+// what its answer must be (Expect's name; absent in files of older builds).
+//
+// The id the service gave a queued creation is kept beside the queue ("mutations_ids", by its
+// "local-" id) for as long as a screen, a cached answer or a later write may still name it: writes
+// and reads that name the local id go to the service's.
 //
 // "None" is QJsonValue::Undefined throughout. Paths are relative to the API base ("/orders");
 // URLs are full request URLs with their query.
@@ -87,8 +93,16 @@ public:
     // answer rebuilt from cached sibling queries, or a row of a cached parent list; else none.
     QCoro::Task<QJsonValue> recall(QUrl url);
 
-    // The answer of a GET of `path` with the queued writes applied.
-    QJsonValue overlay(const QString& path, const QJsonValue& answer) const;
+    // The answer of a GET of `path` and `query` with the queued writes applied: a queued creation
+    // stands at the top of the first page of a list whose query it fits (search text, ranges,
+    // other filters by the member of the same name), a queued change is laid on its row, a queued
+    // deletion takes it out, and a row (or record) that a queued write acts on ("/orders/7/status",
+    // "/purchase-orders/3/receive") carries "_queued" and, in "_queuedActions", what is waiting for
+    // it ("status", "receive"; "edit" for a change of the record itself).
+    QJsonValue overlay(const QString& path, const QJsonObject& query, const QJsonValue& answer) const;
+    QJsonValue overlay(const QString& path, const QJsonValue& answer) const {
+        return overlay(path, {}, answer);
+    }
 
     // Deletes every cache file (also those whose index line never reached the index file) and
     // empties the index. The queue, the rejected writes and the upload files stay.
@@ -111,8 +125,30 @@ public:
     QCoro::Task<> load();
 
     // Appends a write that got no answer and returns what stands for it: a copy of the body with
-    // "_queued" and, for a POST, the "local-" id of the row it creates.
+    // "_queued" and, for a POST, the "local-" id of the row it creates. The path and body are
+    // queued with the service's ids in place of the local ids of creations already sent.
     QCoro::Task<QJsonValue> enqueue(QString method, QString path, QJsonValue body, QString key);
+    QCoro::Task<QJsonValue> enqueue(QString method, QString path, QJsonValue body, QString key,
+                                    Expect expect);
+    // Whether `path` or `body` names the "local-" id of a creation still waiting in the queue of
+    // the shop signed in now: such a write waits behind its creation.
+    bool namesQueuedCreation(const QString& path, const QJsonValue& body) const;
+    // The queued write with that idempotency key, and what stands for it (as enqueue returned it).
+    std::optional<QJsonObject> queuedWrite(const QString& key) const;
+    static QJsonObject queuedAnswer(const QJsonObject& write);
+
+    // ---- ids of creations sent from the queue ----
+
+    // The service's id of a creation queued under `localId` and since sent.
+    std::optional<QString> serviceIdOf(const QString& localId) const;
+    // Text, a query or a body with every known local id replaced by the service's (in a path, as
+    // one encoded segment).
+    QString resolvePath(const QString& path) const;
+    QJsonValue resolveBody(const QJsonValue& body) const;
+    QJsonObject resolveQuery(const QJsonObject& query) const;
+    // Kept this long after the creation was sent, and at most this many.
+    static constexpr qint64 idsKeptForMs = 30LL * 24 * 3600 * 1000;
+    static constexpr int idsKeptMax = 2000;
     // Keeps the file's bytes in "upl_<key>" and queues the upload; returns {"_queued": true}.
     QCoro::Task<QJsonValue> enqueueUpload(QString path, QByteArray bytes, QString filename, QString key);
 
@@ -176,6 +212,9 @@ private:
                                                               const QDateTime& now);
 
     QCoro::Task<> _flush(quint64 epoch);
+    QCoro::Task<> _keepServiceId(QString localId, QString serviceId);
+    QCoro::Task<> _writeIds();
+    void _readIds(const QJsonValue& file);
     // The replay running, joined, or a new one (the timer's and reachability's kick).
     QCoro::Task<> _replay();
     void _remap(const QString& localId, const QString& serverId);
@@ -220,6 +259,11 @@ private:
 
     // queue
     QList<QJsonObject> _queue;
+    struct Link {
+        QString serviceId;
+        qint64 at = 0;
+    };
+    QHash<QString, Link> _ids; // by local id
     QList<QJsonObject> _rejected;
     bool _reachable = true;
     QTimer* _retryTimer = nullptr;

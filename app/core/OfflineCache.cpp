@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Disk.h"
+#include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Session.h"
 
@@ -451,51 +452,277 @@ QCoro::Task<QJsonValue> Offline::recall(QUrl url) {
 
 // ---------- the overlay of queued writes ----------
 
-QJsonValue Offline::overlay(const QString& path, const QJsonValue& answer) const {
+namespace {
+
+// The rows of an answer the overlay works on and the member they are in: the answer itself when it
+// is a list ("" then), its "data", or the "items" of a list envelope (an object that is no record
+// of its own, so that a document's lines are never taken for a list).
+std::optional<std::pair<QString, QJsonArray>> _overlayRows(const QJsonValue& answer) {
+    if (answer.isArray()) return std::pair<QString, QJsonArray>{QString(), answer.toArray()};
+    if (!answer.isObject()) return std::nullopt;
+    const QJsonObject o = answer.toObject();
+    if (o.value(u"data"_s).isArray())
+        return std::pair<QString, QJsonArray>{u"data"_s, o.value(u"data"_s).toArray()};
+    if (!o.contains(u"id"_s) && o.value(u"items"_s).isArray())
+        return std::pair<QString, QJsonArray>{u"items"_s, o.value(u"items"_s).toArray()};
+    return std::nullopt;
+}
+
+// Query keys that choose a slice or an order of a list, not which rows belong to it.
+bool _pagingKey(const QString& key) {
+    return key == u"page"_s || key == u"limit"_s || key == u"offset"_s || key == u"sort"_s ||
+           key == u"sortBy"_s || key == u"order"_s || key == u"dir"_s;
+}
+
+// Whether a row made by a queued creation (`body`, queued at `at`) belongs to the list that `query`
+// asks for: on its first page, found by its search text, inside its ranges, and with the value
+// of every other filter in the member of that name (or that name with "Id"). A yes-or-no filter
+// that the row does not carry ("openOnly") is no reason to leave it out; any other is.
+bool _fitsQuery(const QJsonObject& query, const QJsonObject& body, const QString& at) {
+    for (auto it = query.begin(); it != query.end(); ++it) {
+        const QString key = it.key();
+        const QString value = jsonValueText(it.value()).trimmed();
+        if (it.value().isNull() || it.value().isUndefined()) continue;
+        if (key == u"page"_s) {
+            bool ok = false;
+            const int page = value.toInt(&ok);
+            if (ok && page > 1) return false;
+            continue;
+        }
+        if (_pagingKey(key)) continue;
+        if (key == u"search"_s || key == u"q"_s) {
+            const QString needle = value.toLower();
+            if (!needle.isEmpty() && !QString::fromUtf8(compactJson(body)).toLower().contains(needle))
+                return false;
+            continue;
+        }
+        if (_isRange(key)) {
+            const QDateTime bound = _dateTime(QJsonValue(value));
+            if (!bound.isValid()) continue;
+            QJsonValue field = QJsonValue::Undefined;
+            if (key == u"from"_s || key == u"to"_s) {
+                for (const QString& f : {u"date"_s, u"createdAt"_s, u"occurredAt"_s})
+                    if (body.contains(f) && !body.value(f).isNull()) {
+                        field = body.value(f);
+                        break;
+                    }
+                // Made now, as far as this list is concerned.
+                if (field.isUndefined()) field = at;
+            } else {
+                field = body.value(key.chopped(key.endsWith(u"From"_s) ? 4 : 2));
+            }
+            const QDateTime when = _dateTime(field);
+            if (!when.isValid()) return false;
+            // A day given as an upper bound takes the whole day.
+            const bool inside = _isLower(key)
+                                    ? when >= bound
+                                    : (value.size() == 10 ? when.date() <= bound.date() : when <= bound);
+            if (!inside) return false;
+            continue;
+        }
+        QJsonValue member = body.value(key);
+        if (member.isUndefined() || member.isNull()) member = body.value(key + u"Id"_s);
+        if (member.isUndefined() || member.isNull()) {
+            if (value == u"true"_s || value == u"false"_s) continue;
+            return false;
+        }
+        const QString has =
+            member.isBool() ? (member.toBool() ? u"true"_s : u"false"_s) : jsonValueText(member);
+        const QStringList wanted = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        bool any = false;
+        for (const QString& w : wanted)
+            any = any || w.trimmed() == has;
+        if (!any) return false;
+    }
+    return true;
+}
+
+// What a queued write acts on, when it names a record by its path ("/orders/7/status" acts on 7,
+// "status"; "/orders/7" on 7, "edit"), and its path's collection ("/orders").
+struct Acted {
+    QString collection;
+    QString id;
+    QString action;
+};
+std::optional<Acted> _actedOn(const QString& method, const QString& writePath) {
+    const QStringList segments = writePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() < 2 || method == u"DELETE"_s || method == u"UPLOAD"_s) return std::nullopt;
+    Acted out;
+    out.collection = QLatin1Char('/') + segments.at(0);
+    out.id = QUrl::fromPercentEncoding(segments.at(1).toUtf8());
+    if (isLocalId(out.id) && segments.size() == 2 && method == u"POST"_s) return std::nullopt;
+    out.action = segments.size() > 2 ? segments.at(2) : u"edit"_s;
+    return out;
+}
+
+// The stock a queued write of the stock moves acts on: the (variant, location) pairs of its lines
+// ("items") or of its body; an empty location stands for any.
+QList<std::pair<QString, QString>> _stockActedOn(const QString& writePath, const QJsonObject& body) {
+    QList<std::pair<QString, QString>> out;
+    if (!writePath.startsWith(u"/inventory"_s)) return out;
+    const auto add = [&out](const QJsonObject& line) {
+        const QString variant = jsonValueText(line.value(u"variantId"_s));
+        if (!variant.isEmpty()) out.append({variant, jsonValueText(line.value(u"locationId"_s))});
+    };
+    add(body);
+    for (const QJsonValue& line : body.value(u"items"_s).toArray())
+        add(line.toObject());
+    return out;
+}
+
+bool _isStockRowOf(const QJsonValue& row, const QList<std::pair<QString, QString>>& stock) {
+    if (!row.isObject()) return false;
+    const QJsonObject o = row.toObject();
+    const QString variant = jsonValueText(o.value(u"variantId"_s));
+    if (variant.isEmpty()) return false;
+    const QString location = jsonValueText(o.value(u"locationId"_s));
+    for (const auto& [v, l] : stock)
+        if (v == variant && (l.isEmpty() || location.isEmpty() || l == location)) return true;
+    return false;
+}
+
+QJsonObject _marked(QJsonObject row, const QString& action) {
+    row.insert(u"_queued"_s, true);
+    QJsonArray actions = row.value(u"_queuedActions"_s).toArray();
+    if (!actions.contains(action)) actions.append(action);
+    row.insert(u"_queuedActions"_s, actions);
+    return row;
+}
+
+} // namespace
+
+namespace {
+
+// The rows of an answer while the queued writes are laid over them: every row found by its id in
+// one lookup, however many writes name it. Rows made by queued creations come first, the newest
+// at the top; a deleted row stays out.
+class OverlaidRows {
+public:
+    explicit OverlaidRows(const QJsonArray& rows) {
+        _rows.reserve(rows.size());
+        for (const QJsonValue& row : rows)
+            _add(row, false);
+    }
+    void make(QJsonObject row) {
+        _add(row, true);
+        _changed = true;
+    }
+    // Every row with that id.
+    template <typename Change> void change(const QString& id, Change change) {
+        const auto at = _byId.constFind(id);
+        if (at == _byId.cend()) return;
+        for (const qsizetype i : *at) {
+            Row& row = _rows[i];
+            if (row.gone) continue;
+            row.value = change(row.value.toObject());
+            _changed = true;
+        }
+    }
+    void remove(const QString& id) {
+        const auto at = _byId.constFind(id);
+        if (at == _byId.cend()) return;
+        for (const qsizetype i : *at)
+            if (!_rows[i].gone) {
+                _rows[i].gone = true;
+                _changed = true;
+            }
+    }
+    template <typename Test, typename Change> void changeWhere(Test test, Change change) {
+        for (Row& row : _rows)
+            if (!row.gone && test(row.value)) {
+                row.value = change(row.value.toObject());
+                _changed = true;
+            }
+    }
+    bool changed() const { return _changed; }
+    QJsonArray rows() const {
+        QJsonArray out;
+        for (qsizetype i = _rows.size() - 1; i >= 0; --i)
+            if (_rows[i].made && !_rows[i].gone) out.append(_rows[i].value);
+        for (const Row& row : _rows)
+            if (!row.made && !row.gone) out.append(row.value);
+        return out;
+    }
+
+private:
+    struct Row {
+        QJsonValue value;
+        bool made = false;
+        bool gone = false;
+    };
+    void _add(const QJsonValue& row, bool made) {
+        if (row.isObject() && row.toObject().contains(u"id"_s)) _byId[_idText(row)].append(_rows.size());
+        _rows.append(Row{row, made, false});
+    }
+    QList<Row> _rows;
+    QHash<QString, QList<qsizetype>> _byId;
+    bool _changed = false;
+};
+
+} // namespace
+
+QJsonValue Offline::overlay(const QString& path, const QJsonObject& query, const QJsonValue& answer) const {
     if (_queue.isEmpty() || answer.isUndefined() || answer.isNull()) return answer;
     QString base = path.section(QLatin1Char('?'), 0, 0);
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    std::optional<QJsonArray> rows = rowsOf(answer);
+    const std::optional<std::pair<QString, QJsonArray>> found = _overlayRows(answer);
+    std::optional<OverlaidRows> rows;
+    if (found) rows.emplace(found->second);
     QJsonValue result = answer;
+    const QString baseSlash = base + QLatin1Char('/');
 
     for (const QJsonObject& write : _queue) {
         // Another shop's writes are not this shop's rows.
         if (!ofCurrentShop(write)) continue;
         const QString method = write.value(u"method"_s).toString();
-        const QString writePath = write.value(u"path"_s).toString().section(QLatin1Char('?'), 0, 0);
+        QString writePath = write.value(u"path"_s).toString();
+        if (writePath.contains(QLatin1Char('?'))) writePath = writePath.section(QLatin1Char('?'), 0, 0);
         const QJsonObject body = write.value(u"body"_s).toObject();
         std::optional<QString> subId;
-        if (writePath.startsWith(base + QLatin1Char('/'))) {
-            const QString rest = writePath.mid(base.size() + 1);
+        if (writePath.startsWith(baseSlash)) {
+            const QString rest = writePath.mid(baseSlash.size());
             if (!rest.isEmpty() && !rest.contains(QLatin1Char('/')))
                 subId = QUrl::fromPercentEncoding(rest.toUtf8());
         }
         const bool changes = method == u"PATCH"_s || method == u"PUT"_s;
 
         if (method == u"POST"_s && writePath == base && rows) {
+            if (!_fitsQuery(query, body, write.value(u"at"_s).toString())) continue;
             QJsonObject row = body;
             const QString localId = write.value(u"localId"_s).toString();
             row.insert(u"id"_s, localId.isEmpty() ? write.value(u"id"_s) : QJsonValue(localId));
             row.insert(u"_queued"_s, true);
-            rows->prepend(row);
+            rows->make(row);
         } else if (changes && subId && rows) {
-            for (qsizetype i = 0; i < rows->size(); ++i)
-                if (_hasId(rows->at(i), *subId)) rows->replace(i, _merged(rows->at(i).toObject(), body));
+            rows->change(*subId,
+                         [&body](const QJsonObject& row) { return _marked(_merged(row, body), u"edit"_s); });
         } else if (method == u"DELETE"_s && subId && rows) {
-            QJsonArray kept;
-            for (const QJsonValue& row : std::as_const(*rows))
-                if (!_hasId(row, *subId)) kept.append(row);
-            *rows = kept;
-        } else if (changes && writePath == base && result.isObject()) {
-            result = _merged(result.toObject(), body);
+            rows->remove(*subId);
+        } else if (changes && writePath == base && result.isObject() && !found) {
+            result = _marked(_merged(result.toObject(), body), u"edit"_s);
+        } else if (const auto stock = _stockActedOn(writePath, body); !stock.isEmpty() && rows) {
+            const QString action =
+                writePath == u"/inventory"_s ? u"adjust"_s : writePath.section(QLatin1Char('/'), -1);
+            rows->changeWhere([&stock](const QJsonValue& row) { return _isStockRowOf(row, stock); },
+                              [&action](const QJsonObject& row) { return _marked(row, action); });
+        } else if (const std::optional<Acted> acted = _actedOn(method, writePath);
+                   acted && (base.endsWith(acted->collection) ||
+                             base.contains(acted->collection + QLatin1Char('/')))) {
+            // The record it acts on, wherever an answer of its collection carries it: the answer
+            // itself or a row (a list, a detail, the supplier's list of its purchase orders).
+            if (result.isObject() && _hasId(result, acted->id))
+                result = _marked(result.toObject(), acted->action);
+            if (rows)
+                rows->change(acted->id,
+                             [&acted](const QJsonObject& row) { return _marked(row, acted->action); });
         }
     }
 
-    if (!rows) return result;
-    if (result.isArray()) return *rows;
+    if (!rows || !rows->changed()) return result;
+    if (found->first.isEmpty()) return rows->rows();
     QJsonObject out = result.toObject();
-    out.insert(u"data"_s, *rows);
+    out.insert(found->first, rows->rows());
     return out;
 }
 

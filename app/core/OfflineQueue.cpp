@@ -90,8 +90,12 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
             const QJsonObject head = _queue.at(at);
             const QString id = head.value(u"id"_s).toString();
             const QString method = head.value(u"method"_s).toString();
-            const QString path = head.value(u"path"_s).toString();
-            const QJsonValue body = head.value(u"body"_s);
+            // A write queued by an older build, or before its creation's id was known, names the
+            // creation's local id: it goes to the service's.
+            const QString path = resolvePath(head.value(u"path"_s).toString());
+            const QJsonValue body = resolveBody(head.value(u"body"_s));
+            Expect expect = Expect::Json;
+            const bool expectKnown = expectFromName(head.value(u"expect"_s).toString(), &expect);
 
             QJsonValue answer;
             QString uploadFile;
@@ -110,11 +114,16 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                 } else {
                     answer = co_await api.replay(method, path, body, id, Api::defaultTimeoutMs, &status);
                 }
-                // The service says "no content" with 204, or answers a deletion; an empty 200 to
-                // anything else may come from something between the client and the service, so
-                // the write is sent again later under the same key.
-                if (answer.isUndefined() && status != 204 && method != u"DELETE"_s)
-                    throw ApiException(0, u"The write was answered without a body (HTTP %1)"_s.arg(status));
+                // Only the answer its write expects counts. Writes of older builds name no
+                // expectation: for them the service says "no content" with 204, or answers a
+                // deletion; an empty 200 to anything else may come from something between the
+                // client and the service. Either way the write is sent again later under the same key.
+                const bool answered = expectKnown
+                                          ? answersAs(expect, status, answer)
+                                          : !(answer.isUndefined() && status != 204 && method != u"DELETE"_s);
+                if (!answered)
+                    throw ApiException(0,
+                                       u"The write's answer is not what it expects (HTTP %1)"_s.arg(status));
             } catch (const ApiException& e) {
                 refusal = e;
             }
@@ -133,10 +142,18 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                 if (!_hasWrite(_rejected, id)) {
                     QJsonObject rejected = head;
                     rejected.insert(u"_error"_s, refusal->message());
+                    const QList<QJsonObject> before = _rejected;
                     QList<QJsonObject> next = _rejected;
                     next.append(rejected);
                     _rejected = next;
-                    co_await _writeRejected();
+                    try {
+                        co_await _writeRejected();
+                    } catch (const DiskError&) {
+                        // Not in the file, so not set aside: it stays at the head of the queue,
+                        // which is the only file that holds it.
+                        if (epoch == _epoch) _rejected = before;
+                        throw;
+                    }
                     if (epoch != _epoch) co_return;
                 }
             } else {
@@ -152,7 +169,13 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                 const QString localId = head.value(u"localId"_s).toString();
                 if (!localId.isEmpty() && answer.isObject()) {
                     const QString serverId = idText(answer.toObject().value(u"id"_s));
-                    if (!serverId.isEmpty()) _remap(localId, serverId);
+                    if (!serverId.isEmpty()) {
+                        // Kept before the creation leaves the queue: should the run end between
+                        // the two, the creation is sent again under its key, not forgotten.
+                        co_await _keepServiceId(localId, serverId);
+                        if (epoch != _epoch) co_return;
+                        _remap(localId, serverId);
+                    }
                 }
             }
 

@@ -18,6 +18,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -80,10 +81,15 @@ void Store::resetForTests() {
     ++s._syncRun;
     s._syncFlight.reset();
     s._flushFlight.reset();
+    s._outboxLoad.reset();
+    s._shiftKeys.clear();
     s._sendNotBefore = 0;
     s._productRows.clear();
     s._productsParsed.reset();
     s._items.clear();
+    s._previousItems.clear();
+    s._previousHeld = false;
+    ++s._itemsGeneration;
     s._itemOfVariant.clear();
     s._itemsExact = false;
     s._paymentMethods.clear();
@@ -196,20 +202,44 @@ Store::BuiltItems Store::_buildItems(const QJsonArray& products) {
     return out;
 }
 
+namespace {
+
+// Freeing twenty thousand items is work of its own: the worker does it, and hands the pages back,
+// so that the process does not keep the size of both catalogs after a change.
+template <typename T> void _freeOn(QThreadPool& worker, T old, qsizetype items) {
+    worker.start([old = std::move(old), items]() mutable {
+        old = {};
+#ifdef __GLIBC__
+        if (items > 1000) malloc_trim(0);
+#else
+        (void)items;
+#endif
+    });
+}
+
+} // namespace
+
 void Store::_setItems(BuiltItems built) {
     std::swap(_items, built.items);
     std::swap(_itemOfVariant, built.ofVariant);
-    // Freeing twenty thousand items is work of its own: the worker does it, and hands the pages
-    // back, so that the process does not keep the size of both catalogs after a change.
-    _worker().start([old = std::move(built)]() mutable {
-        const bool large = old.items.size() > 1000;
-        old = {};
-#ifdef __GLIBC__
-        if (large) malloc_trim(0);
-#else
-        (void)large;
-#endif
-    });
+    // What the till drew from the old items stays readable until its views have rebuilt from the
+    // new ones (they do on the notice that follows): a tap meanwhile is the item it was drawn as.
+    // The turn after, the old items go to the worker to be freed.
+    ++_itemsGeneration;
+    if (!_previousItems.isEmpty()) _freeOn(_worker(), std::move(_previousItems), 0);
+    _previousItems = built.items;
+    _previousHeld = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation = _itemsGeneration] {
+            if (generation != _itemsGeneration) return; // replaced again meanwhile: that one frees them
+            _previousHeld = false;
+            if (_previousItems.isEmpty()) return;
+            const qsizetype count = _previousItems.size();
+            _freeOn(_worker(), std::exchange(_previousItems, {}), count);
+        },
+        Qt::QueuedConnection);
+    _freeOn(_worker(), std::move(built.ofVariant), 0);
     _itemsExact = true;
     // The sales still waiting for the service already left the local stock; another shop's
     // sales do not touch this shop's stock.
@@ -289,32 +319,8 @@ QCoro::Task<> Store::_load() {
             _shift.reset();
         _syncedAt = parseDate(doc.value("syncedAt"));
     }
-    const QList<QJsonObject> outbox = objectsOf(co_await Disk::read(u"outbox"_s));
-    _rejected = objectsOf(co_await Disk::read(u"rejected"_s));
-    // A sale in both was refused and set aside, and the run ended before "outbox" was written
-    // without it (or a retry ended before "rejected" was): it stays set aside, neither sent a
-    // second time nor lost.
-    QSet<QString> setAside;
-    for (const QJsonObject& r : std::as_const(_rejected))
-        setAside.insert(r.value("clientId").toString());
-    _outbox.clear();
-    _outboxFileCount = -1;
-    bool both = false;
-    for (const QJsonObject& e : outbox) {
-        if (!e.contains("_kind") && setAside.contains(e.value("clientId").toString()))
-            both = true;
-        else
-            _outbox << e;
-    }
-    if (both) {
-        try {
-            co_await _writeOutbox();
-        } catch (const DiskError& e) {
-            // Held in memory all the same; the next change writes the file.
-            qWarning().noquote() << "store load: the outbox file stays as it was:" << e.what();
-        }
-    }
-    _customerOutbox = objectsOf(co_await Disk::read(u"customer_outbox"_s));
+    co_await _outboxesRead();
+    if (epoch != _epoch) co_return;
     if (haveCatalog) _setItems(std::move(built));
     notify();
 }
@@ -463,6 +469,8 @@ QCoro::Task<> Store::_sync() {
             _productRows = std::move(fresh.products);
             _productsParsed.reset();
             _setItems(std::move(*fresh.built));
+            // At once: the views rebuild from the new items before any tap is read against them.
+            notify();
         }
         co_await _writeCatalog();
         // Left while the document was written: the warm-up would fill the next shop's cache.
@@ -535,10 +543,18 @@ QCoro::Task<> Store::clearCatalog() {
     // From here on, answers to what was asked for this shop are not applied anywhere: the till's
     // hooks below clear its data, and a request still running must not fill it again.
     Session::instance().nextGeneration();
-    // A copy: a hook may register another one.
+    // A copy: a hook may register another one. Every hook runs, and the shop's data below goes
+    // whatever they do: a hook that fails must not leave this shop's catalog and cache in place
+    // for the next one. Its failure then reaches the caller, who does not go on into the next shop.
     const QList<ClearHook> hooks = _clearHooks;
-    for (const ClearHook& hook : hooks)
-        co_await hook();
+    std::exception_ptr failure;
+    for (const ClearHook& hook : hooks) {
+        try {
+            co_await hook();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
     stop();
     // What is still running for this shop writes nothing back from now on.
     ++_shopGeneration;
@@ -554,10 +570,19 @@ QCoro::Task<> Store::clearCatalog() {
     _bouquets.clear();
     _syncedAt.reset();
     // After any write of the document still on the worker.
-    auto removing = onWorker(_worker(), [] { Disk::removeNow(_catalog); });
-    co_await std::move(removing);
-    co_await Offline::instance().clearCache();
+    try {
+        auto removing = onWorker(_worker(), [] { Disk::removeNow(_catalog); });
+        co_await std::move(removing);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    try {
+        co_await Offline::instance().clearCache();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
     notify();
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace kestrova

@@ -76,6 +76,16 @@ public:
     // Parsed from the kept text when asked for (the screens read the items).
     const QList<QJsonObject>& products() const;
     const QList<Item>& items() const { return _items; } // sorted by lower-case title
+    // Which list of items is current: moves on each time the items are replaced (a change of a
+    // stock figure in place keeps it).
+    quint64 itemsGeneration() const { return _itemsGeneration; }
+    // The items of that generation, while Store holds them: the items now, or the ones they
+    // replaced, which views may still be drawn from until the turn after; else none.
+    const QList<Item>* itemsOf(quint64 generation) const {
+        if (generation == _itemsGeneration) return &_items;
+        if (generation + 1 == _itemsGeneration && _previousHeld) return &_previousItems;
+        return nullptr;
+    }
     const QList<QJsonObject>& paymentMethods() const { return _paymentMethods; }
     const QList<QJsonObject>& locations() const { return _locations; }
     const QList<QJsonObject>& customers() const { return _customers; }
@@ -213,6 +223,14 @@ private:
 
     // outboxes
     QCoro::Task<> _flush();
+    // The outbox, rejected and customer outbox files read once (awaited by everything that changes
+    // them), so that nothing writes them from memory before they were read.
+    QCoro::Task<> _outboxesRead();
+    // The key of a shift opening or closing the user asked for, kept from its first direct try
+    // until it is done, refused or queued under it.
+    QString _shiftKey(const QString& intent, const std::function<QString()>& draw);
+    QHash<QString, QString> _shiftKeys;
+    QCoro::Task<> _readOutboxes();
     QCoro::Task<> _kick(); // the running pass joined, or a new one
     QCoro::Task<> _flushCustomers();
     QCoro::Task<> _sendShift(QJsonObject entry, quint64 session);
@@ -228,6 +246,9 @@ private:
     QByteArray _productRows; // the "products" list as compact JSON, as the document holds it
     mutable std::optional<QList<QJsonObject>> _productsParsed;
     QList<Item> _items;
+    QList<Item> _previousItems; // until the turn after they were replaced
+    bool _previousHeld = false;
+    quint64 _itemsGeneration = 0;
     // The items are those of _productRows with the signed-in shop's queued sales applied (false
     // once a sent sale has left the outbox: the service's stock has it, the next rows tell).
     bool _itemsExact = false;
@@ -260,6 +281,7 @@ private:
     quint64 _syncRun = 0;        // the sync whose end clears `syncing`
     SingleFlight<void, ShopKey> _syncFlight; // keyed by the session and shop it was begun for
     SingleFlight<void, quint64> _flushFlight; // keyed by the session generation it was begun in
+    LoadOnce<> _outboxLoad;
     qint64 _sendNotBefore = 0; // epoch ms: the service asked to wait until then (Retry-After)
 };
 

@@ -11,6 +11,9 @@
 #include "core/Ids.h"
 #include "core/Offline.h"
 #include "core/Session.h"
+#include "core/Writes.h"
+
+#include <QSet>
 
 #include <QtDebug>
 
@@ -127,7 +130,49 @@ QCoro::Task<> Store::_writeCustomerOutbox() {
 
 // ---------- queueing ----------
 
+QCoro::Task<> Store::_outboxesRead() {
+    // The files are read before anything writes them from memory: a sale or a customer added
+    // while the start reads the catalog must not replace what was queued before.
+    if (_outboxLoad.done()) co_return;
+    QCoro::Task<> reading = _outboxLoad.run([this] { return _readOutboxes(); });
+    co_await std::move(reading);
+}
+
+QCoro::Task<> Store::_readOutboxes() {
+    const quint64 epoch = _epoch;
+    const QList<QJsonObject> outbox = objectsOf(co_await Disk::read(u"outbox"_s));
+    const QList<QJsonObject> rejected = objectsOf(co_await Disk::read(u"rejected"_s));
+    const QList<QJsonObject> customers = objectsOf(co_await Disk::read(u"customer_outbox"_s));
+    if (epoch != _epoch) co_return;
+    _rejected = rejected;
+    // A sale in both was refused and set aside, and the run ended before "outbox" was written
+    // without it (or a retry ended before "rejected" was): it stays set aside, neither sent a
+    // second time nor lost.
+    QSet<QString> setAside;
+    for (const QJsonObject& r : std::as_const(_rejected))
+        setAside.insert(r.value("clientId").toString());
+    _outbox.clear();
+    _outboxFileCount = -1;
+    bool both = false;
+    for (const QJsonObject& e : outbox) {
+        if (!e.contains("_kind") && setAside.contains(e.value("clientId").toString()))
+            both = true;
+        else
+            _outbox << e;
+    }
+    if (both) {
+        try {
+            co_await _writeOutbox();
+        } catch (const DiskError& e) {
+            // Held in memory all the same; the next change writes the file.
+            qWarning().noquote() << "store load: the outbox file stays as it was:" << e.what();
+        }
+    }
+    _customerOutbox = customers;
+}
+
 QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
+    co_await _outboxesRead();
     const QString id = newClientId();
     QJsonObject entry = payload;
     entry.insert(u"clientId"_s, id);
@@ -151,6 +196,7 @@ QCoro::Task<QString> Store::addSale(QJsonObject payload, QJsonObject meta) {
 }
 
 QCoro::Task<QJsonObject> Store::addCustomer(QString name, QString phone) {
+    co_await _outboxesRead();
     const QString id = newClientId();
     QJsonObject row{{u"id"_s, id}, {u"name"_s, name}};
     QJsonObject entry{{u"clientId"_s, id}, {u"name"_s, name}};
@@ -180,12 +226,24 @@ QCoro::Task<QJsonObject> Store::addCustomer(QString name, QString phone) {
 }
 
 QCoro::Task<> Store::openShift(double openingCash) {
+    co_await _outboxesRead();
     const QString location = Session::instance().locationId();
     const ShopKey key = _key();
+    // The local id is the key of the direct try and of the queued opening alike, and of the next
+    // try of the same opening after a failure without a definitive answer: an opening that the
+    // service made but whose answer was lost is not made again.
+    const QString intent = u"open\n"_s + Session::instance().orgId() + u"\n"_s + location + u"\n"_s +
+                           QString::number(openingCash, 'f', 2);
+    const QString localId = _shiftKey(intent, [] { return newLocalId(); });
     if (!_hasOwnOutbox()) {
         try {
             const QJsonObject body{{u"locationId"_s, _textOrNull(location)}, {u"openingCash"_s, openingCash}};
-            const QJsonValue answer = co_await Api::instance().post(u"/shifts/open"_s, body, false);
+            WriteIntent open = WriteIntent::post(u"/shifts/open"_s, body, Expect::Object).online();
+            open.key = localId;
+            const WriteOutcome outcome = co_await Writes::instance().send(open);
+            if (outcome.done() || outcome.refused()) _shiftKeys.remove(intent);
+            if (!outcome.done()) throw outcome.error();
+            const QJsonValue answer = outcome.record;
             // Opened for a shop that has been left meanwhile: nothing of it belongs here.
             if (!_current(key)) co_return;
             if (answer.isObject() && !idText(answer.toObject().value("id")).isEmpty()) {
@@ -206,7 +264,6 @@ QCoro::Task<> Store::openShift(double openingCash) {
         }
     }
     const std::optional<QJsonObject> before = _shift;
-    const QString localId = newLocalId();
     _shift = QJsonObject{{u"id"_s, localId},
                          {u"locationId"_s, _textOrNull(location)},
                          {u"openingCash"_s, openingCash},
@@ -217,17 +274,29 @@ QCoro::Task<> Store::openShift(double openingCash) {
                                 {u"locationId"_s, _textOrNull(location)},
                                 {u"openingCash"_s, openingCash}};
     co_await _queueShift(operation, before);
+    _shiftKeys.remove(intent); // the outbox holds it now
 }
 
 QCoro::Task<QJsonObject> Store::closeShift(double countedCash) {
+    co_await _outboxesRead();
     if (!_shift) throw std::logic_error("closeShift: there is no current shift");
     const QString shiftId = idText(_shift->value("id"));
     const ShopKey key = _key();
+    // One key for the direct try, its next tries and the queued closing, as for an opening.
+    const QString intent = u"close\n"_s + Session::instance().orgId() + u"\n"_s + shiftId + u"\n"_s +
+                           QString::number(countedCash, 'f', 2);
+    const QString closingId = _shiftKey(intent, [] { return newClientId(); });
     if (!_hasOwnOutbox() && !isLocalId(shiftId)) {
         try {
             const QJsonObject body{{u"countedCash"_s, countedCash}};
-            const QJsonValue answer = co_await Api::instance().post(
-                u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body, false);
+            WriteIntent close =
+                WriteIntent::post(u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body, Expect::Object)
+                    .online();
+            close.key = closingId;
+            const WriteOutcome outcome = co_await Writes::instance().send(close);
+            if (outcome.done() || outcome.refused()) _shiftKeys.remove(intent);
+            if (!outcome.done()) throw outcome.error();
+            const QJsonValue answer = outcome.record;
             if (_current(key)) {
                 _shift.reset();
                 notify();
@@ -241,11 +310,20 @@ QCoro::Task<QJsonObject> Store::closeShift(double countedCash) {
     const std::optional<QJsonObject> before = _shift;
     _shift.reset();
     const QJsonObject operation{{u"_kind"_s, u"shift_close"_s},
-                                {u"clientId"_s, newClientId()},
+                                {u"clientId"_s, closingId},
                                 {u"shiftId"_s, shiftId},
                                 {u"countedCash"_s, countedCash}};
     co_await _queueShift(operation, before);
+    _shiftKeys.remove(intent); // the outbox holds it now
     co_return QJsonObject{{u"_queued"_s, true}};
+}
+
+QString Store::_shiftKey(const QString& intent, const std::function<QString()>& draw) {
+    const auto it = _shiftKeys.constFind(intent);
+    if (it != _shiftKeys.cend()) return *it;
+    const QString key = draw();
+    _shiftKeys.insert(intent, key);
+    return key;
 }
 
 QCoro::Task<> Store::_queueShift(QJsonObject operation, std::optional<QJsonObject> shiftBefore) {
@@ -287,6 +365,7 @@ QCoro::Task<> Store::_kick() {
 QCoro::Task<> Store::_flush() {
     Api& api = Api::instance();
     if (!api.hasToken()) co_return;
+    co_await _outboxesRead();
     const quint64 epoch = _epoch;
     const quint64 session = Session::instance().generation();
     const auto sameSession = [session] { return session == Session::instance().generation(); };
@@ -324,7 +403,9 @@ QCoro::Task<> Store::_flush() {
                 QJsonObject body = entry;
                 body.remove(u"_meta"_s);
                 body.remove(_orgKey);
-                const QJsonValue answer = co_await api.post(u"/sales"_s, body, false, saleTimeoutMs);
+                // A new key at every attempt: the sale's client id is what the service knows it by.
+                const QJsonValue answer =
+                    co_await api.replay(u"POST"_s, u"/sales"_s, body, newClientId(), saleTimeoutMs);
                 // Only the sale's record says that the service has it; anything else (an empty
                 // answer from something between the till and the service) keeps it for later, and
                 // the next attempt with the same client id cannot record it twice.
@@ -361,7 +442,15 @@ QCoro::Task<> Store::_flush() {
                     QJsonObject refused = entry;
                     refused.insert(u"_error"_s, failure->message());
                     _rejected.append(refused);
-                    co_await _writeRejected();
+                    try {
+                        co_await _writeRejected();
+                    } catch (...) {
+                        // Not in the file, so not set aside: it stays first in the outbox, the
+                        // only file that holds it, and the next pass tries again.
+                        if (epoch == _epoch) _removeEntry(_rejected, id);
+                        notify();
+                        throw;
+                    }
                 }
                 // Its quantities go back to the local stock, when that stock is its shop's.
                 if (entry.value("items").isArray() && ofSignedInShop(entry)) {
@@ -441,8 +530,14 @@ QCoro::Task<> Store::_sendShift(QJsonObject entry, quint64 session) {
         // The opening of that shift never reached the service: there is nothing to close.
         if (isLocalId(shiftId)) co_return;
         const QJsonObject body{{u"countedCash"_s, entry.value("countedCash")}};
-        co_await api.replay(u"POST"_s, u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body,
-                            idText(entry.value("clientId")));
+        int status = 0;
+        const QJsonValue closed =
+            co_await api.replay(u"POST"_s, u"/shifts/"_s + pathSegment(shiftId) + u"/close"_s, body,
+                                idText(entry.value("clientId")), Api::defaultTimeoutMs, &status);
+        // Only the closed shift's record says that the service closed it; anything else keeps the
+        // closing for the next attempt under the same key.
+        if (!answersAs(Expect::Object, status, closed))
+            throw ApiException(0, u"The shift closing was answered without the shift"_s);
     } else {
         // A kind this build does not know cannot be sent; it must not hold up the sales behind it.
         qWarning().noquote() << "store: dropping an outbox entry of unknown kind" << kind;
@@ -469,7 +564,8 @@ QCoro::Task<> Store::_flushCustomers() {
         try {
             QJsonObject body = entry;
             body.remove(_orgKey);
-            answer = co_await api.post(u"/customers"_s, body, false);
+            // A new key at every attempt; the client id in the body is what the service knows it by.
+            answer = co_await api.replay(u"POST"_s, u"/customers"_s, body, newClientId());
         } catch (const ApiException& e) {
             failure = e;
         }
@@ -540,6 +636,7 @@ QCoro::Task<> Store::_flushCustomers() {
 // ---------- rejected sales ----------
 
 QCoro::Task<> Store::retryRejected(QString clientId) {
+    co_await _outboxesRead();
     std::optional<QJsonObject> found;
     for (const QJsonObject& r : _rejected) {
         if (_idOf(r) == clientId) {
@@ -562,6 +659,7 @@ QCoro::Task<> Store::retryRejected(QString clientId) {
 }
 
 QCoro::Task<> Store::dismissRejected(QString clientId) {
+    co_await _outboxesRead();
     while (_removeEntry(_rejected, clientId)) {
     }
     co_await _writeRejected();

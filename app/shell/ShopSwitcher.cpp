@@ -167,13 +167,20 @@ QCoro::Task<QString> switchShop(QString orgId) {
     if (!token.isString() || token.toString().isEmpty() || !next.value("org").isObject() ||
         _shopText(next.value("org").toObject().value("id")).isEmpty())
         co_return kestrova::tr("shop_switch_bad_answer");
+    bool cleared = true;
     try {
         co_await Store::instance().clearCatalog();
     } catch (const std::exception& e) {
-        // The service has moved the user already; staying in the old shop with part of its data
-        // gone would be worse than going on.
-        qWarning().noquote() << "shop switch: clearing the catalog failed:" << e.what();
+        qWarning().noquote() << "shop switch: clearing the previous shop's data failed:" << e.what();
+        cleared = false;
+    }
+    if (!cleared) {
+        // Something of the old shop may still be on this device: the next shop is not entered
+        // over it. The service has moved this session already, so it cannot go on in the old
+        // shop either: the user signs in again.
         Store::instance().stop();
+        co_await Session::instance().signOut();
+        co_return kestrova::tr("shop_switch_clear_failed");
     }
     Session::instance().forgetLocation();
     co_await Session::instance().signIn(next);
@@ -251,9 +258,15 @@ QCoro::Task<> ShopSwitcher::_open(QWidget* context) {
     if (!chosen.isValid() || chosen.isNull()) co_return;
     const QString id = chosen.toString();
     if (id == current) co_return;
+    // The window stays when a failed switch signs the user out and the shell goes.
+    QPointer<QWidget> window = view->window();
     auto run = switchShop(id);
     const QString error = co_await std::move(run);
-    if (!error.isEmpty() && view && guard) toast(view, error, true);
+    if (error.isEmpty()) co_return;
+    if (view && guard)
+        toast(view, error, true);
+    else if (window)
+        toast(window, error, true);
 }
 
 } // namespace kestrova

@@ -8,6 +8,7 @@
 #include "core/Item.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Writes.h"
 #include "till/Cart.h"
 #include "till/SalePayload.h"
 #include "till/TillShop.h"
@@ -321,7 +322,17 @@ QCoro::Task<> HeldSales::_hold(QJsonObject snapshot, QString label, QString note
     };
     for (auto it = snapshot.begin(); it != snapshot.end(); ++it) entry.insert(it.key(), it.value());
     _entries.append(entry);
-    co_await _saveLocal();
+    try {
+        co_await _saveLocal();
+    } catch (...) {
+        // Not in the file, so not parked: the cashier hears of it, and a receipt kept only in
+        // memory would be uploaded as well once parked again.
+        const QString id = entry.value("id").toString();
+        _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                      [&id](const QJsonObject& e) { return e.value("id").toString() == id; }),
+                       _entries.end());
+        throw;
+    }
     notify();
     spawn(_kick(), QStringLiteral("held sales upload"));
 }
@@ -390,8 +401,14 @@ QCoro::Task<> HeldSales::_flush() {
         std::optional<ApiException> failure;
         try {
             const QJsonObject body = heldToServer(entry, locationId, customerId);
-            QCoro::Task<QJsonValue> post = api.post(QStringLiteral("/held-sales"), body, false, Api::defaultTimeoutMs);
-            answer = co_await std::move(post);
+            // The receipt's own id is the key of every upload of it: an upload whose answer was lost
+            // is not parked a second time at every till when the next pass sends it again.
+            WriteIntent upload =
+                WriteIntent::post(QStringLiteral("/held-sales"), body, Expect::Record).online();
+            upload.key = id;
+            const WriteOutcome outcome = co_await Writes::instance().send(upload);
+            if (!outcome.done()) throw outcome.error();
+            answer = outcome.record;
         } catch (const ApiException& e) {
             failure = e;
         } catch (...) {

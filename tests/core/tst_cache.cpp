@@ -370,19 +370,25 @@ private slots:
         await(off.enqueue("PUT", "/customers/7", QJsonObject{{"status", "vip"}}, newClientId()));
 
         const QJsonObject secondRow{{"id", second}, {"name", "second"}, {"_queued", true}};
+        const QJsonArray edit{"edit"};
         const QJsonObject firstRow{{"id", first}, {"name", "first"}, {"_queued", true}};
+        QCOMPARE(off.overlay("/orders", list),
+                 QJsonValue(QJsonObject{{"data", QJsonArray{secondRow, firstRow,
+                                                            QJsonObject{{"id", 7},
+                                                                        {"status", "done"},
+                                                                        {"n", 1},
+                                                                        {"_queued", true},
+                                                                        {"_queuedActions", edit}},
+                                                            QJsonObject{{"id", 8}}}},
+                                        {"total", 2}}));
         QCOMPARE(
-            off.overlay("/orders", list),
-            QJsonValue(QJsonObject{
-                {"data", QJsonArray{secondRow, firstRow,
-                                    QJsonObject{{"id", 7}, {"status", "done"}, {"n", 1}, {"_queued", true}},
-                                    QJsonObject{{"id", 8}}}},
-                {"total", 2}}));
-        QCOMPARE(off.overlay("/orders/", QJsonArray{QJsonObject{{"id", "7"}}}),
-                 QJsonValue(QJsonArray{secondRow, firstRow,
-                                       QJsonObject{{"id", "7"}, {"status", "done"}, {"_queued", true}}}));
+            off.overlay("/orders/", QJsonArray{QJsonObject{{"id", "7"}}}),
+            QJsonValue(QJsonArray{
+                secondRow, firstRow,
+                QJsonObject{{"id", "7"}, {"status", "done"}, {"_queued", true}, {"_queuedActions", edit}}}));
         QCOMPARE(off.overlay("/organizations/me", QJsonObject{{"name", "Old"}, {"currency", "UZS"}}),
-                 QJsonValue(QJsonObject{{"name", "Gulzor"}, {"currency", "UZS"}, {"_queued", true}}));
+                 QJsonValue(QJsonObject{
+                     {"name", "Gulzor"}, {"currency", "UZS"}, {"_queued", true}, {"_queuedActions", edit}}));
         QCOMPARE(off.overlay("/orders/stats", QJsonObject{{"new", 3}}), QJsonValue(QJsonObject{{"new", 3}}));
         QVERIFY(off.overlay("/orders", QJsonValue::Undefined).isUndefined());
 
@@ -390,6 +396,105 @@ private slots:
         QCOMPARE(off.overlay("/orders", list),
                  QJsonValue(QJsonObject{{"data", QJsonArray{secondRow, firstRow, QJsonObject{{"id", 8}}}},
                                         {"total", 2}}));
+    }
+
+    // A queued creation stands once, on the first page of the lists whose query it fits; lists
+    // answered as {"items"} get it too, and a record that a queued write acts on is marked in
+    // every answer of its collection that carries it.
+    void overlayFollowsTheQuery_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("the first page") << "/orders" << QJsonObject{{"page", 1}, {"limit", 30}} << true;
+        QTest::newRow("no page") << "/orders" << QJsonObject{} << true;
+        QTest::newRow("page 2") << "/orders" << QJsonObject{{"page", 2}, {"limit", 30}} << false;
+        QTest::newRow("its status") << "/orders" << QJsonObject{{"status", "pending"}} << true;
+        QTest::newRow("one of its statuses")
+            << "/orders" << QJsonObject{{"status", "confirmed,pending"}} << true;
+        QTest::newRow("another status") << "/orders" << QJsonObject{{"status", "cancelled"}} << false;
+        QTest::newRow("a search it holds") << "/orders" << QJsonObject{{"search", "малика"}} << true;
+        QTest::newRow("a search it does not hold") << "/orders" << QJsonObject{{"search", "Анвар"}} << false;
+        QTest::newRow("its location") << "/orders" << QJsonObject{{"location", "loc1"}} << true;
+        QTest::newRow("another location") << "/orders" << QJsonObject{{"locationId", "loc2"}} << false;
+        QTest::newRow("a yes-or-no filter it does not carry")
+            << "/orders" << QJsonObject{{"openOnly", "true"}} << true;
+        QTest::newRow("a filter it does not carry") << "/orders" << QJsonObject{{"courierId", "c1"}} << false;
+        QTest::newRow("its delivery day")
+            << "/orders" << QJsonObject{{"deliveryDateFrom", "2026-12-20"}, {"deliveryDateTo", "2026-12-20"}}
+            << true;
+        QTest::newRow("another week")
+            << "/orders" << QJsonObject{{"deliveryDateFrom", "2026-12-21"}, {"deliveryDateTo", "2026-12-27"}}
+            << false;
+    }
+    void overlayFollowsTheQuery() {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, query);
+        QFETCH(bool, shown);
+        Offline& off = Offline::instance();
+        await(off.enqueue("POST", "/orders",
+                          QJsonObject{{"customerName", "Малика"},
+                                      {"status", "pending"},
+                                      {"locationId", "loc1"},
+                                      {"deliveryDate", "2026-12-20T10:00:00"}},
+                          newClientId()));
+        const QJsonObject list{{"data", QJsonArray{QJsonObject{{"id", "o1"}}}}, {"total", 1}};
+        const QJsonArray rows = off.overlay(path, query, list).toObject().value("data").toArray();
+        QCOMPARE(rows.size(), shown ? 2 : 1);
+        if (shown) QCOMPARE(rows.first().toObject().value("customerName").toString(), QString("Малика"));
+    }
+
+    void overlayMarksWhatQueuedWritesActOn() {
+        Offline& off = Offline::instance();
+        await(off.enqueue("POST", "/stocktakes", QJsonObject{{"locationId", "loc1"}}, newClientId()));
+        await(off.enqueue("POST", "/purchase-orders/po7/receive", QJsonObject{}, newClientId()));
+        await(off.enqueue("PATCH", "/inventory",
+                          QJsonObject{{"items", QJsonArray{QJsonObject{{"variantId", "v1"},
+                                                                       {"locationId", "loc1"},
+                                                                       {"quantity", 2},
+                                                                       {"mode", "add"}}}}},
+                          newClientId()));
+        // Stocktakes are answered as {"items"}: the queued one stands at the top.
+        const QJsonArray stocktakes =
+            off.overlay("/stocktakes", {{"limit", 50}},
+                        QJsonObject{{"items", QJsonArray{QJsonObject{{"id", "st1"}}}}})
+                .toObject()
+                .value("items")
+                .toArray();
+        QCOMPARE(stocktakes.size(), 2);
+        QVERIFY(stocktakes.first().toObject().value("_queued").toBool());
+        // A document whose lines are "items" is no list: nothing is laid into it.
+        const QJsonObject stocktake{{"id", "st1"}, {"items", QJsonArray{QJsonObject{{"id", "l1"}}}}};
+        QCOMPARE(off.overlay("/stocktakes", {}, stocktake), QJsonValue(stocktake));
+
+        const QJsonArray marked{"receive"};
+        const QJsonObject order =
+            off.overlay("/purchase-orders/po7", {}, QJsonObject{{"id", "po7"}}).toObject();
+        QCOMPARE(order.value("_queuedActions").toArray(), marked);
+        const QJsonArray listed =
+            off.overlay(
+                   "/suppliers/sup1/purchase-orders", {},
+                   QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "po7"}}, QJsonObject{{"id", "po8"}}}}})
+                .toObject()
+                .value("data")
+                .toArray();
+        QCOMPARE(listed.at(0).toObject().value("_queuedActions").toArray(), marked);
+        QVERIFY(!listed.at(1).toObject().contains("_queued"));
+        // Another collection's record with the same id is not the one.
+        QVERIFY(
+            !off.overlay("/customers/po7", {}, QJsonObject{{"id", "po7"}}).toObject().contains("_queued"));
+
+        const QJsonArray stock =
+            off.overlay(
+                   "/inventory", {{"page", 1}},
+                   QJsonObject{
+                       {"data",
+                        QJsonArray{QJsonObject{{"id", "r1"}, {"variantId", "v1"}, {"locationId", "loc1"}},
+                                   QJsonObject{{"id", "r2"}, {"variantId", "v1"}, {"locationId", "loc2"}}}}})
+                .toObject()
+                .value("data")
+                .toArray();
+        QCOMPARE(stock.at(0).toObject().value("_queuedActions").toArray(), QJsonArray{"adjust"});
+        QVERIFY(!stock.at(1).toObject().contains("_queued"));
     }
 
     // ---- the index ----

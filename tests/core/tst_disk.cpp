@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
+#include <thread>
 
 using namespace kestrova;
 using kestrova::testing::await;
@@ -123,6 +125,21 @@ private slots:
         const QString got = QString::fromUtf8(DiskError::fromErrno(code).what());
         setLanguage(before);
         QCOMPARE(got, text);
+    }
+
+    // An error made on a worker thread carries its reason, not a text: the text is made where it
+    // is read, in the language the user has then.
+    void anErrorOfTheWorkerIsWordedWhereItIsRead() {
+        const QString before = language();
+        setLanguage("en");
+        std::optional<DiskError> made;
+        std::thread worker([&made] { made = DiskError::fromErrno(ENOSPC); });
+        worker.join();
+        setLanguage("ru");
+        const QString got = QString::fromUtf8(made->what());
+        setLanguage(before);
+        QCOMPARE(got,
+                 QString::fromUtf8("На диске нет места: данные не сохранены. Освободите место и повторите"));
     }
 
     // A real failure of the system call: the temporary file's place is taken by a folder.

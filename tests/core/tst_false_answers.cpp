@@ -208,7 +208,8 @@ private slots:
 
     // ---- the write queue ----
 
-    // A queued write whose answer is not the service's stays first; a "no content" answer is one.
+    // A queued write whose answer is not the service's stays first; a "no content" answer is one
+    // for a write that expects nothing.
     void aQueuedWriteStaysFirstUntilItIsAnswered_data() {
         _kinds();
         QTest::newRow("no content") << "204";
@@ -217,7 +218,8 @@ private slots:
         QFETCH(QString, kind);
         auto& server = _f->server();
         Offline& off = Offline::instance();
-        await(off.enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}}, newClientId()));
+        await(off.enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}}, newClientId(),
+                          kind == "204" ? Expect::Nothing : Expect::Record));
         await(off.enqueue("POST", "/dev/things", QJsonObject{{"name", "second"}}, newClientId()));
         const QList<QJsonObject> queued = off.queue();
         server.script("PATCH", "/dev/things/a",

@@ -532,6 +532,30 @@ private slots:
         QCOMPARE(Disk::readNow("mutations").toArray(), QJsonArray());
     }
 
+    // When the rejected list cannot be written, the refused write is in no file but the queue: it
+    // stays at its head, and the next pass sets it aside.
+    void aFailedRejectedWriteKeepsTheWriteQueued() {
+        auto& server = _app->server();
+        Offline& off = Offline::instance();
+        server.script("PATCH", "/dev/things/a", answerScript(422, QJsonObject{{"message", "Name taken"}}, 2));
+        _enqueue("PATCH", "/dev/things/a", QJsonObject{{"name", "changed"}});
+        const QString id = off.queue().first().value("id").toString();
+        Disk::setWriteFaultForTests([](const QString& name) {
+            if (name == "mutations_rejected") throw DiskError("disk full");
+        });
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(off.flush()));
+        Disk::setWriteFaultForTests(nullptr);
+        QCOMPARE(_ids(off.queue()), QStringList{id});
+        QVERIFY(off.rejected().isEmpty());
+        QCOMPARE(Disk::readNow("mutations").toArray().size(), 1);
+
+        await(off.flush());
+        QVERIFY(off.queue().isEmpty());
+        QCOMPARE(_ids(off.rejected()), QStringList{id});
+        QCOMPARE(Disk::readNow("mutations_rejected").toArray().size(), 1);
+        QCOMPARE(server.log("PATCH", "/dev/things/a").size(), 2);
+    }
+
 private:
     void _enter(const QString& org) {
         const QJsonObject answer = _app->signIn("demo@kestrova.app", org);

@@ -237,6 +237,8 @@ private slots:
         QTest::newRow("401 on a list") << "/products" << 401 << true << true;
         QTest::newRow("no answer") << "/customers" << 0 << false << false;
         QTest::newRow("server error") << "/payment-methods" << 500 << true << false;
+        // A 200 whose page has no "data" list is not the service's page: as without network.
+        QTest::newRow("a page of another shape") << "/products" << 200 << false << false;
     }
     void failedSyncs() {
         QFETCH(QString, route);
@@ -408,17 +410,27 @@ private slots:
         QVERIFY(store.items().isEmpty());
     }
 
-    void aFailingHookClearsNothing() {
+    // A failing hook is reported, and the shop's catalog, its file and the cache are gone all the
+    // same: the next shop never starts on them. The hooks after it still run.
+    void aFailingHookStillClearsTheShop() {
         _f->signIn();
         Store& store = Store::instance();
         await(store.sync());
+        QVERIFY(!Offline::instance().cacheIndex().isEmpty());
+        bool laterHookRan = false;
         store.addClearHook([]() -> QCoro::Task<> {
             throw std::runtime_error("hook failed");
             co_return;
         });
+        store.addClearHook([&laterHookRan]() -> QCoro::Task<> {
+            laterHookRan = true;
+            co_return;
+        });
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, await(store.clearCatalog()));
-        QVERIFY(!store.items().isEmpty());
-        QVERIFY(Disk::exists("catalog"));
+        QVERIFY(laterHookRan);
+        QVERIFY(store.items().isEmpty());
+        QVERIFY(!Disk::exists("catalog"));
+        QVERIFY(Offline::instance().cacheIndex().isEmpty());
     }
 
     // A sync that is still waiting for the service when the user switches shops writes nothing

@@ -433,6 +433,47 @@ private slots:
         QVERIFY(_serverRows(_f->server(), "sales").isEmpty());
     }
 
+    // When "rejected" cannot be written, the refused sale is in no file but "outbox": it stays
+    // there, and the next pass sets it aside.
+    void aFailedRejectedWriteKeepsTheSaleInTheOutbox() {
+        Store& store = Store::instance();
+        _f->server().script("POST", "/sales", answer(422, QJsonObject{{"message", "Price changed"}}, 2));
+        Disk::setWriteFaultForTests([](const QString& name) {
+            if (name == "rejected") throw DiskError("disk full");
+        });
+        const QString token = Api::instance().token();
+        Api::instance().setToken({});
+        const QString id = await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
+        Api::instance().setToken(token);
+        QVERIFY_THROWS_EXCEPTION(DiskError, await(store.flush()));
+        QCOMPARE(store.outbox().size(), 1);
+        QVERIFY(store.rejected().isEmpty());
+        QCOMPARE(_f->file("outbox").toArray().size(), 1);
+
+        Disk::setWriteFaultForTests(nullptr);
+        await(store.flush());
+        QVERIFY(store.outbox().isEmpty());
+        QCOMPARE(store.rejected().size(), 1);
+        QCOMPARE(_f->file("rejected").toArray().first().toObject().value("clientId").toString(), id);
+        QCOMPARE(_f->server().log("POST", "/sales").size(), 2);
+    }
+
+    // A customer added at the till while the first load is still reading the files joins the
+    // customers queued before it; none of them is written over.
+    void aCustomerAddedDuringTheFirstLoadKeepsTheQueuedOnes() {
+        Store& store = Store::instance();
+        _f->server().script("POST", "/customers", answer(503, QJsonObject{{"message", "busy"}}));
+        await(store.addCustomer("Лола Юнусова", "+998901112299"));
+        QCOMPARE(_f->file("customer_outbox").toArray().size(), 1);
+
+        Store::resetForTests(); // the next start: nothing read yet
+        auto start = store.start();
+        await(store.addCustomer("Дилшод Каримов", "+998901112288"));
+        await(std::move(start));
+        QCOMPARE(store.customerOutbox().size(), 2);
+        QCOMPARE(_f->file("customer_outbox").toArray().size(), 2);
+    }
+
     // Entries made in one shop wait while another shop is signed in, and go when it is back.
     void entriesAreSentOnlyToTheirShop() {
         Store& store = Store::instance();

@@ -136,6 +136,23 @@ private slots:
         QVERIFY(QFile::exists(_app->filePath("catalog")));
     }
 
+    // When the last shop's data cannot all be cleared, the next shop is not entered over what is
+    // left: its catalog, file and cache are gone all the same, the user is signed out and told.
+    void aFailingClearSignsOutWithAMessage() {
+        signIn();
+        await(Store::instance().sync());
+        Store::instance().addClearHook([]() -> QCoro::Task<> {
+            throw DiskError("disk full");
+            co_return;
+        });
+        QCOMPARE(await(switchShop("org2")), kestrova::tr("shop_switch_clear_failed"));
+        QVERIFY(!Session::instance().signedIn());
+        QVERIFY(Api::instance().token().isEmpty());
+        QVERIFY(Store::instance().products().isEmpty());
+        QVERIFY(!QFile::exists(_app->filePath("catalog")));
+        QVERIFY(Offline::instance().cacheIndex().isEmpty());
+    }
+
     void switcherListForms_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("switcher");

@@ -12,6 +12,7 @@
 #include "core/Tr.h"
 #include "till/catalog/CatalogPane.h"
 #include "till/catalog/ChipStrip.h"
+#include "till/catalog/ItemSelection.h"
 #include "till/bouquet/ItemSearchPage.h"
 #include "till/TillCart.h"
 #include "till/TillData.h"
@@ -143,6 +144,29 @@ private slots:
     void cleanup() {
         _reset();
         _app.reset();
+    }
+
+    // A tap that lands after a sync replaced Store's items, before the pane has drawn the new ones,
+    // is the item that was drawn there; once the old items are gone it is none, never another.
+    void aTapDuringASyncIsTheDrawnItem() {
+        const ShownItems shown = ShownItems::ofStore({0, 1, 2});
+        QStringList drawn;
+        for (int i = 0; i < 3; ++i)
+            drawn << shown.at(i)->variantId;
+        const QString first = shown.at(0)->productId;
+        // The first item goes: every position names another item in the new list.
+        _app->server().withData([&](dev::DevServer& s) { return s.remove("org1", "products", first); });
+        QStringList atTheNotice;
+        auto c = connect(&Store::instance(), &Notifier::changed, this, [&] {
+            const QList<Item>& now = Store::instance().items();
+            if (!atTheNotice.isEmpty() || now.isEmpty() || now.first().productId == first) return;
+            for (int i = 0; i < 3; ++i)
+                atTheNotice << (shown.at(i) ? shown.at(i)->variantId : QStringLiteral("none"));
+        });
+        await(Store::instance().sync());
+        disconnect(c);
+        QCOMPARE(atTheNotice, drawn);
+        QVERIFY(t::waitUntil([&] { return !shown.at(0); }));
     }
 
     // Chips past the row's end are reached with the arrow at that edge; the last one then lies

@@ -241,6 +241,22 @@ private slots:
         QCOMPARE(tillCart().lines().size(), 1);
     }
 
+    // A code scanned in one shop and answered after the switch to another adds nothing to the
+    // next shop's cart.
+    void aLookupAnsweredAfterAShopSwitchAddsNothing() {
+        _app->server().script("GET", "/products", dev::Script{dev::Script::Action::Delay, 200, {}, 300, 1});
+        ui::testing::TestWindow win(800, 600);
+        win.show();
+        bool added = false;
+        auto run = TillSearch::lookupOnline(
+            "4780123000014", [&added](const Item&, double) { added = true; }, &win);
+        QVERIFY(AppFixture::settle([&] { return !_app->server().log("GET", "/products").isEmpty(); }));
+        await(Session::instance().signIn(_app->signIn("demo@kestrova.app", "org2")));
+        await(std::move(run));
+        QVERIFY(!added);
+        QVERIFY(tillCart().isEmpty());
+    }
+
 private:
     static void _reset() {
         tillcart::resetForTests();

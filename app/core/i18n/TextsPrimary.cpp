@@ -40,6 +40,7 @@ constexpr TextEntry _primary[] = {
 
     // Shell: header, shop switcher and profile sheet
     {u"shops", u"Магазины", u"Do‘konlar", u"Shops"},
+    {u"shop_switch_clear_failed", u"Не удалось убрать с устройства данные прежнего магазина, переход остановлен. Войдите снова", u"Oldingi doʻkon maʼlumotlarini qurilmadan oʻchirib boʻlmadi, oʻtish toʻxtatildi. Qayta kiring", u"This device could not clear the previous shop's data, so the switch was stopped. Please sign in again"},
     {u"shop_switch_bad_answer", u"Сервис не подтвердил переход в магазин. Попробуйте ещё раз", u"Xizmat do‘konga o‘tishni tasdiqlamadi. Qayta urinib ko‘ring", u"The service did not confirm the switch to that shop. Please try again"},
     {u"language", u"Язык", u"Til", u"Language"},
     {u"sign_out", u"Выйти", u"Chiqish", u"Sign out"},

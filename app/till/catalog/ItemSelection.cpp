@@ -14,7 +14,8 @@ ShownItems::ShownItems(QList<Item> own) : _own(std::move(own)) {}
 
 ShownItems ShownItems::ofStore(QList<qsizetype> positions) {
     ShownItems out;
-    out._base = &Store::instance().items();
+    out._fromStore = true;
+    out._generation = Store::instance().itemsGeneration();
     out._stamp = tillsearch::storeItemsStamp();
     out._positions = std::move(positions);
     return out;
@@ -22,9 +23,12 @@ ShownItems ShownItems::ofStore(QList<qsizetype> positions) {
 
 const Item* ShownItems::at(qsizetype i) const {
     if (i < 0 || i >= size()) return nullptr;
-    if (!_base) return &_own[i];
+    if (!_fromStore) return &_own[i];
+    // Replaced by a sync and freed since: nothing rather than whatever stands there now.
+    const QList<Item>* base = Store::instance().itemsOf(_generation);
+    if (!base) return nullptr;
     const qsizetype p = _positions[i];
-    return p >= 0 && p < _base->size() ? &(*_base)[p] : nullptr;
+    return p >= 0 && p < base->size() ? &(*base)[p] : nullptr;
 }
 
 Item ShownItems::value(qsizetype i) const {
@@ -34,9 +38,10 @@ Item ShownItems::value(qsizetype i) const {
 
 ShownItems ShownItems::mid(qsizetype from, qsizetype count) const {
     ShownItems out;
-    out._base = _base;
+    out._fromStore = _fromStore;
+    out._generation = _generation;
     out._stamp = _stamp;
-    if (_base)
+    if (_fromStore)
         out._positions = _positions.mid(from, count);
     else
         out._own = _own.mid(from, count);
@@ -44,7 +49,7 @@ ShownItems ShownItems::mid(qsizetype from, qsizetype count) const {
 }
 
 QList<Item> ShownItems::toList() const {
-    if (!_base) return _own;
+    if (!_fromStore) return _own;
     QList<Item> out;
     out.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
@@ -54,7 +59,8 @@ QList<Item> ShownItems::toList() const {
 
 bool ShownItems::sameRows(const ShownItems& other) const {
     if (size() != other.size()) return false;
-    if (_base && _base == other._base && _stamp == other._stamp) return _positions == other._positions;
+    if (_fromStore && other._fromStore && _generation == other._generation && _stamp == other._stamp)
+        return _positions == other._positions;
     for (qsizetype i = 0; i < size(); ++i) {
         const Item* a = at(i);
         const Item* b = other.at(i);

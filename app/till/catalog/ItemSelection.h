@@ -33,9 +33,10 @@ public:
     // Positions into Store's items as they are now.
     static ShownItems ofStore(QList<qsizetype> positions);
 
-    qsizetype size() const { return _base ? _positions.size() : _own.size(); }
+    qsizetype size() const { return _fromStore ? _positions.size() : _own.size(); }
     bool isEmpty() const { return size() == 0; }
-    // The item at i; none past the end, also when Store's list changed under the positions.
+    // The item at i as it was drawn: positions into Store's items read the list they were worked
+    // out from, while Store still holds it; none past the end or once that list is gone.
     const Item* at(qsizetype i) const;
     // A copy of the item at i, an empty item when there is none.
     Item value(qsizetype i) const;
@@ -47,7 +48,8 @@ public:
 
 private:
     QList<Item> _own;
-    const QList<Item>* _base = nullptr;
+    bool _fromStore = false;
+    quint64 _generation = 0; // of Store's items the positions point into
     ItemsStamp _stamp;
     QList<qsizetype> _positions;
 };

@@ -1,5 +1,7 @@
 #include "till/catalog/TillSearch.h"
 
+#include "till/TillShop.h"
+
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Store.h"
@@ -137,6 +139,9 @@ TillSearch::Submitted TillSearch::submit(const QString& text, QWidget* context) 
 }
 
 QCoro::Task<> TillSearch::lookupOnline(QString code, AddFn add, QPointer<QWidget> context) {
+    // The code was scanned in this shop: an answer that comes after a switch to another shop (or a
+    // sign-out) belongs to no cart of the next one.
+    const tillshop::Key shop = tillshop::current();
     std::optional<Item> found;
     try {
         auto lookup = tillsearch::lookupCode(code);
@@ -144,6 +149,7 @@ QCoro::Task<> TillSearch::lookupOnline(QString code, AddFn add, QPointer<QWidget
     } catch (const ApiException&) {
         found.reset();
     }
+    if (!tillshop::live(shop)) co_return;
     if (found) {
         add(*found, 1);
         spawn(Store::instance().sync(), QStringLiteral("store sync after a barcode lookup"));
