@@ -31,7 +31,11 @@ constexpr int _sheetSlideMs = 250;
 class ModalFrame : public OverlayFrame {
 public:
     ModalFrame(QWidget* parent, ModalRoute* route, QColor barrier, bool dismissible)
-        : OverlayFrame(parent, barrier, dismissible, [route] { route->close({}); }), _route(route) {}
+        : OverlayFrame(parent, barrier, dismissible,
+                       [route] {
+                           if (!route->held()) route->close({});
+                       }),
+          _route(route) {}
 
 protected:
     bool event(QEvent* e) override {
@@ -423,7 +427,7 @@ void ModalRoute::_dragSheet(int dy, bool released) {
         return;
     }
     const int h = _panel ? _panel->height() : 0;
-    if (h > 0 && dy > h / 3) {
+    if (h > 0 && dy > h / 3 && !held()) {
         close({});
         return;
     }

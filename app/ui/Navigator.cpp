@@ -225,6 +225,15 @@ void Route::close(const QVariant& result) {
     _navigator->_close(this, result);
 }
 
+void Route::hold() {
+    if (++_holds == 1) emit heldChanged(true);
+}
+
+void Route::release() {
+    if (_holds == 0) return;
+    if (--_holds == 0) emit heldChanged(false);
+}
+
 void Route::layoutFrame(const QRect& area) {
     if (_frame) _frame->setGeometry(area);
 }
@@ -332,6 +341,8 @@ void Navigator::pop(const QVariant& result) {
 bool Navigator::maybePop(const QVariant& result) {
     Route* t = top();
     if (!t) return false;
+    // Holding for a write: the back press is taken and does nothing.
+    if (t->held()) return true;
     if (t->_backHandler && t->_backHandler()) return true;
     if (!canPop()) return false;
     t->close(result);

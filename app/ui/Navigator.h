@@ -49,11 +49,19 @@ public:
     // The route's result, for awaiters other than the pusher.
     QCoro::Task<QVariant> result() const { return _done.wait(); }
 
+    // Holding for a write (ui::Hold): while held, nothing the user does dismisses the route (its
+    // barrier, Escape, back, the header's back, a sheet's drag); a close asked for by code still
+    // closes it, and so does the end of its stack.
+    void hold();
+    void release();
+    bool held() const { return _holds > 0; }
+
     // The route whose content holds `inside` (modal content included), or null.
     static Route* of(const QWidget* inside);
 
 signals:
     void closed(const QVariant& result);
+    void heldChanged(bool held);
 
 protected:
     explicit Route(Kind kind);
@@ -77,6 +85,7 @@ private:
     QPointer<QWidget> _focusBefore;
     std::function<bool()> _backHandler;
     Completer<QVariant> _done;
+    int _holds = 0;
     bool _closed = false;
     bool _closesOnEscape = false;
 };
