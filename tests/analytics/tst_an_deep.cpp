@@ -53,6 +53,13 @@ Script _deepAnswer(QJsonValue body) {
     return s;
 }
 
+// Whether a label shows its whole text: on one line within its width, or wrapped over lines it
+// has the height for.
+bool _deepReadsWhole(const ui::Label* l) {
+    if (l->width() >= l->sizeHint().width()) return true;
+    return l->hasHeightForWidth() && l->height() >= l->heightForWidth(l->width());
+}
+
 QList<QJsonObject> _deepRows(const QList<double>& revenues) {
     QList<QJsonObject> out;
     for (qsizetype i = 0; i < revenues.size(); ++i)
@@ -324,6 +331,51 @@ private slots:
         QVERIFY(!t::findByName(_tab, "anDeadFrozen"));
     }
 
+    // At the widths a window of 1,280 or 1,400 pixels leaves beside the side menu, every figure
+    // card's "vs previous period" reads whole, and each category's bar runs across its row, filled
+    // to its share of the total.
+    void desktopTopBesideTheMenu_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280 - 232;
+        QTest::newRow("1400") << 1400 - 232;
+    }
+    void desktopTopBesideTheMenu() {
+        QFETCH(int, width);
+        openDesktop(width);
+        QJsonObject data = _tab->data();
+        data.insert(
+            "overview",
+            QJsonObject{{"revenue", 1000000},
+                        {"orderCount", 120},
+                        {"aov", 8333},
+                        {"changes", QJsonObject{{"revenue", 12.5}, {"orderCount", -3.2}, {"aov", 0}}}});
+        data.insert("categories", QJsonArray{QJsonObject{{"name", "Cut flowers"}, {"revenue", 500000}},
+                                             QJsonObject{{"name", "Bouquets"}, {"revenue", 300000}},
+                                             QJsonObject{{"name", "Wrapping"}, {"revenue", 200000}}});
+        _tab->showDataForTests(data);
+        const auto shown = [this](const char* name) {
+            QList<QWidget*> out;
+            for (QWidget* w : _tab->findChildren<QWidget*>(QString::fromUtf8(name)))
+                if (w->isVisible() && !ui::isDiscarded(w)) out << w;
+            return out;
+        };
+        QVERIFY(t::waitUntil(
+            [&] { return shown("anKpiCardVs").size() == 3 && shown("anCategoryPcRow").size() == 3; }));
+        t::settle();
+        for (QWidget* vs : shown("anKpiCardVs"))
+            QVERIFY2(_deepReadsWhole(static_cast<ui::Label*>(vs)), qPrintable(QString::number(vs->width())));
+        const QList<double> fractions{0.5, 0.3, 0.2};
+        const QList<QWidget*> rows = shown("anCategoryPcRow");
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            auto* bar = rows.at(i)->findChild<ShareBar*>("anCategoryPcBar");
+            QVERIFY(bar && bar->isVisible());
+            QCOMPARE(bar->fraction(), fractions.at(i));
+            QVERIFY2(bar->width() * 2 >= rows.at(i)->width(), qPrintable(QString::number(bar->width())));
+            for (const char* label : {"anCategoryPcName", "anCategoryPcShare"})
+                QVERIFY(rows.at(i)->rect().contains(rows.at(i)->findChild<QWidget*>(label)->geometry()));
+        }
+    }
+
     // The previous window's line is paired by position: short, it ends early; long, it is cut.
     void previousSeries_data() {
         QTest::addColumn<int>("previous");
@@ -387,8 +439,8 @@ private:
             return 0;
         });
     }
-    void openDesktop() {
-        _win = std::make_unique<t::TestWindow>(1200, 800);
+    void openDesktop(int width = 1200) {
+        _win = std::make_unique<t::TestWindow>(width, 800);
         _nav = new ui::Navigator(new ui::AppRoute([this] {
             _screen = new AnalyticsScreen;
             return _screen.data();

@@ -29,6 +29,7 @@
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
+#include "ui/controls/DropdownField.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/TextField.h"
 #include "ui/controls/Toggles.h"
@@ -376,6 +377,22 @@ private slots:
         QCOMPARE(pc->selectedId(), QString("v1001"));
         QCOMPARE(_app->server().log("GET", "/inventory/movements").size(), moves);
         QCOMPARE(pc->search()->text(), QString("tulip"));
+    }
+
+    // In the desktop row of inputs the point-of-sale drop-down of a shop with two is drawn whole,
+    // as high as the fields beside it, nothing of it cut off by the boxes that hold it.
+    void desktopLocationPickerWhole() {
+        openAt(1280);
+        auto* field = t::findByName<ui::DropdownField>(_tab, "anLocationField");
+        QVERIFY(field);
+        QVERIFY(t::waitUntil([&] { return field->isVisible(); }));
+        QCOMPARE(field->height(), field->sizeHint().height());
+        QCOMPARE(field->height(), _tab->leadField()->height());
+        QWidget* inputs = t::findByName(_tab, "anPlanInputs");
+        QVERIFY(inputs && inputs->isAncestorOf(field));
+        for (QWidget* p = field->parentWidget(); p != inputs->parentWidget(); p = p->parentWidget())
+            QVERIFY2(p->rect().contains(QRect(field->mapTo(p, QPoint()), field->size())),
+                     qPrintable(p->objectName()));
     }
 
     // A long plan builds its rows a page at a time as the page scrolls; a search starts over.

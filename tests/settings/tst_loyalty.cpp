@@ -140,16 +140,15 @@ private slots:
                            {"maxRedeemPercent", 100},
                            {"isActive", true}}
             << QStringList{};
-        QTest::newRow("a comma rate and empty limits")
-            << QStringList{" Club ", "2,5", "1,5", "", "", ""}
-            << QJsonObject{{"name", "Club"},
-                           {"earnRate", 2.5},
-                           {"redeemRate", 1},
-                           {"minRedeem", 0},
-                           {"maxRedeem", QJsonValue::Null},
-                           {"maxRedeemPercent", 100},
-                           {"isActive", true}}
-            << QStringList{"loyaltyRedeem", "loyaltyMin", "loyaltyMaxPct"};
+        QTest::newRow("a comma rate and empty limits") << QStringList{" Club ", "2,5", "1,5", "", "", ""}
+                                                       << QJsonObject{{"name", "Club"},
+                                                                      {"earnRate", 2.5},
+                                                                      {"redeemRate", 1},
+                                                                      {"minRedeem", 0},
+                                                                      {"maxRedeem", QJsonValue::Null},
+                                                                      {"maxRedeemPercent", 100},
+                                                                      {"isActive", true}}
+                                                       << QStringList{"loyaltyRedeem"};
         QTest::newRow("inf, nan and an exponent")
             << QStringList{QString(), "inf", "nan", "1e3", "inf", "12"}
             << QJsonObject{{"name", "Loyalty Program"},
@@ -169,15 +168,28 @@ private slots:
         _open();
         for (int i = 0; i < typed.size(); ++i)
             if (!typed.at(i).isNull()) retype(_field(_loyaltyFields.at(i)), typed.at(i));
+        QWidget* save = t::findByName(_tab, "loyaltySave");
+        const QPoint saveAt = save->mapTo(_tab, QPoint());
         QCOMPARE(_saveAndSent(), sent);
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("saved"); }));
-        // The form keeps what was typed; the fields that sent a default say so.
+        // The form keeps what was typed; the fields whose text was no number say what was saved.
         for (int i = 0; i < typed.size(); ++i)
             if (!typed.at(i).isNull()) QCOMPARE(_field(_loyaltyFields.at(i))->text(), typed.at(i));
-        QStringList saying;
-        for (const QString& n : _loyaltyFields)
-            if (!_field(n)->helper().isEmpty()) saying << n;
-        QCOMPARE(saying, noted);
+        const auto saying = [&] {
+            QStringList out;
+            for (const QString& n : _loyaltyFields)
+                if (QWidget* note = t::findByName(_tab, n + "Note"); note && note->isVisible()) out << n;
+            return out;
+        };
+        QVERIFY(t::waitUntil([&] { return saying() == noted; }));
+        // The notes stand in the hints' place: the button is where it was.
+        t::settle();
+        QCOMPARE(save->mapTo(_tab, QPoint()), saveAt);
+        // A note goes once its text changes.
+        if (!noted.isEmpty()) {
+            t::type(_field(noted.first())->lineEdit(), "1");
+            QVERIFY(t::waitUntil([&] { return !saying().contains(noted.first()); }));
+        }
         // The service holds what was sent.
         const QJsonValue stored = await(Api::instance().get("/loyalty/program", {}, false));
         for (auto it = sent.begin(); it != sent.end(); ++it)

@@ -162,6 +162,31 @@ private slots:
                  (QJsonObject{{"name", "Бухгалтер"}, {"permissions", _perms({"sales", "reports"})}}));
     }
 
+    // A name without a line is never a ticked section: unticking every known one is refused.
+    void unknownPermissionIsNoSection() {
+        _f->server().withData([](dev::DevServer& s) {
+            QJsonObject r = *s.get("org1", "roles", "role2");
+            r.insert("permissions", QJsonArray{"legacy", "sales"});
+            return s.put("org1", "roles", r);
+        });
+        _open();
+        _openEditor("roleRow_role2");
+        QVERIFY(t::click(t::findByName(_editor(), "rolePerm_sales")));
+        for (const QString& p : kPermissions())
+            QVERIFY(!t::findByName<ui::CheckBox>(_editor(), "rolePerm_" + p)->isChecked());
+        QVERIFY(t::click(t::findByName(_editor(), "roleSave")));
+        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("role_pick_one"); }));
+        QVERIFY(toastIsError(_tab));
+        QCOMPARE(_w.nav->depth(), 2);
+        QVERIFY(_f->server().log("PATCH", "/roles/role2").isEmpty());
+        // Ticked again, the role saves without the unknown name.
+        QVERIFY(t::click(t::findByName(_editor(), "rolePerm_pos")));
+        QVERIFY(t::click(t::findByName(_editor(), "roleSave")));
+        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
+        QCOMPARE(_f->server().log("PATCH", "/roles/role2").first().object().value("permissions"),
+                 QJsonValue(_perms({"pos"})));
+    }
+
     void refusedBeforeSending_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("tick");

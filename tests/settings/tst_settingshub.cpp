@@ -206,6 +206,39 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _reads("/organizations/me/storage") == 1; }));
     }
 
+    // On a desktop window every label of a group's strip reads whole: the six tabs of the catalog
+    // beside the menu of a window of 1,280 or 1,400 pixels wrap onto a second row, above the
+    // tab's content.
+    void stripLabelsReadWhole_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("width");
+        for (const char* lang : {"ru", "en"})
+            for (const int window : {1280, 1400})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(lang)).arg(window)))
+                    << QString::fromLatin1(lang) << window - 232;
+    }
+    void stripLabelsReadWhole() {
+        QFETCH(QString, lang);
+        QFETCH(int, width);
+        setLanguage(lang);
+        _open(width);
+        _tapGroup("sg_catalog");
+        SettingsGroupPage* page = _hub()->groupPage();
+        QVERIFY(page && page->strip() && page->content());
+        SettingsTabs* strip = page->strip();
+        QVERIFY(t::waitUntil([&] { return strip->isVisible() && page->content()->isVisible(); }));
+        t::settle();
+        const QRect seen(QPoint(), strip->viewport()->size());
+        for (int i = 0; i < page->tabCount(); ++i) {
+            ChipButton* tab = strip->tab(i);
+            QVERIFY2(seen.contains(QRect(tab->mapTo(strip->viewport(), QPoint()), tab->size())),
+                     qPrintable(tab->text()));
+            QCOMPARE(tab->width(), tab->sizeHint().width());
+        }
+        QVERIFY(strip->mapTo(page, QPoint(0, strip->height())).y() <=
+                page->content()->mapTo(page, QPoint()).y());
+    }
+
     void formPanelIsAtMost760Wide() {
         auto* child = new QWidget;
         auto* panel = static_cast<FormPanel*>(_w.open(1400, [child] { return new FormPanel(child); }));

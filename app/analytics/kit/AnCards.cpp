@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QStyle>
 
 #include <cmath>
 
@@ -48,6 +49,56 @@ protected:
 
 private:
     char16_t _icon;
+};
+
+// The change row of a figure card: the trend icon (16), 4, the change, then the grey text on the
+// same line when it fits there. On a narrow card (four of them beside the menu of a window of
+// 1,280 pixels) the grey text takes the next line from the start, wrapping there: never cut.
+class AnCardsChangeLine : public QWidget {
+public:
+    AnCardsChangeLine(QWidget* icon, ui::Label* change, ui::Label* vs)
+        : _icon(icon), _change(change), _vs(vs) {
+        for (QWidget* w : {icon, static_cast<QWidget*>(change), static_cast<QWidget*>(vs)})
+            w->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return _oneLine(w) ? _line : _line + _vs->heightForWidth(w); }
+    QSize sizeHint() const override {
+        const int w = _lead() + _vs->sizeHint().width();
+        return QSize(w, _line);
+    }
+    QSize minimumSizeHint() const override { return QSize(_lead(), heightForWidth(_lead())); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int w = width();
+        const auto place = [this](QWidget* child, const QRect& r) {
+            child->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+        };
+        place(_icon, QRect(0, (_line - _iconSize) / 2, _iconSize, _iconSize));
+        const int changeW = _change->sizeHint().width();
+        place(_change, QRect(_iconSize + _iconGap, 0, changeW, _line));
+        if (_oneLine(w))
+            place(_vs, QRect(_lead(), 0, w - _lead(), _line));
+        else
+            place(_vs, QRect(0, _line, w, _vs->heightForWidth(w)));
+    }
+
+private:
+    static constexpr int _line = 20;
+    static constexpr int _iconSize = 16;
+    static constexpr int _iconGap = 4;
+
+    int _lead() const { return _iconSize + _iconGap + _change->sizeHint().width(); }
+    bool _oneLine(int w) const { return _lead() + _vs->sizeHint().width() <= w; }
+
+    QWidget* _icon;
+    ui::Label* _change;
+    ui::Label* _vs;
 };
 
 } // namespace
@@ -163,25 +214,19 @@ KpiCard::KpiCard(char16_t icon, const QString& label, const QString& value, cons
     col->addSpacing(4);
     if (const auto text = kpiCardChangeText(change)) {
         _rising = change.toDouble() >= 0;
-        auto* line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
         auto* trend = new ui::Icon(_rising ? ui::icons::trendingUp : ui::icons::trendingDown, 16,
                                    _rising ? c.upIcon : c.downIcon);
         trend->setObjectName(QStringLiteral("anKpiCardTrend"));
-        line->addWidget(trend, 0, Qt::AlignVCenter);
-        line->addSpacing(4);
         _change = new ui::Label(*text, _anCardsStyle(14, 20, 600, _rising ? c.upText : c.downText));
         _change->setObjectName(QStringLiteral("anKpiCardChange"));
         _change->setWordWrap(false);
-        line->addWidget(_change, 0, Qt::AlignVCenter);
-        auto* vs = new ui::ElidedLabel(kestrova::tr("v4_vs_prev"), _anCardsStyle(14, 20, 400, c.grey));
+        auto* vs = new ui::Label(kestrova::tr("v4_vs_prev"), _anCardsStyle(14, 20, 400, c.grey));
         vs->setObjectName(QStringLiteral("anKpiCardVs"));
-        line->addWidget(vs, 1, Qt::AlignVCenter);
-        col->addLayout(line);
+        col->addWidget(new AnCardsChangeLine(trend, _change, vs));
     } else {
         col->addSpacing(20);
     }
+    col->addStretch(1); // a card beside one whose grey text wraps keeps its lines at the top
     row->addWidget(column, 1);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

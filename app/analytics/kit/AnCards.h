@@ -60,8 +60,9 @@ private:
 
 // The desktop overview's figure card: a 52 × 52 pale-blue box with the icon, 16 pixels, then the
 // label, 4, the value in the money style at 28 px (scaled down to fit), 4, and the change row
-// (trend icon, 4, the change in green or red at 600, then tr("v4_vs_prev") in grey) or, without a
-// number, 20 pixels of space, so that cards with and without a change are equally high.
+// (trend icon, 4, the change in green or red at 600, then tr("v4_vs_prev") in grey, which on a
+// narrow card takes the next line and wraps there) or, without a number, 20 pixels of space, so
+// that cards with and without a change are equally high.
 class KpiCard : public QWidget {
 public:
     KpiCard(char16_t icon, const QString& label, const QString& value, const QJsonValue& change = {},

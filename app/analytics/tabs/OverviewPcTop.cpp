@@ -32,6 +32,7 @@
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -70,6 +71,76 @@ protected:
 private:
     QColor _color;
     bool _dashed;
+};
+
+// One line of the desktop categories card: the name (120 pixels), the bar over the free width,
+// the share (56) and the amount (140), 12 apart. Where the free width would leave the bar too short
+// to read (a card beside the side menu at 1280 or 1400 pixels), the bar takes a line of its own
+// under the other three, across the whole row, and the name takes what the figures leave.
+//
+// Box model: [8][name | bar | share | sum][8], or [8][name | share | sum][8][bar][8].
+class PcTopCategoryRow : public QWidget {
+public:
+    PcTopCategoryRow(QWidget* name, QWidget* bar, QWidget* share, QWidget* sum)
+        : _name(name), _bar(bar), _share(share), _sum(sum) {
+        for (QWidget* w : {name, bar, share, sum})
+            w->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool stacked() const { return _stacked(width()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const int line = _lineHeight();
+        return _stacked(w) ? _pad + line + _pad + _bar->height() + _pad : _pad + line + _pad;
+    }
+    QSize sizeHint() const override {
+        const int w = _nameWidth + _shareWidth + _sumWidth + 3 * _gap + _minBar;
+        return QSize(w, heightForWidth(w));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(0)); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const int w = width();
+        const int line = _lineHeight();
+        const auto place = [this](QWidget* child, const QRect& r) {
+            child->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+        };
+        const int sumX = w - _sumWidth;
+        const int shareX = sumX - _gap - _shareWidth;
+        place(_sum, QRect(sumX, _pad, _sumWidth, line));
+        place(_share, QRect(shareX, _pad, _shareWidth, line));
+        const int barHeight = _bar->height();
+        if (_stacked(w)) {
+            place(_name, QRect(0, _pad, std::max(0, shareX - _gap), line));
+            place(_bar, QRect(0, _pad + line + _pad, w, barHeight));
+        } else {
+            place(_name, QRect(0, _pad, _nameWidth, line));
+            const int barX = _nameWidth + _gap;
+            place(_bar, QRect(barX, _pad + (line - barHeight) / 2, shareX - _gap - barX, barHeight));
+        }
+    }
+
+private:
+    static constexpr int _pad = 8;
+    static constexpr int _gap = 12;
+    static constexpr int _nameWidth = 120;
+    static constexpr int _shareWidth = 56;
+    static constexpr int _sumWidth = 140;
+    static constexpr int _minBar = 120; // shorter, a share of a few per cent is a dot
+
+    static bool _stacked(int w) { return w - (_nameWidth + _shareWidth + _sumWidth + 3 * _gap) < _minBar; }
+    int _lineHeight() const {
+        return std::max({_name->sizeHint().height(), _share->sizeHint().height(), _sum->sizeHint().height()});
+    }
+
+    QWidget* _name;
+    QWidget* _bar;
+    QWidget* _share;
+    QWidget* _sum;
 };
 
 } // namespace
@@ -205,28 +276,20 @@ QWidget* AnalyticsOverviewTab::_categoriesPc() const {
     const QString currency = Session::instance().currency();
     for (const QJsonObject& row : rows) {
         const double revenue = asNum(row.value(QStringLiteral("revenue")));
-        auto* line = new QWidget;
-        line->setObjectName(QStringLiteral("anCategoryPcRow"));
-        auto* h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 8, 0, 8);
-        h->setSpacing(12);
         auto* name = new ui::ElidedLabel(sentText(row.value(QStringLiteral("name")), QStringLiteral("-")),
                                          _pcTopText(14, 400, analyticsColors().ink));
         name->setObjectName(QStringLiteral("anCategoryPcName"));
-        name->setFixedWidth(120);
-        h->addWidget(name);
-        h->addWidget(new ShareBar(total > 0 ? revenue / total : 0, 8, analyticsDeepColors().track), 1, Qt::AlignVCenter);
+        auto* bar = new ShareBar(total > 0 ? revenue / total : 0, 8, analyticsDeepColors().track);
+        bar->setObjectName(QStringLiteral("anCategoryPcBar"));
         auto* share = new ui::Label(sharePct(revenue, total), _pcTopText(14, 400, analyticsColors().grey));
         share->setObjectName(QStringLiteral("anCategoryPcShare"));
         share->setWordWrap(false);
         share->setAlignment(Qt::AlignTrailing);
-        share->setFixedWidth(56);
-        h->addWidget(share);
         auto* sum = new ui::Label(formatMoney(revenue, currency), _pcTopText(14, 500, analyticsColors().ink));
         sum->setWordWrap(false);
         sum->setAlignment(Qt::AlignTrailing);
-        sum->setFixedWidth(140);
-        h->addWidget(sum);
+        auto* line = new PcTopCategoryRow(name, bar, share, sum);
+        line->setObjectName(QStringLiteral("anCategoryPcRow"));
         col->addWidget(line);
     }
     col->addStretch(1);

@@ -270,8 +270,11 @@ void InventoryPlanningTab::_fillPcInputs() {
         l->addWidget(w, 1, Qt::AlignVCenter);
         return box;
     };
-    if (QWidget* picker = locationPicker(_locationId, [this](const QString& id) { setLocation(id); }))
+    if (QWidget* picker = locationPicker(_locationId, [this](const QString& id) { setLocation(id); })) {
+        // The row spaces its items; the picker's own space below would cut its field's bottom edge.
+        picker->layout()->setContentsMargins(0, 0, 0, 0);
         flow->addWidget(centred(picker, 0));
+    }
     QWidget* label = _planGrey(kestrova::tr("an_plan_lookback"), "anPlanLookbackLabel");
     flow->addWidget(centred(label, label->sizeHint().width()));
     flow->addWidget(centred(_lookbackChips(), 330));

@@ -5,6 +5,7 @@
 // one button; the till reads the same record through its own refresh.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
 #include <QWidget>
@@ -38,11 +39,14 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _save();
     QWidget* _form();
-    QWidget* _f(ui::TextField* field, const QString& labelKey, const QString& hintKey);
+    // `fallback` is what the field sends when its text is empty or no number.
+    QWidget* _f(ui::TextField* field, const QString& labelKey, const QString& hintKey,
+                const QJsonValue& fallback);
     void _setSaving(bool saving);
-    // The value sent for one number field; a text that is no number sends `fallback` and the
-    // field says what was saved instead.
-    QJsonValue _number(ui::TextField* field, bool decimalComma, const QJsonValue& fallback);
+    // The value sent for one number field: an empty text sends its fallback as meant; a typed
+    // text that is no number sends it too, and the field's note says what was saved instead.
+    QJsonValue _number(ui::TextField* field, bool decimalComma);
+    void _showNote(ui::TextField* field, bool shown);
 
     ui::TextField* _programName;
     ui::TextField* _earnRate;
@@ -50,6 +54,9 @@ private:
     ui::TextField* _minRedeem;
     ui::TextField* _maxRedeem;
     ui::TextField* _maxRedeemPercent;
+    // Per number field: its fallback, and the place under it that shows the hint or the note.
+    QHash<const ui::TextField*, QJsonValue> _fallbacks;
+    QHash<const ui::TextField*, QStackedLayout*> _below;
     bool _loading = true;
     bool _saving = false;
     std::optional<QString> _error;

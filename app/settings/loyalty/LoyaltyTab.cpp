@@ -36,8 +36,6 @@ ui::TextField* _loyaltyField(const char* objectName, const QString& initial) {
     auto* f = new ui::TextField;
     f->setObjectName(QString::fromUtf8(objectName));
     f->setText(initial);
-    // A note about what was saved in place of the text goes once the text changes.
-    QObject::connect(f, &ui::TextField::textChanged, f, [f] { f->setHelper({}); });
     return f;
 }
 
@@ -118,11 +116,11 @@ QWidget* LoyaltyTab::_form() {
     auto* nameAfter = new QWidget;
     nameAfter->setFixedHeight(12);
     list->addWidget(nameAfter);
-    list->addWidget(_f(_earnRate, "loyalty_earn", "loyalty_earn_hint"));
-    list->addWidget(_f(_redeemRate, "loyalty_redeem", "loyalty_redeem_hint"));
-    list->addWidget(_f(_minRedeem, "loyalty_min", "loyalty_min_hint"));
-    list->addWidget(_f(_maxRedeem, "loyalty_max", "loyalty_max_hint"));
-    list->addWidget(_f(_maxRedeemPercent, "loyalty_max_pct", "loyalty_max_pct_hint"));
+    list->addWidget(_f(_earnRate, "loyalty_earn", "loyalty_earn_hint", 1));
+    list->addWidget(_f(_redeemRate, "loyalty_redeem", "loyalty_redeem_hint", 1));
+    list->addWidget(_f(_minRedeem, "loyalty_min", "loyalty_min_hint", 0));
+    list->addWidget(_f(_maxRedeem, "loyalty_max", "loyalty_max_hint", QJsonValue::Null));
+    list->addWidget(_f(_maxRedeemPercent, "loyalty_max_pct", "loyalty_max_pct_hint", 100));
 
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("loyaltySave");
@@ -133,19 +131,42 @@ QWidget* LoyaltyTab::_form() {
 }
 
 // A number field with its label above and a hint of up to three lines below, 12 pixels after.
-QWidget* LoyaltyTab::_f(ui::TextField* field, const QString& labelKey, const QString& hintKey) {
+// After a save that could not read the field's text, its note stands in the hint's place until
+// the text changes. The place is as high as the taller of the two whichever shows, so that a note
+// never moves the fields below it or the Save button.
+QWidget* LoyaltyTab::_f(ui::TextField* field, const QString& labelKey, const QString& hintKey,
+                        const QJsonValue& fallback) {
     auto* holder = new QWidget;
     auto* col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 12);
     col->setSpacing(6);
     col->addWidget(new ui::Label(kestrova::tr(labelKey), theme().text.bodyMedium.withWeight(500)));
     col->addWidget(field);
+    auto* below = new QWidget;
+    auto* stack = new QStackedLayout(below);
+    stack->setContentsMargins(0, 0, 0, 0);
     auto* hint =
         new ui::Label(kestrova::tr(hintKey), theme().text.bodySmall.withColor(theme().colors.textSecondary));
     hint->setWordWrap(true);
     hint->setMaxLines(3);
-    col->addWidget(hint);
+    stack->addWidget(hint);
+    auto* note = new ui::Label(
+        fallback.isNull()
+            ? kestrova::tr("loyalty_no_limit_sent")
+            : kestrova::tr("loyalty_default_sent").replace(QStringLiteral("{v}"), _loyaltyText(fallback)),
+        theme().text.bodySmall.withColor(theme().colors.error));
+    note->setObjectName(field->objectName() + QStringLiteral("Note"));
+    note->setWordWrap(true);
+    stack->addWidget(note);
+    col->addWidget(below);
+    _fallbacks.insert(field, fallback);
+    _below.insert(field, stack);
+    connect(field, &ui::TextField::textChanged, this, [this, field] { _showNote(field, false); });
     return holder;
+}
+
+void LoyaltyTab::_showNote(ui::TextField* field, bool shown) {
+    if (QStackedLayout* stack = _below.value(field)) stack->setCurrentIndex(shown ? 1 : 0);
 }
 
 QCoro::Task<> LoyaltyTab::_load() {
@@ -170,9 +191,8 @@ QCoro::Task<> LoyaltyTab::_load() {
                 const QJsonValue pct = p.value("maxRedeemPercent");
                 _maxRedeemPercent->setText(pct.isNull() ? QStringLiteral("100") : _loyaltyText(pct));
             }
-            for (ui::TextField* f :
-                 {_programName, _earnRate, _redeemRate, _minRedeem, _maxRedeem, _maxRedeemPercent})
-                f->setHelper({});
+            for (ui::TextField* f : {_earnRate, _redeemRate, _minRedeem, _maxRedeem, _maxRedeemPercent})
+                _showNote(f, false);
         }
     } catch (const ApiException& e) {
         if (!guard) co_return;
@@ -184,17 +204,16 @@ QCoro::Task<> LoyaltyTab::_load() {
     _stack->setCurrentIndex(1);
 }
 
-QJsonValue LoyaltyTab::_number(ui::TextField* field, bool decimalComma, const QJsonValue& fallback) {
-    const std::optional<double> v = parseLoyaltyNumber(field->text(), decimalComma);
-    if (v) {
-        field->setHelper({});
-        return *v;
+QJsonValue LoyaltyTab::_number(ui::TextField* field, bool decimalComma) {
+    const QJsonValue fallback = _fallbacks.value(field);
+    // Empty is how a field is left to its default (no maximum, no minimum...): nothing to say.
+    if (field->text().trimmed().isEmpty()) {
+        _showNote(field, false);
+        return fallback;
     }
-    field->setHelper(
-        fallback.isNull()
-            ? kestrova::tr("loyalty_no_limit_sent")
-            : kestrova::tr("loyalty_default_sent").replace(QStringLiteral("{v}"), _loyaltyText(fallback)));
-    return fallback;
+    const std::optional<double> v = parseLoyaltyNumber(field->text(), decimalComma);
+    _showNote(field, !v);
+    return v ? QJsonValue(*v) : fallback;
 }
 
 QCoro::Task<> LoyaltyTab::_save() {
@@ -206,17 +225,11 @@ QCoro::Task<> LoyaltyTab::_save() {
     }
     QJsonObject body;
     body.insert("name", name);
-    body.insert("earnRate", _number(_earnRate, true, 1));
-    body.insert("redeemRate", _number(_redeemRate, false, 1));
-    body.insert("minRedeem", _number(_minRedeem, false, 0));
-    // An empty maximum is no limit, as meant; only a text that is no number gets a note.
-    if (_maxRedeem->text().trimmed().isEmpty()) {
-        _maxRedeem->setHelper({});
-        body.insert("maxRedeem", QJsonValue::Null);
-    } else {
-        body.insert("maxRedeem", _number(_maxRedeem, false, QJsonValue::Null));
-    }
-    body.insert("maxRedeemPercent", _number(_maxRedeemPercent, false, 100));
+    body.insert("earnRate", _number(_earnRate, true));
+    body.insert("redeemRate", _number(_redeemRate, false));
+    body.insert("minRedeem", _number(_minRedeem, false));
+    body.insert("maxRedeem", _number(_maxRedeem, false));
+    body.insert("maxRedeemPercent", _number(_maxRedeemPercent, false));
     body.insert("isActive", true);
     ui::Guard guard(this);
     _setSaving(true);

@@ -126,12 +126,15 @@ QCoro::Task<> RoleEditScreen::_save() {
         toast(this, kestrova::tr("name_required"), true);
         co_return;
     }
-    if (_perms.isEmpty()) {
+    // A name the app has no line for (one a newer client set) is not sent, so it is no section:
+    // a role left with only such names would open nothing.
+    const QStringList sent = rolePermissionsToSend(_perms);
+    if (sent.isEmpty()) {
         toast(this, kestrova::tr("role_pick_one"), true);
         co_return;
     }
     QJsonArray perms;
-    for (const QString& p : rolePermissionsToSend(_perms))
+    for (const QString& p : sent)
         perms.append(p);
     const QJsonObject body{{"name", name}, {"permissions", perms}};
     const std::optional<QJsonObject> role = _role;

@@ -1,6 +1,7 @@
 #include "shell/kit/Settings.h"
 
 #include "core/Theme.h"
+#include "ui/FlowLayout.h"
 #include "ui/Labels.h"
 #include "ui/Responsive.h"
 #include "ui/controls/Buttons.h"
@@ -11,6 +12,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -62,9 +64,6 @@ SettingsTabs::SettingsTabs(QStringList labels, int index, std::function<void(int
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(_tabHeight);
     QWidget* content = _clearContent(this);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(_tabGap);
     const ThemeColors& c = theme().colors;
     ChipButton::Look look;
     look.padding = QMargins(24, 0, 24, 0);
@@ -78,10 +77,38 @@ SettingsTabs::SettingsTabs(QStringList labels, int index, std::function<void(int
             auto call = _onChanged; // the owner may rebuild the tabs from inside
             if (call) call(i);
         });
-        row->addWidget(tab);
         _tabs.append(tab);
     }
-    row->addStretch(1);
+    _arrange(false);
+}
+
+void SettingsTabs::_arrange(bool wrap) {
+    QWidget* content = widget();
+    delete content->layout(); // the tabs stay; only where they stand changes
+    if (wrap) {
+        auto* flow = new ui::FlowLayout(content, _tabGap, _tabGap);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (ChipButton* tab : std::as_const(_tabs))
+            flow->addWidget(tab);
+    } else {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(_tabGap);
+        for (ChipButton* tab : std::as_const(_tabs))
+            row->addWidget(tab);
+        row->addStretch(1);
+    }
+    _wrap = wrap;
+}
+
+void SettingsTabs::resizeEvent(QResizeEvent* e) {
+    // A desktop window has the height for a second row: every label reads whole there. A narrow
+    // one keeps the single row, which scrolls.
+    const bool wrap = ui::isPc(this);
+    if (wrap != _wrap) _arrange(wrap);
+    const int rows = wrap ? widget()->layout()->heightForWidth(e->size().width()) : _tabHeight;
+    if (height() != rows) setFixedHeight(rows);
+    QScrollArea::resizeEvent(e);
 }
 
 void SettingsTabs::setIndex(int index) {
@@ -96,11 +123,11 @@ void SettingsTabs::setIndex(int index) {
 }
 
 QSize SettingsTabs::sizeHint() const {
-    return QSize(widget() ? widget()->sizeHint().width() : 0, _tabHeight);
+    return QSize(widget() ? widget()->sizeHint().width() : 0, height());
 }
 
 QSize SettingsTabs::minimumSizeHint() const {
-    return QSize(0, _tabHeight);
+    return QSize(0, height());
 }
 
 void SettingsTabs::wheelEvent(QWheelEvent* e) {

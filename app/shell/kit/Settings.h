@@ -28,7 +28,8 @@ class Switch;
 namespace kestrova {
 
 // The tabs of a settings page: a row of buttons 8 pixels apart that scrolls sideways when wider
-// than the page (the wheel scrolls it too). Each button is 44 high with 24 pixels either side,
+// than the page (the wheel scrolls it too); on a desktop-wide window the buttons that do not fit
+// wrap onto further rows, 8 pixels apart, instead. Each button is 44 high with 24 pixels either side,
 // radius 8 and a 1-pixel outline; the one at `index` is #EAF0FF (outline too) with its label in
 // #2563EB at 600, the others white with a #E4E7EC outline and the label in #101828 at 500, the
 // default size. A click calls `onChanged` with the button's position (from 0), also for the
@@ -47,8 +48,12 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void _arrange(bool wrap);
+
+    bool _wrap = false;
     int _index;
     std::function<void(int)> _onChanged;
     QList<ChipButton*> _tabs;
