@@ -82,6 +82,56 @@ QString fullDate(const QDateTime& date) {
     return two(d.day()) + QLatin1Char('.') + two(d.month()) + QLatin1Char('.') + QString::number(d.year());
 }
 
+QString dayMonth(const QDate& day) {
+    return two(day.day()) + QLatin1Char('.') + two(day.month());
+}
+
+QString fullDate(const QDate& day) {
+    return two(day.day()) + QLatin1Char('.') + two(day.month()) + QLatin1Char('.') +
+           QString::number(day.year());
+}
+
+std::optional<QDate> dayOf(const QJsonValue& value) {
+    if (!value.isString()) {
+        const std::optional<QDateTime> at = parseDate(value);
+        if (!at) return std::nullopt;
+        return at->toLocalTime().date();
+    }
+    // Qt keeps the date as written for every form: a bare date, local time, an offset or "Z".
+    const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    if (!parsed.isValid()) return std::nullopt;
+    return parsed.date();
+}
+
+QList<DailyPlace> dailyPlaces(const QList<QJsonObject>& rows, const QString& key) {
+    QList<DailyPlace> out;
+    QList<QDate> days;
+    days.reserve(rows.size());
+    bool calendar = !rows.isEmpty();
+    for (const QJsonObject& row : rows) {
+        const std::optional<QDate> day = dayOf(row.value(key));
+        if (!day || (!days.isEmpty() && *day <= days.last())) {
+            calendar = false;
+            break;
+        }
+        days << *day;
+    }
+    if (calendar && days.first().daysTo(days.last()) > 731) calendar = false;
+    if (!calendar) {
+        for (const QJsonObject& row : rows)
+            out.append({dayOf(row.value(key)), row});
+        return out;
+    }
+    qsizetype next = 0;
+    for (QDate day = days.first(); day <= days.last(); day = day.addDays(1)) {
+        if (days.at(next) == day)
+            out.append({day, rows.at(next++)});
+        else
+            out.append({day, std::nullopt});
+    }
+    return out;
+}
+
 QString hourLabel(int hour) {
     return two(hour) + QStringLiteral(":00");
 }

@@ -11,6 +11,7 @@
 
 #include "core/ApiException.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -54,6 +55,22 @@ QString two(int n);
 QString dayMonth(const QDateTime& date);
 // Day, month and the full year of the local date: "05.03.2024".
 QString fullDate(const QDateTime& date);
+// The same of a calendar day as it stands.
+QString dayMonth(const QDate& day);
+QString fullDate(const QDate& day);
+// The calendar day that a date or date-time of the service names, as it is written: "2024-03-05",
+// "2024-03-05T00:00:00+05:00" and "2024-03-05T00:00:00Z" are all 5 March, whatever the device's
+// zone (a day of the shop's figures is no instant to convert). Nothing when it does not read.
+std::optional<QDate> dayOf(const QJsonValue& value);
+// Daily rows laid on the calendar: one place per day from the first row's day to the last one's,
+// holding that day's row, or nothing for a day without one, so that a missing day shows as a gap
+// rather than as its neighbours joined. Rows whose days do not all read, or do not follow one
+// another day by day in order, or span more than two years, stay as they came, one place each.
+struct DailyPlace {
+    std::optional<QDate> day;
+    std::optional<QJsonObject> row;
+};
+QList<DailyPlace> dailyPlaces(const QList<QJsonObject>& rows, const QString& key = QStringLiteral("date"));
 // "09:00" for 9.
 QString hourLabel(int hour);
 // tr("an_dow_" + the weekday as the service numbers it: 1 Monday .. 7 Sunday).

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Json.h"
+#include "core/Session.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -22,6 +23,11 @@ namespace {
 CurrencyRates*& _instance() {
     static CurrencyRates* rates = nullptr;
     return rates;
+}
+
+// The currency the service's rates are given in.
+QString _sum() {
+    return QStringLiteral("UZS");
 }
 
 bool _isHexDigit(QChar c) {
@@ -119,10 +125,7 @@ QCoro::Task<> CurrencyRates::_load(quint64 epoch) {
 }
 
 int CurrencyRates::_precision(const QString& code) const {
-    const QJsonValue precision = _currencies.value(code).toObject().value(u"precision"_s);
-    if (precision.isUndefined() || precision.isNull()) return 2;
-    // Clamped before the cut so that an absurd value cannot overflow the int.
-    return int(std::trunc(std::clamp(asNum(precision), 0.0, 6.0)));
+    return precisionOf(code).value_or(2);
 }
 
 QString CurrencyRates::_symbol(const QString& code) const {
@@ -137,15 +140,29 @@ std::optional<QColor> CurrencyRates::_color(const QString& code) const {
 }
 
 QList<ConvertedAmount> CurrencyRates::convert(double amount) const {
+    return convert(amount, Session::instance().currency());
+}
+
+QList<ConvertedAmount> CurrencyRates::convert(double amount, const QString& from) const {
     QList<ConvertedAmount> out;
     if (amount == 0) return out;
+    double sum = amount;
+    if (from != _sum()) {
+        const std::optional<double> fromRate = rateOf(from);
+        // Without its rate nothing says what the amount is worth.
+        if (!fromRate) return out;
+        sum = amount * *fromRate;
+        // The sum first, unless the rates list it themselves.
+        if (!rateOf(_sum()))
+            out.append({_sum(), _color(_sum()),
+                        fixedMoney(sum, precisionOf(_sum()).value_or(0)) + u' ' + _symbol(_sum())});
+    }
     for (const QJsonValue& v : _rates) {
         const QJsonObject rate = v.toObject();
         const double perUnit = asNum(rate.value(u"rateToUzs"_s));
         if (!(perUnit > 0)) continue;
         const QString code = jsonValueText(rate.value(u"code"_s));
-        out.append(
-            {code, _color(code), fixedMoney(amount / perUnit, _precision(code)) + u' ' + _symbol(code)});
+        out.append({code, _color(code), fixedMoney(sum / perUnit, _precision(code)) + u' ' + _symbol(code)});
     }
     return out;
 }
@@ -159,6 +176,38 @@ std::optional<double> CurrencyRates::rateOf(const QString& code) const {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<double> CurrencyRates::rateBetween(const QString& from, const QString& to) const {
+    const auto inSum = [this](const QString& code) -> std::optional<double> {
+        if (code == _sum()) return 1.0;
+        return rateOf(code);
+    };
+    const std::optional<double> a = inSum(from);
+    const std::optional<double> b = inSum(to);
+    if (!a || !b) return std::nullopt;
+    return *a / *b;
+}
+
+std::optional<int> CurrencyRates::precisionOf(const QString& code) const {
+    const QJsonValue precision = _currencies.value(code).toObject().value(u"precision"_s);
+    if (precision.isUndefined() || precision.isNull()) return std::nullopt;
+    // Clamped before the cut so that an absurd value cannot overflow the int.
+    return int(std::trunc(std::clamp(asNum(precision), 0.0, 6.0)));
+}
+
+QString moneyDigitsPrecise(double amount, const QString& currency) {
+    if (!std::isfinite(amount)) amount = 0;
+    const std::optional<int> precision = CurrencyRates::instance().precisionOf(currency);
+    if (precision) return *precision > 0 ? fixedMoney(amount, *precision) : groupDigits(amount);
+    // No record: a whole amount as it is, a fraction with two decimals rather than rounded away.
+    const double whole = std::round(amount);
+    return std::abs(amount - whole) < 5e-7 ? groupDigits(whole) : fixedMoney(amount, 2);
+}
+
+QString formatMoneyPrecise(double amount, const QString& currency) {
+    return QChar(0x202A) + moneyDigitsPrecise(amount, currency) + u' ' + currencyUnit(currency) +
+           QChar(0x202C);
 }
 
 } // namespace kestrova

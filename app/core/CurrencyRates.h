@@ -69,13 +69,22 @@ public:
     // without storing anything, so that the next call tries again at once.
     QCoro::Task<> load();
 
-    // The amount (in sum) in every currency whose rate is above 0, in the order of the rates;
-    // empty for 0. Decimals are the currency's "precision" (2 without one), followed by a space
-    // and its symbol, else its code.
+    // An amount of the shop's currency (Session's) in every other currency the rates reach.
     QList<ConvertedAmount> convert(double amount) const;
+    // An amount of `from` in every currency whose rate is above 0, in the order of the rates,
+    // through the sum: from another currency than the sum, the sum first (unless the rates list
+    // it); nothing when `from` has no rate, and nothing for 0. Decimals are the currency's
+    // "precision" (2 without one; the sum's 0), followed by a space and its symbol, else its code.
+    QList<ConvertedAmount> convert(double amount, const QString& from) const;
 
     // Sum per unit of the currency when its rate is above 0, else nothing.
     std::optional<double> rateOf(const QString& code) const;
+    // Units of `to` that one unit of `from` is worth, through the sum (which is worth 1 sum);
+    // nothing when a currency other than the sum has no rate above 0.
+    std::optional<double> rateBetween(const QString& from, const QString& to) const;
+    // The decimals the currency's record gives ("precision", cut to 0..6); nothing without a
+    // record or without a precision in it.
+    std::optional<int> precisionOf(const QString& code) const;
 
 private:
     CurrencyRates();
@@ -92,5 +101,14 @@ private:
     SingleFlight<void> _flight;
     quint64 _epoch = 1;
 };
+
+// Money of a currency with the decimals its record gives: a fractional precision as that many
+// fixed decimals after a decimal comma ("2,55 USD", "3,00 USD"), a precision of 0 in whole units
+// as formatMoney writes them; a currency without a record keeps whole amounts whole and shows a
+// fraction with two decimals rather than round it away. Wrapped in U+202A and U+202C like
+// formatMoney.
+QString formatMoneyPrecise(double amount, const QString& currency);
+// The figure of formatMoneyPrecise without the unit and the wrapping ("0,85", "1 500").
+QString moneyDigitsPrecise(double amount, const QString& currency);
 
 } // namespace kestrova

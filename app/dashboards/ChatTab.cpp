@@ -130,7 +130,7 @@ QCoro::Task<> ChatTab::_load() {
         auto read = Api::instance().all(QStringLiteral("/analytics/ai-chat"));
         const QJsonArray answer = co_await std::move(read);
         if (!guard) co_return;
-        _messages = objectsOf(answer);
+        _messages = chatConversation(objectsOf(answer));
         _error.clear();
         refresh();
         _toEnd();
@@ -159,7 +159,10 @@ QCoro::Task<> ChatTab::_send() {
     try {
         auto sent =
             Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        co_await std::move(sent);
+        const QJsonValue answer = co_await std::move(sent);
+        // Without network the question waits in the queue: it shows as waiting, with no answer.
+        if (guard && answer.toObject().value("_queued").toBool() && !_messages.isEmpty())
+            _messages.last().insert("_queued", true);
         if (guard) {
             auto reload = _load();
             co_await std::move(reload);
@@ -233,6 +236,12 @@ void ChatTab::refresh() {
         if (!mine) bubble->setMinimumWidth(std::min(maxWidth, 240));
         _bubbles << bubble;
         _column->addWidget(bubble, 0, mine ? Qt::AlignRight : Qt::AlignLeft);
+        if (m.value("_queued").toBool()) {
+            auto* waiting = new ui::Label(kestrova::tr("queued"),
+                                          theme().text.bodySmall.withColor(theme().colors.textSecondary));
+            waiting->setObjectName(QStringLiteral("chatQueued"));
+            _column->addWidget(waiting, 0, Qt::AlignRight);
+        }
     }
     if (_sending) {
         auto* spinner = new ui::Spinner(20, 2.5);

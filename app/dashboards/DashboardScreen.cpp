@@ -83,7 +83,15 @@ qint64 DashboardScreen::averageSale(const QJsonObject& summary) {
 }
 
 QString DashboardScreen::dateLine(const QDateTime& now) {
-    return humanDate(now, false, true);
+    return dateLine(now, kestrova::tr("home_months").split(QLatin1Char(',')));
+}
+
+QString DashboardScreen::dateLine(const QDateTime& now, const QStringList& names) {
+    // The month's number, not humanDate's two digits, when the names do not come to twelve.
+    const QDate day = now.toLocalTime().date();
+    return QString::number(day.day()) + QLatin1Char(' ') +
+           (names.size() == 12 ? names.at(day.month() - 1) : QString::number(day.month())) +
+           QLatin1Char(' ') + QString::number(day.year());
 }
 
 QCoro::Task<> DashboardScreen::_load() {

@@ -47,8 +47,10 @@ public:
 
     // The average sale of a summary: 0 when nothing was completed, else revenue / completed rounded.
     static qint64 averageSale(const QJsonObject& summary);
-    // "day month year" of the local date; the month's number where the names are not twelve.
+    // "day month year" of the local date, the month named by tr("home_months"); the month's
+    // number ("3") where `monthNames` are not twelve.
     static QString dateLine(const QDateTime& now);
+    static QString dateLine(const QDateTime& now, const QStringList& monthNames);
 
 protected:
     void refresh() override;

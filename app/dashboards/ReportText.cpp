@@ -1,6 +1,7 @@
 #include "dashboards/ReportText.h"
 
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Tr.h"
 
 #include <QRegularExpression>
@@ -91,6 +92,39 @@ QString reportPreview(const QJsonObject& report) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()),
                              _reportTextPreviewLength) +
            QChar(0x2026);
+}
+
+QList<QJsonObject> chatConversation(const QList<QJsonObject>& rows) {
+    QList<QJsonObject> out;
+    QList<QJsonObject> queued;
+    for (const QJsonObject& row : rows) {
+        if (!row.value("_queued").toBool()) {
+            out.append(row);
+            continue;
+        }
+        // The offline overlay puts the latest queued write first.
+        const QJsonValue text = row.contains("message") ? row.value("message") : row.value("content");
+        queued.prepend(QJsonObject{{"role", "user"}, {"content", jsonValueText(text)}, {"_queued", true}});
+    }
+    out.append(queued);
+    return out;
+}
+
+std::optional<QString> answerTo(const QList<QJsonObject>& conversation, const QString& question) {
+    for (qsizetype i = conversation.size() - 1; i >= 0; --i) {
+        const QJsonObject& m = conversation.at(i);
+        if (m.value("role").toString() != u"user" ||
+            jsonValueText(m.value("content")).trimmed() != question.trimmed())
+            continue;
+        if (m.value("_queued").toBool()) return std::nullopt;
+        for (qsizetype j = i + 1; j < conversation.size(); ++j) {
+            const QJsonObject& next = conversation.at(j);
+            if (next.value("role").toString() == u"user") break;
+            if (next.value("role").toString() == u"assistant") return jsonValueText(next.value("content"));
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace kestrova

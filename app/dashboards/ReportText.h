@@ -46,4 +46,12 @@ bool hasPending(const QList<QJsonObject>& reports);
 // so that a character is never split) with "…".
 QString reportPreview(const QJsonObject& report);
 
+// The conversation as shown: the service's messages in its order, then the questions waiting in
+// the offline queue in the order they were asked, each as {"role": "user", "content": its text,
+// "_queued": true}, so that no answer ever stands below a question that has not been sent.
+QList<QJsonObject> chatConversation(const QList<QJsonObject>& rows);
+// The answer to a question just asked: the first "assistant" message after the last question of
+// that text; none when that question is queued, has no answer yet or is not in the conversation.
+std::optional<QString> answerTo(const QList<QJsonObject>& conversation, const QString& question);
+
 } // namespace kestrova

@@ -6,11 +6,12 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
-#include "core/DashboardTheme.h"
+#include "core/Language.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
+#include "dashboards/PressWatch.h"
 #include "dashboards/ReportDetailScreen.h"
 #include "shell/ShopSwitcher.h"
 #include "ui/Labels.h"
@@ -138,6 +139,7 @@ ReportsList::ReportsList(std::function<ReportRange()> rangeOf, QWidget* parent)
             [this] { spawn(_generate(), QStringLiteral("report request")); });
     _poll = new DashTimer(
         true, [this] { spawn(_load(), QStringLiteral("report poll")); }, this);
+    _press = new PressWatch([this] { scheduleRefresh(); }, this);
     spawn(_load(), QStringLiteral("reports load"));
     scheduleRefresh();
 }
@@ -157,8 +159,18 @@ QCoro::Task<> ReportsList::_load() {
     _loading = false;
     ++_loadsEnded;
     _poll->stop();
-    if (hasPending(_reports)) _poll->start(pollMs);
+    if (hasPending(_reports) && isVisible()) _poll->start(pollMs);
     scheduleRefresh();
+}
+
+void ReportsList::showEvent(QShowEvent* e) {
+    ui::View::showEvent(e);
+    if (!_loading && hasPending(_reports) && !_poll->isActive()) _poll->start(pollMs);
+}
+
+void ReportsList::hideEvent(QHideEvent* e) {
+    ui::View::hideEvent(e);
+    _poll->stop();
 }
 
 QCoro::Task<> ReportsList::_generate() {
@@ -219,6 +231,14 @@ void ReportsList::open(const QJsonObject& report) {
 void ReportsList::refresh() {
     _make->setBusy(_busy);
     _make->setEnabled(!_busy);
+    QByteArray key = language().toUtf8() + '|' + QByteArray::number(_loading) + _error.toUtf8();
+    for (const QJsonObject& r : _reports)
+        key += compactJson(r);
+    if (key == _shown || _press->held()) {
+        _placeButton();
+        return;
+    }
+    _shown = key;
     QVBoxLayout* col = _scroll->column();
     ui::discardAll(col);
     if (_reports.isEmpty()) {
@@ -239,9 +259,11 @@ void ReportsList::refresh() {
         for (int i = 0; i < _reports.size(); ++i) {
             const QJsonObject report = _reports[i];
             if (i > 0) col->addWidget(new ui::Divider);
-            col->addWidget(new ReportRow(
+            auto* row = new ReportRow(
                 report, [this, report] { open(report); },
-                [this, report] { spawn(_delete(report), QStringLiteral("report delete")); }));
+                [this, report] { spawn(_delete(report), QStringLiteral("report delete")); });
+            _press->watch(row);
+            col->addWidget(row);
         }
         col->addStretch(1);
     }

@@ -8,6 +8,7 @@
 #include "dashboards/ReportText.h"
 #include "ui/View.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -23,6 +24,7 @@ class ScrollColumn;
 } // namespace ui
 
 class DashTimer;
+class PressWatch;
 
 class ReportsList : public ui::View {
 public:
@@ -47,6 +49,9 @@ public:
 protected:
     void refresh() override;
     void resizeEvent(QResizeEvent* e) override;
+    // The poll runs only while the list is on screen; shown again, it goes on.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QCoro::Task<> _load();
@@ -61,6 +66,10 @@ private:
     QString _error;
     int _loadsEnded = 0;
     DashTimer* _poll;
+    // A press held on a row defers the rows' rebuilding until its release.
+    PressWatch* _press;
+    // What the rows show now: a read that changes nothing rebuilds nothing.
+    QByteArray _shown;
     ui::ScrollColumn* _scroll;
     ui::Button* _make;
 };

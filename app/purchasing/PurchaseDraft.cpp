@@ -1,10 +1,13 @@
 #include "purchasing/PurchaseDraft.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
+#include "purchasing/PurchaseOrder.h"
 
 #include <QJsonArray>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -113,9 +116,12 @@ QString purchaseRateText(std::optional<double> rate) {
 
 QString purchaseMoneyText(double amount, const QString& currency) {
     if (!std::isfinite(amount)) amount = 0;
+    const int precision = CurrencyRates::instance().precisionOf(currency).value_or(0);
     const double whole = std::round(amount);
-    if (std::abs(amount - whole) < 5e-7) return formatMoney(whole, currency);
-    int decimals = 2;
+    if (std::abs(amount - whole) < 5e-7)
+        return precision > 0 ? formatMoneyPrecise(whole, currency) : formatMoney(whole, currency);
+    // A typed cost may hold more decimals than the currency shows: none of them is rounded away.
+    int decimals = std::max(2, precision);
     while (decimals < 6) {
         const double scale = std::pow(10.0, decimals);
         if (std::abs(std::round(amount * scale) - amount * scale) < 1e-6 * scale) break;
@@ -153,11 +159,11 @@ double PurchaseDraft::extraTotal() const {
 std::optional<double> PurchaseDraft::convertedTotal() const {
     const double r = rateValue();
     if (!foreign() || !(r > 0)) return std::nullopt;
-    return std::round(_clean(grandTotal() * r));
+    return poRoundIn(_clean(grandTotal() * r), base);
 }
 
 double PurchaseDraft::shopTotal() const {
-    return std::round(_clean(grandTotal() * (foreign() ? rateValue() : 1.0)));
+    return poRoundIn(_clean(grandTotal() * (foreign() ? rateValue() : 1.0)), base);
 }
 
 QString PurchaseDraft::rateHelp() const {
@@ -176,12 +182,17 @@ bool PurchaseDraft::addItem(const Item& item, const QString& qty) {
 bool PurchaseDraft::chooseCurrency(const QString& code, std::optional<double> suggestedRate) {
     if (code.isEmpty() || code == currency) return false;
     currency = code;
-    if (code == base)
+    if (code == base) {
         rate = QStringLiteral("1");
-    else if (base == u"UZS")
+    } else if (base == u"UZS" || !suggestedRate || !(*suggestedRate > 0) || !std::isfinite(*suggestedRate)) {
         rate = purchaseRateText(suggestedRate);
-    else
-        rate.clear();
+    } else {
+        // A rate across the sum (one quotient of two rates) to six significant digits: what a
+        // person types, never a sixteen-digit remainder of the division.
+        const int decimals = std::clamp(5 - int(std::floor(std::log10(*suggestedRate))), 0, 12);
+        const double scale = std::pow(10.0, decimals);
+        rate = purchaseRateText(std::round(*suggestedRate * scale) / scale);
+    }
     return true;
 }
 
@@ -241,8 +252,12 @@ QList<PurchaseField> PurchaseDraft::badFields() const {
 }
 
 PurchaseProblem PurchaseDraft::problem() const {
-    if (items().isEmpty()) return PurchaseProblem::noItems;
-    if (!badFields().isEmpty()) return PurchaseProblem::badFields;
+    const QList<PurchaseField> bad = badFields();
+    // A line on screen whose quantity cannot be read is marked there, not taken for no line.
+    const bool badQty = std::any_of(bad.cbegin(), bad.cend(),
+                                    [](const PurchaseField& f) { return f.key == PurchaseField::Key::qty; });
+    if (items().isEmpty() && !badQty) return PurchaseProblem::noItems;
+    if (!bad.isEmpty()) return PurchaseProblem::badFields;
     if (foreign() && !(rateValue() > 0)) return PurchaseProblem::rateRequired;
     return PurchaseProblem::none;
 }

@@ -72,8 +72,9 @@ QString regroupPurchaseCost(const QString& text);
 // fraction as its shortest decimal text with a point; empty without a rate.
 QString purchaseRateText(std::optional<double> rate);
 
-// An amount of the order's currency as the form shows it: whole amounts as formatMoney writes
-// them, fractions with the decimals they need (two to six) after a decimal comma.
+// An amount of the order's currency as the form shows it: with at least the decimals of the
+// currency's record (formatMoneyPrecise; whole amounts of the sum as formatMoney writes them), and
+// a fraction with all the decimals it needs (two to six) after a decimal comma.
 QString purchaseMoneyText(double amount, const QString& currency);
 
 class PurchaseDraft {
@@ -98,17 +99,20 @@ public:
     double extraTotal() const;
     double grandTotal() const { return _clean(total() + extraTotal()); }
     // "= …" of the form: the grand total in the shop's currency when the order is foreign and the
-    // rate is above 0, rounded to a whole unit; nothing otherwise.
+    // rate is above 0, rounded to the shop currency's decimals (whole units of the sum); nothing
+    // otherwise.
     std::optional<double> convertedTotal() const;
     // The grand total in the shop's currency (times the rate when foreign, else times 1), rounded
-    // to a whole unit: what the line of other currencies converts.
+    // as convertedTotal: what the line of other currencies converts.
     double shopTotal() const;
     // "1 USD = 12 650 UZS" under the rate field; "?" for an empty rate.
     QString rateHelp() const;
 
     // Adds a line for the item unless one holds its variant already; true when added.
     bool addItem(const Item& item, const QString& qty = QStringLiteral("1"));
-    // The currency chosen: its rate suggested as the form suggests it. False when nothing changed.
+    // The currency chosen. The rate field becomes 1 for the shop's currency, else the suggested
+    // rate (units of the shop's currency one unit of `code` is worth; a rate across the sum cut
+    // to six significant digits), empty without one. False when nothing changed.
     bool chooseCurrency(const QString& code, std::optional<double> suggestedRate);
 
     // The lines of "items" and "extraCosts" that qualify.
@@ -116,8 +120,9 @@ public:
     QJsonArray extraCosts() const;
     // The fields whose text cannot be sent, in the order of the page.
     QList<PurchaseField> badFields() const;
-    // What a save would refuse first: no qualifying line, then fields that cannot be sent, then a
-    // foreign currency without a rate above 0.
+    // What a save would refuse first: no qualifying line (unless a line's quantity cannot be read,
+    // which is a field to fix), then fields that cannot be sent, then a foreign currency without a
+    // rate above 0.
     PurchaseProblem problem() const;
     // The create body, keys as the service reads them.
     QJsonObject body() const;

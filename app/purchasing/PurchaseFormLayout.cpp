@@ -3,6 +3,7 @@
 // the buttons and the marks of fields that cannot be sent in line with it.
 #include "purchasing/PurchaseFormScreen.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -414,7 +415,7 @@ void PurchaseFormScreen::refresh() {
     if (_convertedLabel) {
         const std::optional<double> converted = _d.convertedTotal();
         _convertedLabel->setVisible(converted.has_value());
-        _convertedLabel->setText(converted ? QStringLiteral("= ") + formatMoney(*converted, _d.base)
+        _convertedLabel->setText(converted ? QStringLiteral("= ") + formatMoneyPrecise(*converted, _d.base)
                                            : QString());
     }
     if (_convertedPrice) _convertedPrice->setAmount(_d.shopTotal());

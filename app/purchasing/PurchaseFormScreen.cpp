@@ -24,11 +24,11 @@ namespace kestrova {
 
 namespace {
 
-// A prefilled quantity as its field shows it: a whole number as plain digits, a fraction as
-// formatQty writes it (which the form then does not read as a whole number).
+// A prefilled quantity as its field shows it: a whole number as plain digits, a fraction rounded
+// up to the next whole number (the form orders whole units), anything else as formatQty writes it.
 QString _prefillQty(double quantity) {
-    if (std::isfinite(quantity) && std::floor(quantity) == quantity && std::abs(quantity) < 1e15)
-        return QString::number(qint64(quantity));
+    if (std::isfinite(quantity) && std::abs(quantity) < 1e15)
+        return QString::number(qint64(std::ceil(quantity)));
     return formatQty(quantity);
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<> PurchaseFormScreen::_pickCurrency() {
     auto picking = pickCurrency(this, _currencies, _d.base);
     const std::optional<QString> code = co_await std::move(picking);
     if (!guard || !code) co_return;
-    if (!_d.chooseCurrency(*code, CurrencyRates::instance().rateOf(*code))) co_return;
+    if (!_d.chooseCurrency(*code, CurrencyRates::instance().rateBetween(*code, _d.base))) co_return;
     if (_rateField) {
         _regrouping = true;
         _rateField->setText(_d.rate);

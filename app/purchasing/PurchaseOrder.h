@@ -9,12 +9,15 @@
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kestrova {
@@ -40,8 +43,8 @@ QString poActionKey(PoAction action);
 QList<PoAction> poActions(const QString& status);
 
 // The local calendar day of a time stamp as dd.MM.yyyy: the value as text, read as an ISO-8601 date
-// or date and time (with a zone converted into the local day, without one taken as local time);
-// empty for null or a text that does not parse.
+// or date and time (with a zone converted into the local day, without one taken as local time; a
+// midnight of its own zone is the day it carries); empty for null or a text that does not parse.
 QString poDay(const QJsonValue& value);
 // A day as dd.MM.yyyy, the way the purchasing pages write every day.
 QString poDayText(const QDate& day);
@@ -56,8 +59,31 @@ QString poCurrency(const QJsonObject& order, const QString& base);
 bool poIsForeign(const QJsonObject& order, const QString& base);
 // "total" plus "extraCostsTotal", in the order's currency.
 double poGrandTotal(const QJsonObject& order);
-// For a foreign order the grand total in the shop's currency (times the rate, rounded to a whole
-// unit, halves away from zero); nothing otherwise.
+// An amount rounded to the decimals of the currency's record (halves away from zero); to whole
+// units without a record.
+double poRoundIn(double amount, const QString& currency);
+// For a foreign order the grand total in the shop's currency (times the rate, rounded to that
+// currency's decimals: whole units of the sum, halves away from zero); nothing otherwise.
 std::optional<double> poConvertedTotal(const QJsonObject& order, const QString& base);
+
+// A creation queued offline, as a list answer lays it over the service's rows: the create body
+// with "_queued" and the "local-" id of the row it makes.
+bool poIsQueued(const QJsonObject& order);
+// Whether the write queue of the shop signed in still holds the creation of that row.
+bool poStillQueued(const QJsonObject& order);
+// The label and tone of a list row's pill: a queued creation waits to be sent, any other row
+// shows its status.
+QString poRowStatusLabel(const QJsonObject& order);
+Tone poRowStatusTone(const QJsonObject& order);
+// A row of a list as its views read it: a queued creation is given from its body what the
+// service would answer for it: the supplier ({"id", "name"}, the name from `supplierNames` by
+// "supplierId"), "unitsCount" (the lines' quantities), "total" (their quantities times their
+// costs) and "extraCostsTotal", and each line its "total" and, for a catalog line, its "variant"
+// names from the till's items; any other row stays as it is.
+QJsonObject poListRow(const QJsonObject& order, const QHash<QString, QString>& supplierNames = {});
+
+// Amounts are shown with the decimals of their currency's record (formatMoneyPrecise): `redraw`
+// runs whenever the records change, as long as `context` lives, and a load of them starts now.
+void poFollowCurrencies(QObject* context, std::function<void()> redraw);
 
 } // namespace kestrova

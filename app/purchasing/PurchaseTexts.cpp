@@ -33,6 +33,7 @@ constexpr i18n::TextEntry _rows[] = {
     {u"po_partial", u"Частично принят", u"Qisman qabul qilingan", u"Partly received"},
     {u"po_received", u"Принят", u"Qabul qilingan", u"Received"},
     {u"po_canceled", u"Отменён", u"Bekor qilingan", u"Cancelled"},
+    {u"po_queued", u"Ждёт отправки", u"Yuborilishi kutilmoqda", u"Waiting to be sent"},
     {u"cancel_po", u"Отменить", u"Bekor qilish", u"Cancel"},
     {u"unpost", u"Отменить проведение", u"Oʻtkazishni bekor qilish", u"Unpost"},
 };

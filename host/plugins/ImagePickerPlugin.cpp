@@ -1,14 +1,11 @@
+#include "HostFiles.h"
 #include "Plugins.h"
 
 #include <engine/Channels.h>
 #include <engine/PluginRegistry.h>
 
-#include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QVariantMap>
 
@@ -18,8 +15,9 @@ namespace {
 
 QString imageFilter() {
     QStringList patterns;
-    for (const QByteArray& fmt : QImageReader::supportedImageFormats()) patterns << "*." + QString::fromLatin1(fmt);
-    return QObject::tr("Images (%1)").arg(patterns.join(' '));
+    for (const QByteArray& fmt : QImageReader::supportedImageFormats())
+        patterns << "*." + QString::fromLatin1(fmt);
+    return hostText("images").arg(patterns.join(' '));
 }
 
 } // namespace
@@ -32,29 +30,24 @@ void registerImagePicker(engine::PluginRegistrar* registrar) {
             const int maxWidth = args.value("maxWidth", 2000).toInt();
             const int quality = qBound(1, args.value("quality", 85).toInt(), 100);
 
-            const QString path = QFileDialog::getOpenFileName(
-                nullptr, QObject::tr("Choose a photo"),
-                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
-            if (path.isEmpty()) return result.success(QVariant());  // cancelled
+            const QString path = hostDialogs().open(
+                hostText("pick_photo"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                imageFilter());
+            if (path.isEmpty()) return result.success(QVariant()); // cancelled
 
             QImageReader reader(path);
             reader.setAutoTransform(true);
             QImage image = reader.read();
-            if (image.isNull()) return result.error("unreadable", reader.errorString());
+            if (image.isNull()) return result.error("unreadable", hostText("unreadable_image"));
             if (maxWidth > 0 && image.width() > maxWidth)
                 image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
 
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpg");
-            writer.setQuality(quality);
-            if (!writer.write(image.convertToFormat(QImage::Format_RGB888)))
-                return result.error("encode_failed", writer.errorString());
-
-            result.success(QVariantMap{{"bytes", bytes},
-                                       {"name", QFileInfo(path).completeBaseName() + ".jpg"},
-                                       {"mime", "image/jpeg"}});
+            QString error;
+            const std::optional<EncodedImage> encoded =
+                encodePicked(image, quality, QFileInfo(path).completeBaseName(), &error);
+            if (!encoded) return result.error("encode_failed", error);
+            result.success(
+                QVariantMap{{"bytes", encoded->bytes}, {"name", encoded->name}, {"mime", encoded->mime}});
         });
 }
 

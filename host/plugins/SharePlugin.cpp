@@ -1,3 +1,4 @@
+#include "HostFiles.h"
 #include "Plugins.h"
 
 #include <engine/Channels.h>
@@ -6,10 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QVariantMap>
 
@@ -17,23 +15,15 @@ namespace kestrova::host {
 
 namespace {
 
-// A desktop "share" of a file: the user picks where a copy goes.
+// A desktop "share" of a file: the user picks where a copy goes. A file already there is replaced
+// only once the copy is complete.
 bool saveCopy(const QString& source, QString* error) {
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                   .filePath(QFileInfo(source).fileName());
-    const QString target = QFileDialog::getSaveFileName(nullptr, QObject::tr("Save a copy"), suggested);
+    const QString target = hostDialogs().save(hostText("save_copy"), suggested);
     if (target.isEmpty()) return false;
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath()) return true;
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        *error = QObject::tr("Could not replace %1").arg(target);
-        return false;
-    }
-    QFile file(source);
-    if (!file.copy(target)) {
-        *error = QObject::tr("Could not save %1: %2").arg(target, file.errorString());
-        return false;
-    }
-    return true;
+    return copyOver(source, target, error);
 }
 
 } // namespace
@@ -53,7 +43,7 @@ void registerShare(engine::PluginRegistrar* registrar) {
                 if (saveCopy(p.toString(), &error)) {
                     saved = true;
                 } else if (!error.isEmpty()) {
-                    QMessageBox::warning(nullptr, QObject::tr("Save failed"), error);
+                    hostDialogs().warn(hostText("save_failed"), error);
                     return result.error("save_failed", error);
                 }
             }

@@ -322,6 +322,72 @@ private slots:
         QVERIFY(_distance(img.pixelColor(x0 + 30, 10), Qt::white) <= 2);
     }
 
+    // The value labels' column is as wide as the widest label needs: "619.8 млн" is written
+    // whole, the plot starting after it, and a pick is read from that plot.
+    void labelColumnFitsTheWidestLabel() {
+        QCOMPARE(ChartGeometry::labelColumn(0), 56.0);
+        QCOMPARE(ChartGeometry::labelColumn(48), 56.0);
+        QCOMPARE(ChartGeometry::labelColumn(80.2), 89.0);
+        const ChartGeometry g(ChartKind::line, 5, 1, {0, 8}, QSizeF(600, 220), 89);
+        QCOMPARE(g.plotLeft(), 89.0);
+        QCOMPARE(g.plotWidth(), 600.0 - 89);
+        QCOMPARE(g.labelRight(), 83.0);
+        QCOMPARE(g.x(0), 89.0);
+        QCOMPARE(g.pick(89), std::optional<int>(0));
+
+        AnChartConfig c;
+        c.labels = _labels(3);
+        c.series = {_series({100e6, 300e6, 619.8e6})};
+        c.height = 220;
+        c.axisLabel = [](double v) { return QString::number(v / 1e6, 'f', 1) + QStringLiteral(" млн"); };
+        const double column = ChartPlot::labelColumnOf(c);
+        QVERIFY2(column > 56, qPrintable(QString::number(column)));
+        auto* chart = new AnChart(c);
+        show(chart, 600);
+        const QImage img = _area(chart);
+        // The widest label, right-aligned before the plot, starts within the column's first pixels:
+        // written whole, not cut to a fixed width.
+        bool inked = false;
+        for (int x = 0; x < 6 && !inked; ++x)
+            for (int y = 0; y < 200 && !inked; ++y)
+                inked = _distance(img.pixelColor(x, y), Qt::white) > 80;
+        QVERIFY(inked);
+        chart->pick(column + 1, img.width());
+        QCOMPARE(chart->picked(), std::optional<int>(0));
+    }
+
+    // A series of daily values that breaks shows a day without data as a gap; one that does not
+    // break joins its neighbours across it.
+    void missingDayBreaksTheLine() {
+        const QColor ink(0xD3, 0x2F, 0x2F);
+        for (const bool breaks : {true, false}) {
+            AnChartConfig c;
+            c.labels = _labels(5);
+            ChartSeries s = _series({4, 4, std::nullopt, 4, 4}, ink);
+            s.breaks = breaks;
+            c.series = {s};
+            c.height = 220;
+            c.axisLabel = shortNum;
+            auto* chart = new AnChart(c);
+            show(chart, 600);
+            const QImage img = _area(chart);
+            const ChartGeometry g(ChartKind::line, 5, 1, ChartGeometry::rangeOf(c.series, c.band, 5),
+                                  QSizeF(img.width(), 220), ChartPlot::labelColumnOf(c));
+            const int y = int(std::round(g.y(4)));
+            const int x = int(std::round(g.x(2)));
+            int near = 255 * 3;
+            for (int dy = -2; dy <= 2; ++dy)
+                near = std::min(near, _distance(img.pixelColor(x, y + dy), ink));
+            if (breaks)
+                QVERIFY2(near > 60, "the gap is drawn over");
+            else
+                QVERIFY2(near <= 40, "the line is not joined");
+            // Either way both sides are drawn.
+            QVERIFY(_distance(img.pixelColor(int(std::round((g.x(0) + g.x(1)) / 2)), y), ink) <= 60);
+            QVERIFY(_distance(img.pixelColor(int(std::round((g.x(3) + g.x(4)) / 2)), y), ink) <= 60);
+        }
+    }
+
     // A chart without labels paints nothing, shows no caption and ignores a press.
     void noLabels() {
         AnChartConfig c;

@@ -11,6 +11,7 @@
 #include "PluginDoubles.h"
 #include "TestSupport.h"
 
+#include "analytics/AnHelpers.h"
 #include "analytics/AnRange.h"
 #include "analytics/AnalyticsScreen.h"
 #include "analytics/charts/AnChart.h"
@@ -146,6 +147,23 @@ private slots:
         QVERIFY(f.days.isEmpty());
     }
 
+    // A row's day is the day it carries, whatever its zone and the device's: "…T00:00:00+09:00"
+    // is that day, not the one before in Tashkent; today's row stays out of the history.
+    void zonedRowsStayOnTheirDay() {
+        const QList<QJsonObject> rows{
+            _row("2024-03-15T00:00:00+09:00", 100), _row("2024-03-16T00:00:00Z", 200),
+            _row("2024-03-17T23:30:00-03:00", 300), _row("2024-03-18T00:00:00+09:00", 999)};
+        const DailyForecast f = computeDailyForecast(rows, 7, _today);
+        QCOMPARE(f.recent,
+                 (QList<std::pair<QDate, double>>{
+                     {QDate(2024, 3, 15), 100}, {QDate(2024, 3, 16), 200}, {QDate(2024, 3, 17), 300}}));
+        QCOMPARE(dayOf(QJsonValue("2024-03-05")), std::optional<QDate>(QDate(2024, 3, 5)));
+        QCOMPARE(dayOf(QJsonValue("2024-03-05T00:00:00+05:00")), std::optional<QDate>(QDate(2024, 3, 5)));
+        QCOMPARE(dayOf(QJsonValue("2024-03-05T00:00:00.000Z")), std::optional<QDate>(QDate(2024, 3, 5)));
+        QCOMPARE(dayOf(QJsonValue("2024-02-30")), std::nullopt);
+        QCOMPARE(dayOf(QJsonValue("soon")), std::nullopt);
+    }
+
     // 40 days: the chart shows the last 14, the weekday means take all 40.
     void dailyLongHistory() {
         QList<QJsonObject> rows;
@@ -211,7 +229,9 @@ private slots:
     // ---- against the development server ----
 
     void init() {
-        static const QStringList pure{"daily", "dailyWithoutHistory", "dailyLongHistory", "monthlyChart", "insights"};
+        static const QStringList pure{
+            "daily",   "dailyWithoutHistory", "dailyLongHistory", "zonedRowsStayOnTheirDay", "monthlyChart",
+            "insights"};
         if (pure.contains(QString::fromUtf8(QTest::currentTestFunction()))) return;
         QVERIFY(testing::startSignedIn(_app, _plugins, _now));
     }
@@ -306,6 +326,45 @@ private slots:
             return c && c->chart().labels.size() == 12 + 6;
         }));
         QCOMPARE(_tab->horizon(), 30); // kept
+    }
+
+    // A picked day or month stays picked when the horizon changes and when a load starts and
+    // ends: the charts are the same, given the new data.
+    void picksSurviveRebuilds() {
+        open(1200);
+        QVERIFY(_wait([&] { return _tab->data().contains("daily") && !_tab->loading(); }));
+        QVERIFY(_wait([&] { return dailyChart() && t::findByName<AnChart>(_tab, "anFcChart"); }));
+        AnChart* daily = dailyChart();
+        AnChart* monthly = t::findByName<AnChart>(_tab, "anFcChart");
+        daily->pick(daily->plot()->width() / 2.0, daily->plot()->width());
+        monthly->pick(monthly->plot()->width() / 2.0, monthly->plot()->width());
+        const std::optional<int> dailyPick = daily->picked();
+        const std::optional<int> monthlyPick = monthly->picked();
+        QVERIFY(dailyPick && monthlyPick);
+
+        auto* menu = t::findByName<PeriodMenu>(_tab, "anFcHorizon");
+        t::click(menu->button());
+        QWidget* item = nullptr;
+        QVERIFY(_wait([&] {
+            for (QWidget* w : t::findAllByText(_win.get(), "Next 30 days"))
+                if (!menu->isAncestorOf(w)) item = w;
+            return item != nullptr;
+        }));
+        t::click(item);
+        QVERIFY(_wait([&] {
+            return _tab->horizon() == 30 && dailyChart() && dailyChart()->chart().labels.size() == 44;
+        }));
+        QCOMPARE(dailyChart(), daily);
+        QCOMPARE(daily->picked(), dailyPick);
+
+        const int loads = _tab->reloads();
+        t::findByName<SegmentTabs>(_tab, "anFcMonths")->segment(1)->click();
+        QVERIFY(_wait([&] { return _tab->reloads() == loads + 1 && !_tab->loading(); }));
+        t::settle();
+        QCOMPARE(t::findByName<AnChart>(_tab, "anFcChart"), monthly);
+        QCOMPARE(monthly->picked(), monthlyPick);
+        QCOMPARE(dailyChart(), daily);
+        QCOMPARE(daily->picked(), dailyPick);
     }
 
     // A phone-sized window widened loads once more with the daily rows; narrowed again, nothing.

@@ -22,6 +22,7 @@
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/Theme.h"
+#include "core/Tr.h"
 #include "purchasing/PurchaseFormScreen.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
@@ -484,6 +485,41 @@ private slots:
         await(pc->select(shown.last()));
         QCOMPARE(pc->sold(), QList<double>(14, 0.0));
         QVERIFY(t::findByName(pc, "anPlanChart"));
+    }
+
+    // The first load failed on a desktop window: the inputs stay above the error, and changing
+    // one of them brings the plan.
+    void desktopInputsStayWithoutData() {
+        _app->server().script("GET", "/analytics/inventory-planning",
+                              testing::answer(500, QJsonObject{{"message", "Down"}}, 0, 1));
+        _win = std::make_unique<t::TestWindow>(1300, 900);
+        _nav = new ui::Navigator(new ui::AppRoute([this] {
+            _screen = new AnalyticsScreen;
+            _screen->setIndex(2);
+            return _screen.data();
+        }));
+        _win->setContent(_nav);
+        QVERIFY(t::waitUntil([&] { return _screen && _screen->isVisible() && _screen->tab(2); }));
+        _tab = dynamic_cast<InventoryPlanningTab*>(_screen->tab(2));
+        QVERIFY(_tab);
+        QVERIFY(t::waitUntil([&] { return !_tab->loading(); }));
+        t::settle();
+        QVERIFY(_tab->data().isEmpty());
+        QVERIFY(!_tab->planningPc());
+        QWidget* inputs = t::findByName(_tab, "anPlanInputs");
+        QVERIFY(inputs && inputs->isVisible());
+        QVERIFY(_tab->leadField() && _tab->leadField()->isVisible());
+        QVERIFY(_tab->safetyField() && _tab->safetyField()->isVisible());
+        QVERIFY(t::findByText(_tab, "Down", false));
+        QWidget* chip = t::findByText(inputs, kestrova::tr("an_p_60d"));
+        QVERIFY(chip && chip->isVisible());
+        QVERIFY(t::click(chip));
+        QVERIFY(t::waitUntil([&] { return !_tab->loading() && !_tab->data().isEmpty(); }));
+        t::settle();
+        QCOMPARE(lastQuery().value("lookbackDays").toString(), QString("60"));
+        QVERIFY(_tab->planningPc() && _tab->planningPc()->isVisible());
+        QVERIFY(_tab->leadField() && _tab->leadField()->isVisible());
+        QVERIFY(_tab->planningPc()->isAncestorOf(_tab->leadField()));
     }
 
     // The card's button opens the purchase form with the variant and its suggested quantity; the

@@ -3,7 +3,9 @@
 
 #include "core/Clock.h"
 #include "core/CurrencyRates.h"
+#include "core/Format.h"
 #include "core/Offline.h"
+#include "core/Session.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -198,6 +200,48 @@ private slots:
         _serve(rateRows, currencyRows, shopRows);
         await(CurrencyRates::instance().load());
         QCOMPARE(_shown(CurrencyRates::instance().convert(amount)), shown);
+    }
+
+    // A shop whose own currency is not the sum converts from that currency: the sum first, then
+    // the rated currencies as for a shop of the sum; without its rate, nothing.
+    void convertFromTheShopsCurrency() {
+        _serve({_rate("USD", 12500), _rate("EUR", 13750)},
+               {_currency("USD", 2, "$"), _currency("EUR", 2, "€")}, {});
+        CurrencyRates& rates = CurrencyRates::instance();
+        await(rates.load());
+        QCOMPARE(_shown(rates.convert(125000.0)), (QStringList{"USD - 10,00 $", "EUR - 9,09 €"}));
+        await(Session::instance().mergeOrg({{"defaultCurrency", "USD"}}));
+        QCOMPARE(Session::instance().currency(), QString("USD"));
+        QCOMPARE(_shown(rates.convert(10.0)),
+                 (QStringList{"UZS - 125 000 UZS", "USD - 10,00 $", "EUR - 9,09 €"}));
+        QCOMPARE(_shown(rates.convert(10.0, "EUR")),
+                 (QStringList{"UZS - 137 500 UZS", "USD - 11,00 $", "EUR - 10,00 €"}));
+        QCOMPARE(_shown(rates.convert(10.0, "GBP")), QStringList{});
+        QCOMPARE(rates.rateBetween("EUR", "USD"), std::optional<double>(1.1));
+        QCOMPARE(rates.rateBetween("UZS", "USD"), std::optional<double>(1.0 / 12500));
+        QCOMPARE(rates.rateBetween("USD", "UZS"), std::optional<double>(12500));
+        QVERIFY(!rates.rateBetween("GBP", "USD"));
+        await(Session::instance().mergeOrg({{"defaultCurrency", "UZS"}}));
+    }
+
+    // Money with the currency record's decimals; without a record a fraction keeps two.
+    void preciseMoney() {
+        _serve({_rate("USD", 12500)},
+               {_currency("USD", 2, "$"), _currency("UZS", 0, "сум"), _currency("KWD", 3, "KD")}, {});
+        const auto bare = [](const QString& s) {
+            return QString(s).remove(QChar(0x202A)).remove(QChar(0x202C));
+        };
+        QCOMPARE(bare(formatMoneyPrecise(2.55, "XYZ")), QString("2,55 XYZ"));
+        QCOMPARE(bare(formatMoneyPrecise(3, "XYZ")), QString("3 XYZ"));
+        await(CurrencyRates::instance().load());
+        QCOMPARE(CurrencyRates::instance().precisionOf("USD"), std::optional<int>(2));
+        QVERIFY(!CurrencyRates::instance().precisionOf("XYZ"));
+        QCOMPARE(bare(formatMoneyPrecise(2.55, "USD")), QString("2,55 USD"));
+        QCOMPARE(bare(formatMoneyPrecise(3, "USD")), QString("3,00 USD"));
+        QCOMPARE(bare(formatMoneyPrecise(1234.5, "USD")), QString("1 234,50 USD"));
+        QCOMPARE(bare(formatMoneyPrecise(1.2346, "KWD")), QString("1,235 KWD"));
+        QCOMPARE(bare(formatMoneyPrecise(1500, "UZS")), "1 500 " + currencyUnit("UZS"));
+        QCOMPARE(moneyDigitsPrecise(0.85, "USD"), QString("0,85"));
     }
 
     void rateOf() {

@@ -9,6 +9,7 @@
 #include "analytics/AnRange.h"
 #include "analytics/AnalyticsScreen.h"
 #include "core/Clock.h"
+#include "core/Offline.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/ai/AiDialog.h"
@@ -297,6 +298,33 @@ private slots:
         QCOMPARE(static_cast<ui::SafeMarkdownView*>(_f->find("aiAnswerText"))->markdownText(), last);
         QVERIFY(_f->press("aiAnswerDone"));
         QVERIFY(ut::waitUntil([&] { return !_f->find("aiAnswerDialog"); }));
+    }
+
+    // Without network the question waits in the queue: no dialog with an older answer, a toast
+    // that says it will be sent.
+    void queuedAskShowsNoOlderAnswer() {
+        AiInsightsPc* tab = showTab();
+        QVERIFY(loaded(tab, 1));
+        // An answer is in the cache already.
+        tab->input()->setText("First?");
+        QVERIFY(_f->press("aiInsightsSend"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("aiAnswerDialog"); }));
+        QVERIFY(_f->press("aiAnswerDone"));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("aiAnswerDialog"); }));
+
+        Api::setTimeoutCapForTests(300);
+        _f->app->server().script("POST", "/analytics/ai-chat", _f->drop());
+        _f->app->server().script("GET", "/analytics/ai-chat", _f->drop());
+        tab->input()->setText("Offline?");
+        QVERIFY(_f->press("aiInsightsSend"));
+        QVERIFY(ut::waitUntil([&] { return !tab->sending(); }, 30000));
+        ut::settle();
+        QCOMPARE(Offline::instance().queue().size(), qsizetype(1));
+        QVERIFY(!_f->find("aiAnswerDialog"));
+        QVERIFY(_f->toasts()->isShowing());
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("ai_question_queued"));
+        QVERIFY(!_f->toasts()->isError());
+        Api::setTimeoutCapForTests(0);
     }
 
     // A refused question stays in the field and the service's message shows in a red toast.

@@ -146,6 +146,19 @@ private slots:
         Q_UNUSED(s);
     }
 
+    // The date line: the day, the month's name and the year; the month's number, unpadded, where
+    // the names do not come to twelve.
+    void dateLine() {
+        const QDateTime march(QDate(2026, 3, 5), QTime(12, 0));
+        QCOMPARE(DashboardScreen::dateLine(march, {"a", "b"}), QString("5 3 2026"));
+        QCOMPARE(DashboardScreen::dateLine(march, QString("1,2,3,4,5,6,7,8,9,10,11").split(',')),
+                 QString("5 3 2026"));
+        QCOMPARE(DashboardScreen::dateLine(march, kestrova::tr("home_months").split(',')),
+                 "5 " + kestrova::tr("home_months").split(',').at(2) + " 2026");
+        QCOMPARE(DashboardScreen::dateLine(march),
+                 DashboardScreen::dateLine(march, kestrova::tr("home_months").split(',')));
+    }
+
     void averageSale_data() {
         QTest::addColumn<QJsonObject>("summary");
         QTest::addColumn<qint64>("average");

@@ -6,6 +6,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Tr.h"
 #include "dashboards/ChatTab.h"
 #include "dashboards/ReportDetailScreen.h"
@@ -19,8 +20,17 @@
 #include "ui/controls/TextField.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace kestrova;
 using namespace kestrova::testing;
@@ -144,6 +154,69 @@ private slots:
         auto* content = static_cast<ui::SafeMarkdownView*>(_f->find("reportContent"));
         QVERIFY(content->toPlainText().contains("Итоги периода"));
         QVERIFY(content->toPlainText().contains("<b>"));
+    }
+
+    // An image the report's text names is never read, from disk or network: each shows as its
+    // alt text. Probe files stand where Qt's image handler would look (the absolute path, the
+    // file URL's path, the web address taken as a relative path) and no open of them is seen.
+    void reportImagesAreNeverLoaded() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        QVERIFY(QDir(root).mkpath("http:/probe.example"));
+        for (const QString& name :
+             {root + "/abs.png", root + "/url.png", root + "/http:/probe.example/web.png"}) {
+            QImage pixel(4, 4, QImage::Format_ARGB32);
+            pixel.fill(Qt::red);
+            QVERIFY(pixel.save(name, "PNG"));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root));
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        for (const QString& d : {root, root + "/http:/probe.example"})
+            QVERIFY(inotify_add_watch(watch, QFile::encodeName(d).constData(), IN_OPEN | IN_ACCESS) >= 0);
+
+        const QString text = "Итоги\n\n![абс](" + root + "/abs.png) ![](" + root +
+                             "/abs.png)\n\n![сеть](http://probe.example/web.png)\n\n![файл](file://" + root +
+                             "/url.png)\n\nконец";
+        _f->app->server().withData([&](dev::DevServer& d) {
+            d.collection("org1", "ai_reports")
+                .append(QJsonObject{
+                    {"id", "r1"}, {"status", "completed"}, {"title", "Отчёт"}, {"content", text}});
+        });
+        ReportsScreen* s = open();
+        QVERIFY(ut::waitUntil([&] { return s->list()->reports().size() == 1; }));
+        ut::settle();
+        QVERIFY(_f->press("reportRow"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("reportDetail"); }));
+        ut::settle();
+        auto* content = static_cast<ui::SafeMarkdownView*>(_f->find("reportContent"));
+        (void)_f->win->grab();
+        (void)content->grab();
+        ut::settle();
+
+        // The probes' events, by name (the folders' own, without a name, are not the probes).
+        QStringList opened;
+        QByteArray seen(64 * 1024, 0);
+        const ssize_t n = read(watch, seen.data(), seen.size());
+        for (ssize_t at = 0; n > 0 && at + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(seen.constData() + at);
+            if (event->len > 0) opened << QString::fromLocal8Bit(event->name);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+        close(watch);
+        QDir::setCurrent(before);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened.join(", ")));
+        const QString plain = content->toPlainText();
+        for (const char* alt : {"Итоги", "абс", "сеть", "файл", "конец"})
+            QVERIFY2(plain.contains(QString::fromUtf8(alt)), qPrintable(plain));
+        QVERIFY(!plain.contains(QChar::ObjectReplacementCharacter));
+        QTextDocument* doc = content->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                QVERIFY(!it.fragment().charFormat().isImageFormat());
+        QVERIFY(content->height() < 400);
     }
 
     // A failed report shows its message, or the general text without one; it does not open.
@@ -307,10 +380,68 @@ private slots:
         QCOMPARE(Offline::instance().queue().size(), qsizetype(1));
         QVERIFY(!_f->toasts()->isShowing() || !_f->toasts()->isError());
         QVERIFY(!s->list()->pollTimer()->isActive());
+        const int answersBefore = int(s->chat()->messages().size());
         s->chat()->input()->setText("Офлайн?");
         await(s->chat()->send());
         QCOMPARE(Offline::instance().queue().size(), qsizetype(2));
         QVERIFY(!s->chat()->sending());
+        // The question shows last, as waiting, with no answer under it (not the cached last one).
+        const QList<QJsonObject>& shown = s->chat()->messages();
+        QVERIFY(shown.size() >= answersBefore);
+        QCOMPARE(shown.last().value("role").toString(), QString("user"));
+        QCOMPARE(shown.last().value("content").toString(), QString("Офлайн?"));
+        QVERIFY(shown.last().value("_queued").toBool());
+        ut::settle();
+        QVERIFY(s->chat()->findChild<QWidget*>("chatQueued"));
+        QList<QWidget*> bubbles;
+        for (QWidget* w : s->chat()->findChildren<QWidget*>())
+            if ((w->objectName() == "chatQuestion" || w->objectName() == "chatAnswer") && !ui::isDiscarded(w))
+                bubbles << w;
+        QVERIFY(!bubbles.isEmpty());
+        QWidget* lowest = bubbles.first();
+        for (QWidget* b : bubbles)
+            if (b->y() > lowest->y()) lowest = b;
+        QCOMPARE(lowest->objectName(), QString("chatQuestion"));
+    }
+
+    // The list polls only while it is on screen: the chat tab stops it, coming back resumes it.
+    // A press held on a row keeps the row while a read lands; its release lets the list change.
+    void pollWhileShownAndNotUnderAPress() {
+        ReportsScreen* s = open();
+        ReportsList* list = s->list();
+        QVERIFY(ut::waitUntil([&] { return !list->loading(); }));
+        QVERIFY(_f->press("reportsMake"));
+        QVERIFY(ut::waitUntil([&] { return !list->busy() && !list->reports().isEmpty(); }));
+        QVERIFY(list->pollTimer()->isActive());
+        QVERIFY(_f->press("reportsTabChat"));
+        QVERIFY(ut::waitUntil([&] { return !list->isVisible(); }));
+        QVERIFY(!list->pollTimer()->isActive());
+        QVERIFY(_f->press("reportsTabReports"));
+        QVERIFY(ut::waitUntil([&] { return list->isVisible(); }));
+        QVERIFY(list->pollTimer()->isActive());
+        ut::settle();
+
+        // Nothing changed: the rows stay.
+        QPointer<QWidget> row = _f->find("reportRow");
+        QVERIFY(row);
+        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        await(list->load());
+        ut::settle();
+        // A read that moves the report on lands under a held press: the pressed row stays.
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        const QByteArray before = compactJson(list->reports().first());
+        for (int i = 0; i < 8 && compactJson(list->reports().first()) == before; ++i) {
+            const int ended = list->loadsEnded();
+            list->pollTimer()->fire();
+            QVERIFY(ut::waitUntil([&] { return list->loadsEnded() == ended + 1; }));
+            QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        }
+        QVERIFY(compactJson(list->reports().first()) != before);
+        ut::settle();
+        QVERIFY(row && !ui::isDiscarded(row));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, row->rect().center());
+        QVERIFY(ut::waitUntil([&] { return !row || ui::isDiscarded(row); }));
+        QVERIFY(_f->find("reportRow"));
     }
 
 private:

@@ -268,6 +268,36 @@ private slots:
         QCOMPARE(pc->loadsEnded(), 1);
     }
 
+    // The figures under a report are its own: deleting the shown report leaves none of its
+    // figures under the next one, which has a window of its own or none.
+    void figuresOfAnotherReportNeverShow() {
+        setReports({_report("r2", "completed", "01.11.26 – 30.11.26"), _report("r1", "completed", "30d")});
+        ReportsPc* pc = open();
+        QVERIFY(ut::waitUntil([&] { return pc->loadsEnded() == 1 && pc->figures(); }));
+        QVERIFY(ut::waitUntil([&] { return _f->find("reportsPcRevenue"); }));
+        QVERIFY(_f->press("reportsPcDelete"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
+        QVERIFY(_f->press("confirmOk"));
+        QVERIFY(ut::waitUntil([&] { return pc->reports().size() == 1; }));
+        QVERIFY(ut::waitUntil([&] { return _f->text("reportsPcTitle") == "Отчёт r1"; }));
+        ut::settle();
+        QVERIFY(!_f->find("reportsPcFigures"));
+        QVERIFY(!_f->find("reportsPcRevenue"));
+        QCOMPARE(figureReads().size(), 1);
+    }
+
+    // The poll runs only while the page is on screen; shown again, it goes on.
+    void pollOnlyWhileShown() {
+        setReports({_report("r1", "processing", "01.11.26 – 30.11.26")});
+        ReportsPc* pc = open();
+        QVERIFY(ut::waitUntil([&] { return pc->loadsEnded() == 1; }));
+        QVERIFY(pc->pollTimer()->isActive());
+        pc->hide();
+        QVERIFY(!pc->pollTimer()->isActive());
+        pc->show();
+        QVERIFY(pc->pollTimer()->isActive());
+    }
+
     // A request made here is followed by the poll; the newer report, once completed, replaces the
     // shown one because none was picked.
     void pollBringsTheNewerReport() {
@@ -302,6 +332,11 @@ private slots:
         QCOMPARE(Offline::instance().queue().size(), qsizetype(1));
         QVERIFY(!pc->sending());
         ut::settle();
+        // It shows as waiting, last, with no answer under it.
+        QCOMPARE(pc->messages().last().value("content").toString(), QString("Офлайн?"));
+        QCOMPARE(pc->messages().last().value("role").toString(), QString("user"));
+        QVERIFY(pc->messages().last().value("_queued").toBool());
+        QVERIFY(_f->find("reportsPcQueued"));
         QVERIFY(pc->input()->isEnabled());
         QVERIFY(!_f->toasts()->isShowing() || !_f->toasts()->isError());
         // Another question can be asked.

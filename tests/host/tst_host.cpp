@@ -1,15 +1,20 @@
 #include "TestSupport.h"
 
 #include "MainWindow.h"
+#include "plugins/HostFiles.h"
 #include "plugins/Plugins.h"
 
 #include <engine/Channels.h>
 #include <engine/ViewController.h>
 
-#include <QProcess>
-#include <QSettings>
 #include <QApplication>
 #include <QBackingStore>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,6 +137,119 @@ private slots:
         }
     }
 
+    // The share sheet's copy: a file already at the chosen place stays whole when the copy fails,
+    // and is replaced, with nothing left beside it, when the copy lands. The dialog's texts are
+    // the app's language's.
+    void shareNeverLosesTheFileItReplaces() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath("act.xlsx");
+        const QString source = dir.filePath("new.xlsx");
+        _write(target, "old bytes");
+        QStringList titles;
+        QStringList warnings;
+        host::setHostDialogsForTests(
+            {{},
+             [&](const QString& title, const QString&) {
+                 titles << title;
+                 return target;
+             },
+             [&](const QString& title, const QString& text) { warnings << title + "|" + text; }});
+        engine::PluginRegistry registry;
+        host::RegisterGeneratedPlugins(&registry);
+        auto* share = registry.channel(engine::channels::share);
+
+        QSettings().remove("lang");
+        try {
+            await(share->invokeMethod("shareFiles",
+                                      QVariantMap{{"paths", QVariantList{dir.filePath("missing.xlsx")}}}));
+            QFAIL("a copy of a missing file must fail");
+        } catch (const engine::ChannelError& e) {
+            QCOMPARE(e.code(), QString("save_failed"));
+        }
+        QCOMPARE(_read(target), QByteArray("old bytes"));
+        QCOMPARE(titles, QStringList{"Сохранить копию"});
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().startsWith("Не удалось сохранить|Не удалось прочитать"));
+
+        // A folder that cannot take the temporary file: the old file stays too (a user who may
+        // write anywhere cannot try this).
+        _write(source, "new bytes");
+        const QFileDevice::Permissions open = QFile::permissions(dir.path());
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (!QFileInfo(dir.path()).isWritable()) {
+            QVERIFY_THROWS_EXCEPTION(
+                engine::ChannelError,
+                await(share->invokeMethod("shareFiles", QVariantMap{{"paths", QVariantList{source}}})));
+            QCOMPARE(_read(target), QByteArray("old bytes"));
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), open));
+
+        QSettings().setValue("lang", "uz");
+        QVERIFY(
+            await(share->invokeMethod("shareFiles", QVariantMap{{"paths", QVariantList{source}}})).toBool());
+        QCOMPARE(_read(target), QByteArray("new bytes"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"act.xlsx", "new.xlsx"}));
+        QCOMPARE(titles.last(), QString("Nusxasini saqlash"));
+        QSettings().setValue("lang", "fr");
+        QCOMPARE(host::hostText("save_copy"), QString("Save a copy"));
+        QSettings().setValue("lang", "en");
+        QCOMPARE(host::hostText("pick_photo"), QString("Choose a photo"));
+        QSettings().remove("lang");
+        host::setHostDialogsForTests({});
+    }
+
+    // A picked picture with transparency stays PNG, its name and type saying so; an opaque one,
+    // even with an alpha channel, becomes JPEG. The dialog's title is the app's language's.
+    void pickedImageKeepsItsTransparency() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage clear(40, 20, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y)
+                clear.setPixelColor(x, y, QColor(200, 10, 10));
+        QVERIFY(clear.save(dir.filePath("logo.png")));
+        QImage solid(40, 20, QImage::Format_ARGB32);
+        solid.fill(QColor(10, 200, 10));
+        QVERIFY(solid.save(dir.filePath("solid.png")));
+
+        QString picked;
+        QStringList asked;
+        host::setHostDialogsForTests({[&](const QString& title, const QString&, const QString& filter) {
+                                          asked << title << filter;
+                                          return picked;
+                                      },
+                                      {},
+                                      {}});
+        engine::PluginRegistry registry;
+        host::RegisterGeneratedPlugins(&registry);
+        auto* picker = registry.channel(engine::channels::imagePicker);
+        QSettings().remove("lang");
+
+        picked = dir.filePath("logo.png");
+        const QVariantMap logo =
+            await(picker->invokeMethod("pickImage", QVariantMap{{"maxWidth", 2000}})).toMap();
+        QCOMPARE(logo.value("name").toString(), QString("logo.png"));
+        QCOMPARE(logo.value("mime").toString(), QString("image/png"));
+        const QByteArray png = logo.value("bytes").toByteArray();
+        QVERIFY(png.startsWith("\x89PNG"));
+        const QImage back = QImage::fromData(png);
+        QCOMPARE(back.pixelColor(30, 10).alpha(), 0);
+        QCOMPARE(back.pixelColor(10, 10), QColor(200, 10, 10));
+        QCOMPARE(asked.at(0), QString("Выберите фото"));
+        QVERIFY(asked.at(1).startsWith("Изображения (") && asked.at(1).contains("*.png"));
+
+        picked = dir.filePath("solid.png");
+        const QVariantMap opaque =
+            await(picker->invokeMethod("pickImage", QVariantMap{{"quality", 80}})).toMap();
+        QCOMPARE(opaque.value("name").toString(), QString("solid.jpg"));
+        QCOMPARE(opaque.value("mime").toString(), QString("image/jpeg"));
+        QVERIFY(opaque.value("bytes").toByteArray().startsWith("\xFF\xD8"));
+        host::setHostDialogsForTests({});
+    }
+
     void executableDoesNotLinkAppAndFailsWithoutIt() {
         const QString bin = QString::fromLocal8Bit(qgetenv("KESTROVA_BIN_DIR"));
         QProcess readelf;
@@ -193,6 +311,15 @@ private slots:
     }
 
 private:
+    static void _write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    }
+    static QByteArray _read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
     QTemporaryDir _settingsDir;
 };
 

@@ -122,9 +122,12 @@ struct PurchaseFixture {
                (ut::settle(), true);
     }
 
+    // The first visible widget of the name that a rebuild has not discarded.
     QWidget* find(const QString& name) const {
-        QWidget* w = ut::findByName(win.get(), name);
-        return w && w->isVisible() ? w : nullptr;
+        if (!win) return nullptr;
+        for (QWidget* w : win->findChildren<QWidget*>(name))
+            if (w->isVisible() && !ui::isDiscarded(w)) return w;
+        return nullptr;
     }
     PurchaseFormScreen* form() const {
         return static_cast<PurchaseFormScreen*>(find(QStringLiteral("purchaseForm")));
@@ -153,8 +156,11 @@ struct PurchaseFixture {
         ui::TextField* f = field(name);
         return f ? f->error() : QStringLiteral("<no field>");
     }
+    // The text of a visible widget; a head rebuilt just now (the currency rates arrived) shows
+    // its new widgets from the event loop, so they are waited for a moment.
     QString label(const QString& name) const {
         QWidget* w = find(name);
+        if (!w && ut::waitUntil([&] { return find(name) != nullptr; }, 2000)) w = find(name);
         return w ? ut::textOf(w) : QString();
     }
     // Scrolls the page to the widget, as a user would, and clicks it.

@@ -168,7 +168,8 @@ private slots:
             << QStringList{"0", "", "3"} << QStringList{} << "" << P::none << 1;
         QTest::newRow("only zero and empty")
             << QStringList{"0", ""} << QStringList{} << "" << P::noItems << 0;
-        QTest::newRow("only a decimal") << QStringList{"2.5"} << QStringList{} << "" << P::noItems << 0;
+        // A line on screen whose quantity is no whole number is a field to fix, not "no items".
+        QTest::newRow("only a decimal") << QStringList{"2.5"} << QStringList{} << "" << P::badFields << 0;
         QTest::newRow("a decimal beside a good line")
             << QStringList{"2.5", "1"} << QStringList{} << "" << P::badFields << 1;
         QTest::newRow("a negative beside a good line")
@@ -299,8 +300,11 @@ private slots:
                                               << "KZT" << 0.0 << "";
         QTest::newRow("back to the shop's currency") << "UZS"
                                                      << "UZS" << 0.0 << "1";
-        QTest::newRow("another shop's currency starts empty") << "USD"
-                                                              << "EUR" << 14385.7 << "";
+        // Another shop's currency takes the rate across the sum, cut to six significant digits.
+        QTest::newRow("another shop's currency takes the cross rate") << "USD"
+                                                                      << "EUR" << 1.0972345678 << "1.09723";
+        QTest::newRow("another shop's currency without a rate: empty") << "USD"
+                                                                       << "EUR" << 0.0 << "";
     }
     void chosenCurrencySuggestsItsRate() {
         QFETCH(QString, base);

@@ -151,9 +151,9 @@ private slots:
         QTest::newRow("only a decimal") << "2.5"
                                         << ""
                                         << ""
-                                        << "add_items_first"
-                                        << ""
-                                        << "";
+                                        << "po_fix_fields"
+                                        << "poLine0Qty"
+                                        << "po_qty_whole";
         QTest::newRow("decimal beside a good line") << "2.5"
                                                     << ""
                                                     << "3"
@@ -329,11 +329,24 @@ private slots:
             "currency": "UZS", "items": [{"variantId": "v1001", "quantityOrdered": 1200, "costPrice": 0}]})"));
     }
 
-    void fractionalPrefillIsNotAWholeQuantity() {
-        QVERIFY(_f->open(std::nullopt, {{"v1001", 2.5}, {"v1002", 1}}));
-        QCOMPARE(_f->text("poLine0Qty"), QStringLiteral("2.5"));
+    // A fractional suggestion is rounded up to whole units, which the form accepts and sends.
+    void fractionalPrefillIsRoundedUp() {
+        QVERIFY(_f->open(std::nullopt, {{"v1001", 2.4}}));
+        QCOMPARE(_f->text("poLine0Qty"), QStringLiteral("3"));
+        QVERIFY(_f->press("poSaveDraft"));
+        QVERIFY(ut::waitUntil([&] { return _f->result.has_value(); }));
+        QCOMPARE(_f->creations().first().object().value("items").toArray().first().toObject().value(
+                     "quantityOrdered"),
+                 QJsonValue(3));
+    }
+
+    // The only line's quantity is no whole number: the line is marked, not "add items first".
+    void onlyLineWithAFractionIsMarked() {
+        QVERIFY(_f->open(std::nullopt, {{"v1001", 1}}));
+        _f->type("poLine0Qty", "2.5");
         QVERIFY(_f->press("poSaveDraft"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->isShowing(); }));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("po_fix_fields"));
         QCOMPARE(_f->error("poLine0Qty"), kestrova::tr("po_qty_whole"));
         QVERIFY(_f->creations().isEmpty());
     }

@@ -82,6 +82,9 @@ private slots:
         QTest::newRow("milliseconds") << QJsonValue("2024-12-31T18:59:59.999Z") << "31.12.2024";
         QTest::newRow("no zone is local time") << QJsonValue("2024-03-05T22:30:00") << "05.03.2024";
         QTest::newRow("date only") << QJsonValue("2024-03-05") << "05.03.2024";
+        QTest::newRow("a day as midnight of another zone keeps its day")
+            << QJsonValue("2024-03-05T00:00:00+09:00") << "05.03.2024";
+        QTest::newRow("a day as midnight UTC") << QJsonValue("2024-03-05T00:00:00.000Z") << "05.03.2024";
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << "";
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << "";
         QTest::newRow("empty") << QJsonValue("") << "";

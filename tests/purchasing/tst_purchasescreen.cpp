@@ -5,6 +5,7 @@
 #include "PurchaseFixture.h"
 #include "Scripts.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Offline.h"
 #include "core/Platform.h"
@@ -332,9 +333,29 @@ private slots:
         QCOMPARE(_f->label("docSupplier"), QStringLiteral("Supplier: Holland Direct"));
         QCOMPARE(_f->label("docLocation"), kestrova::tr("location") + ": Chilonzor");
         QCOMPARE(_f->label("docNotes"), QStringLiteral("lot 4471"));
-        QCOMPARE(_f->label("docTotal"), formatMoney(120.5, "USD"));
+        QCOMPARE(_f->label("docTotal"), _money("120,50 USD"));
         QCOMPARE(_f->label("docConverted"), "= " + formatMoney(1524325, "UZS"));
         QCOMPARE(_f->label("docRate"), QStringLiteral("1 USD = 12 650 UZS"));
+    }
+
+    // Money of a foreign order keeps the currency's cents: the line's cost and total, the order's
+    // total, a whole amount with its ",00"; the converted total in whole sum.
+    void foreignMoneyKeepsItsCents() {
+        const QString id = _insert(R"({"status": "sent", "currency": "USD", "exchangeRate": 12650, "total": 3,
+            "extraCostsTotal": 0.45, "items": [
+            {"id": "l1", "newProductName": "Лента", "quantityOrdered": 3, "quantityReceived": 0, "costPrice": 0.85,
+             "total": 2.55}]})");
+        QVERIFY(_open(id));
+        QVERIFY(ut::waitUntil([] { return CurrencyRates::instance().precisionOf("USD").has_value(); }));
+        ut::settle();
+        auto* lines = static_cast<PurchaseLinesView*>(_f->find("poLines"));
+        QVERIFY(lines);
+        QCOMPARE(lines->rows().size(), 1);
+        QVERIFY2(lines->rows().first().subtitle.endsWith(" × " + _money("0,85 USD")),
+                 qPrintable(lines->rows().first().subtitle));
+        QCOMPARE(lines->rows().first().total, _money("2,55 USD"));
+        QCOMPARE(_f->label("docTotal"), _money("3,45 USD"));
+        QCOMPARE(_f->label("docConverted"), "= " + formatMoney(43643, "UZS"));
     }
 
 private:
@@ -365,6 +386,7 @@ private:
         return ut::waitUntil([this] { return _screen() && _screen()->order().has_value(); }, 15000) &&
                (ut::settle(), true);
     }
+    static QString _money(const QString& text) { return QChar(0x202A) + text + QChar(0x202C); }
     PurchaseScreen* _screen() const { return static_cast<PurchaseScreen*>(_f->find("purchaseScreen")); }
     ReceiveDialog* _dialog() const { return static_cast<ReceiveDialog*>(_f->find("receiveDialog")); }
     bool _openReceive() {

@@ -6,8 +6,12 @@
 #include "Scripts.h"
 #include "Tap.h"
 
+#include "core/Api.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
+#include "core/Offline.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseOrder.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/list/PurchasesModel.h"
 #include "purchasing/list/PurchasesScreen.h"
@@ -107,11 +111,59 @@ private slots:
         QCOMPARE(foreign.data(Qt::DisplayRole).toString(), QStringLiteral("PO-0 · Holland Direct"));
         QCOMPARE(foreign.data(PurchasesModel::SubtitleRole).toString(),
                  QStringLiteral("01.12.2026 · 12 pcs"));
-        QCOMPARE(foreign.data(PurchasesModel::AmountRole).toString(), formatMoney(1234.5, "USD"));
+        QCOMPARE(foreign.data(PurchasesModel::AmountRole).toString(),
+                 QChar(0x202A) + QString("1 234,50 USD") + QChar(0x202C));
         const QModelIndex plain = _screen()->model()->index(1);
         QCOMPARE(plain.data(Qt::DisplayRole).toString(), QStringLiteral("PO-1"));
         QCOMPARE(plain.data(PurchasesModel::SubtitleRole).toString(), QStringLiteral("30.11.2026 · 0 pcs"));
         QCOMPARE(plain.data(PurchasesModel::AmountRole).toString(), formatMoney(66000, "UZS"));
+    }
+
+    // An order created offline shows its supplier, its lines' count and its total from the queued
+    // body, and a "waiting to be sent" mark; once its replay lands, the service's order stands
+    // in its place.
+    void queuedOrderRow() {
+        _f->app->server().script("POST", "/purchase-orders", dropScript(1));
+        const QJsonObject body{
+            {"locationId", "loc1"},
+            {"supplierId", "sup4"},
+            {"currency", "UZS"},
+            {"items",
+             QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantityOrdered", 3}, {"costPrice", 6000}},
+                        QJsonObject{{"variantId", "v1002"}, {"quantityOrdered", 2}, {"costPrice", 1500}}}},
+            {"extraCosts",
+             QJsonArray{QJsonObject{{"label", "Delivery"}, {"amount", 500}, {"mode", "by_quantity"}}}}};
+        const QJsonValue written = await(Api::instance().post("/purchase-orders", body));
+        QVERIFY(written.toObject().value("_queued").toBool());
+        QVERIFY(_show());
+        QVERIFY(ut::waitUntil([&] {
+            return _screen()->model()->rowCount() > 0 &&
+                   _screen()->model()->index(0).data(Qt::DisplayRole).toString() == "Holland Direct";
+        }));
+        const QModelIndex queued = _screen()->model()->index(0);
+        QCOMPARE(queued.data(PurchasesModel::SubtitleRole).toString(), QString("5 pcs"));
+        QCOMPARE(queued.data(PurchasesModel::AmountRole).toString(), formatMoneyPrecise(21000, "UZS"));
+        const QJsonObject raw = queued.data(PurchasesModel::OrderRole).toJsonObject();
+        QCOMPARE(poRowStatusLabel(raw), kestrova::tr("po_queued"));
+        QVERIFY(!poRowStatusLabel(raw).startsWith("po_"));
+
+        await(Offline::instance().flush());
+        QVERIFY(Offline::instance().queue().isEmpty());
+        QVERIFY(ut::waitUntil(
+            [&] {
+                const QModelIndex first = _screen()->model()->index(0);
+                return !_screen()->loading() && first.isValid() &&
+                       !first.data(PurchasesModel::OrderRole).toJsonObject().value("_queued").toBool() &&
+                       first.data(Qt::DisplayRole).toString().endsWith(" · Holland Direct");
+            },
+            15000));
+        for (int i = 0; i < _screen()->model()->rowCount(); ++i)
+            QVERIFY(!_screen()
+                         ->model()
+                         ->index(i)
+                         .data(PurchasesModel::OrderRole)
+                         .toJsonObject()
+                         .contains("_queued"));
     }
 
     // An order cancelled on its page: the page closes with true and the first page loads again.

@@ -7,6 +7,7 @@
 
 #include "core/Api.h"
 #include "core/Clock.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "purchasing/list/PurchasesPc.h"
@@ -160,10 +161,15 @@ private slots:
                 QJsonObject{{"currency", "USD"}, {"exchangeRate", 12650}, {"total", 173}, {"extraCostsTotal", 12}});
         QVERIFY(_show());
         QVERIFY(ut::waitUntil([&] { return !_pc()->details().isEmpty(); }));
+        // With the currency's record its cents show: "173,00 USD".
+        QVERIFY(ut::waitUntil([] { return CurrencyRates::instance().precisionOf("USD").has_value(); }));
         ut::settle();
-        QVERIFY(ut::findByText(_f->find("purchasesPcRows"), formatMoney(173.0, "USD")));
-        QCOMPARE(_fact("purchaseCardSum"), formatMoney(173.0, "USD"));
-        QCOMPARE(_fact("purchaseCardTotal"), formatMoney(185.0, "USD"));
+        const auto usd = [](const char* digits) {
+            return QChar(0x202A) + QString(digits) + " USD" + QChar(0x202C);
+        };
+        QVERIFY(ut::waitUntil([&] { return ut::findByText(_f->find("purchasesPcRows"), usd("173,00")); }));
+        QVERIFY(ut::waitUntil([&] { return _fact("purchaseCardSum") == usd("173,00"); }));
+        QCOMPARE(_fact("purchaseCardTotal"), usd("185,00"));
     }
 
     void payFromTheCard() {

@@ -218,6 +218,41 @@ private slots:
         QCOMPARE(*_result, false);
     }
 
+    // The shared act names the period whose figures it holds: while another period loads, and
+    // after that load failed, it is still the loaded one, under its own dates.
+    void shareNamesTheLoadedPeriod() {
+        QVERIFY(_show("sup4"));
+        const QDate today = Clock::now().date();
+        const QString loaded = QDate(today.year(), today.month(), 1).toString("dd.MM.yyyy") + " - " +
+                               today.toString("dd.MM.yyyy");
+        const QString asked = "01.01.2021 - 31.01.2021";
+        const auto lastShared = [&] { return _f->plugins->shared.last().value("text").toString(); };
+
+        _f->app->server().script("GET", "/suppliers/sup4/ledger", delayScript(3000));
+        const int before = _screen()->loads();
+        _screen()->setPeriod(QDate(2021, 1, 1), QDate(2021, 1, 31));
+        QVERIFY(_f->press("ledgerShare"));
+        QVERIFY(ut::waitUntil([&] { return !_f->plugins->shared.isEmpty(); }));
+        QVERIFY2(lastShared().contains("Holland Direct, " + loaded), qPrintable(lastShared()));
+        QVERIFY(!lastShared().contains(asked));
+        QVERIFY(ut::waitUntil([&] { return _screen()->loads() > before; }, 15000));
+        ut::settle();
+        QVERIFY(lastShared().contains(loaded));
+
+        _f->app->server().script("GET", "/suppliers/sup4/ledger",
+                                 answerScript(500, QJsonObject{{"message", "Down"}}, 1));
+        const int again = _screen()->loads();
+        _screen()->setPeriod(QDate(2021, 2, 1), QDate(2021, 2, 28));
+        QVERIFY(ut::waitUntil([&] { return _screen()->loads() > again; }, 15000));
+        ut::settle();
+        const qsizetype shares = _f->plugins->shared.size();
+        QVERIFY(_f->press("ledgerShare"));
+        QVERIFY(ut::waitUntil([&] { return _f->plugins->shared.size() > shares; }));
+        QVERIFY2(lastShared().contains("Holland Direct, " + asked), qPrintable(lastShared()));
+        QVERIFY(lastShared().contains("On 31.01.2021 "));
+        QVERIFY(!lastShared().contains("28.02.2021"));
+    }
+
     // Offline the payment waits in the queue and counts as made; the act from the cache lacks it.
     void queuedOffline() {
         QVERIFY(_show("sup1"));

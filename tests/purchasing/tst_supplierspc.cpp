@@ -9,6 +9,7 @@
 
 #include "core/Api.h"
 #include "core/Clock.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
@@ -54,7 +55,9 @@ private slots:
         QVERIFY(!pc->ordersBySupplier().contains(""));
         QCOMPARE(_cell("sup1", 2), QStringLiteral("2"));
         QCOMPARE(_cell("sup1", 3), formatMoney(1500.0, "UZS"));
-        QCOMPARE(_cell("sup4", 3), formatMoney(173.0, "USD"));
+        // A foreign sum with the cents of its currency.
+        QVERIFY(ut::waitUntil([] { return CurrencyRates::instance().precisionOf("USD").has_value(); }));
+        QCOMPARE(_cell("sup4", 3), QChar(0x202A) + QString("173,00 USD") + QChar(0x202C));
         QCOMPARE(_cell("sup1", 4), formatMoney(1500.0, "UZS"));
         QCOMPARE(_cell("sup2", 4), formatMoney(0.0, "UZS"));
         QCOMPARE(_cell("sup3", 4), formatMoney(0.0, "UZS"));
@@ -100,6 +103,8 @@ private slots:
             _f->app->server().script("GET", QString("/suppliers/sup%1/ledger").arg(i), delayScript(150));
         for (int i = 0; i < 14; ++i)
             _f->app->server().script("GET", QString("/suppliers/x%1/ledger").arg(i), delayScript(150));
+        // The rates the page follows are fresh already: only ledgers are in flight.
+        await(CurrencyRates::instance().load());
         _f->app->server().clearLog();
         auto* pc = new SuppliersPc;
         pc->resize(1200, 800);

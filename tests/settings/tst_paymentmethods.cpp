@@ -9,6 +9,7 @@
 #include "core/Tr.h"
 #include "settings/payments/PaymentMethods.h"
 #include "shell/kit/Settings.h"
+#include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/controls/Icons.h"
 #include "ui/controls/Toggles.h"
@@ -256,8 +257,11 @@ private slots:
             return s.put("org1", "payment-methods", m);
         });
         _open(600);
-        // A type outside the six keeps its own label in the list.
-        QVERIFY(t::findByText(_row("pm2"), kestrova::tr("pmt_" + storedType)));
+        // A type outside the six shows its own name in the list, never a text key.
+        const QString label =
+            paymentMethodTypes().contains(storedType) ? kestrova::tr("pmt_" + storedType) : storedType;
+        QCOMPARE(t::findByName<ui::ElidedLabel>(_row("pm2"), "paymentMethodType")->text(), label);
+        QVERIFY(!label.startsWith("pmt_"));
         QVERIFY(t::click(_row("pm2")));
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 2; }));
         QCOMPARE(_editor()->type(), paymentMethodTypes().contains(storedType) ? storedType : QString("cash"));

@@ -287,6 +287,24 @@ private slots:
         QCOMPARE(toastText(_tab), kestrova::tr("link_copied"));
     }
 
+    // A slug that makes no host name is neither opened nor copied; the frame says why.
+    void badSlugIsNotOpened() {
+        _org([](QJsonObject& o) { o["slug"] = "gul zor"; });
+        _f->signIn();
+        _open();
+        const QString problem =
+            kestrova::tr("sf_bad_host").replace("{host}", "gul zor." + config::storefrontDomain());
+        QCOMPARE(t::findByName<ui::Label>(_tab, "sfAddress")->text(), problem);
+        QVERIFY(t::click(t::findByName(_tab, "sfOpen")));
+        t::settle();
+        QCOMPARE(toastText(_tab), problem);
+        QVERIFY(toastIsError(_tab));
+        QVERIFY(_plugins->launchedUrls.isEmpty());
+        QGuiApplication::clipboard()->setText("before");
+        QVERIFY(t::click(t::findByName(_tab, "sfCopyAddress")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    }
+
     void failedLoadShowsOnlyTheError() {
         _f->signIn();
         _f->server().script("GET", "/organizations/me",

@@ -109,6 +109,62 @@ private slots:
         QCOMPARE(storefrontMessengerLink(org), config::storefrontBotLink() + "?startapp=gulzor");
     }
 
+    // Addresses are built by QUrl and refused with a reason: an empty slug, a slug or custom
+    // domain that is not a host name. A name in another script is a host name.
+    void refusedAddresses() {
+        const QString domain = config::storefrontDomain();
+        const StorefrontLink none = storefrontLink(QJsonObject{{"slug", ""}}, {});
+        QVERIFY(none.url.isEmpty());
+        QCOMPARE(none.problem, kestrova::tr("sf_no_slug"));
+        QCOMPARE(storefrontLink(QJsonObject{}, {}).problem, kestrova::tr("sf_no_slug"));
+        const StorefrontLink spaced = storefrontLink(QJsonObject{{"slug", "gul zor"}}, {});
+        QVERIFY(spaced.url.isEmpty());
+        QCOMPARE(spaced.problem, kestrova::tr("sf_bad_host").replace("{host}", "gul zor." + domain));
+        for (const QString& slug :
+             QStringList{"a/b", "-gulzor", "gulzor-", "a?b", "a@b", "a..b", QString(64, u'a')})
+            QVERIFY2(!storefrontLink(QJsonObject{{"slug", slug}}, {}).ok(), qPrintable(slug));
+        const StorefrontLink cyrillic = storefrontLink(QJsonObject{{"slug", "гулзор"}}, {});
+        QVERIFY(cyrillic.ok());
+        QCOMPARE(cyrillic.url, "https://" + QString::fromLatin1(QUrl::toAce("гулзор." + domain)));
+        const QList<QJsonObject> bad{
+            QJsonObject{{"domain", "shop.uz/evil"}, {"status", "active"}, {"isPrimary", true}}};
+        const StorefrontLink custom = storefrontLink(QJsonObject{{"slug", "gulzor"}}, bad);
+        QVERIFY(custom.url.isEmpty());
+        QCOMPARE(custom.problem, kestrova::tr("sf_bad_host").replace("{host}", "shop.uz/evil"));
+        QCOMPARE(storefrontUrl(QJsonObject{{"slug", "gulzor"}}, bad), QString());
+
+        // The messenger link's slug is percent-encoded; an empty one is refused.
+        QCOMPARE(storefrontMessengerLink(QJsonObject{{"slug", "a b&c=d#e"}}),
+                 config::storefrontBotLink() + "?startapp=a%20b%26c%3Dd%23e");
+        const StorefrontLink noBot = storefrontMessengerTarget(QJsonObject{{"slug", " "}});
+        QVERIFY(noBot.url.isEmpty());
+        QCOMPARE(noBot.problem, kestrova::tr("sf_no_slug"));
+    }
+
+    // With no slug nothing is copied or drawn as a code; the tab says why.
+    void emptySlugIsRefused() {
+        _org([](QJsonObject& o) {
+            o["slug"] = "";
+            o["publicCatalogEnabled"] = true;
+        });
+        _open();
+        QGuiApplication::clipboard()->setText("before");
+        QVERIFY(t::click(t::findByName(_tab, "sfCopyLink")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        QCOMPARE(toastText(_tab), kestrova::tr("sf_no_slug"));
+        QVERIFY(t::click(t::findByName(_tab, "sfCopyMessenger")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        QVERIFY(!t::findByName<QrCodeView>(_tab, "qrCode"));
+        QCOMPARE(t::findByName<ui::ListTile>(_tab, "sfSlugTile")->titleLabel()->text(),
+                 kestrova::tr("sf_no_slug"));
+        QCOMPARE(_tab->url(), QString());
+        _tab->showTab(0);
+        t::settle();
+        QCOMPARE(t::findByName<ui::Label>(_tab, "sfAddress")->text(), kestrova::tr("sf_no_slug"));
+        QVERIFY(t::click(t::findByName(_tab, "sfCopyAddress")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    }
+
     void copiedLinks() {
         _open();
         QGuiApplication::clipboard()->clear();
@@ -260,6 +316,27 @@ private slots:
         QVERIFY(t::click(t::findByName(_top(), "sfSlugCancel")));
         QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
         QVERIFY(_f->server().log("PATCH", "/organizations/me/slug").isEmpty());
+    }
+
+    // A reason this client has no text for shows a readable message, never its key.
+    void unknownSlugReasonIsReadable() {
+        _open();
+        QVERIFY(t::click(t::findByName(_tab, "sfSlugTile")));
+        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 2; }));
+        auto* field = t::findByName<ui::TextField>(_top(), "sfSlugField");
+        auto* message = t::findByName<ui::Label>(_top(), "sfSlugMessage");
+        _f->server().script("GET", "/organizations/me/slug-availability",
+                            answer(200, QJsonObject{{"available", false}, {"reason", "reserved-word"}}, 5));
+        retype(field, "admin");
+        QVERIFY(t::waitUntil([&] { return message->isVisible() && !message->text().isEmpty(); }));
+        QCOMPARE(message->text(), kestrova::tr("sf_slug_unusable"));
+        QVERIFY(!message->text().contains("slug_"));
+        _f->server().clearScripts();
+        _f->server().script("GET", "/organizations/me/slug-availability",
+                            answer(200, QJsonObject{{"available", true}, {"reason", "fresh-and-new"}}));
+        retype(field, "admin2");
+        QVERIFY(t::waitUntil([&] { return message->text() == kestrova::tr("slug_ok"); }));
+        QVERIFY(t::click(t::findByName(_top(), "sfSlugCancel")));
     }
 
     void renameSavedAndReadBack() {

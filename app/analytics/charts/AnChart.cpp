@@ -29,16 +29,17 @@ QFont _chartAxisFont() {
 
 // Draws one line of text at most `maxWidth` wide (cut with an ellipsis) with its vertical centre
 // on `at`.y: its left edge at `at`.x, its right edge there (right alignment), or centred there and
-// kept between 52 and max(52, width − its width).
+// kept between `minLeft` and max(minLeft, width − its width).
 void _chartText(QPainter& p, const QFontMetricsF& fm, const QString& text, QPointF at, Qt::Alignment align,
-                double maxWidth, double width = qInf()) {
-    const QString shown = fm.elidedText(text, Qt::ElideRight, maxWidth);
+                double maxWidth, double width = qInf(),
+                double minLeft = ChartGeometry::positionLabelMinLeft) {
+    const QString shown = std::isfinite(maxWidth) ? fm.elidedText(text, Qt::ElideRight, maxWidth) : text;
     const double w = fm.horizontalAdvance(shown);
     double left = at.x();
     if (align & Qt::AlignRight)
         left = at.x() - w;
     else if (align & Qt::AlignHCenter)
-        left = ChartGeometry::centredLeft(at.x(), w, width);
+        left = ChartGeometry::centredLeft(at.x(), w, width, minLeft);
     const double top = at.y() - fm.height() / 2;
     p.drawText(QPointF(left, top + fm.ascent()), shown);
 }
@@ -106,44 +107,58 @@ void ChartPlot::setChart(AnChartConfigPtr chart, int index) {
     if (_chart != _pictureChart || _index != _pictureIndex) update();
 }
 
+double ChartPlot::labelColumnOf(const AnChartConfig& chart) {
+    const int n = int(chart.labels.size());
+    if (n == 0) return ChartGeometry::left;
+    const ChartRange range = ChartGeometry::rangeOf(chart.series, chart.band, n);
+    const QList<double> grid = ChartGeometry::gridValues(range);
+    const QFontMetricsF fm(_chartAxisFont());
+    double widest = 0;
+    for (int j : ChartGeometry::writtenGridLabels(range, chart.axisLabel)) {
+        const double v = grid.at(j);
+        widest =
+            std::max(widest, fm.horizontalAdvance(chart.axisLabel ? chart.axisLabel(v) : QString::number(v)));
+    }
+    return ChartGeometry::labelColumn(widest);
+}
+
 void ChartPlot::paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size) {
     const int n = int(chart.labels.size());
     if (n == 0) return;
     const int mark = std::clamp(index, 0, n - 1);
     const ChartRange range = ChartGeometry::rangeOf(chart.series, chart.band, n);
-    const ChartGeometry g(chart.kind, n, int(chart.series.size()), range, size);
-    const double W = size.width(), M = g.plotHeight();
+    const ChartGeometry g(chart.kind, n, int(chart.series.size()), range, size, labelColumnOf(chart));
+    const double W = size.width(), M = g.plotHeight(), L = g.plotLeft();
     const QFont font = _chartAxisFont();
-    const QFontMetricsF fm(font, p.device());
+    const QFontMetricsF fm(font);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(font);
 
-    // Grid and its value labels.
+    // Grid and its value labels; the column is as wide as the widest label, which is never cut.
     const QList<double> grid = ChartGeometry::gridValues(range);
     const QList<int> written = ChartGeometry::writtenGridLabels(range, chart.axisLabel);
     p.setPen(QPen(analyticsColors().divider, 1));
     for (double v : grid) {
         const double y = std::round(g.y(v)) + 0.5; // a crisp pixel row
-        p.drawLine(QPointF(ChartGeometry::left, y), QPointF(W, y));
+        p.drawLine(QPointF(L, y), QPointF(W, y));
     }
     p.setPen(analyticsColors().grey);
     for (int j : written) {
         const double v = grid.at(j);
         const QString text = chart.axisLabel ? chart.axisLabel(v) : QString::number(v);
-        _chartText(p, fm, text, QPointF(ChartGeometry::labelEnd, g.y(v)), Qt::AlignRight,
-                   ChartGeometry::labelMaxWidth);
+        _chartText(p, fm, text, QPointF(g.labelRight(), g.y(v)), Qt::AlignRight, qInf());
     }
     // The zero line.
     if (range.lo < 0) {
         p.setPen(QPen(chartColors().markLine, 1));
         const double y = std::round(g.y(0)) + 0.5;
-        p.drawLine(QPointF(ChartGeometry::left, y), QPointF(W, y));
+        p.drawLine(QPointF(L, y), QPointF(W, y));
     }
     // Position labels.
     p.setPen(analyticsColors().grey);
     for (int i : g.labelPositions())
         _chartText(p, fm, chart.labels.at(i), QPointF(g.x(i), size.height() - 10), Qt::AlignHCenter,
-                   ChartGeometry::positionLabelWidth, W);
+                   ChartGeometry::positionLabelWidth, W, g.positionLabelLeft());
 
     if (chart.kind == ChartKind::columns) {
         const ChartBarLayout bars = g.bars();
@@ -184,29 +199,33 @@ void ChartPlot::paintChart(QPainter& p, const AnChartConfig& chart, int index, Q
     }
     for (const ChartSeries& s : chart.series) {
         const int count = int(std::min<qsizetype>(n, s.values.size()));
-        QPainterPath line;
-        QPointF first, last;
-        bool any = false;
+        // The pieces of the line: one, unless a missing value breaks a series that breaks.
+        QList<QList<QPointF>> pieces(1);
         for (int i = 0; i < count; ++i) {
             const auto& v = s.values.at(i);
-            if (!v || !std::isfinite(*v)) continue;
-            const QPointF pt(g.x(i), g.y(*v));
-            if (!any) {
-                line.moveTo(pt);
-                first = pt;
-                any = true;
-            } else {
-                line.lineTo(pt);
+            if (!v || !std::isfinite(*v)) {
+                if (s.breaks && !pieces.last().isEmpty()) pieces.append(QList<QPointF>());
+                continue;
             }
-            last = pt;
+            pieces.last() << QPointF(g.x(i), g.y(*v));
         }
-        if (!any) continue;
-        if (s.fill) {
-            QPainterPath area = line;
-            area.lineTo(last.x(), M);
-            area.lineTo(first.x(), M);
-            area.closeSubpath();
-            p.fillPath(area, _chartAlpha(s.color, 0.14));
+        if (pieces.last().isEmpty()) pieces.removeLast();
+        if (pieces.isEmpty()) continue;
+        QPainterPath line;
+        for (const QList<QPointF>& piece : std::as_const(pieces)) {
+            if (s.fill) {
+                QPainterPath area;
+                area.moveTo(piece.first());
+                for (qsizetype i = 1; i < piece.size(); ++i)
+                    area.lineTo(piece.at(i));
+                area.lineTo(piece.last().x(), M);
+                area.lineTo(piece.first().x(), M);
+                area.closeSubpath();
+                p.fillPath(area, _chartAlpha(s.color, 0.14));
+            }
+            line.moveTo(piece.first());
+            for (qsizetype i = 1; i < piece.size(); ++i)
+                line.lineTo(piece.at(i));
         }
         QPen pen(s.color, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
         // 6 pixels drawn, 4 left out; Qt counts dash lengths in pen widths.
@@ -214,6 +233,13 @@ void ChartPlot::paintChart(QPainter& p, const AnChartConfig& chart, int index, Q
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         p.drawPath(line);
+        // A day standing alone between gaps is a dot of the line's width.
+        for (const QList<QPointF>& piece : std::as_const(pieces))
+            if (piece.size() == 1) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(s.color);
+                p.drawEllipse(piece.first(), 1.5, 1.5);
+            }
         if (mark < count && s.values.at(mark) && std::isfinite(*s.values.at(mark))) {
             const QPointF at(g.x(mark), g.y(*s.values.at(mark)));
             p.setPen(Qt::NoPen);
@@ -349,7 +375,7 @@ int AnChart::highlighted() const {
 
 void AnChart::pick(double x, double width) {
     const ChartGeometry g(_chart->kind, int(_chart->labels.size()), int(_chart->series.size()), {},
-                          QSizeF(width, _chart->height));
+                          QSizeF(width, _chart->height), ChartPlot::labelColumnOf(*_chart));
     const std::optional<int> index = g.pick(x);
     if (!index || index == _picked) return;
     _picked = index;
@@ -384,6 +410,14 @@ void Sparkline::paintEvent(QPaintEvent*) {
 
 QWidget* chartSwatch(const ChartSeries& series) {
     return new ChartSwatch(series.color, series.dashed);
+}
+
+AnChart* keptChart(QPointer<AnChart>& kept, AnChartConfig chart) {
+    if (kept)
+        kept->setChart(std::move(chart));
+    else
+        kept = new AnChart(std::move(chart));
+    return kept;
 }
 
 } // namespace kestrova

@@ -8,8 +8,9 @@
 //
 // Box model, top to bottom: [legend: a wrap of swatch 12 × 2 or 12 × 8, 6, name; 14 apart][6]
 // (only with showLegend and two series or more), [caption 14 px 600] (unless captionOnlyAfterPick
-// before the first pick), [6], [drawing area `height` high]. The drawing area keeps 56 pixels on
-// the left for the value labels and 20 at the bottom for the position labels.
+// before the first pick), [6], [drawing area `height` high]. The drawing area keeps a column on
+// the left for the value labels, 56 pixels or as wide as the widest label needs (a label is never
+// cut), and 20 pixels at the bottom for the position labels.
 //
 // The drawing area keeps its picture and paints it again unchanged until the marked position, the
 // chart's configuration (another AnChartConfig object) or its size changes.
@@ -17,6 +18,7 @@
 #include "analytics/charts/ChartGeometry.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -60,6 +62,8 @@ public:
     // Called with the pointer's x and the area's width on a press and on every drag move.
     void setOnPick(std::function<void(double, double)> onPick) { _onPick = std::move(onPick); }
 
+    // The width of the value labels' column of `chart`: 56 pixels, or the widest label's and its gap.
+    static double labelColumnOf(const AnChartConfig& chart);
     // Paints one frame of `chart` into `size` with `index` marked (clamped to the positions).
     static void paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size);
     // A line through the values without grid, labels or pick (the sparkline).
@@ -122,5 +126,9 @@ private:
 
 // The legend sample of a series: 12 pixels wide, 2 high when dashed and 8 otherwise, radius 2.
 QWidget* chartSwatch(const ChartSeries& series);
+
+// A chart kept by its owner across rebuilds of the view around it: given the new data (its pick
+// stays) when it exists, made otherwise. The owner's view takes it into its new layout.
+AnChart* keptChart(QPointer<AnChart>& kept, AnChartConfig chart);
 
 } // namespace kestrova

@@ -6,8 +6,14 @@
 
 namespace kestrova {
 
-ChartGeometry::ChartGeometry(ChartKind kind, int positions, int seriesCount, ChartRange range, QSizeF size)
-    : _kind(kind), _n(std::max(0, positions)), _seriesCount(std::max(1, seriesCount)), _range(range), _size(size) {}
+ChartGeometry::ChartGeometry(ChartKind kind, int positions, int seriesCount, ChartRange range, QSizeF size,
+                             double plotLeft)
+    : _kind(kind), _n(std::max(0, positions)), _seriesCount(std::max(1, seriesCount)), _range(range),
+      _size(size), _left(std::max(left, plotLeft)) {}
+
+double ChartGeometry::labelColumn(double labelWidth) {
+    return std::max(left, std::ceil(labelWidth) + labelGap + 2);
+}
 
 ChartRange ChartGeometry::rangeOf(const QList<ChartSeries>& series, const std::optional<ChartBand>& band,
                                   int positions) {
@@ -60,17 +66,17 @@ int ChartGeometry::labelStep(int positions, double width) {
     return std::max(1, int(std::ceil(positions / (width / pixelsPerLabel) - 1e-9)));
 }
 
-double ChartGeometry::centredLeft(double centreX, double textWidth, double width) {
+double ChartGeometry::centredLeft(double centreX, double textWidth, double width, double minLeft) {
     const double x = centreX - textWidth / 2;
-    const double max = std::max(positionLabelMinLeft, width - textWidth);
-    return std::clamp(x, positionLabelMinLeft, max);
+    const double max = std::max(minLeft, width - textWidth);
+    return std::clamp(x, minLeft, max);
 }
 
 double ChartGeometry::x(int position) const {
     const double p = plotWidth();
-    if (_kind == ChartKind::columns) return left + (position + 0.5) * p / std::max(1, _n);
-    if (_n <= 1) return left + p / 2;
-    return left + position * p / (_n - 1);
+    if (_kind == ChartKind::columns) return _left + (position + 0.5) * p / std::max(1, _n);
+    if (_n <= 1) return _left + p / 2;
+    return _left + position * p / (_n - 1);
 }
 
 double ChartGeometry::y(double value) const {
@@ -97,21 +103,21 @@ ChartBarLayout ChartGeometry::bars() const {
 QRectF ChartGeometry::barRect(int position, int series, double v) const {
     const ChartBarLayout b = bars();
     const double group = _seriesCount * b.width + (_seriesCount - 1) * 2.0;
-    const double x0 = left + (position + 0.5) * b.slot - group / 2 + series * (b.width + 2);
+    const double x0 = _left + (position + 0.5) * b.slot - group / 2 + series * (b.width + 2);
     const double y0 = y(0), y1 = y(v);
     return QRectF(x0, std::min(y0, y1), b.width, std::abs(y1 - y0));
 }
 
 QRectF ChartGeometry::slotRect(int position) const {
     const double s = bars().slot;
-    return QRectF(left + position * s, 0, s, plotHeight());
+    return QRectF(_left + position * s, 0, s, plotHeight());
 }
 
 std::optional<int> ChartGeometry::pick(double x) const {
     if (_n <= 0) return std::nullopt;
     const double p = plotWidth();
     if (p <= 0) return 0;
-    const double t = std::clamp(x - left, 0.0, p);
+    const double t = std::clamp(x - _left, 0.0, p);
     if (_kind == ChartKind::line) {
         if (_n == 1) return 0;
         return int(std::lround(t / p * (_n - 1)));

@@ -5,8 +5,9 @@
 // placement of the position labels, the bars of a column chart, the position under the pointer,
 // and the arcs of a donut. The painters and the tests share it, so what is tested is what is drawn.
 //
-// A drawing area W × H keeps 56 pixels on the left for the value labels and 20 at the bottom for
-// the position labels; the plot spans x 56..W and y 0..H − 20.
+// A drawing area W × H keeps a column on the left for the value labels (56 pixels, wider when the
+// widest label needs it, so that no label is cut) and 20 at the bottom for the position labels;
+// the plot spans x L..W and y 0..H − 20, L being that column's width.
 
 #include <QColor>
 #include <QList>
@@ -25,12 +26,15 @@ enum class ChartKind { line, columns };
 
 // One series of a chart: a value (or none) per position; values past the last position are
 // ignored. `dashed` and `fill` count for lines only.
+// `breaks`: a missing value breaks the line (a series of daily values, where a day without data is
+// a gap); without it the values on either side are joined.
 struct ChartSeries {
     QString name;
     QList<std::optional<double>> values;
     QColor color;
     bool dashed = false;
     bool fill = false;
+    bool breaks = false;
     bool operator==(const ChartSeries&) const = default;
 };
 
@@ -53,15 +57,20 @@ struct ChartBarLayout {
 
 class ChartGeometry {
 public:
-    static constexpr double left = 56;   // the value labels' margin
-    static constexpr double bottom = 20; // the position labels' margin
-    static constexpr double labelEnd = 50;    // value labels end here, right-aligned
-    static constexpr double labelMaxWidth = 52;
+    static constexpr double left = 56;     // the value labels' column, at least
+    static constexpr double bottom = 20;   // the position labels' margin
+    static constexpr double labelGap = 6;  // between a value label's end and the plot
+    static constexpr double labelEnd = 50; // value labels end here in the narrowest column
     static constexpr double positionLabelWidth = 60;
     static constexpr double positionLabelMinLeft = 52;
     static constexpr double pixelsPerLabel = 64;
 
-    ChartGeometry(ChartKind kind, int positions, int seriesCount, ChartRange range, QSizeF size);
+    ChartGeometry(ChartKind kind, int positions, int seriesCount, ChartRange range, QSizeF size,
+                  double plotLeft = left);
+
+    // The value labels' column for a widest label of `labelWidth` pixels: 56, or as wide as the
+    // label with the gap and 2 pixels before it.
+    static double labelColumn(double labelWidth);
 
     // The range over the first `positions` values of every series and the band's entries.
     static ChartRange rangeOf(const QList<ChartSeries>& series, const std::optional<ChartBand>& band,
@@ -73,16 +82,21 @@ public:
     static QList<int> writtenGridLabels(ChartRange range, const std::function<QString(double)>& axisLabel);
     // About one position label per 64 pixels of width: ceil(N ÷ (W ÷ 64)), at least 1.
     static int labelStep(int positions, double width);
-    // The left edge of a centred text of `textWidth` at `centreX`, kept between 52 and
-    // max(52, width − textWidth).
-    static double centredLeft(double centreX, double textWidth, double width);
+    // The left edge of a centred text of `textWidth` at `centreX`, kept between `minLeft` (52 in
+    // the narrowest column) and max(minLeft, width − textWidth).
+    static double centredLeft(double centreX, double textWidth, double width,
+                              double minLeft = positionLabelMinLeft);
 
     ChartKind kind() const { return _kind; }
     int positions() const { return _n; }
     ChartRange range() const { return _range; }
     double width() const { return _size.width(); }
     double height() const { return _size.height(); }
-    double plotWidth() const { return _size.width() - left; }
+    double plotLeft() const { return _left; }
+    // Where the value labels end, right-aligned, and where the position labels may start.
+    double labelRight() const { return _left - labelGap; }
+    double positionLabelLeft() const { return _left - (left - positionLabelMinLeft); }
+    double plotWidth() const { return _size.width() - _left; }
     double plotHeight() const { return _size.height() - bottom; }
 
     double x(int position) const;
@@ -103,6 +117,7 @@ private:
     int _seriesCount;
     ChartRange _range;
     QSizeF _size;
+    double _left;
 };
 
 // A pick kept from a chart with more positions: the last position when it lies beyond them; none

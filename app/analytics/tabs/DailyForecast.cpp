@@ -126,14 +126,25 @@ AnChartConfig _dailyLineChart(const DailyForecast& f) {
     c.captionOnlyAfterPick = true;
     c.axisLabel = shortNum;
     const QColor blue = analyticsColors().accent;
-    ChartSeries actual{kestrova::tr("v4_fc_fact"), {}, blue, false, true};
+    // The actual revenue breaks where a day has no row: no day of 0, no line across it.
+    ChartSeries actual{kestrova::tr("v4_fc_fact"), {}, blue, false, true, true};
     ChartSeries forecast{kestrova::tr("v4_fc_forecast"), {}, blue, true, false};
     ChartBand band;
     QStringList captions;
     const QString sep = QStringLiteral(" · ");
     for (qsizetype i = 0; i < f.recent.size(); ++i) {
         const auto& [day, value] = f.recent.at(i);
-        const QString label = dayMonth(day.startOfDay());
+        // The days between two rows that have none, in calendar order.
+        if (i > 0 && f.recent.at(i - 1).first < day)
+            for (QDate gap = f.recent.at(i - 1).first.addDays(1); gap < day; gap = gap.addDays(1)) {
+                const QString label = dayMonth(gap);
+                c.labels << label;
+                actual.values << std::nullopt;
+                forecast.values << std::nullopt;
+                band << std::nullopt;
+                captions << label + sep + QStringLiteral("-");
+            }
+        const QString label = dayMonth(day);
         c.labels << label;
         actual.values << value;
         const bool last = i + 1 == f.recent.size();
@@ -142,7 +153,7 @@ AnChartConfig _dailyLineChart(const DailyForecast& f) {
         captions << label + sep + _dailyMoney(value);
     }
     for (const DailyPoint& p : f.days) {
-        const QString label = dayMonth(p.day.startOfDay());
+        const QString label = dayMonth(p.day);
         c.labels << label;
         actual.values << std::nullopt;
         forecast.values << p.mean;
@@ -156,10 +167,15 @@ AnChartConfig _dailyLineChart(const DailyForecast& f) {
     return c;
 }
 
-QWidget* _dailyChart(const DailyForecast& f) {
+AnChart* _dailyKept(QPointer<AnChart>* kept, AnChartConfig c) {
+    if (!kept) return new AnChart(std::move(c));
+    return keptChart(*kept, std::move(c));
+}
+
+QWidget* _dailyChart(const DailyForecast& f, DailyForecastCharts* kept) {
     QVBoxLayout* col = nullptr;
     QWidget* box = _dailyColumn(&col);
-    auto* chart = new AnChart(_dailyLineChart(f));
+    AnChart* chart = _dailyKept(kept ? &kept->line : nullptr, _dailyLineChart(f));
     chart->setObjectName(QStringLiteral("anDailyChart"));
     col->addWidget(chart);
     col->addSpacing(12);
@@ -174,7 +190,7 @@ QWidget* _dailyChart(const DailyForecast& f) {
     return _dailyPanel(box, "anDailyChartPanel");
 }
 
-QWidget* _dailyWeekdays(const DailyForecast& f) {
+QWidget* _dailyWeekdays(const DailyForecast& f, DailyForecastCharts* kept) {
     QVBoxLayout* col = nullptr;
     QWidget* box = _dailyColumn(&col);
     col->addWidget(_dailyTitle(kestrova::tr("v4_fc_by_dow"), kestrova::tr("v4_fc_by_dow_hint")));
@@ -193,7 +209,7 @@ QWidget* _dailyWeekdays(const DailyForecast& f) {
     }
     c.series = {means};
     c.caption = [captions](int i) { return captions.value(i); };
-    auto* chart = new AnChart(std::move(c));
+    AnChart* chart = _dailyKept(kept ? &kept->weekdays : nullptr, std::move(c));
     chart->setObjectName(QStringLiteral("anDailyWeekdays"));
     col->addWidget(chart);
     col->addStretch(1);
@@ -224,7 +240,7 @@ QWidget* _dailyPeaks(const DailyForecast& f) {
         h->setSpacing(0);
         h->addWidget(new ui::Icon(ui::icons::trendingUp, 20, colors.accent), 0, Qt::AlignVCenter);
         h->addSpacing(12);
-        auto* day = new ui::ElidedLabel(dayMonth(p.day.startOfDay()) + QStringLiteral(", ") + dowLabel(p.day.dayOfWeek()),
+        auto* day = new ui::ElidedLabel(dayMonth(p.day) + QStringLiteral(", ") + dowLabel(p.day.dayOfWeek()),
                                         _dailyText(14, 600, colors.ink));
         day->setObjectName(QStringLiteral("anDailyPeakDay"));
         day->setFixedWidth(96);
@@ -254,15 +270,15 @@ QWidget* _dailyNote() {
 
 } // namespace
 
-QList<QWidget*> forecastDailyPc(const QList<QJsonObject>& rows, int horizon) {
+QList<QWidget*> forecastDailyPc(const QList<QJsonObject>& rows, int horizon, DailyForecastCharts* kept) {
     const DailyForecast f = computeDailyForecast(rows, horizon, Clock::now().date());
     if (f.empty) {
         auto* panel = new Panel(emptyLine(kestrova::tr("v4_fc_no_history")), QMargins(24, 24, 24, 24));
         panel->setObjectName(QStringLiteral("anDailyNoHistory"));
         return {panel};
     }
-    return {_dailyRow(_dailyExpected(f), _dailyChart(f), 380), _dailyGap(),
-            _dailyRow(_dailyWeekdays(f), _dailyPeaks(f), 0, 3, 2), _dailyGap(), _dailyNote()};
+    return {_dailyRow(_dailyExpected(f), _dailyChart(f, kept), 380), _dailyGap(),
+            _dailyRow(_dailyWeekdays(f, kept), _dailyPeaks(f), 0, 3, 2), _dailyGap(), _dailyNote()};
 }
 
 } // namespace kestrova

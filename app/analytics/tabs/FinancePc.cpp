@@ -161,7 +161,7 @@ QWidget* _finPcLine(const QString& label, const QJsonValue& value, bool strong =
     return line;
 }
 
-QWidget* _finPcCashFlow(const QList<QJsonObject>& months) {
+QWidget* _finPcCashFlow(const QList<QJsonObject>& months, QPointer<AnChart>* kept) {
     QWidget* box = nullptr;
     QVBoxLayout* col = _finPcBox(box);
     auto* dots = new QWidget;
@@ -194,7 +194,7 @@ QWidget* _finPcCashFlow(const QList<QJsonObject>& months) {
         return monthLabel(m.value(QStringLiteral("ym")).toString()) + QStringLiteral(" · ") +
                money(m.value(QStringLiteral("revenue"))) + QStringLiteral(" · ") + money(m.value(QStringLiteral("opex")));
     };
-    auto* chart = new AnChart(std::move(c));
+    AnChart* chart = kept ? keptChart(*kept, std::move(c)) : new AnChart(std::move(c));
     chart->setObjectName(QStringLiteral("anCashFlowChart"));
     col->addWidget(chart);
     return _finPcPanel(box, "anCashFlow");
@@ -316,7 +316,8 @@ QColor signColor(double value) {
     return value >= 0 ? analyticsColors().good : analyticsColors().bad;
 }
 
-QList<QWidget*> financePc(const QJsonObject& pnl, const QList<QJsonObject>& payments) {
+QList<QWidget*> financePc(const QJsonObject& pnl, const QList<QJsonObject>& payments,
+                          QPointer<AnChart>* kept) {
     const QJsonObject totals = asMap(pnl.value(QStringLiteral("totals"))).value_or(QJsonObject());
     const QList<QJsonObject> months = asList(pnl.value(QStringLiteral("months")));
 
@@ -335,7 +336,7 @@ QList<QWidget*> financePc(const QJsonObject& pnl, const QList<QJsonObject>& paym
                              kestrova::tr("an_opex"), totals.value(QStringLiteral("opex")), "anFinTileOpex"),
                   1);
 
-    QWidget* left = _finPcColumn({tiles, _finPcCashFlow(months), _finPcFigures(totals)});
+    QWidget* left = _finPcColumn({tiles, _finPcCashFlow(months, kept), _finPcFigures(totals)});
     QWidget* right = _finPcColumn({_finPcBreakEven(pnl), _finPcPayments(payments)});
     right->setFixedWidth(460);
     auto* row = new QWidget;

@@ -6,12 +6,15 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 namespace kestrova {
+
+class AnChart;
 
 // The payment rows as the payments panel shows them: more than four keep the first three and add
 // one row {"name": tr("v4_other"), "amount": the sum of the rest}; four or fewer stay as they are.
@@ -27,6 +30,8 @@ QColor signColor(double value);
 // The desktop layout of the figures: a row of a left column (three tiles, the cash flow, the
 // figures) and a right column 460 pixels wide (break-even, payment methods); then a gap.
 // `pnl` is the "pnl" answer (empty when absent), `payments` the "pay" rows.
-QList<QWidget*> financePc(const QJsonObject& pnl, const QList<QJsonObject>& payments);
+// `kept`: the cash-flow chart of the tab's last build, given the new data so that its pick stays.
+QList<QWidget*> financePc(const QJsonObject& pnl, const QList<QJsonObject>& payments,
+                          QPointer<AnChart>* kept = nullptr);
 
 } // namespace kestrova

@@ -84,7 +84,7 @@ void FinanceTab::buildTab() {
 QList<QWidget*> FinanceTab::_body() {
     const QJsonObject pnl = asMap(data().value(QStringLiteral("pnl"))).value_or(QJsonObject());
     if (!ui::isPc(this)) return _phone(pnl);
-    QList<QWidget*> views = financePc(pnl, asList(data().value(QStringLiteral("pay"))));
+    QList<QWidget*> views = financePc(pnl, asList(data().value(QStringLiteral("pay"))), &_cashFlowChart);
     const QList<QJsonObject> months = asList(pnl.value(QStringLiteral("months")));
     if (!months.isEmpty()) views << _monthly(months, false);
     return views;
@@ -129,7 +129,7 @@ QList<QWidget*> FinanceTab::_phone(const QJsonObject& pnl) {
                    QLatin1Char(' ') + money(m.value(QStringLiteral("revenue"))) + QStringLiteral(" · ") +
                    kestrova::tr("an_net_profit") + QLatin1Char(' ') + money(m.value(QStringLiteral("netProfit")));
         };
-        auto* chart = new AnChart(std::move(c));
+        AnChart* chart = keptChart(_pnlChart, std::move(c));
         chart->setObjectName(QStringLiteral("anPnlChart"));
         views << new AnCard({}, nullptr, chart);
         views << _monthly(months, true);

@@ -7,7 +7,10 @@
 // monthly table.
 
 #include "analytics/AnTab.h"
+#include "analytics/charts/AnChart.h"
 #include "analytics/kit/AnViews.h"
+
+#include <QPointer>
 
 namespace kestrova {
 
@@ -37,6 +40,9 @@ private:
 
     int _days = 180;
     QString _locationId;
+    // The charts, kept across loads so that a picked month stays picked.
+    QPointer<AnChart> _pnlChart;
+    QPointer<AnChart> _cashFlowChart;
 };
 
 } // namespace kestrova

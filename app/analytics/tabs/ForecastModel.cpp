@@ -27,29 +27,12 @@ QString _fcModelSent(const QJsonValue& v) {
 // The calendar day of a row dated before `start` (today's local midnight): a bare "yyyy-MM-dd"
 // read directly (it stands for its local midnight, so it lies before today exactly when the day
 // does), anything else through parseDate. Nothing for a date that does not read or is not before.
-std::optional<QDate> _fcModelDayBefore(const QJsonValue& value, const QDateTime& start) {
-    if (value.isString()) {
-        const QString text = value.toString();
-        if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
-            // Year, month and day: the digits at 0..3, 5..6 and 8..9.
-            int fields[3] = {0, 0, 0};
-            bool ok = true;
-            for (int i = 0; i < 10 && ok; ++i) {
-                if (i == 4 || i == 7) continue;
-                ok = text.at(i).isDigit();
-                int& field = fields[i < 4 ? 0 : i < 7 ? 1 : 2];
-                field = field * 10 + text.at(i).digitValue();
-            }
-            const QDate day(fields[0], fields[1], fields[2]);
-            if (ok && day.isValid()) {
-                if (day < start.date()) return day;
-                return std::nullopt;
-            }
-        }
-    }
-    const std::optional<QDateTime> at = parseDate(value);
-    if (!at || !(*at < start)) return std::nullopt;
-    return at->date();
+// The day a row names, as written (a zoned time stays on the day it carries, not the UTC day
+// before), when it lies before today.
+std::optional<QDate> _fcModelDayBefore(const QJsonValue& value, const QDate& today) {
+    const std::optional<QDate> day = dayOf(value);
+    if (!day || !(*day < today)) return std::nullopt;
+    return day;
 }
 
 bool _fcModelPresent(const QJsonObject& o, const char* key) {
@@ -133,13 +116,12 @@ QStringList insightLines(const QJsonObject& insights) {
 
 DailyForecast computeDailyForecast(const QList<QJsonObject>& rows, int horizon, const QDate& today) {
     DailyForecast out;
-    const QDateTime start = today.startOfDay();
     QList<std::pair<QDate, double>> history;
     history.reserve(rows.size());
     const QString date = QStringLiteral("date");
     const QString revenue = QStringLiteral("revenue");
     for (const QJsonObject& row : rows) {
-        const std::optional<QDate> day = _fcModelDayBefore(row.value(date), start);
+        const std::optional<QDate> day = _fcModelDayBefore(row.value(date), today);
         if (day) history.append({*day, asNum(row.value(revenue))});
     }
     const bool anyRevenue =

@@ -109,7 +109,7 @@ QList<QWidget*> ForecastTab::_monthly() const {
     c.band = m.band;
     const QStringList captions = m.captions;
     c.caption = [captions](int i) { return captions.value(i); };
-    auto* chart = new AnChart(std::move(c));
+    AnChart* chart = keptChart(_monthlyChart, std::move(c));
     chart->setObjectName(QStringLiteral("anFcChart"));
     QList<QWidget*> out{new AnCard({}, nullptr, chart)};
 
@@ -151,7 +151,8 @@ void ForecastTab::buildTab() {
     if (ui::isPc(this)) {
         page(
             [this] {
-                QList<QWidget*> views = forecastDailyPc(asList(data().value(QStringLiteral("daily"))), _horizon);
+                QList<QWidget*> views =
+                    forecastDailyPc(asList(data().value(QStringLiteral("daily"))), _horizon, &_dailyCharts);
                 views << sectionTitle(kestrova::tr("v4_fc_monthly"), kestrova::tr("an_fc_help"));
                 QWidget* months = _monthsControl();
                 months->setFixedWidth(420);

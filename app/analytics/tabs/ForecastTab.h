@@ -6,6 +6,10 @@
 // is chosen in the tab's header and only redraws.
 
 #include "analytics/AnTab.h"
+#include "analytics/charts/AnChart.h"
+#include "analytics/tabs/DailyForecast.h"
+
+#include <QPointer>
 
 namespace kestrova {
 
@@ -36,6 +40,9 @@ private:
     int _months = 3;
     QString _locationId; // empty: every point of sale
     int _horizon = 14;
+    // The charts, kept across loads and horizon changes so that a picked point stays picked.
+    mutable QPointer<AnChart> _monthlyChart;
+    DailyForecastCharts _dailyCharts;
 };
 
 } // namespace kestrova

@@ -103,13 +103,20 @@ QString heatSelection(const HeatmapModel& model, const std::optional<HeatKey>& s
 AovChartData aovChartData(const QList<QJsonObject>& rows, const QDate& today) {
     AovChartData out;
     const QString sep = QStringLiteral(" · ");
-    for (const QJsonObject& row : rows) {
-        const std::optional<QDateTime> date = parseDate(row.value(QStringLiteral("date")));
-        out.labels << dayMonth(date.value_or(today.startOfDay()));
+    // Every day from the first row to the last; a day without a row is a gap like a missing check.
+    for (const DailyPlace& place : dailyPlaces(rows)) {
+        out.labels << dayMonth(place.day.value_or(today));
+        const QString date = place.day ? fullDate(*place.day) : QString();
+        if (!place.row) {
+            out.values << std::nullopt;
+            out.captions << date + sep + kestrova::tr("an_cell_aov") + QStringLiteral(" -");
+            continue;
+        }
+        const QJsonObject& row = *place.row;
         const QJsonValue aov = row.value(QStringLiteral("aov"));
         const bool gap = _opsModelMissing(aov);
         out.values << (gap ? std::nullopt : std::optional<double>(asNum(aov)));
-        out.captions << (date ? fullDate(*date) : QString()) + sep + kestrova::tr("an_cell_aov") + QLatin1Char(' ') +
+        out.captions << date + sep + kestrova::tr("an_cell_aov") + QLatin1Char(' ') +
                             (gap ? QStringLiteral("-") : money(aov)) + sep +
                             _opsModelSent(row.value(QStringLiteral("count"))) + QLatin1Char(' ') +
                             kestrova::tr("an_cell_orders");

@@ -110,12 +110,13 @@ QWidget* OperationsTab::_aovCard() const {
         c.captionOnlyAfterPick = false;
         c.axisLabel = shortNum;
         c.labels = d.labels;
-        c.series = {ChartSeries{kestrova::tr("an_kpi_aov"), d.values, analyticsColors().accent, false, true}};
+        // A day without a check is a gap in the line, not a straight line to the next one.
+        c.series = {
+            ChartSeries{kestrova::tr("an_kpi_aov"), d.values, analyticsColors().accent, false, true, true}};
         const QStringList captions = d.captions;
         c.caption = [captions](int i) { return captions.value(i); };
-        auto* chart = new AnChart(std::move(c));
+        AnChart* chart = keptChart(_aov, std::move(c));
         chart->setObjectName(QStringLiteral("anOpsAovChart"));
-        _aov = chart;
         child = chart;
     }
     auto* card = new AnCard(kestrova::tr("an_ops_aov"), nullptr, child);

@@ -94,21 +94,25 @@ QWidget* AnalyticsOverviewTab::_revenue() {
     if (rows.isEmpty()) return _cardsCard("an_chart_revenue", emptyLine(kestrova::tr("an_no_data_period")));
     AnChart* chart = _cardsChart(_revenueChart, _revenueRows, answer, [rows] {
         AnChartConfig c;
-        ChartSeries s{kestrova::tr("an_kpi_revenue"), {}, analyticsColors().accent, false, true};
-        const QDateTime now = Clock::now();
-        for (const QJsonObject& row : rows) {
-            c.labels << dayMonth(parseDate(row.value(QStringLiteral("date"))).value_or(now));
-            s.values << asNum(row.value(QStringLiteral("revenue")));
+        // Every day from the first row to the last: a day the service sent no row for is a gap.
+        ChartSeries s{kestrova::tr("an_kpi_revenue"), {}, analyticsColors().accent, false, true, true};
+        const QDate today = Clock::now().toLocalTime().date();
+        const QList<DailyPlace> places = dailyPlaces(rows);
+        for (const DailyPlace& place : places) {
+            c.labels << dayMonth(place.day.value_or(today));
+            s.values << (place.row ? std::optional<double>(asNum(place.row->value(QStringLiteral("revenue"))))
+                                   : std::nullopt);
         }
         c.series = {s};
         c.kind = ChartKind::line;
         c.height = 220;
         c.axisLabel = shortNum;
-        c.caption = [rows](int i) {
-            const QJsonObject& row = rows.at(std::clamp<qsizetype>(i, 0, rows.size() - 1));
-            const std::optional<QDateTime> date = parseDate(row.value(QStringLiteral("date")));
-            return (date ? fullDate(*date) : QString()) + QStringLiteral(" · ") +
-                   money(row.value(QStringLiteral("revenue"))) + QStringLiteral(" · ") + _cardsOrders(row);
+        c.caption = [places](int i) {
+            const DailyPlace& place = places.at(std::clamp<qsizetype>(i, 0, places.size() - 1));
+            const QString date = place.day ? fullDate(*place.day) : QString();
+            if (!place.row) return date + QStringLiteral(" · -");
+            return date + QStringLiteral(" · ") + money(place.row->value(QStringLiteral("revenue"))) +
+                   QStringLiteral(" · ") + _cardsOrders(*place.row);
         };
         return c;
     });

@@ -229,26 +229,33 @@ QWidget* AnalyticsOverviewTab::_revenuePc() {
         c.showLegend = false;
         c.captionOnlyAfterPick = true;
         c.axisLabel = shortNum;
-        ChartSeries before{kestrova::tr("v4_prev_period"), {}, analyticsColors().grey, true, false};
-        ChartSeries now{kestrova::tr("v4_current_period"), {}, analyticsColors().accent, false, true};
-        const QDateTime at = Clock::now();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            c.labels << dayMonth(parseDate(rows.at(i).value(QStringLiteral("date"))).value_or(at));
-            now.values << asNum(rows.at(i).value(QStringLiteral("revenue")));
-            before.values << (i < prev.size()
-                                  ? std::optional<double>(asNum(prev.at(i).value(QStringLiteral("revenue"))))
-                                  : std::nullopt);
+        // Both windows laid on their calendar days, the previous one's n-th day beside this one's:
+        // a day without a row is a gap in its line.
+        ChartSeries before{kestrova::tr("v4_prev_period"), {}, analyticsColors().grey, true, false, true};
+        ChartSeries now{kestrova::tr("v4_current_period"), {}, analyticsColors().accent, false, true, true};
+        const QList<DailyPlace> places = dailyPlaces(rows);
+        const QList<DailyPlace> prevPlaces = dailyPlaces(prev);
+        const QDate today = Clock::now().toLocalTime().date();
+        const auto revenueOf = [](const DailyPlace& p) {
+            return p.row ? std::optional<double>(asNum(p.row->value(QStringLiteral("revenue"))))
+                         : std::nullopt;
+        };
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            c.labels << dayMonth(places.at(i).day.value_or(today));
+            now.values << revenueOf(places.at(i));
+            before.values << (i < prevPlaces.size() ? revenueOf(prevPlaces.at(i)) : std::nullopt);
         }
         c.series = {before, now};
         const QString prevName = kestrova::tr("v4_prev_period");
-        c.caption = [rows, prev, prevName](int i) {
-            const QJsonObject& row = rows.at(std::clamp<qsizetype>(i, 0, rows.size() - 1));
-            const std::optional<QDateTime> date = parseDate(row.value(QStringLiteral("date")));
-            return (date ? fullDate(*date) : QString()) + QStringLiteral(" · ") +
-                   money(row.value(QStringLiteral("revenue"))) + QStringLiteral(" · ") + prevName +
-                   QStringLiteral(": ") +
-                   (i >= 0 && i < prev.size() ? money(prev.at(i).value(QStringLiteral("revenue")))
-                                              : QStringLiteral("-"));
+        c.caption = [places, prevPlaces, prevName](int i) {
+            const DailyPlace& place = places.at(std::clamp<qsizetype>(i, 0, places.size() - 1));
+            const QString dash = QStringLiteral("-");
+            const std::optional<QJsonObject> prevRow =
+                i >= 0 && i < prevPlaces.size() ? prevPlaces.at(i).row : std::nullopt;
+            return (place.day ? fullDate(*place.day) : QString()) + QStringLiteral(" · ") +
+                   (place.row ? money(place.row->value(QStringLiteral("revenue"))) : dash) +
+                   QStringLiteral(" · ") + prevName + QStringLiteral(": ") +
+                   (prevRow ? money(prevRow->value(QStringLiteral("revenue"))) : dash);
         };
         if (_revenuePcChart)
             _revenuePcChart->setChart(std::move(c));

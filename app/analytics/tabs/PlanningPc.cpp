@@ -441,7 +441,8 @@ QWidget* PlanningPc::_card(const QJsonObject& item, double leadTime) {
             return labels.value(i) + QStringLiteral(": ") + formatQty(sold.value(i, 0)) + QLatin1Char(' ') +
                    kestrova::tr("pcs");
         };
-        auto* view = new AnChart(std::move(chart));
+        // Kept across the card's builds (a load's start and end), so that a picked day stays picked.
+        AnChart* view = keptChart(_soldChart, std::move(chart));
         view->setObjectName(QStringLiteral("anPlanChart"));
         al->addWidget(view);
         al->addStretch(1);

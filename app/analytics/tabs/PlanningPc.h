@@ -30,6 +30,8 @@ class QVBoxLayout;
 
 namespace kestrova {
 
+class AnChart;
+
 class TableRowTile;
 class ToolbarDropdown;
 class ToolbarSearch;
@@ -92,6 +94,7 @@ private:
     QList<QJsonObject> _rows; // the list as filtered and ordered
     int _built = 0;
     QPointer<QScrollArea> _area;
+    QPointer<AnChart> _soldChart;
 };
 
 } // namespace kestrova

@@ -130,7 +130,10 @@ QWidget* InventoryPlanningTab::_lookbackChips() {
 
 void InventoryPlanningTab::buildTab() {
     if (ui::isPc(this)) {
-        page([this] { return QList<QWidget*>{_pcBody()}; });
+        if (data().isEmpty())
+            page({}, {_pcInputsAlone()});
+        else
+            page([this] { return QList<QWidget*>{_pcBody()}; });
     } else {
         _ensureFields(false);
         _pc.clear(); // the desktop body goes with the page
@@ -281,16 +284,29 @@ void InventoryPlanningTab::_fillPcInputs() {
     flow->addWidget(_fieldsRow);
 }
 
+void InventoryPlanningTab::_newPcInputs() {
+    _fieldsMode = -1;
+    _ensureFields(true);
+    _pcInputs = new QWidget;
+    _pcInputs->setObjectName(QStringLiteral("anPlanInputs"));
+    new ui::FlowLayout(_pcInputs, 16, 8);
+    _pcInputs->layout()->setContentsMargins(0, 0, 0, 16);
+}
+
+QWidget* InventoryPlanningTab::_pcInputsAlone() {
+    if (!_pcInputs || ui::isDiscarded(_pcInputs) || !_pcInputs->isAncestorOf(_fieldsRow)) _newPcInputs();
+    // Out of the desktop body, which goes with this build; a later body makes inputs of its own.
+    if (_pc && _pc->isAncestorOf(_pcInputs)) _pcInputs->setParent(nullptr);
+    _pc.clear();
+    _fillPcInputs();
+    return _pcInputs;
+}
+
 QWidget* InventoryPlanningTab::_pcBody() {
     if (!_pc || ui::isDiscarded(_pc) || !_pcInputs || ui::isDiscarded(_pcInputs) ||
         !_pcInputs->isAncestorOf(_fieldsRow)) {
         // A new desktop body (first, after a phone width or a page without data): new fields too.
-        _fieldsMode = -1;
-        _ensureFields(true);
-        _pcInputs = new QWidget;
-        _pcInputs->setObjectName(QStringLiteral("anPlanInputs"));
-        new ui::FlowLayout(_pcInputs, 16, 8);
-        _pcInputs->layout()->setContentsMargins(0, 0, 0, 16);
+        _newPcInputs();
         _fillPcInputs();
         _pc = new PlanningPc(_plan(), _pcInputs);
         _pcReloads = reloads();

@@ -59,6 +59,10 @@ private:
     QList<QWidget*> _phoneHeader();
     QList<QWidget*> _phoneBody();
     QWidget* _pcBody();
+    // The desktop inputs on their own, above the page's state while there is no data (none yet,
+    // or the first load failed): the user changes them to get data back.
+    QWidget* _pcInputsAlone();
+    void _newPcInputs();
     void _fillPcInputs();
     QWidget* _lookbackChips();
 

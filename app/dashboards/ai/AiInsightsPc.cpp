@@ -233,20 +233,19 @@ QCoro::Task<> AiInsightsPc::_send() {
     refresh();
     QJsonObject body = lastDays(30);
     body.insert(QStringLiteral("message"), question);
-    QString answer;
+    std::optional<QString> answer;
+    bool queued = false;
     std::optional<QString> failure;
     try {
-        auto sent = Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        co_await std::move(sent);
-        auto read = Api::instance().all(QStringLiteral("/analytics/ai-chat"));
-        const QJsonArray chat = co_await std::move(read);
-        for (auto it = chat.end(); it != chat.begin();) {
-            --it;
-            const QJsonObject m = (*it).toObject();
-            if (m.value(QStringLiteral("role")).toString() == u"assistant") {
-                answer = jsonValueText(m.value(QStringLiteral("content")));
-                break;
-            }
+        auto sent =
+            Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
+        const QJsonValue written = co_await std::move(sent);
+        // Without network the question waits in the queue: no answer yet, and no older one shown.
+        queued = written.toObject().value(QStringLiteral("_queued")).toBool();
+        if (!queued) {
+            auto read = Api::instance().all(QStringLiteral("/analytics/ai-chat"));
+            const QJsonArray chat = co_await std::move(read);
+            answer = answerTo(chatConversation(objectsOf(chat)), question);
         }
         if (guard) _input->setText(QString());
     } catch (const ApiException& e) {
@@ -254,9 +253,10 @@ QCoro::Task<> AiInsightsPc::_send() {
     }
     if (!guard || Session::instance().generation() != generation) co_return;
     if (failure) toast(this, *failure, true);
+    if (queued) toast(this, kestrova::tr("ai_question_queued"));
     _sending = false;
     refresh();
-    if (!answer.isEmpty()) spawn(_answer(question, answer), QStringLiteral("ai insights answer"));
+    if (answer && !answer->isEmpty()) spawn(_answer(question, *answer), QStringLiteral("ai insights answer"));
 }
 
 QCoro::Task<> AiInsightsPc::_answer(QString question, QString answer) {

@@ -25,6 +25,7 @@ constexpr i18n::TextEntry _rows[] = {
     {u"v4_ai_window", u"Последние 7 дней против недели до них", u"Oxirgi 7 kun oldingi haftaga nisbatan", u"The last 7 days against the week before"},
     {u"v4_ai_updated", u"Обновлено в {t}", u"{t} da yangilandi", u"Updated at {t}"},
     {u"v4_ai_calm", u"Всё спокойно: срочных выводов нет", u"Hammasi joyida: shoshilinch xulosalar yoʻq", u"All calm: nothing needs your attention"},
+    {u"ai_question_queued", u"Нет сети: вопрос отправится, когда она появится, за тот же период", u"Tarmoq yoʻq: savol u paydo boʻlganda xuddi shu davr uchun yuboriladi", u"No network: the question will be sent when it is back, for the same period"},
     {u"v4_ai_ask", u"Спросите ИИ о продажах, товарах или остатках", u"SI dan sotuvlar, mahsulotlar yoki qoldiqlar haqida soʻrang", u"Ask the AI about sales, products or stock"},
     {u"v4_ai_evidence", u"Данные", u"Dalillar", u"Evidence"},
     {u"v4_ai_metric", u"Показатель", u"Koʻrsatkich", u"Metric"},

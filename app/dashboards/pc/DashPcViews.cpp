@@ -474,7 +474,9 @@ QWidget* DashboardPc::_weekCard() {
         chart.height = 220;
         ChartSeries series{kestrova::tr("an_kpi_revenue"), {}, analyticsColors().accent, false, false};
         for (const QJsonObject& r : rows) {
-            chart.labels << dayMonth(_day(r.value("date"), now));
+            // The day a row names as written, whatever the device's zone.
+            const std::optional<QDate> day = dayOf(r.value("date"));
+            chart.labels << (day ? dayMonth(*day) : dayMonth(now));
             const double v = asNum(r.value("revenue"));
             series.values << (std::isfinite(v) ? v : 0.0);
         }
@@ -486,7 +488,8 @@ QWidget* DashboardPc::_weekCard() {
             if (i < 0 || i >= labels.size()) return QString();
             return labels[i] + QStringLiteral(" · ") + _dashPcMoney(values[i].value_or(0));
         };
-        auto* view = new AnChart(std::move(chart));
+        // Kept across the dashboard's reloads, so that a picked day stays picked.
+        AnChart* view = keptChart(_weekChart, std::move(chart));
         view->setObjectName(QStringLiteral("dashPcWeekChart"));
         chartBox->addWidget(view);
     }

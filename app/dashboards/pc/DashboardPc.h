@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,8 @@
 class QVBoxLayout;
 
 namespace kestrova {
+
+class AnChart;
 
 namespace ui {
 class ScrollColumn;
@@ -139,6 +142,7 @@ private:
     quint64 _builtRevision = 0;
     ui::ScrollColumn* _scroll = nullptr;
     QWidget* _shown = nullptr;
+    QPointer<AnChart> _weekChart; // kept across builds: its pick stays
 };
 
 } // namespace kestrova

@@ -137,16 +137,37 @@ QCoro::Task<> ReportsPc::_load() {
     _loading = false;
     ++_loadsEnded;
     _poll->stop();
-    if (hasPending(_reports)) _poll->start(pollMs);
+    if (hasPending(_reports) && isVisible()) _poll->start(pollMs);
     scheduleRefresh();
     spawn(_loadFigures(), QStringLiteral("report figures"));
 }
 
+void ReportsPc::showEvent(QShowEvent* e) {
+    ui::View::showEvent(e);
+    if (!_loading && hasPending(_reports) && !_poll->isActive()) _poll->start(pollMs);
+}
+
+void ReportsPc::hideEvent(QHideEvent* e) {
+    ui::View::hideEvent(e);
+    _poll->stop();
+}
+
+std::optional<QJsonObject> ReportsPc::shownFigures() const {
+    const std::optional<QJsonObject> open = _open();
+    if (!open || !_figures || _figuresOf != idText(open->value("id"))) return std::nullopt;
+    return _figures;
+}
+
 QCoro::Task<> ReportsPc::_loadFigures() {
     const std::optional<QJsonObject> report = _open();
+    const QString id = report ? idText(report->value("id")) : QString();
+    // Another report on screen (or none): the figures read for the former one go at once.
+    if (!report || _figuresOf != id) {
+        _figures.reset();
+        _figuresOf.reset();
+    }
     if (!report) co_return;
     const std::optional<ReportRange> span = _span(report->value("period").toString());
-    const QString id = idText(report->value("id"));
     if (!span || _figuresFor == id) co_return;
     ui::Guard guard(this);
     const quint64 generation = Session::instance().generation();
@@ -156,11 +177,14 @@ QCoro::Task<> ReportsPc::_loadFigures() {
         auto read = Api::instance().get(QStringLiteral("/analytics/overview"),
                                         QJsonObject{{"from", isoUtc(span->from)}, {"to", isoUtc(span->to)}});
         const QJsonValue answer = co_await std::move(read);
-        if (!guard || Session::instance().generation() != generation) co_return;
+        // A late answer for a report no longer asked about is dropped.
+        if (!guard || Session::instance().generation() != generation || _figuresFor != id) co_return;
         _figures = asMap(answer);
+        _figuresOf = id;
     } catch (const ApiException&) {
-        if (!guard) co_return;
+        if (!guard || _figuresFor != id) co_return;
         _figures.reset();
+        _figuresOf.reset();
     }
     scheduleRefresh();
 }
@@ -172,7 +196,7 @@ QCoro::Task<> ReportsPc::_loadChat() {
         auto read = Api::instance().all(QStringLiteral("/analytics/ai-chat"));
         const QJsonArray answer = co_await std::move(read);
         if (!guard || Session::instance().generation() != generation) co_return;
-        _messages = objectsOf(answer);
+        _messages = chatConversation(objectsOf(answer));
     } catch (const ApiException&) {
         // The card keeps what it shows.
         if (!guard) co_return;
@@ -241,8 +265,12 @@ QCoro::Task<> ReportsPc::_send(QString text) {
     refresh();
     _toEnd();
     try {
-        auto sent = Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        co_await std::move(sent);
+        auto sent =
+            Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
+        const QJsonValue answer = co_await std::move(sent);
+        // Without network the question waits in the queue: it shows as waiting, with no answer.
+        if (guard && answer.toObject().value("_queued").toBool() && !_messages.isEmpty())
+            _messages.last().insert("_queued", true);
         if (guard) {
             auto reload = _loadChat();
             co_await std::move(reload);

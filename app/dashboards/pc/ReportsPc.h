@@ -29,6 +29,7 @@ class QVBoxLayout;
 namespace kestrova {
 
 class DashTimer;
+class PressWatch;
 
 namespace ui {
 class Button;
@@ -83,6 +84,9 @@ public:
     const QString& error() const { return _error; }
     const std::optional<QJsonObject>& figures() const { return _figures; }
     const std::optional<QString>& figuresFor() const { return _figuresFor; }
+    // The figures the page shows: those read for the report on screen, none while they load or
+    // when they were read for another report.
+    std::optional<QJsonObject> shownFigures() const;
     int loadsEnded() const { return _loadsEnded; }
     int chatLoadsEnded() const { return _chatLoadsEnded; }
     DashTimer* pollTimer() const { return _poll; }
@@ -106,6 +110,9 @@ public:
 
 protected:
     void refresh() override;
+    // The poll runs only while the page is on screen; shown again, it goes on.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QCoro::Task<> _load();
@@ -131,9 +138,13 @@ private:
     QString _error;
     std::optional<QJsonObject> _figures;
     std::optional<QString> _figuresFor;
+    // The report the figures were read for.
+    std::optional<QString> _figuresOf;
     int _loadsEnded = 0;
     int _chatLoadsEnded = 0;
     DashTimer* _poll;
+    // A press held on a report row defers the lists' rebuilding until its release.
+    PressWatch* _press = nullptr;
 
     QPointer<QWidget> _menu;
     QHBoxLayout* _headRow = nullptr;

@@ -102,6 +102,12 @@ void ReportsPc::_fillMessages() {
             bubble->setMaximumWidth(bubbleMax);
             if (!mine) bubble->setMinimumWidth(240);
             _messageColumn->addWidget(bubble, 0, mine ? Qt::AlignTrailing : Qt::AlignLeading);
+            if (m.value("_queued").toBool()) {
+                auto* waiting =
+                    new ui::Label(kestrova::tr("queued"), theme().text.bodySmall.withColor(c.grey));
+                waiting->setObjectName(QStringLiteral("reportsPcQueued"));
+                _messageColumn->addWidget(waiting, 0, Qt::AlignTrailing);
+            }
         }
         if (_sending) {
             auto* spinner = new ui::Spinner(20, 2.5);

@@ -14,6 +14,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
+#include "dashboards/PressWatch.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Pill.h"
 #include "ui/Labels.h"
@@ -93,6 +94,7 @@ ReportsPc::ReportsPc(std::function<ReportRange()> rangeOf, QWidget* menu, QWidge
 
     _poll = new DashTimer(
         true, [this] { spawn(_load(), QStringLiteral("report poll")); }, this);
+    _press = new PressWatch([this] { scheduleRefresh(); }, this);
     spawn(_load(), QStringLiteral("reports load"));
     spawn(_loadChat(), QStringLiteral("chat load"));
     refresh();
@@ -125,10 +127,13 @@ void ReportsPc::refresh() {
         mainKey += _error.toUtf8();
     } else {
         mainKey += open ? compactJson(*open) : "-" + QByteArray::number(_loading) + _error.toUtf8();
-        mainKey += _figures ? compactJson(*_figures) : QByteArray("-");
+        const std::optional<QJsonObject> figures = shownFigures();
+        mainKey += figures ? compactJson(*figures) : QByteArray("-");
         mainKey += Session::instance().org().value("name").toString().toUtf8();
     }
-    if (!_main || mainKey != _mainShown) {
+    // Under a press held on a row the lists wait for its release, which refreshes again.
+    const bool held = _press->held();
+    if (!_main || (mainKey != _mainShown && !held)) {
         if (_main) {
             _mainBox->removeWidget(_main);
             ui::discard(_main);
@@ -146,7 +151,7 @@ void ReportsPc::refresh() {
         recentKey += compactJson(r);
         if (++recent == recentCount) break;
     }
-    if (!_recent || recentKey != _recentShown) {
+    if (!_recent || (recentKey != _recentShown && !held)) {
         if (_recent) {
             _recentBox->removeWidget(_recent);
             ui::discard(_recent);
@@ -220,8 +225,8 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
     col->addWidget(new ui::Divider);
 
     // The figures of the report's period.
-    if (_figures) {
-        const QJsonObject& f = *_figures;
+    if (const std::optional<QJsonObject> figures = shownFigures()) {
+        const QJsonObject& f = *figures;
         auto* strip = new QWidget;
         strip->setObjectName(QStringLiteral("reportsPcFigures"));
         auto* row = new QHBoxLayout(strip);
@@ -315,6 +320,7 @@ QWidget* ReportsPc::_historyRow(const QJsonObject& report, bool showStatus) {
                                            : std::function<void()>(),
                                  QColor(), QColor(), 0, true);
     row->setObjectName(QStringLiteral("reportsPcRow"));
+    _press->watch(row);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
     line->setSpacing(16);

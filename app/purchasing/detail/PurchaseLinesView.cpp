@@ -1,5 +1,6 @@
 #include "purchasing/detail/PurchaseLinesView.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Json.h"
 #include "core/Theme.h"
@@ -37,11 +38,12 @@ QList<PurchaseLineRow> purchaseLineRows(const QJsonObject& order, const QString&
     for (const QJsonObject& line : objectsOf(order.value(QStringLiteral("items")))) {
         PurchaseLineRow row;
         row.title = poLineName(line);
-        row.subtitle =
-            formatQty(asNum(line.value(QStringLiteral("quantityReceived")))) + QStringLiteral(" / ") +
-            formatQty(asNum(line.value(QStringLiteral("quantityOrdered")))) + QStringLiteral(" ") + pcs +
-            QStringLiteral(" × ") + formatMoney(asNum(line.value(QStringLiteral("costPrice"))), currency);
-        row.total = formatMoney(asNum(line.value(QStringLiteral("total"))), currency);
+        row.subtitle = formatQty(asNum(line.value(QStringLiteral("quantityReceived")))) +
+                       QStringLiteral(" / ") +
+                       formatQty(asNum(line.value(QStringLiteral("quantityOrdered")))) + QStringLiteral(" ") +
+                       pcs + QStringLiteral(" × ") +
+                       formatMoneyPrecise(asNum(line.value(QStringLiteral("costPrice"))), currency);
+        row.total = formatMoneyPrecise(asNum(line.value(QStringLiteral("total"))), currency);
         rows.append(row);
     }
     return rows;

@@ -53,6 +53,11 @@ PurchaseScreen::PurchaseScreen(QString id, QWidget* parent) : ui::View(parent), 
     _org = Session::instance().orgId();
     _build();
     refresh();
+    // The currencies' decimals arrive with their records: the head and lines are written again.
+    poFollowCurrencies(this, [this] {
+        ++_version;
+        scheduleRefresh();
+    });
     spawn(_load(), QStringLiteral("purchase order"));
 }
 

@@ -4,6 +4,7 @@
 #include "purchasing/detail/PurchaseScreen.h"
 
 #include "core/Async.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Json.h"
 #include "core/Session.h"
@@ -154,11 +155,11 @@ void PurchaseScreen::_fillHead() {
     const QString notes = jsonValueText(order.value(QStringLiteral("notes")));
     if (!notes.isEmpty()) _head->addWidget(_docLine(QStringLiteral("docNotes"), notes, plain));
     _head->addSpacing(8);
-    _head->addWidget(_docLine(QStringLiteral("docTotal"), formatMoney(poGrandTotal(order), currency),
+    _head->addWidget(_docLine(QStringLiteral("docTotal"), formatMoneyPrecise(poGrandTotal(order), currency),
                               moneyStyle(20, {t.colors.text, 700})));
     if (const std::optional<double> converted = poConvertedTotal(order, base)) {
         _head->addWidget(_docLine(QStringLiteral("docConverted"),
-                                  QStringLiteral("= ") + formatMoney(*converted, base),
+                                  QStringLiteral("= ") + formatMoneyPrecise(*converted, base),
                                   moneyStyle(15, {t.colors.text, 600})));
         const double rate = asNum(order.value(QStringLiteral("exchangeRate")));
         _head->addWidget(_docLine(QStringLiteral("docRate"),

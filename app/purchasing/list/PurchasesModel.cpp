@@ -1,5 +1,6 @@
 #include "purchasing/list/PurchasesModel.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Json.h"
 #include "core/Session.h"
@@ -31,22 +32,26 @@ void _rowText(QPainter& p, const QRectF& box, const QString& text, const TextSty
 } // namespace
 
 QString purchaseRowTitle(const QJsonObject& order) {
-    QString title = jsonValueText(order.value(QStringLiteral("number")));
+    QStringList parts;
+    // An order still in the offline queue has no number yet: its supplier alone.
+    if (const QString number = jsonValueText(order.value(QStringLiteral("number"))); !number.isEmpty())
+        parts << number;
     const QJsonValue supplier = order.value(QStringLiteral("supplier"));
-    if (supplier.isObject())
-        title += QStringLiteral(" · ") + jsonValueText(supplier.toObject().value(QStringLiteral("name")));
-    return title;
+    if (supplier.isObject()) parts << jsonValueText(supplier.toObject().value(QStringLiteral("name")));
+    return parts.join(QStringLiteral(" · "));
 }
 
 QString purchaseRowSubtitle(const QJsonObject& order) {
     const QJsonValue units = order.value(QStringLiteral("unitsCount"));
     const QString count = units.isDouble() || units.isString() ? jsonValueText(units) : QStringLiteral("0");
-    return poDay(order.value(QStringLiteral("createdAt"))) + QStringLiteral(" · ") +
-           (count.isEmpty() ? QStringLiteral("0") : count) + QStringLiteral(" ") + kestrova::tr("pcs");
+    const QString pieces =
+        (count.isEmpty() ? QStringLiteral("0") : count) + QStringLiteral(" ") + kestrova::tr("pcs");
+    const QString day = poDay(order.value(QStringLiteral("createdAt")));
+    return day.isEmpty() ? pieces : day + QStringLiteral(" · ") + pieces;
 }
 
 QString purchaseRowAmount(const QJsonObject& order, const QString& base) {
-    return formatMoney(asNum(order.value(QStringLiteral("total"))), poCurrency(order, base));
+    return formatMoneyPrecise(asNum(order.value(QStringLiteral("total"))), poCurrency(order, base));
 }
 
 void PurchasesModel::replace(const QJsonArray& page) {
@@ -70,16 +75,25 @@ void PurchasesModel::append(const QJsonArray& page) {
     endInsertRows();
 }
 
+void PurchasesModel::setSupplierNames(QHash<QString, QString> names) {
+    _supplierNames = std::move(names);
+    if (!_rows.isEmpty()) emit dataChanged(index(0), index(int(_rows.size()) - 1));
+}
+
+bool PurchasesModel::hasQueued() const {
+    return std::any_of(_rows.begin(), _rows.end(), [](const QJsonObject& r) { return poIsQueued(r); });
+}
+
 int PurchasesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
 }
 
 QVariant PurchasesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(_rows.size())) return {};
-    const QJsonObject& row = _rows.at(index.row());
+    const QJsonObject& raw = _rows.at(index.row());
+    if (role == OrderRole) return raw;
+    const QJsonObject row = poListRow(raw, _supplierNames);
     switch (role) {
-    case OrderRole:
-        return row;
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return purchaseRowTitle(row);
@@ -116,9 +130,9 @@ void PurchaseRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, cons
     const QString title = i.data(Qt::DisplayRole).toString();
     const QString subtitle = i.data(PurchasesModel::SubtitleRole).toString();
     const QString amount = i.data(PurchasesModel::AmountRole).toString();
-    const QString status = i.data(PurchasesModel::StatusRole).toString();
-    const QString pill = poStatusLabel(status);
-    const ToneColors tone = toneColors(poStatusTone(status));
+    const QJsonObject order = i.data(PurchasesModel::OrderRole).toJsonObject();
+    const QString pill = poRowStatusLabel(order);
+    const ToneColors tone = toneColors(poRowStatusTone(order));
     const TextStyle amountStyle = moneyStyle(15, {t.colors.text, 600});
     const TextStyle pillStyle{12, 16, 600, tone.foreground, {}};
     const qreal pillWidth = QFontMetricsF(pillStyle.font()).horizontalAdvance(pill) + 16;

@@ -3,9 +3,10 @@
 // The purchases tab's rows as a model, page after page in the service's order (page 1 replaces
 // them, a further page is inserted after them), and the phone row that paints one: the number and
 // supplier, the day and units, and at the end the total in the order's own currency above the
-// status pill.
+// status pill. A creation queued offline shows what its body holds and waits to be sent.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -13,9 +14,10 @@
 
 namespace kestrova {
 
-// "number · supplier", the supplier only when the order has one.
+// "number · supplier", the supplier only when the order has one (and the number only when it has
+// one: an order waiting in the offline queue has none yet).
 QString purchaseRowTitle(const QJsonObject& order);
-// "dd.MM.yyyy · units pcs", 0 units when absent.
+// "dd.MM.yyyy · units pcs", 0 units when absent; the units alone without a day.
 QString purchaseRowSubtitle(const QJsonObject& order);
 // "total" in the order's currency (`base` when it has none): a foreign order's amount is never
 // written as the shop's money.
@@ -31,6 +33,9 @@ public:
     void append(const QJsonArray& page);
 
     const QList<QJsonObject>& rows() const { return _rows; }
+    // Supplier id to name, for the rows of creations queued offline (which carry only the id).
+    void setSupplierNames(QHash<QString, QString> names);
+    bool hasQueued() const;
     const QJsonObject& order(int row) const { return _rows.at(row); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +43,7 @@ public:
 
 private:
     QList<QJsonObject> _rows;
+    QHash<QString, QString> _supplierNames;
 };
 
 // A white row of [16] across and [12] down: the title (22) above the subtitle (20) at the start;

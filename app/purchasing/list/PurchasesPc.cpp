@@ -4,9 +4,11 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -74,9 +76,11 @@ ui::Label* _ppcAmount(const QString& text) {
     return label;
 }
 
-Pill* _ppcPill(const QString& status, bool withIcon = false) {
-    auto* pill = new Pill(poStatusLabel(status), poStatusTone(status),
-                          withIcon && status == QLatin1String("received") ? ui::icons::checkCircle : char16_t(0));
+Pill* _ppcPill(const QJsonObject& order, bool withIcon = false) {
+    const bool received =
+        !poIsQueued(order) && order.value(QStringLiteral("status")).toString() == u"received";
+    auto* pill = new Pill(poRowStatusLabel(order), poRowStatusTone(order),
+                          withIcon && received ? ui::icons::checkCircle : char16_t(0));
     pill->setFitToWidth(true, Qt::AlignTrailing);
     return pill;
 }
@@ -133,8 +137,29 @@ PurchasesPc::PurchasesPc(QWidget* parent) : ui::View(parent) {
     _sideHolder->layout()->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new PcSplit(main, _sideHolder));
     refresh();
+    poFollowCurrencies(this, [this] {
+        ++_tableVersion;
+        scheduleRefresh();
+    });
+    // A creation queued offline stands in the table until its replay lands; then the service's
+    // row takes its place.
+    connect(&Offline::instance(), &Notifier::changed, this, [this] {
+        for (const QJsonObject& row : std::as_const(_rows))
+            if (poIsQueued(row) && !poStillQueued(row)) {
+                _details.clear();
+                spawn(_load(), QStringLiteral("purchases replayed"));
+                return;
+            }
+    });
     spawn(_load(), QStringLiteral("purchases desktop"));
     spawn(_loadSuppliers(), QStringLiteral("purchases suppliers"));
+}
+
+QHash<QString, QString> PurchasesPc::_supplierNames() const {
+    QHash<QString, QString> names;
+    for (const QJsonObject& s : _suppliers)
+        names.insert(idText(s.value(QStringLiteral("id"))), jsonValueText(s.value(QStringLiteral("name"))));
+    return names;
 }
 
 PurchasesPc::~PurchasesPc() {
@@ -418,18 +443,22 @@ void PurchasesPc::_fillTable() {
         auto* scroll = new ui::ScrollColumn;
         scroll->setObjectName(QStringLiteral("purchasesPcRows"));
         scroll->setSpacing(0);
-        for (const QJsonObject& row : _rows) {
+        const QHash<QString, QString> names = _supplierNames();
+        for (const QJsonObject& raw : _rows) {
+            const QJsonObject row = poListRow(raw, names);
             const QString id = idText(row.value(QStringLiteral("id")));
             const std::optional<QDateTime> at = parseDate(row.value(QStringLiteral("createdAt")));
             QList<TableCell> cells{
-                TableCell(_ppcCell(jsonValueText(row.value(QStringLiteral("number"))), t.text.bodyMedium.withWeight(600))),
+                TableCell(_ppcCell(jsonValueText(row.value(QStringLiteral("number"))),
+                                   t.text.bodyMedium.withWeight(600))),
                 TableCell(_ppcSupplierName(row)),
                 TableCell(at ? humanDate(*at) : QString()),
-                TableCell(_ppcCell(formatQty(asNum(row.value(QStringLiteral("unitsCount")))) + QLatin1Char(' ') +
-                                       kestrova::tr("pcs"),
+                TableCell(_ppcCell(formatQty(asNum(row.value(QStringLiteral("unitsCount")))) +
+                                       QLatin1Char(' ') + kestrova::tr("pcs"),
                                    t.text.bodyMedium, true)),
-                TableCell(_ppcAmount(formatMoney(asNum(row.value(QStringLiteral("total"))), poCurrency(row, base)))),
-                TableCell(_ppcPill(jsonValueText(row.value(QStringLiteral("status"))))),
+                TableCell(_ppcAmount(
+                    formatMoneyPrecise(asNum(row.value(QStringLiteral("total"))), poCurrency(row, base)))),
+                TableCell(_ppcPill(row)),
             };
             auto* tile = new TableRowTile(cols, cells, [this, id] { _pick(id); }, _selectedId && id == *_selectedId);
             tile->setObjectName(QStringLiteral("purchaseRow_") + id);
@@ -463,7 +492,7 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
     const Theme& t = theme();
     const QString base = Session::instance().currency();
     const QString id = idText(row.value(QStringLiteral("id")));
-    const QJsonObject order = _details.value(id, row);
+    const QJsonObject order = poListRow(_details.value(id, row), _supplierNames());
     const QString currency = poCurrency(order, base);
     const QString supplierId = _ppcSupplierId(order);
     const bool hasSupplier = order.value(QStringLiteral("supplier")).isObject() || !supplierId.isEmpty();
@@ -480,7 +509,7 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
                                  t.text.bodyMedium.withSize(26, 1.25).withWeight(800));
     number->setObjectName(QStringLiteral("purchaseCardNumber"));
     headRow->addWidget(number, 1);
-    headRow->addWidget(_ppcPill(jsonValueText(order.value(QStringLiteral("status"))), true), 0, Qt::AlignVCenter);
+    headRow->addWidget(_ppcPill(order, true), 0, Qt::AlignVCenter);
     children << head;
 
     if (hasSupplier) {
@@ -513,11 +542,13 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
     const double total = asNum(order.value(QStringLiteral("total")));
     const double extras = asNum(order.value(QStringLiteral("extraCostsTotal")));
     // The order's own amounts in its own currency; the supplier's debt is the shop's money.
-    fact("purchaseCardSum", kestrova::tr("sk_po_sum"), formatMoney(total, currency));
-    if (extras > 0) fact("purchaseCardExtras", kestrova::tr("sk_extra_costs"), formatMoney(extras, currency));
+    fact("purchaseCardSum", kestrova::tr("sk_po_sum"), formatMoneyPrecise(total, currency));
+    if (extras > 0)
+        fact("purchaseCardExtras", kestrova::tr("sk_extra_costs"), formatMoneyPrecise(extras, currency));
     if (balance)
-        fact("purchaseCardDebt", kestrova::tr("sk_supplier_debt"), formatMoney(*balance > 0 ? *balance : 0.0, base),
-             false, *balance > 0 ? t.colors.text : t.colors.textSecondary);
+        fact("purchaseCardDebt", kestrova::tr("sk_supplier_debt"),
+             formatMoneyPrecise(*balance > 0 ? *balance : 0.0, base), false,
+             *balance > 0 ? t.colors.text : t.colors.textSecondary);
 
     const QList<QJsonObject> lines = objectsOf(order.value(QStringLiteral("items")));
     children << new CardTitle(kestrova::tr("sk_goods_n").replace(QStringLiteral("{n}"), QString::number(lines.size())));
@@ -529,8 +560,8 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
                                    ? asNum(l.value(QStringLiteral("quantityOrdered")))
                                    : asNum(received);
             rows.append({poLineName(l), formatQty(qty) + QLatin1Char(' ') + kestrova::tr("pcs"),
-                         groupDigits(asNum(l.value(QStringLiteral("costPrice")))),
-                         groupDigits(asNum(l.value(QStringLiteral("total"))))});
+                         moneyDigitsPrecise(asNum(l.value(QStringLiteral("costPrice"))), currency),
+                         moneyDigitsPrecise(asNum(l.value(QStringLiteral("total"))), currency)});
         }
         auto* table = new MiniTable({{kestrova::tr("sk_product"), 4, false},
                                      {kestrova::tr("sk_qty"), 2, true},
@@ -540,9 +571,10 @@ QWidget* PurchasesPc::_card(const QJsonObject& row) {
         table->setObjectName(QStringLiteral("purchaseCardLines"));
         children << table;
     }
-    fact("purchaseCardTotal", kestrova::tr("total"), formatMoney(total + extras, currency), true);
+    fact("purchaseCardTotal", kestrova::tr("total"), formatMoneyPrecise(total + extras, currency), true);
     if (balance && *balance > 0)
-        fact("purchaseCardDebtStrong", kestrova::tr("sk_supplier_debt"), formatMoney(*balance, base), true);
+        fact("purchaseCardDebtStrong", kestrova::tr("sk_supplier_debt"), formatMoneyPrecise(*balance, base),
+             true);
 
     const QJsonObject shown = order;
     auto* actions = new CardActions(

@@ -81,6 +81,8 @@ private:
     QWidget* _card(const QJsonObject& row);
     QCoro::Task<> _push(QCoro::Task<bool> pushed);
     QCoro::Task<> _loadSuppliers();
+    // Supplier id to name, for the rows of creations queued offline.
+    QHash<QString, QString> _supplierNames() const;
 
     QList<QJsonObject> _rows;
     QList<QJsonObject> _suppliers;

@@ -5,6 +5,8 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Ids.h"
+#include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
@@ -50,7 +52,36 @@ PurchasesScreen::PurchasesScreen(QWidget* parent) : ui::View(parent) {
     connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _build();
     refresh();
+    poFollowCurrencies(this, [this] { _list->viewport()->update(); });
+    // A creation queued offline stands in the list until its replay lands; then the service's row
+    // takes its place.
+    connect(&Offline::instance(), &Notifier::changed, this, [this] {
+        for (const QJsonObject& row : _model->rows())
+            if (poIsQueued(row) && !poStillQueued(row)) {
+                spawn(_load(), QStringLiteral("purchases replayed"));
+                return;
+            }
+    });
     spawn(_load(), QStringLiteral("purchases list"));
+}
+
+QCoro::Task<> PurchasesScreen::_loadSupplierNames() {
+    ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    try {
+        auto listing = Api::instance().all(QStringLiteral("/suppliers"));
+        const QJsonArray list = co_await std::move(listing);
+        if (!guard || Session::instance().generation() != generation) co_return;
+        QHash<QString, QString> names;
+        for (const QJsonValue& v : list) {
+            const QJsonObject s = v.toObject();
+            names.insert(idText(s.value(QStringLiteral("id"))),
+                         jsonValueText(s.value(QStringLiteral("name"))));
+        }
+        _model->setSupplierNames(std::move(names));
+    } catch (const ApiException&) {
+        // A queued order then shows without its supplier's name.
+    }
 }
 
 const QList<std::optional<QString>>& PurchasesScreen::filters() {
@@ -118,6 +149,8 @@ QCoro::Task<> PurchasesScreen::_load(int page) {
         _page = page;
         _hasMore = data.size() >= pageSize;
         _error.reset();
+        // Queued creations name their supplier by id only.
+        if (_model->hasQueued()) spawn(_loadSupplierNames(), QStringLiteral("purchases suppliers"));
     }
     _loading = false;
     scheduleRefresh();

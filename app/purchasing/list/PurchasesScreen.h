@@ -68,6 +68,7 @@ private:
     void _build();
     void _scrolled();
     void _placeFab();
+    QCoro::Task<> _loadSupplierNames();
 
     std::optional<QString> _status;
     int _page = 1;

@@ -1,5 +1,6 @@
 #include "purchasing/suppliers/SupplierLedger.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -61,8 +62,8 @@ QString ledgerEntryTitle(const QJsonObject& entry) {
 
 QString ledgerSignedAmount(const QJsonObject& entry, const QString& currency) {
     if (_ledgerType(entry) == _ledgerPurchase)
-        return QLatin1Char('+') + formatMoney(asNum(entry.value(QStringLiteral("debit"))), currency);
-    return QLatin1Char('-') + formatMoney(asNum(entry.value(QStringLiteral("credit"))), currency);
+        return QLatin1Char('+') + formatMoneyPrecise(asNum(entry.value(QStringLiteral("debit"))), currency);
+    return QLatin1Char('-') + formatMoneyPrecise(asNum(entry.value(QStringLiteral("credit"))), currency);
 }
 
 QString ledgerEntryDay(const QJsonObject& entry) {
@@ -75,7 +76,7 @@ QString ledgerEntrySubtitle(const QJsonObject& entry, const QString& currency) {
     // Only a null (or missing) note is left out: an empty one still shows its separator.
     if (!note.isNull() && !note.isUndefined()) text += QStringLiteral(" · ") + jsonValueText(note);
     text += QStringLiteral(" · ") + kestrova::tr("cu_sp_balance") + QStringLiteral(": ") +
-            formatMoney(asNum(entry.value(QStringLiteral("balance"))), currency);
+            formatMoneyPrecise(asNum(entry.value(QStringLiteral("balance"))), currency);
     return text;
 }
 
@@ -88,7 +89,7 @@ QString ledgerSentence(double balance, const QString& supplierName, const QDate&
     QString text = kestrova::tr(key);
     text.replace(QStringLiteral("{date}"), poDayText(to));
     text.replace(QStringLiteral("{supplier}"), supplierName);
-    text.replace(QStringLiteral("{amount}"), formatMoney(std::abs(balance), currency));
+    text.replace(QStringLiteral("{amount}"), formatMoneyPrecise(std::abs(balance), currency));
     return text;
 }
 
@@ -100,13 +101,13 @@ QString ledgerShareText(const QJsonObject& ledger, const QString& supplierName, 
     line(supplierName + QStringLiteral(", ") + poDayText(from) + QStringLiteral(" - ") + poDayText(to));
     line(QString());
     line(kestrova::tr("cu_sp_opening") + QStringLiteral(": ") +
-         formatMoney(asNum(ledger.value(QStringLiteral("openingBalance"))), currency));
+         formatMoneyPrecise(asNum(ledger.value(QStringLiteral("openingBalance"))), currency));
     for (const QJsonObject& entry : objectsOf(ledger.value(QStringLiteral("entries"))))
         line(ledgerEntryDay(entry) + QStringLiteral("  ") + ledgerEntryTitle(entry) + QStringLiteral("  ") +
              ledgerSignedAmount(entry, currency) + QStringLiteral("  = ") +
-             formatMoney(asNum(entry.value(QStringLiteral("balance"))), currency));
+             formatMoneyPrecise(asNum(entry.value(QStringLiteral("balance"))), currency));
     const double closing = asNum(ledger.value(QStringLiteral("closingBalance")));
-    line(kestrova::tr("cu_sp_closing") + QStringLiteral(": ") + formatMoney(closing, currency));
+    line(kestrova::tr("cu_sp_closing") + QStringLiteral(": ") + formatMoneyPrecise(closing, currency));
     line(QString());
     line(ledgerSentence(closing, supplierName, to, currency));
     return _ledgerStrip(text);

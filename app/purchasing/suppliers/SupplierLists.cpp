@@ -1,5 +1,6 @@
 #include "purchasing/suppliers/SupplierLists.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -102,10 +103,10 @@ QList<std::pair<QString, double>> orderSumsByCurrency(const QList<QJsonObject>& 
 
 QString orderSumsText(const QList<QJsonObject>& orders, const QString& base) {
     const QList<std::pair<QString, double>> sums = orderSumsByCurrency(orders, base);
-    if (sums.isEmpty()) return formatMoney(0.0, base);
+    if (sums.isEmpty()) return formatMoneyPrecise(0.0, base);
     QStringList parts;
     for (const auto& s : sums)
-        parts.append(formatMoney(s.second, s.first));
+        parts.append(formatMoneyPrecise(s.second, s.first));
     return parts.join(QStringLiteral(" + "));
 }
 

@@ -4,6 +4,7 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -201,6 +202,10 @@ SupplierScreen::SupplierScreen(QJsonObject supplier, QWidget* parent) : ui::View
     _model->setCurrency(Session::instance().currency());
     _build();
     refresh();
+    poFollowCurrencies(this, [this] {
+        if (_ledger) _model->setEntries(_ledger->value(QStringLiteral("entries")).toArray());
+        scheduleRefresh();
+    });
     spawn(_load(), QStringLiteral("supplier ledger"));
 }
 
@@ -227,6 +232,10 @@ void SupplierScreen::setPeriod(const QDate& from, const QDate& to) {
 QCoro::Task<> SupplierScreen::_load() {
     ui::Guard guard(this);
     const int load = ++_loads;
+    // The act is kept with the period it was asked for: the figures shown and shared are named by
+    // their own dates while a newer period loads or after its load failed.
+    const QDate from = _from;
+    const QDate to = _to;
     std::optional<ApiException> failure;
     QJsonValue answer;
     try {
@@ -245,6 +254,8 @@ QCoro::Task<> SupplierScreen::_load() {
         _error = _err(*failure);
     } else {
         _ledger = answer.toObject();
+        _ledgerFrom = from;
+        _ledgerTo = to;
         _error.reset();
         const QJsonValue s = _ledger->value(QStringLiteral("supplier"));
         if (s.isObject()) _s = s.toObject();
@@ -274,12 +285,12 @@ QCoro::Task<> SupplierScreen::_period() {
 }
 
 QString SupplierScreen::_sentence(double balance) const {
-    return ledgerSentence(balance, _name(), _to, Session::instance().currency());
+    return ledgerSentence(balance, _name(), _ledger ? _ledgerTo : _to, Session::instance().currency());
 }
 
 QString SupplierScreen::shareText() const {
     if (!_ledger) return {};
-    return ledgerShareText(*_ledger, _name(), _from, _to, Session::instance().currency());
+    return ledgerShareText(*_ledger, _name(), _ledgerFrom, _ledgerTo, Session::instance().currency());
 }
 
 QCoro::Task<> SupplierScreen::_share() {
@@ -308,10 +319,11 @@ QCoro::Task<> SupplierScreen::_pay() {
 QCoro::Task<> SupplierScreen::_removePayment(QJsonObject entry) {
     ui::Guard guard(this);
     const QString currency = Session::instance().currency();
-    const QString message = methodName(jsonValueText(entry.value(QStringLiteral("label")))) + QStringLiteral(": ") +
-                            formatMoney(asNum(entry.value(QStringLiteral("credit"))), currency);
-    auto asking = ui::showConfirm(this, kestrova::tr("cu_sp_payment_delete_q"), message, kestrova::tr("cancel"),
-                                  kestrova::tr("delete"), supplierColors().removal);
+    const QString message = methodName(jsonValueText(entry.value(QStringLiteral("label")))) +
+                            QStringLiteral(": ") +
+                            formatMoneyPrecise(asNum(entry.value(QStringLiteral("credit"))), currency);
+    auto asking = ui::showConfirm(this, kestrova::tr("cu_sp_payment_delete_q"), message,
+                                  kestrova::tr("cancel"), kestrova::tr("delete"), supplierColors().removal);
     const bool yes = co_await std::move(asking);
     if (!guard || !yes || !_sameSession()) co_return;
     const QString path = QStringLiteral("/suppliers/") + pathSegment(_id()) + QStringLiteral("/payments/") +
@@ -468,7 +480,7 @@ void SupplierScreen::_fillCard() {
     _card->addSpacing(4);
     _card->addWidget(owe);
     const double closing = asNum(_ledger->value(QStringLiteral("closingBalance")));
-    auto* amount = new ui::Label(formatMoney(closing, Session::instance().currency()),
+    auto* amount = new ui::Label(formatMoneyPrecise(closing, Session::instance().currency()),
                                  moneyStyle(22, {closing > 0 ? c.owe : c.paid, 700}));
     amount->setObjectName(QStringLiteral("ledgerBalance"));
     _card->addWidget(amount);
@@ -491,8 +503,8 @@ void SupplierScreen::refresh() {
     const QString currency = Session::instance().currency();
     _fillCard();
     _periodButton->setText(poDayText(_from) + QStringLiteral(" - ") + poDayText(_to));
-    _closing->setText(formatMoney(asNum(_ledger->value(QStringLiteral("closingBalance"))), currency));
-    _opening->setText(formatMoney(asNum(_ledger->value(QStringLiteral("openingBalance"))), currency));
+    _closing->setText(formatMoneyPrecise(asNum(_ledger->value(QStringLiteral("closingBalance"))), currency));
+    _opening->setText(formatMoneyPrecise(asNum(_ledger->value(QStringLiteral("openingBalance"))), currency));
     _noEntries->parentWidget()->setVisible(_model->rowCount() == 0);
     _stack->setCurrentIndex(1);
 }

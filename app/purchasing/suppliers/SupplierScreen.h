@@ -91,7 +91,8 @@ public:
 
     // A new period (what the range picker's choice does): the act loads again.
     void setPeriod(const QDate& from, const QDate& to);
-    // The act as `_share` hands it to the share sheet; empty before a ledger has loaded.
+    // The act as `_share` hands it to the share sheet, named by the period its figures are of;
+    // empty before a ledger has loaded.
     QString shareText() const;
 
     QCoro::Task<> _load();
@@ -120,6 +121,9 @@ private:
     bool _changed = false;
     QDate _from;
     QDate _to;
+    // The period of the act on show (`_ledger`), which a newer choice may not have reached yet.
+    QDate _ledgerFrom;
+    QDate _ledgerTo;
     int _loads = 0;
     int _loadsDone = 0;
     quint64 _generation = 0;

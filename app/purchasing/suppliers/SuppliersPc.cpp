@@ -4,6 +4,7 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -65,7 +66,7 @@ public:
                                     theme().text.bodyLarge.withColor(ink).withWeight(600));
         label->setObjectName(QStringLiteral("supplierDebtLabel"));
         row->addWidget(label, 1);
-        const QString owed = formatMoney(std::abs(debt), Session::instance().currency());
+        const QString owed = formatMoneyPrecise(std::abs(debt), Session::instance().currency());
         auto* amount = new ui::Label(owed, moneyStyle(20, {ink, 800}));
         amount->setObjectName(QStringLiteral("supplierDebtAmount"));
         amount->setWordWrap(false);
@@ -201,6 +202,10 @@ SuppliersPc::SuppliersPc(QWidget* parent) : ui::View(parent) {
     box->addWidget(_content);
     _filter();
     _showCard();
+    poFollowCurrencies(this, [this] {
+        _list->viewport()->update();
+        _showCard();
+    });
     spawn(_load(), QStringLiteral("suppliers desktop"));
 }
 
@@ -468,8 +473,9 @@ QWidget* SuppliersPc::_card(const QJsonObject& s) {
             for (const QJsonObject& o : recentOrders(orders, 6)) {
                 const std::optional<QDateTime> at = parseDate(o.value(QStringLiteral("createdAt")));
                 // A foreign order's amount in its own currency, never as the shop's money.
-                rows.append({jsonValueText(o.value(QStringLiteral("number"))), at ? humanDate(*at) : QString(),
-                             formatMoney(asNum(o.value(QStringLiteral("total"))), poCurrency(o, base))});
+                rows.append(
+                    {jsonValueText(o.value(QStringLiteral("number"))), at ? humanDate(*at) : QString(),
+                     formatMoneyPrecise(asNum(o.value(QStringLiteral("total"))), poCurrency(o, base))});
             }
             auto* table = new MiniTable({{kestrova::tr("sk_number"), 4, false},
                                          {kestrova::tr("col_date"), 3, false},

@@ -1,5 +1,6 @@
 #include "purchasing/suppliers/SuppliersPcTable.h"
 
+#include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -35,8 +36,9 @@ const QList<Col>& suppliersPcCols() {
 
 QStringList supplierPcCells(const QJsonObject& supplier, const QList<QJsonObject>& orders, double debt,
                             const QString& base) {
-    return {jsonValueText(supplier.value(QStringLiteral("name"))), jsonValueText(supplier.value(QStringLiteral("phone"))),
-            QString::number(orders.size()), orderSumsText(orders, base), formatMoney(debt > 0 ? debt : 0.0, base)};
+    return {jsonValueText(supplier.value(QStringLiteral("name"))),
+            jsonValueText(supplier.value(QStringLiteral("phone"))), QString::number(orders.size()),
+            orderSumsText(orders, base), formatMoneyPrecise(debt > 0 ? debt : 0.0, base)};
 }
 
 void SuppliersPcModel::setRows(QList<QJsonObject> rows, const QHash<QString, QList<QJsonObject>>* orders,

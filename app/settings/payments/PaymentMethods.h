@@ -35,6 +35,9 @@ class TextField;
 // The six types a method can be given, in the editor's order; other stored types are shown as
 // they are and saved as "cash".
 const QStringList& paymentMethodTypes();
+// The label of a method's type: tr("pmt_" + type) for the six, the type itself as the service
+// sends it for any other ("crypto"), "-" for none.
+QString paymentTypeLabel(const QString& type);
 
 // The icon of a method's type: banknote, card, QR code, transfer arrows, star; a wallet for
 // "mixed" and every other text.

@@ -72,7 +72,7 @@ public:
         name->setColor(active ? c.text : c.textSecondary);
         texts->addWidget(name);
         auto* typeLabel =
-            new ui::ElidedLabel(kestrova::tr("pmt_" + type), theme().text.bodyMedium.withSize(14, 1.3), this);
+            new ui::ElidedLabel(paymentTypeLabel(type), theme().text.bodyMedium.withSize(14, 1.3), this);
         typeLabel->setObjectName("paymentMethodType");
         typeLabel->setColor(c.textSecondary);
         texts->addWidget(typeLabel);
@@ -123,6 +123,11 @@ void _pmStartSync() {
 const QStringList& paymentMethodTypes() {
     static const QStringList types{"cash", "card", "qr", "transfer", "loyalty", "mixed"};
     return types;
+}
+
+QString paymentTypeLabel(const QString& type) {
+    if (paymentMethodTypes().contains(type)) return kestrova::tr(QStringLiteral("pmt_") + type);
+    return type.trimmed().isEmpty() ? QStringLiteral("-") : type;
 }
 
 char16_t _pmIcon(const QString& type) {

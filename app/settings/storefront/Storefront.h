@@ -34,10 +34,25 @@ class Label;
 class TextField;
 } // namespace ui
 
+// A link to the storefront, or the reason there is none: the address is empty and the reason
+// says, in the reader's language, what is missing or wrong.
+struct StorefrontLink {
+    QString url;
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+// Whether the text is a host name: labels of letters, digits and "-" (no "-" at either end), 1 to
+// 63 characters each once in ASCII form, 253 at most in all; a name in another script counts.
+bool isHostName(const QString& text);
 // The storefront's address: "https://" and the first active primary custom domain, or else
-// "https://", the shop's slug, "." and the storefront domain.
+// "https://", the shop's slug, "." and the storefront domain. Refused when the slug is empty
+// (and no custom domain serves) or the host is not a host name.
+StorefrontLink storefrontLink(const QJsonObject& org, const QList<QJsonObject>& domains);
+// The messenger link that opens the storefront; always by the slug, percent-encoded. Refused when
+// the slug is empty or the bot link is not a web address.
+StorefrontLink storefrontMessengerTarget(const QJsonObject& org);
+// The two addresses as text; empty when refused.
 QString storefrontUrl(const QJsonObject& org, const QList<QJsonObject>& domains);
-// The messenger link that opens the storefront; always by the slug.
 QString storefrontMessengerLink(const QJsonObject& org);
 // An accent colour text ("#" and six hexadecimal digits) as a colour; anything else gives the
 // default accent.
@@ -60,7 +75,7 @@ public:
     bool isSaving() const { return _saving; }
     const std::optional<QString>& loadError() const { return _error; }
     int loadCount() const { return _loadCount; }
-    QString url() const { return _url(); }
+    QString url() const { return _link().url; }
     QCoro::Task<> reload() { return _load(); }
     void showTab(int index);
 
@@ -75,7 +90,7 @@ private:
     QCoro::Task<> _addDomain();
     QCoro::Task<> _renameSlug();
     QCoro::Task<> _open();
-    void _copy(const QString& text);
+    void _copy(const StorefrontLink& link);
 
     // The views. The body is built once, after the first load; `_sync` brings every part that
     // shows the record up to date, and the text fields keep what is typed.
@@ -94,7 +109,7 @@ private:
     void _syncDomain();
     void _showError();
     void _setSaving(bool saving);
-    QString _url() const;
+    StorefrontLink _link() const;
 
     // State.
     QJsonObject _org;

@@ -45,9 +45,13 @@ Tone _domainTone(const QString& status) {
     return Tone::warning;
 }
 
-// The key of a check's reason: its hyphens are underscores in the text tables.
-QString _slugReasonKey(const QString& reason) {
-    return QStringLiteral("slug_") + QString(reason).replace(u'-', u'_');
+// The message of a check's reason: the reason's own text (its hyphens are underscores in the text
+// tables); a reason this client has no text for says only whether the address may be used.
+QString _slugReasonText(const QString& reason, bool available) {
+    const QString key = QStringLiteral("slug_") + QString(reason).replace(u'-', u'_');
+    const QString text = kestrova::tr(key);
+    if (text != key) return text;
+    return kestrova::tr(available ? "slug_ok" : "sf_slug_unusable");
 }
 
 TextStyle _sfSmall(const QColor& colour) {
@@ -119,7 +123,7 @@ private:
             _message->hide();
             return;
         }
-        _message->setText(kestrova::tr(_slugReasonKey(reason)));
+        _message->setText(_slugReasonText(reason, available));
         _message->setColor(available ? settingsColors().good : settingsColors().danger);
         _message->show();
     }
@@ -155,8 +159,11 @@ void StorefrontTab::_syncDomain() {
     top->setSpacing(16);
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
-    const QString slug = _org.value("slug").toString();
-    auto* address = new ui::ListTile(slug + u'.' + config::storefrontDomain(), kestrova::tr("sf_slug_title"));
+    // The address by the slug, whatever custom domain is primary; its reason when there is none.
+    const StorefrontLink bySlug = storefrontLink(_org, {});
+    auto* address =
+        new ui::ListTile(bySlug.ok() ? bySlug.url.mid(QStringLiteral("https://").size()) : bySlug.problem,
+                         kestrova::tr("sf_slug_title"));
     address->setObjectName("sfSlugTile");
     address->setLeadingIcon(ui::icons::edit);
     address->setClickable(true);
@@ -169,18 +176,19 @@ void StorefrontTab::_syncDomain() {
     auto* copy = new ui::TextButton(kestrova::tr("copy_link"));
     copy->setObjectName("sfCopyLink");
     copy->setGlyph(ui::icons::contentCopy);
-    connect(copy, &QAbstractButton::clicked, this, [this] { _copy(_url()); });
+    connect(copy, &QAbstractButton::clicked, this, [this] { _copy(_link()); });
     wrap->addWidget(copy);
     auto* messenger = new ui::TextButton(kestrova::tr("sf_tg_link"));
     messenger->setObjectName("sfCopyMessenger");
     messenger->setGlyph(ui::icons::send);
-    connect(messenger, &QAbstractButton::clicked, this, [this] { _copy(storefrontMessengerLink(_org)); });
+    connect(messenger, &QAbstractButton::clicked, this, [this] { _copy(storefrontMessengerTarget(_org)); });
     wrap->addWidget(messenger);
     left->addWidget(links);
     top->addLayout(left, 1);
-    // A code of an address nobody can open yet would only mislead.
-    if (_org.value("publicCatalogEnabled") == QJsonValue(true))
-        top->addWidget(new QrCodeView(_url()), 0, Qt::AlignTop);
+    // A code of an address nobody can open yet, or of no address, would only mislead.
+    if (const StorefrontLink link = _link();
+        link.ok() && _org.value("publicCatalogEnabled") == QJsonValue(true))
+        top->addWidget(new QrCodeView(link.url), 0, Qt::AlignTop);
     col->addLayout(top);
 
     auto* divider = new QWidget;

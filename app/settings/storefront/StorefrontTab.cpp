@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedLayout>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -74,16 +75,69 @@ const QStringList& storefrontPalette() {
     return palette;
 }
 
-QString storefrontUrl(const QJsonObject& org, const QList<QJsonObject>& domains) {
+bool isHostName(const QString& text) {
+    if (text.isEmpty() || text.endsWith(u'.')) return false;
+    const QByteArray ace = QUrl::toAce(text.toLower());
+    if (ace.isEmpty() || ace.size() > 253) return false;
+    for (const QByteArray& label : ace.split('.')) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith('-') || label.endsWith('-'))
+            return false;
+        for (const char c : label)
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    }
+    return true;
+}
+
+namespace {
+
+StorefrontLink _refused(const QString& problem) {
+    return {{}, problem};
+}
+
+StorefrontLink _badHost(const QString& host) {
+    return _refused(kestrova::tr("sf_bad_host").replace(QStringLiteral("{host}"), host));
+}
+
+// "https://" and the host, built by QUrl; refused when the host is not a host name.
+StorefrontLink _webAddress(const QString& host) {
+    if (!isHostName(host)) return _badHost(host);
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host.toLower(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return _badHost(host);
+    return {url.toString(QUrl::FullyEncoded), {}};
+}
+
+} // namespace
+
+StorefrontLink storefrontLink(const QJsonObject& org, const QList<QJsonObject>& domains) {
     for (const QJsonObject& d : domains)
         if (d.value("status") == QJsonValue("active") && d.value("isPrimary") == QJsonValue(true))
-            return QStringLiteral("https://") + _storefrontText(d.value("domain"));
-    return QStringLiteral("https://") + _storefrontText(org.value("slug")) + u'.' +
-           config::storefrontDomain();
+            return _webAddress(_storefrontText(d.value("domain")).trimmed());
+    const QString slug = _storefrontText(org.value("slug")).trimmed();
+    if (slug.isEmpty()) return _refused(kestrova::tr("sf_no_slug"));
+    return _webAddress(slug + u'.' + config::storefrontDomain());
+}
+
+StorefrontLink storefrontMessengerTarget(const QJsonObject& org) {
+    const QString slug = _storefrontText(org.value("slug")).trimmed();
+    if (slug.isEmpty()) return _refused(kestrova::tr("sf_no_slug"));
+    QUrl link(config::storefrontBotLink(), QUrl::StrictMode);
+    if (!link.isValid() || link.host().isEmpty() ||
+        (link.scheme() != QStringLiteral("https") && link.scheme() != QStringLiteral("http")))
+        return _badHost(config::storefrontBotLink());
+    link.setQuery(QStringLiteral("startapp=") + QString::fromLatin1(QUrl::toPercentEncoding(slug)),
+                  QUrl::StrictMode);
+    if (!link.isValid()) return _badHost(config::storefrontBotLink());
+    return {link.toString(QUrl::FullyEncoded), {}};
+}
+
+QString storefrontUrl(const QJsonObject& org, const QList<QJsonObject>& domains) {
+    return storefrontLink(org, domains).url;
 }
 
 QString storefrontMessengerLink(const QJsonObject& org) {
-    return config::storefrontBotLink() + QStringLiteral("?startapp=") + _storefrontText(org.value("slug"));
+    return storefrontMessengerTarget(org).url;
 }
 
 QColor storefrontAccent(const QJsonValue& text) {
@@ -148,8 +202,8 @@ StorefrontTab::StorefrontTab(QWidget* parent) : QWidget(parent) {
     spawn(_load(), "storefront load");
 }
 
-QString StorefrontTab::_url() const {
-    return storefrontUrl(_org, _domains);
+StorefrontLink StorefrontTab::_link() const {
+    return storefrontLink(_org, _domains);
 }
 
 void StorefrontTab::showTab(int index) {
@@ -372,8 +426,13 @@ QCoro::Task<> StorefrontTab::_ownColour() {
 }
 
 QCoro::Task<> StorefrontTab::_open() {
+    const StorefrontLink link = _link();
+    if (!link.ok()) {
+        toast(this, link.problem, true);
+        co_return;
+    }
     QVariantMap args;
-    args.insert(QStringLiteral("url"), _url());
+    args.insert(QStringLiteral("url"), link.url);
     try {
         auto launch = platform::channel(engine::channels::urlLauncher)->invokeMethod("launch", args);
         co_await std::move(launch);
@@ -382,8 +441,12 @@ QCoro::Task<> StorefrontTab::_open() {
     }
 }
 
-void StorefrontTab::_copy(const QString& text) {
-    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(text);
+void StorefrontTab::_copy(const StorefrontLink& link) {
+    if (!link.ok()) {
+        toast(this, link.problem, true);
+        return;
+    }
+    if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(link.url);
     toast(this, kestrova::tr("link_copied"));
 }
 

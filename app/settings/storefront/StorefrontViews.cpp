@@ -188,7 +188,7 @@ QWidget* StorefrontTab::_main() {
     line->addWidget(_address, 1);
     auto* copy = new ui::IconButton(ui::icons::contentCopy, kestrova::tr("copy_link"));
     copy->setObjectName("sfCopyAddress");
-    connect(copy, &QAbstractButton::clicked, this, [this] { _copy(_url()); });
+    connect(copy, &QAbstractButton::clicked, this, [this] { _copy(_link()); });
     line->addWidget(copy);
     rows << new FormRow(kestrova::tr("sf_slug_title"), frame, {}, _sfLabelWidth);
 
@@ -378,9 +378,8 @@ void StorefrontTab::_sync() {
         const bool def = it.value().second;
         it.value().first->setValue(v.isBool() ? v.toBool() : def);
     }
-    QString shown = _url();
-    if (shown.startsWith(QStringLiteral("https://"))) shown = shown.mid(8);
-    _address->setText(shown);
+    const StorefrontLink link = _link();
+    _address->setText(link.ok() ? link.url.mid(QStringLiteral("https://").size()) : link.problem);
     if (_accentBox) {
         ui::discardAll(_accentBox);
         _accentBox->addWidget(_accentChoice());

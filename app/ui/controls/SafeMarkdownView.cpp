@@ -9,7 +9,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextObjectInterface>
 #include <QVariantMap>
 #include <QWheelEvent>
 
@@ -19,7 +23,20 @@ namespace kestrova::ui {
 
 namespace {
 
-// The document answers no resource: the reader never opens a file or an address for an image.
+// Images take no room and draw nothing. It stands in for Qt's image handler, which reads an image
+// the document does not answer straight from the path it names (with a dozen or more file
+// suffixes tried) as soon as the text is laid out, before the images can become their alt text.
+class SafeMarkdownNoImage : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    using QObject::QObject;
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return {0, 0}; }
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+};
+
+// The document answers no resource: the reader never opens a file or an address for one.
 class SafeMarkdownDocument : public QTextDocument {
 public:
     using QTextDocument::QTextDocument;
@@ -27,6 +44,39 @@ public:
 protected:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
+
+// Every image of the text becomes its alt text (or nothing), in the image's own character format
+// without the image: no image object is left to size, draw or load.
+void _imagesAsAltText(QTextDocument* doc) {
+    struct Image {
+        int position;
+        QString alt;
+        QTextCharFormat format;
+    };
+    QList<Image> images;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat()) continue;
+            QTextCharFormat format = fragment.charFormat();
+            const QString alt = format.stringProperty(QTextFormat::ImageAltText);
+            for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName),
+                                       int(QTextFormat::ImageTitle), int(QTextFormat::ImageAltText),
+                                       int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight)})
+                format.clearProperty(property);
+            const QString text = fragment.text();
+            for (int i = 0; i < text.size(); ++i)
+                if (text.at(i) == QChar::ObjectReplacementCharacter)
+                    images.append({fragment.position() + i, alt, format});
+        }
+    // From the end, so that the positions still to replace stay where they were.
+    for (auto it = images.crbegin(); it != images.crend(); ++it) {
+        QTextCursor cursor(doc);
+        cursor.setPosition(it->position);
+        cursor.setPosition(it->position + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(it->alt, it->format);
+    }
+}
 
 } // namespace
 
@@ -61,8 +111,13 @@ SafeMarkdownView::SafeMarkdownView(const QString& markdown, QWidget* parent) : Q
 
 void SafeMarkdownView::setMarkdownText(const QString& markdown) {
     _markdown = markdown;
+    // Before the text: its layout sizes the images as soon as it is set.
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    if (layout && !dynamic_cast<SafeMarkdownNoImage*>(layout->handlerForObject(QTextFormat::ImageObject)))
+        layout->registerHandler(QTextFormat::ImageObject, new SafeMarkdownNoImage(layout));
     document()->setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                                       QTextDocument::MarkdownNoHTML));
+    _imagesAsAltText(document());
     updateGeometry();
 }
 
@@ -121,3 +176,5 @@ void SafeMarkdownView::resizeEvent(QResizeEvent* e) {
 }
 
 } // namespace kestrova::ui
+
+#include "SafeMarkdownView.moc"

@@ -2,10 +2,10 @@
 
 // Markdown written by someone else (the service's AI reports and answers), shown so that it can do
 // nothing but be read: Qt's Markdown reader with raw HTML off (a tag shows as the text it is), no
-// resource ever loaded (an image, local or remote, is never read), links inert until clicked and
-// then handed to the URL launcher only when they are http or https. The text is selectable, and
-// the view is as high as its text at the width it is given (no scroll bars of its own: the page
-// around it scrolls).
+// resource ever loaded (an image, local or remote, is never read: it shows as its alt text, or as
+// nothing), links inert until clicked and then handed to the URL launcher only when they are http
+// or https. The text is selectable, and the view is as high as its text at the width it is given
+// (no scroll bars of its own: the page around it scrolls).
 
 #include <QTextBrowser>
 #include <QUrl>

@@ -9,9 +9,11 @@
 #include <analytics/charts/Donut.h>
 #include <analytics/kit/AnCards.h>
 #include <analytics/kit/Bars.h>
+#include <core/Language.h>
 #include <core/Theme.h>
 
 #include <QBoxLayout>
+#include <QPointer>
 
 #include <cmath>
 
@@ -135,33 +137,103 @@ QWidget* _anChartsSpark() {
     return box;
 }
 
+// Values in the hundreds of millions: the label column widens to "619.8 млн" instead of cutting it.
+QWidget* _anChartsLongLabels() {
+    setLanguage(QStringLiteral("ru"));
+    AnChartConfig c;
+    c.labels = _anChartsDays(14);
+    c.series = {ChartSeries{"Выручка", _anChartsWave(14, 420'000'000, 190'000'000), analyticsColors().accent,
+                            false, true}};
+    c.height = 220;
+    return _anChartsCard("Длинные подписи оси", c);
+}
+
+// Daily values with two days missing: the line breaks there instead of joining across.
+QWidget* _anChartsDailyGap() {
+    setLanguage(QStringLiteral("ru"));
+    AnChartConfig c;
+    c.labels = _anChartsDays(21);
+    ChartValues v = _anChartsWave(21, 1'100'000, 350'000);
+    v[7] = std::nullopt;
+    v[8] = std::nullopt;
+    v[15] = std::nullopt;
+    ChartSeries s{"Выручка", v, analyticsColors().accent, false, true};
+    s.breaks = true;
+    c.series = {s};
+    c.height = 220;
+    return _anChartsCard("Дни без данных: разрыв", c);
+}
+
+// A chart picked at its fifth day and then given new data, as a tab's rebuild does: the pick stays.
+QWidget* _anChartsKeptPick() {
+    setLanguage(QStringLiteral("ru"));
+    static QPointer<AnChart> kept;
+    kept.clear();
+    AnChartConfig c;
+    c.labels = _anChartsDays(14);
+    c.series = {
+        ChartSeries{"Выручка", _anChartsWave(14, 800'000, 300'000), analyticsColors().accent, false, true}};
+    c.height = 220;
+    c.axisLabel = shortNum;
+    const QStringList labels = c.labels;
+    c.caption = [labels](int i) { return labels.value(i) + QStringLiteral(" · выбран"); };
+    AnChart* chart = keptChart(kept, c);
+    chart->pick(ChartPlot::labelColumnOf(c) + (1120 - ChartPlot::labelColumnOf(c)) * 4.5 / 14, 1120);
+    AnChartConfig again = c;
+    again.series = {ChartSeries{"Выручка", _anChartsWave(14, 900'000, 320'000, 0.4), analyticsColors().accent,
+                                false, true}};
+    chart = keptChart(kept, again);
+    return new AnChartsWide(new AnCard("Выбранная точка после перестроения", nullptr, chart));
+}
+
 const Registration _anChartsBoard(Board{
     "analytics-charts",
     {
-        Section{"AnChart (line)", {Cell{"band, dash, fill, gaps", _anChartsLineBand},
-                                   Cell{"negatives", [] { return _anChartsNegatives(ChartKind::line); }},
-                                   Cell{"all zeros", _anChartsZeros}, Cell{"one label", _anChartsOne}},
+        Section{"AnChart (line)",
+                {Cell{"band, dash, fill, gaps", _anChartsLineBand},
+                 Cell{"negatives", [] { return _anChartsNegatives(ChartKind::line); }},
+                 Cell{"all zeros", _anChartsZeros}, Cell{"one label", _anChartsOne}},
                 true},
-        Section{"AnChart (columns)", {Cell{"two series", _anChartsColumns},
-                                      Cell{"negatives", [] { return _anChartsNegatives(ChartKind::columns); }}},
+        Section{"AnChart (columns)",
+                {Cell{"two series", _anChartsColumns},
+                 Cell{"negatives", [] { return _anChartsNegatives(ChartKind::columns); }}},
                 true},
-        Section{"Many labels, sparkline", {Cell{"120 labels", _anChartsMany}, Cell{"sparkline", _anChartsSpark}},
+        Section{"Many labels, sparkline",
+                {Cell{"120 labels", _anChartsMany}, Cell{"sparkline", _anChartsSpark}},
+                true},
+        Section{"Axis labels, gaps, kept pick",
+                {Cell{"labels in millions", _anChartsLongLabels},
+                 Cell{"days without data", _anChartsDailyGap},
+                 Cell{"pick kept on new data", _anChartsKeptPick}},
                 true},
         Section{"Donut (180)",
                 {Cell{"1 value", [] { return new Donut({5}, "5", 180); }},
-                 Cell{"2 values", [] { return new Donut({7'200'000, 2'400'000}, "9.6 млн", 180); }},
-                 Cell{"7 values", [] { return new Donut({9, 7, 5, 4, 3, 2, 1}, "31", 180); }},
-                 Cell{"0 values", [] { return new Donut({0, 0}, "0", 180); }}}},
+                 Cell{"2 values",
+                      [] {
+                          return new Donut({7'200'000, 2'400'000}, "9.6 млн", 180);
+                      }},
+                 Cell{"7 values",
+                      [] {
+                          return new Donut({9, 7, 5, 4, 3, 2, 1}, "31", 180);
+                      }},
+                 Cell{"0 values",
+                      [] {
+                          return new Donut({0, 0}, "0", 180);
+                      }}}},
         Section{"Bars",
                 {Cell{"largest",
                       [] {
                           return new Bars({{"Розы", "1,2 млн", 1'200'000}, {"Тюльпаны", "600 тыс", 600'000},
                                            {"Упаковка", "150 тыс", 150'000}});
                       }},
-                 Cell{"share", [] {
+                 Cell{"share",
+                      [] {
                           return new Bars({{"POS", "50", 50}, {"Онлайн", "100", 100}, {"Импорт", "25", 25}}, {}, true);
                       }},
-                 Cell{"all zero", [] { return new Bars({{"Нет", "0", 0}, {"Ничего", "0", 0}}); }}}},
+                 Cell{"all zero",
+                      [] {
+                          return new Bars({{"Нет", "0", 0}, {"Ничего", "0", 0}});
+                      }}}},
     }});
 
 } // namespace

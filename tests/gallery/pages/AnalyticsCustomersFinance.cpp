@@ -6,6 +6,7 @@
 #include "Gallery.h"
 
 #include <analytics/AnTab.h>
+#include <analytics/charts/AnChart.h>
 #include <analytics/tabs/CustomersTab.h>
 #include <analytics/tabs/FinanceTab.h>
 #include <core/Config.h>
@@ -143,14 +144,34 @@ void _cfShow(QWidget* window, QJsonObject data) {
     ant::settle(10);
 }
 
-const Registration _cfCustomersYear(Screen{"analytics-customers-year", [] { return _cfScreen<CustomerAnalyticsTab>(); },
-                                           [](QWidget* w) { _cfShow(w, _cfCustomers()); },
-                                           3000});
+// Each of the finance charts picked at a point of its own, then the answers shown again (a load's
+// end): both picks stay.
+void _cfShowPicked(QWidget* window) {
+    _cfShow(window, _cfFinance(true));
+    // The charts have no meta-object of their own: found by their C++ type.
+    QList<AnChart*> charts;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (auto* chart = dynamic_cast<AnChart*>(w)) charts << chart;
+    for (int i = 0; i < charts.size(); ++i) {
+        AnChart* chart = charts.at(i);
+        const double width = chart->plot()->width();
+        chart->pick(width * (i % 2 ? 0.3 : 0.7), width);
+    }
+    auto* tab = window->findChild<AnTab*>();
+    if (tab) tab->showDataForTests(_cfFinance(true));
+    ant::settle(10);
+}
+
+const Registration _cfCustomersYear(Screen{"analytics-customers-year",
+                                           [] { return _cfScreen<CustomerAnalyticsTab>(); },
+                                           [](QWidget* w) { _cfShow(w, _cfCustomers()); }, 3000});
 const Registration _cfFinanceYear(Screen{"analytics-finance-year", [] { return _cfScreen<FinanceTab>(); },
                                          [](QWidget* w) { _cfShow(w, _cfFinance(true)); }, 2400});
-const Registration _cfFinanceNoExpenses(Screen{"analytics-finance-no-expenses", [] { return _cfScreen<FinanceTab>(); },
-                                               [](QWidget* w) { _cfShow(w, _cfFinance(false)); },
-                                               2400});
+const Registration _cfFinancePicked(Screen{"analytics-finance-picked", [] { return _cfScreen<FinanceTab>(); },
+                                           _cfShowPicked, 2400});
+const Registration _cfFinanceNoExpenses(Screen{"analytics-finance-no-expenses",
+                                               [] { return _cfScreen<FinanceTab>(); },
+                                               [](QWidget* w) { _cfShow(w, _cfFinance(false)); }, 2400});
 
 } // namespace
 

@@ -32,7 +32,8 @@ const char* _methods = R"json([
   {"id": "pm2", "name": "Карта (Uzcard/Humo)", "type": "card", "isActive": true},
   {"id": "pm3", "name": "Payme", "type": "qr"},
   {"id": "pm4", "name": "Перечисление на расчётный счёт организации", "type": "transfer", "isActive": false},
-  {"id": "pm5", "name": "Баллы", "type": "loyalty", "isActive": true}
+  {"id": "pm5", "name": "Баллы", "type": "loyalty", "isActive": true},
+  {"id": "pm6", "name": "USDT", "type": "crypto", "isActive": true}
 ])json";
 
 const char* _org = R"({

@@ -97,7 +97,20 @@ QList<QJsonObject> _supOrders() {
             _supOrder("po-4", "PO-0106", "canceled", nullptr, nullptr, 490000, 14)};
 }
 
-void _supPrepare() {
+// An order made offline as the queue's overlay lists it: the body sent, a "local-" id, no number.
+QJsonObject _supQueuedOrder() {
+    return QJsonObject{
+        {"id", "local-gallery-1"},
+        {"_queued", true},
+        {"locationId", "loc1"},
+        {"supplierId", "sup1"},
+        {"currency", "UZS"},
+        {"items",
+         QJsonArray{QJsonObject{{"variantId", "v1"}, {"quantityOrdered", 40}, {"costPrice", 11000}},
+                    QJsonObject{{"variantId", "v2"}, {"quantityOrdered", 25}, {"costPrice", 3500}}}}};
+}
+
+void _supPrepare(bool queued = false) {
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
@@ -108,6 +121,21 @@ void _supPrepare() {
     QCoro::waitFor(Session::instance().signIn(answer));
     Api::instance().setToken(QStringLiteral("gallery"));
     Store::resetForTests();
+    if (queued) {
+        // The till's items name the queued order's lines.
+        Disk::writeNow(
+            QStringLiteral("catalog"),
+            QJsonObject{{"products",
+                         QJsonArray{QJsonObject{{"id", "p1"},
+                                                {"name", "Роза Explorer"},
+                                                {"variants",
+                                                 QJsonArray{QJsonObject{{"id", "v1"}, {"name", "60 см"}}}}},
+                                    QJsonObject{{"id", "p2"},
+                                                {"name", "Эвкалипт Cinerea"},
+                                                {"variants", QJsonArray{QJsonObject{{"id", "v2"}}}}}}}});
+        QCoro::waitFor(Store::instance().start());
+        Store::instance().stop();
+    }
     Api& api = Api::instance();
     Offline& offline = Offline::instance();
     const QDate today = Clock::now().date();
@@ -132,6 +160,7 @@ void _supPrepare() {
     QCoro::waitFor(offline.remember(api.url(supplierLedgerPath("sup4"), ledgerQuery(first, today)), empty));
 
     QJsonArray page;
+    if (queued) page.append(_supQueuedOrder());
     for (const QJsonObject& o : _supOrders())
         page.append(o);
     QCoro::waitFor(offline.remember(api.url("/purchase-orders", {{"page", 1}, {"limit", 200}}), QJsonObject{{"data", page}}));
@@ -190,8 +219,8 @@ void _supTabLoaded(QWidget* window) {
     ui::testing::settle();
 }
 
-QWidget* _supPurchases() {
-    _supPrepare();
+QWidget* _supPurchases(bool queued = false) {
+    _supPrepare(queued);
     return new ui::Navigator(new ui::AppRoute([] { return new PurchasesScreen; }));
 }
 
@@ -211,6 +240,10 @@ const Registration _empty(Screen{"supplier-ledger-empty", [] { return _supAct(_s
 const Registration _payment(Screen{"supplier-payment-dialog", [] { return _supAct(_supSuppliers().first()); }, _supPay,
                                    800});
 const Registration _tab(Screen{"suppliers-tab", [] { return _supTab(); }, _supTabLoaded, 800});
-const Registration _purchases(Screen{"purchases-tab-desktop", [] { return _supPurchases(); }, _supPurchasesLoaded, 800});
+const Registration _purchases(Screen{"purchases-tab-desktop", [] { return _supPurchases(); },
+                                     _supPurchasesLoaded, 800});
+// An order waiting in the offline queue on top: its supplier, pieces and total from its body.
+const Registration _purchasesQueued(Screen{"purchases-tab-queued", [] { return _supPurchases(true); },
+                                           _supPurchasesLoaded, 800});
 
 } // namespace
