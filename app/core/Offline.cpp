@@ -85,6 +85,7 @@ void Offline::resetForTests() {
     o._indexWrittenAt = 0;
     o._lastWarmUp.reset();
     o._queue.clear();
+    ++o._queueRevision;
     o._ids.clear();
     o._rejected.clear();
     o._reachable = true;
@@ -101,9 +102,13 @@ void Offline::setRetryIntervalForTests(int ms) {
 }
 
 bool Offline::ofCurrentShop(const QJsonObject& write) {
+    return ofShop(write, Session::instance().orgId());
+}
+
+bool Offline::ofShop(const QJsonObject& write, const QString& orgId) {
     const QJsonValue org = write.value(u"orgId"_s);
     if (!org.isString() || org.toString().isEmpty()) return true; // queued before writes named their shop
-    return org.toString() == Session::instance().orgId();
+    return org.toString() == orgId;
 }
 
 void Offline::_scheduleRetry() {
@@ -150,6 +155,7 @@ QCoro::Task<> Offline::_load(quint64 epoch) {
     for (const QJsonObject& w : std::as_const(_rejected))
         setAside.insert(w.value(u"id"_s).toString());
     _queue.clear();
+    ++_queueRevision;
     bool both = false;
     for (const QJsonObject& w : objectsOf(queue)) {
         if (setAside.contains(w.value(u"id"_s).toString()))
@@ -157,6 +163,7 @@ QCoro::Task<> Offline::_load(quint64 epoch) {
         else
             _queue << w;
     }
+    ++_queueRevision;
     if (both) {
         try {
             Disk::writeNow(_mutations, arrayOf(_queue));
@@ -208,6 +215,7 @@ QCoro::Task<> Offline::_append(QJsonObject write) {
     QList<QJsonObject> next = _queue;
     next.append(write);
     _queue = next;
+    ++_queueRevision;
     try {
         co_await _writeQueue();
     } catch (const DiskError&) {
@@ -216,6 +224,7 @@ QCoro::Task<> Offline::_append(QJsonObject write) {
         for (const QJsonObject& w : std::as_const(_queue))
             if (w.value(u"id"_s).toString() != id) without << w;
         _queue = without;
+        ++_queueRevision;
         throw;
     }
     _scheduleRetry();

@@ -190,6 +190,7 @@ public:
 
     // Whether a write was made in the shop signed in now: it names that shop, or none.
     static bool ofCurrentShop(const QJsonObject& write);
+    static bool ofShop(const QJsonObject& write, const QString& orgId);
 
     // ---- warm-up ----
 
@@ -259,6 +260,27 @@ private:
 
     // queue
     QList<QJsonObject> _queue;
+    quint64 _queueRevision = 0; // moves at every change of _queue
+    // A queued write as the overlay reads it, parsed once per change of the queue.
+    struct OverlayWrite {
+        QString org; // empty: queued before writes named their shop
+        QString method;
+        QString path;   // without its query
+        QString parent; // the path without its last segment ("/orders" of "/orders/7")
+        QString last;   // that segment, decoded
+        QJsonObject body;
+        QString at;
+        QJsonObject made; // a creation: the row it stands for
+        // A record named by its path: its collection ("/orders"), id and what waits for it.
+        QString actedCollection;
+        QString actedId;
+        QString action;
+        QList<std::pair<QString, QString>> stock; // stock moves: (variant, location) pairs
+        QString stockAction;
+    };
+    mutable QList<OverlayWrite> _overlayWrites;
+    mutable quint64 _overlayRevision = ~quint64(0);
+    const QList<OverlayWrite>& _parsedForOverlay() const;
     struct Link {
         QString serviceId;
         qint64 at = 0;

@@ -607,16 +607,13 @@ public:
         _add(row, true);
         _changed = true;
     }
-    // Every row with that id.
-    template <typename Change> void change(const QString& id, Change change) {
+    // A queued change of every row with that id (its body laid on the row; none for an action
+    // only), with what it waits to do.
+    void change(const QString& id, const QJsonObject& body, const QString& action) {
         const auto at = _byId.constFind(id);
         if (at == _byId.cend()) return;
-        for (const qsizetype i : *at) {
-            Row& row = _rows[i];
-            if (row.gone) continue;
-            row.value = change(row.value.toObject());
-            _changed = true;
-        }
+        for (const qsizetype i : *at)
+            _change(_rows[i], body, action);
     }
     void remove(const QString& id) {
         const auto at = _byId.constFind(id);
@@ -627,32 +624,52 @@ public:
                 _changed = true;
             }
     }
-    template <typename Test, typename Change> void changeWhere(Test test, Change change) {
+    template <typename Test> void markWhere(Test test, const QString& action) {
         for (Row& row : _rows)
-            if (!row.gone && test(row.value)) {
-                row.value = change(row.value.toObject());
-                _changed = true;
-            }
+            if (test(row.value)) _change(row, {}, action);
     }
     bool changed() const { return _changed; }
     QJsonArray rows() const {
         QJsonArray out;
         for (qsizetype i = _rows.size() - 1; i >= 0; --i)
-            if (_rows[i].made && !_rows[i].gone) out.append(_rows[i].value);
+            if (_rows[i].made && !_rows[i].gone) out.append(_shown(_rows[i]));
         for (const Row& row : _rows)
-            if (!row.made && !row.gone) out.append(row.value);
+            if (!row.made && !row.gone) out.append(_shown(row));
         return out;
     }
 
 private:
+    // A row as the answer had it or as a creation made it, and the queued changes laid on it
+    // when the rows are put together: each row is copied once, however many writes name it.
     struct Row {
         QJsonValue value;
         bool made = false;
         bool gone = false;
+        QList<QJsonObject> bodies;
+        QStringList actions;
     };
     void _add(const QJsonValue& row, bool made) {
         if (row.isObject() && row.toObject().contains(u"id"_s)) _byId[_idText(row)].append(_rows.size());
-        _rows.append(Row{row, made, false});
+        _rows.append(Row{row, made, false, {}, {}});
+    }
+    void _change(Row& row, const QJsonObject& body, const QString& action) {
+        if (row.gone || !row.value.isObject()) return;
+        if (!body.isEmpty()) row.bodies.append(body);
+        if (!row.actions.contains(action)) row.actions.append(action);
+        _changed = true;
+    }
+    static QJsonValue _shown(const Row& row) {
+        if (row.actions.isEmpty()) return row.value;
+        QJsonObject out = row.value.toObject();
+        for (const QJsonObject& body : row.bodies)
+            for (auto it = body.begin(); it != body.end(); ++it)
+                out.insert(it.key(), it.value());
+        out.insert(u"_queued"_s, true);
+        QJsonArray actions = out.value(u"_queuedActions"_s).toArray();
+        for (const QString& action : row.actions)
+            if (!actions.contains(action)) actions.append(action);
+        out.insert(u"_queuedActions"_s, actions);
+        return out;
     }
     QList<Row> _rows;
     QHash<QString, QList<qsizetype>> _byId;
@@ -660,6 +677,42 @@ private:
 };
 
 } // namespace
+
+const QList<Offline::OverlayWrite>& Offline::_parsedForOverlay() const {
+    if (_overlayRevision == _queueRevision) return _overlayWrites;
+    _overlayWrites.clear();
+    _overlayWrites.reserve(_queue.size());
+    for (const QJsonObject& write : _queue) {
+        OverlayWrite w;
+        if (const QJsonValue org = write.value(u"orgId"_s); org.isString()) w.org = org.toString();
+        w.method = write.value(u"method"_s).toString();
+        w.path = write.value(u"path"_s).toString().section(QLatin1Char('?'), 0, 0);
+        const qsizetype slash = w.path.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0) {
+            w.parent = w.path.left(slash);
+            w.last = QUrl::fromPercentEncoding(w.path.mid(slash + 1).toUtf8());
+        }
+        w.body = write.value(u"body"_s).toObject();
+        w.at = write.value(u"at"_s).toString();
+        if (w.method == u"POST"_s) {
+            w.made = w.body;
+            const QString localId = write.value(u"localId"_s).toString();
+            w.made.insert(u"id"_s, localId.isEmpty() ? write.value(u"id"_s) : QJsonValue(localId));
+            w.made.insert(u"_queued"_s, true);
+        }
+        w.stock = _stockActedOn(w.path, w.body);
+        if (!w.stock.isEmpty())
+            w.stockAction = w.path == u"/inventory"_s ? u"adjust"_s : w.path.section(QLatin1Char('/'), -1);
+        if (const std::optional<Acted> acted = _actedOn(w.method, w.path)) {
+            w.actedCollection = acted->collection;
+            w.actedId = acted->id;
+            w.action = acted->action;
+        }
+        _overlayWrites.append(std::move(w));
+    }
+    _overlayRevision = _queueRevision;
+    return _overlayWrites;
+}
 
 QJsonValue Offline::overlay(const QString& path, const QJsonObject& query, const QJsonValue& answer) const {
     if (_queue.isEmpty() || answer.isUndefined() || answer.isNull()) return answer;
@@ -670,52 +723,36 @@ QJsonValue Offline::overlay(const QString& path, const QJsonObject& query, const
     std::optional<OverlaidRows> rows;
     if (found) rows.emplace(found->second);
     QJsonValue result = answer;
-    const QString baseSlash = base + QLatin1Char('/');
+    const QString shop = Session::instance().orgId();
 
-    for (const QJsonObject& write : _queue) {
-        // Another shop's writes are not this shop's rows.
-        if (!ofCurrentShop(write)) continue;
-        const QString method = write.value(u"method"_s).toString();
-        QString writePath = write.value(u"path"_s).toString();
-        if (writePath.contains(QLatin1Char('?'))) writePath = writePath.section(QLatin1Char('?'), 0, 0);
-        const QJsonObject body = write.value(u"body"_s).toObject();
-        std::optional<QString> subId;
-        if (writePath.startsWith(baseSlash)) {
-            const QString rest = writePath.mid(baseSlash.size());
-            if (!rest.isEmpty() && !rest.contains(QLatin1Char('/')))
-                subId = QUrl::fromPercentEncoding(rest.toUtf8());
-        }
-        const bool changes = method == u"PATCH"_s || method == u"PUT"_s;
+    for (const OverlayWrite& write : _parsedForOverlay()) {
+        // Another shop's writes are not this shop's rows (a write queued before writes named
+        // their shop counts for every shop).
+        if (!write.org.isEmpty() && write.org != shop) continue;
+        const bool changes = write.method == u"PATCH"_s || write.method == u"PUT"_s;
+        // The write's path names one record of this list ("/orders/7" on "/orders").
+        const bool ofThisList = !write.last.isEmpty() && write.parent == base;
 
-        if (method == u"POST"_s && writePath == base && rows) {
-            if (!_fitsQuery(query, body, write.value(u"at"_s).toString())) continue;
-            QJsonObject row = body;
-            const QString localId = write.value(u"localId"_s).toString();
-            row.insert(u"id"_s, localId.isEmpty() ? write.value(u"id"_s) : QJsonValue(localId));
-            row.insert(u"_queued"_s, true);
-            rows->make(row);
-        } else if (changes && subId && rows) {
-            rows->change(*subId,
-                         [&body](const QJsonObject& row) { return _marked(_merged(row, body), u"edit"_s); });
-        } else if (method == u"DELETE"_s && subId && rows) {
-            rows->remove(*subId);
-        } else if (changes && writePath == base && result.isObject() && !found) {
-            result = _marked(_merged(result.toObject(), body), u"edit"_s);
-        } else if (const auto stock = _stockActedOn(writePath, body); !stock.isEmpty() && rows) {
-            const QString action =
-                writePath == u"/inventory"_s ? u"adjust"_s : writePath.section(QLatin1Char('/'), -1);
-            rows->changeWhere([&stock](const QJsonValue& row) { return _isStockRowOf(row, stock); },
-                              [&action](const QJsonObject& row) { return _marked(row, action); });
-        } else if (const std::optional<Acted> acted = _actedOn(method, writePath);
-                   acted && (base.endsWith(acted->collection) ||
-                             base.contains(acted->collection + QLatin1Char('/')))) {
+        if (write.method == u"POST"_s && write.path == base && rows) {
+            if (!_fitsQuery(query, write.body, write.at)) continue;
+            rows->make(write.made);
+        } else if (changes && ofThisList && rows) {
+            rows->change(write.last, write.body, u"edit"_s);
+        } else if (write.method == u"DELETE"_s && ofThisList && rows) {
+            rows->remove(write.last);
+        } else if (changes && write.path == base && result.isObject() && !found) {
+            result = _marked(_merged(result.toObject(), write.body), u"edit"_s);
+        } else if (!write.stock.isEmpty() && rows) {
+            const auto& stock = write.stock;
+            rows->markWhere([&stock](const QJsonValue& row) { return _isStockRowOf(row, stock); },
+                            write.stockAction);
+        } else if (!write.actedId.isEmpty() && (base.endsWith(write.actedCollection) ||
+                                                base.contains(write.actedCollection + QLatin1Char('/')))) {
             // The record it acts on, wherever an answer of its collection carries it: the answer
             // itself or a row (a list, a detail, the supplier's list of its purchase orders).
-            if (result.isObject() && _hasId(result, acted->id))
-                result = _marked(result.toObject(), acted->action);
-            if (rows)
-                rows->change(acted->id,
-                             [&acted](const QJsonObject& row) { return _marked(row, acted->action); });
+            if (result.isObject() && _hasId(result, write.actedId))
+                result = _marked(result.toObject(), write.action);
+            if (rows) rows->change(write.actedId, {}, write.action);
         }
     }
 

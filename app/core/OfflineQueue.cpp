@@ -190,6 +190,7 @@ QCoro::Task<> Offline::_flush(quint64 epoch) {
                 rest << w;
             }
             _queue = rest;
+            ++_queueRevision;
             co_await _writeQueue();
             if (epoch != _epoch) co_return;
             notify();
@@ -225,6 +226,7 @@ void Offline::_remap(const QString& localId, const QString& serverId) {
         next << w;
     }
     _queue = next;
+    ++_queueRevision;
 }
 
 QCoro::Task<> Offline::retryRejected(QString id) {
@@ -238,6 +240,7 @@ QCoro::Task<> Offline::retryRejected(QString id) {
     QList<QJsonObject> queue = _queue;
     queue.append(write);
     _queue = queue;
+    ++_queueRevision;
     _rejected = _without(_rejected, id);
     co_await _writeQueue();
     co_await _writeRejected();

@@ -6,6 +6,7 @@
 #include "core/Json.h"
 #include "core/Offline.h"
 #include "core/Session.h"
+#include "core/Tr.h"
 
 #include <QCoroTimer>
 #include <QCryptographicHash>
@@ -115,6 +116,20 @@ ApiException WriteOutcome::error() const {
     return ApiException(refused() || noAnswer() ? status : 0, message, errorBody);
 }
 
+QString WriteOutcome::text() const {
+    switch (kind) {
+    case Kind::done:
+        return {};
+    case Kind::queued:
+        return kestrova::tr(u"write_queued"_s);
+    case Kind::refused:
+        return message.isEmpty() ? ApiException::messageOf(status, errorBody) : message;
+    case Kind::noAnswer:
+        break;
+    }
+    return kestrova::tr(u"write_no_answer"_s);
+}
+
 // ---------- sending ----------
 
 Writes& Writes::instance() {
@@ -167,10 +182,10 @@ QCoro::Task<WriteOutcome> Writes::_queue(WriteIntent intent, QString identity, Q
     out.key = key;
     try {
         Offline& offline = Offline::instance();
-        const QJsonValue queued =
-            intent.method == u"UPLOAD"_s
-                ? co_await offline.enqueueUpload(intent.path, intent.fileBytes, intent.fileName, key)
-                : co_await offline.enqueue(intent.method, intent.path, intent.body, key, intent.expect);
+        auto enqueue = intent.method == u"UPLOAD"_s
+                           ? offline.enqueueUpload(intent.path, intent.fileBytes, intent.fileName, key)
+                           : offline.enqueue(intent.method, intent.path, intent.body, key, intent.expect);
+        const QJsonValue queued = co_await std::move(enqueue);
         out.kind = WriteOutcome::Kind::queued;
         out.record = queued;
         const QString id = idText(queued.toObject().value(u"id"_s));
@@ -239,8 +254,11 @@ QCoro::Task<WriteOutcome> Writes::send(WriteIntent intent) {
         }
         // A write about a row that exists only in the queue so far waits behind its creation,
         // which gives it the service's id when it is replayed.
-        if (offline.namesQueuedCreation(intent.path, intent.body))
-            co_return co_await _queue(std::move(intent), identity, key, u"no answer"_s);
+        if (offline.namesQueuedCreation(intent.path, intent.body)) {
+            auto queue = _queue(std::move(intent), identity, key, u"no answer"_s);
+            WriteOutcome queued = co_await std::move(queue);
+            co_return queued;
+        }
     }
 
     int wait = _inProgressWait() > 0 ? _inProgressWait() : inProgressWaitMs;
@@ -248,13 +266,11 @@ QCoro::Task<WriteOutcome> Writes::send(WriteIntent intent) {
         int status = 0;
         std::optional<ApiException> failure;
         try {
-            QJsonValue answer;
-            if (intent.method == u"UPLOAD"_s)
-                answer =
-                    co_await api.replayUpload(intent.path, intent.fileBytes, intent.fileName, key, &status);
-            else
-                answer = co_await api.replay(intent.method, intent.path, intent.body, key, intent.timeoutMs,
-                                             &status);
+            auto request =
+                intent.method == u"UPLOAD"_s
+                    ? api.replayUpload(intent.path, intent.fileBytes, intent.fileName, key, &status)
+                    : api.replay(intent.method, intent.path, intent.body, key, intent.timeoutMs, &status);
+            const QJsonValue answer = co_await std::move(request);
             if (answersAs(intent.expect, status, answer)) {
                 _forget(identity, key);
                 out.kind = WriteOutcome::Kind::done;
@@ -270,7 +286,8 @@ QCoro::Task<WriteOutcome> Writes::send(WriteIntent intent) {
         }
         if (failure->inProgress() && ask < 4) {
             // Still working on this key: asked again, with the same key, a little later.
-            co_await QCoro::sleepFor(std::chrono::milliseconds(wait));
+            auto pause = QCoro::sleepFor(std::chrono::milliseconds(wait));
+            co_await std::move(pause);
             wait *= 2;
             continue;
         }
@@ -278,7 +295,9 @@ QCoro::Task<WriteOutcome> Writes::send(WriteIntent intent) {
             _forget(identity, key);
             out.kind = WriteOutcome::Kind::refused;
         } else if (failure->status() == 0 && mayQueue) {
-            co_return co_await _queue(std::move(intent), identity, key, failure->message());
+            auto queue = _queue(std::move(intent), identity, key, failure->message());
+            WriteOutcome queued = co_await std::move(queue);
+            co_return queued;
         } else {
             out.kind = WriteOutcome::Kind::noAnswer;
         }

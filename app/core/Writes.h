@@ -79,6 +79,9 @@ struct WriteOutcome {
     // The outcome as the API layer's error (a refusal with its status, no answer with 0 unless the
     // service answered with a failure).
     ApiException error() const;
+    // What the user reads of it: the service's refusal, that it was saved offline and goes later,
+    // or that no answer came and a second try is safe; empty when done.
+    QString text() const;
 };
 
 // The one way a section writes. A write goes out with the key of its intent; its answer is decoded

@@ -59,6 +59,9 @@ constexpr TextEntry _primary[] = {
     // Sync badge, rejected writes and failed calls
     {u"offline", u"Нет связи", u"Aloqa yoʻq", u"Offline"},
     {u"queued", u"В очереди", u"Navbatda", u"Queued"},
+    {u"write_queued", u"Сохранено без связи: отправится, когда связь появится", u"Aloqasiz saqlandi: aloqa tiklanganda yuboriladi", u"Saved offline: it will be sent once you're online"},
+    {u"write_waiting", u"Это уже ждёт отправки: дождитесь связи", u"Bu allaqachon yuborilishini kutmoqda: aloqani kuting", u"This is already waiting to be sent: wait for the connection"},
+    {u"write_no_answer", u"Сервис не ответил. Попробуйте ещё раз: повтор не запишет это дважды", u"Xizmat javob bermadi. Qayta urinib koʻring: takror urinish buni ikki marta yozmaydi", u"The service did not answer. Try again: a second try will not record it twice"},
     {u"rejected", u"Отклонено", u"Rad etildi", u"Rejected"},
     {u"session_expired", u"Сессия истекла. Войдите снова", u"Seans muddati tugadi. Qaytadan kiring", u"Your session has expired. Please sign in again"},
     {u"need_online", u"Нужен интернет. Проверьте подключение", u"Internet kerak. Ulanishni tekshiring", u"You need to be online. Check your connection"},
