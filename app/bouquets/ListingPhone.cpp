@@ -166,12 +166,20 @@ QWidget* BouquetListingScreen::_modeAndDiscount(bool pc) {
 }
 
 QWidget* BouquetListingScreen::_badgeField(bool pc) {
-    auto* drop = new ui::DropdownField(pc ? QString() : kestrova::tr("fl_badge"));
-    drop->setObjectName(QStringLiteral("listingBadge"));
     QList<std::pair<QVariant, QString>> items{{QVariant(QString()), kestrova::tr("fl_badge_none")}};
     for (const QString& key : ListingState::badges)
         items.append({QVariant(key), kestrova::tr("fl_badge_" + key)});
-    drop->setItems(items);
+    ui::DropdownField* drop = nullptr;
+    if (pc) {
+        // On the desktop page every badge of the menu is shown as the pill it becomes.
+        auto* pills = new BadgeDropdown;
+        pills->setEntries(items);
+        drop = pills;
+    } else {
+        drop = new ui::DropdownField(kestrova::tr("fl_badge"));
+        drop->setItems(items);
+    }
+    drop->setObjectName(QStringLiteral("listingBadge"));
     drop->setValue(QVariant(_s.badge));
     QObject::connect(drop, &ui::DropdownField::valueChanged, this, [this](const QVariant& v) {
         _s.badge = v.toString();

@@ -86,6 +86,8 @@ qint64 ListingState::listPrice() const {
 }
 
 bool ListingState::percentRefused() const {
+    // Only a discount that applies is judged: the desktop's switched-off discount is kept, not sent.
+    if (wide && !discountOn) return false;
     return percent && (discountText.contains(u'.') || discountText.contains(u','));
 }
 

@@ -1,11 +1,18 @@
 #include "bouquets/ListingViews.h"
 
+#include "core/Async.h"
 #include "core/BouquetTheme.h"
 #include "core/ImageUrl.h"
 #include "core/Theme.h"
+#include "shell/kit/Pill.h"
+#include "ui/Labels.h"
+#include "ui/Modals.h"
+#include "ui/Navigator.h"
 #include "ui/Paint.h"
 #include "ui/controls/Icons.h"
 
+#include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -128,6 +135,74 @@ void StruckLabel::paintEvent(QPaintEvent*) {
     p.setFont(_font());
     p.setPen(_color);
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading, _text);
+}
+
+BadgeDropdown::BadgeDropdown(QWidget* parent) : ui::DropdownField(QString(), parent) {}
+
+void BadgeDropdown::setEntries(const QList<std::pair<QVariant, QString>>& entries) {
+    _entries = entries;
+    setItems(entries);
+}
+
+void BadgeDropdown::onBoxClicked() {
+    setFocus(Qt::MouseFocusReason);
+    showEntries();
+}
+
+void BadgeDropdown::keyPressEvent(QKeyEvent* e) {
+    const bool altDown = e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier);
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || altDown ||
+        e->key() == Qt::Key_F4) {
+        showEntries();
+        return;
+    }
+    ui::DropdownField::keyPressEvent(e);
+}
+
+void BadgeDropdown::showEntries() {
+    if (_showing || !isEnabled()) return;
+    spawn(_choose(), QStringLiteral("badge menu"));
+}
+
+QCoro::Task<> BadgeDropdown::_choose() {
+    ui::Guard guard(this);
+    _showing = true;
+    QList<ui::MenuEntry> entries;
+    for (const auto& [value, text] : _entries) {
+        ui::MenuEntry e;
+        e.value = value;
+        e.text = text;
+        const bool chosen = value == this->value();
+        const bool none = value.toString().isEmpty();
+        e.view = [text = text, chosen, none]() -> QWidget* {
+            auto* row = new QWidget;
+            auto* box = new QHBoxLayout(row);
+            box->setContentsMargins(0, 0, 0, 0);
+            box->setSpacing(12);
+            if (none) {
+                auto* l = new ui::ElidedLabel(text, theme().text.bodyMedium);
+                if (chosen) l->setColor(theme().colors.accent);
+                box->addWidget(l, 1);
+            } else {
+                auto* pill = new Pill(text, Tone::info);
+                pill->setObjectName(QStringLiteral("badgeEntryPill"));
+                box->addWidget(pill, 0, Qt::AlignVCenter);
+                box->addStretch(1);
+            }
+            if (chosen) box->addWidget(new ui::Icon(ui::icons::check, 18, theme().colors.accent));
+            return row;
+        };
+        entries.append(e);
+    }
+    const ui::RelativeRect at = ui::menuPositionBelow(this, width(), 4 - helperHeight());
+    auto menu = ui::showMenu(this, at, width(), std::move(entries));
+    const QVariant chosen = co_await std::move(menu);
+    if (!guard) co_return;
+    _showing = false;
+    setFocus(Qt::PopupFocusReason);
+    if (!chosen.isValid() || chosen == value()) co_return;
+    setValue(chosen);
+    emit valueChanged(chosen);
 }
 
 } // namespace kestrova

@@ -1,9 +1,12 @@
 #pragma once
 
-// Small painted views of the listing editor: the picture of a stem, the preview's picture and a
-// struck-through price.
+// Small views of the listing editor: the picture of a stem, the preview's picture, a
+// struck-through price and the desktop page's badge drop-down.
 
 #include "shell/kit/ProductThumb.h"
+#include "ui/controls/DropdownField.h"
+
+#include <QCoroTask>
 
 #include <QByteArray>
 #include <QImage>
@@ -76,6 +79,27 @@ private:
     QString _text;
     TextStyle _style;
     QColor _color;
+};
+
+// The badge drop-down of the desktop page: a drop-down field whose menu shows "no badge" as text
+// and every badge as an info pill, the chosen entry with a check at its end.
+class BadgeDropdown : public ui::DropdownField {
+public:
+    explicit BadgeDropdown(QWidget* parent = nullptr);
+    // The entries: an empty value for "no badge", else the badge's key, with their texts.
+    void setEntries(const QList<std::pair<QVariant, QString>>& entries);
+    // Shows the menu (what a click does).
+    void showEntries();
+    bool showing() const { return _showing; }
+
+protected:
+    void onBoxClicked() override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QCoro::Task<> _choose();
+    QList<std::pair<QVariant, QString>> _entries;
+    bool _showing = false;
 };
 
 } // namespace kestrova

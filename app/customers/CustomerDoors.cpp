@@ -16,8 +16,10 @@ namespace {
 // sections register their tab pages.
 struct CustomerEditorRegistration {
     CustomerEditorRegistration() {
-        registerCustomerEditor(
-            [](const QJsonObject& customer) -> QWidget* { return new CustomerEditScreen(customer); });
+        // The till holds the customer's list row: the editor reads the full record first.
+        registerCustomerEditor([](const QJsonObject& customer) -> QWidget* {
+            return new CustomerEditScreen(customer, CustomerEditScreen::Opened::WithRow);
+        });
     }
 };
 const CustomerEditorRegistration _customerEditorRegistration;
@@ -28,9 +30,8 @@ const SectionPage _customersSectionPage("customers", [](std::function<void(QStri
 });
 
 // The card as the notifications and the analytics open it.
-const DetailPage _customerDetailPage("customer", "customer", [](const QString& id) -> QWidget* {
-    return new CustomerScreen(id);
-});
+const DetailPage _customerDetailPage("customer", "customer",
+                                     [](const QString& id) -> QWidget* { return new CustomerScreen(id); });
 
 } // namespace
 

@@ -4,10 +4,10 @@
 
 #include "core/Api.h"
 #include "core/Clock.h"
+#include "core/CustomerTheme.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/StoreFields.h"
-#include "core/CustomerTheme.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
@@ -94,6 +94,12 @@ void CustomerEditScreen::_build() {
     column->setContentMargins(16, 16, 16, 24);
     column->setSpacing(12);
 
+    // While the full record is read, and when it could not be: what the form can and cannot change.
+    _recordState = new ui::Label({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    _recordState->setObjectName(QStringLiteral("customerEditRecordState"));
+    _recordState->setWordWrap(true);
+    column->addWidget(_recordState);
+
     _name = _editFormField("name", "customerEditName");
     _phone = _editFormField("phone", "customerEditPhone");
     _phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
@@ -141,7 +147,8 @@ void CustomerEditScreen::_build() {
     _discount = _editFormField("personal_discount", "customerEditDiscount");
     _discount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(_discount);
-    auto* hint = new ui::Label(kestrova::tr("cu_discount_hint"), theme().text.bodySmall.withColor(theme().colors.textSecondary));
+    auto* hint = new ui::Label(kestrova::tr("cu_discount_hint"),
+                               theme().text.bodySmall.withColor(theme().colors.textSecondary));
     hint->setObjectName(QStringLiteral("customerEditDiscountHint"));
     column->addWidget(hint);
 
@@ -183,8 +190,10 @@ void CustomerEditScreen::_build() {
         _gender = v.toString().isEmpty() ? std::nullopt : std::optional<QString>(v.toString());
     });
     connect(_sourceField, &ui::DropdownField::valueChanged, this, [this](const QVariant& v) {
-        if (!v.toString().isEmpty()) _custom.insert(QStringLiteral("source"), v.toString());
-        else _custom.remove(QStringLiteral("source"));
+        if (!v.toString().isEmpty())
+            _custom.insert(QStringLiteral("source"), v.toString());
+        else
+            _custom.remove(QStringLiteral("source"));
         _refreshSources();
     });
 }
@@ -200,6 +209,21 @@ void CustomerEditScreen::_refresh() {
     _refreshSources();
     _refreshTags();
     _refreshEvents();
+    _syncEditable();
+}
+
+void CustomerEditScreen::_syncEditable() {
+    const bool ready = !_reading;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{_name, _phone, _email, _instagram, _telegram, _address, _notes,
+                                         _discount, _clothing, _shoe, _birthdayButton, _genderField})
+        w->setEnabled(ready);
+    _saveButton->setEnabled(ready && !_saving);
+    // "customFields" and "tagIds" go whole: only a form that shows the customer's own set may send them.
+    for (QWidget* w : std::initializer_list<QWidget*>{_sourceField, _storeFields, _tagWrap})
+        w->setEnabled(!fieldsLocked());
+    _recordState->setText(_reading ? kestrova::tr("cu_record_loading") : _recordNote.value_or(QString()));
+    _recordState->setVisible(_reading || _recordNote.has_value());
 }
 
 void CustomerEditScreen::_refreshSources() {
@@ -222,8 +246,9 @@ void CustomerEditScreen::_refreshTags() {
     _editFormClear(_tagWrap->layout());
     for (const QJsonObject& tag : std::as_const(_tags)) {
         const QString id = idText(tag.value(QStringLiteral("id")));
-        auto* chip = new TagChip(tag.value(QStringLiteral("name")).toString(),
-                                 tagHexColour(tag.value(QStringLiteral("color"))).value_or(customerColors().tagUnreadable));
+        auto* chip = new TagChip(
+            tag.value(QStringLiteral("name")).toString(),
+            tagHexColour(tag.value(QStringLiteral("color"))).value_or(customerColors().tagUnreadable));
         chip->setObjectName(QStringLiteral("customerEditTag"));
         chip->setSelectable(true);
         chip->setSelected(_tagIds.contains(id));
@@ -269,7 +294,9 @@ void CustomerEditScreen::_refreshEvents() {
     }
 }
 
-QString CustomerEditScreen::_storeType() const { return storeTypeOf(Session::instance().org()); }
+QString CustomerEditScreen::_storeType() const {
+    return storeTypeOf(Session::instance().org());
+}
 
 bool CustomerEditScreen::_clothingSize() const {
     const QString t = _storeType();
@@ -284,8 +311,9 @@ bool CustomerEditScreen::_shoeSize() const {
 QCoro::Task<> CustomerEditScreen::_pickBirthday() {
     ui::Guard guard(this);
     const QDate today = Clock::now().date();
-    auto picking = pickCustomerDay(this, QDate(1920, 1, 1), today, _birthday.value_or(QDate(today.year() - 30, 1, 1)),
-                                   kestrova::tr("birthday"));
+    auto picking =
+        pickCustomerDay(this, QDate(1920, 1, 1), today, _birthday.value_or(QDate(today.year() - 30, 1, 1)),
+                        kestrova::tr("birthday"));
     const std::optional<QDate> day = co_await std::move(picking);
     if (!guard || !day) co_return;
     _birthday = *day;
@@ -345,7 +373,8 @@ QCoro::Task<> CustomerEditScreen::_newTag() {
     const quint64 generation = Session::instance().generation();
     QJsonValue answer;
     try {
-        auto posting = Api::instance().post(QStringLiteral("/tags"), QJsonObject{{"name", name}, {"color", colour}});
+        auto posting =
+            Api::instance().post(QStringLiteral("/tags"), QJsonObject{{"name", name}, {"color", colour}});
         answer = co_await std::move(posting);
     } catch (const ApiException& e) {
         if (guard) toast(this, _err(e), true);

@@ -63,7 +63,8 @@ QJsonValue _editStored(const QJsonObject& record, const QString& key) {
 
 } // namespace
 
-CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, QWidget* parent) : QWidget(parent) {
+CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, Opened opened, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("customerEditScreen"));
     if (customer) {
         _customer = *customer;
@@ -71,10 +72,23 @@ CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, QWid
     }
     // A record without an id cannot be changed on the service: it is saved as a new one.
     _isNew = _id.isEmpty();
+    // A record the cache rebuilt from a list is a row as well. A customer made at the till and not
+    // sent yet has no other record than its row.
+    const bool row =
+        opened == Opened::WithRow || _customer.value(QStringLiteral("_offline")) == QJsonValue(true);
+    _reading = row && !_isNew && _customer.value(QStringLiteral("_local")) != QJsonValue(true);
 
+    _build();
+    _fill();
+    if (_reading) ui::spawn(_readRecord());
+    ui::spawn(_loadLists());
+}
+
+void CustomerEditScreen::_fill() {
     _birthday = _editBirthday(_customer.value(QStringLiteral("birthday")));
     _gender = normalizeGender(_customer.value(QStringLiteral("gender")));
     _custom = _customer.value(QStringLiteral("customFields")).toObject();
+    _tagIds.clear();
     for (const QJsonValue& t : _customer.value(QStringLiteral("tags")).toArray()) {
         if (!t.isObject()) continue;
         const QString id = idText(t.toObject().value(QStringLiteral("id")));
@@ -82,7 +96,6 @@ CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, QWid
     }
     _initial = Initial{_customer, _birthday, _custom, _tagIds};
 
-    _build();
     const auto text = [this](const char* key) { return _editText(_customer.value(QLatin1String(key))); };
     _name->setText(text("name"));
     _phone->setText(text("phone"));
@@ -93,9 +106,38 @@ CustomerEditScreen::CustomerEditScreen(std::optional<QJsonObject> customer, QWid
     _notes->setText(text("notes"));
     _clothing->setText(text("clothingSize"));
     _shoe->setText(text("shoeSize"));
-    if (asNum(_customer.value(QStringLiteral("personalDiscount"))) > 0) _discount->setText(text("personalDiscount"));
+    _discount->setText(asNum(_customer.value(QStringLiteral("personalDiscount"))) > 0
+                           ? text("personalDiscount")
+                           : QString());
+    _storeFields->setRecord(_storeFields->fields(), &_custom);
     _refresh();
-    ui::spawn(_loadLists());
+}
+
+QCoro::Task<> CustomerEditScreen::_readRecord() {
+    ui::Guard guard(this);
+    const quint64 generation = Session::instance().generation();
+    QJsonValue answer;
+    std::optional<ApiException> failure;
+    try {
+        auto reading = Api::instance().get(QStringLiteral("/customers/") + pathSegment(_id));
+        answer = co_await std::move(reading);
+    } catch (const ApiException& e) {
+        failure = e;
+    }
+    if (!guard || generation != Session::instance().generation()) co_return;
+    _reading = false;
+    const QJsonObject record = answer.toObject();
+    // A row that the cache rebuilt from a list is no more than the row the page already has.
+    const bool full = !failure && answer.isObject() && idText(record.value(QStringLiteral("id"))) == _id &&
+                      record.value(QStringLiteral("_offline")) != QJsonValue(true);
+    if (full) {
+        _customer = record;
+        _fill();
+    } else {
+        _fieldsLocked = true;
+        _recordNote = failure && failure->status() != 0 ? _err(*failure) : kestrova::tr("cu_fields_offline");
+    }
+    _syncEditable();
 }
 
 CustomerEditScreen::~CustomerEditScreen() = default;
@@ -129,12 +171,17 @@ QJsonObject CustomerEditScreen::payload() const {
     }
     for (const QString& key : out.keys()) {
         bool same = false;
-        if (key == u"tagIds") same = QSet<QString>(_tagIds.begin(), _tagIds.end()) ==
-                                     QSet<QString>(_initial.tagIds.begin(), _initial.tagIds.end());
-        else if (key == u"customFields") same = _custom == _initial.custom;
-        else if (key == u"birthday") same = _birthday == _initial.birthday;
-        else if (key == u"personalDiscount") same = asNum(out.value(key)) == asNum(_editStored(_initial.record, key));
-        else same = out.value(key) == _editStored(_initial.record, key);
+        if (key == u"tagIds")
+            same = QSet<QString>(_tagIds.begin(), _tagIds.end()) ==
+                   QSet<QString>(_initial.tagIds.begin(), _initial.tagIds.end());
+        else if (key == u"customFields")
+            same = _custom == _initial.custom;
+        else if (key == u"birthday")
+            same = _birthday == _initial.birthday;
+        else if (key == u"personalDiscount")
+            same = asNum(out.value(key)) == asNum(_editStored(_initial.record, key));
+        else
+            same = out.value(key) == _editStored(_initial.record, key);
         if (same) out.remove(key);
     }
     return out;
@@ -151,7 +198,7 @@ std::optional<int> CustomerEditScreen::_discountValue() const {
 }
 
 void CustomerEditScreen::_save() {
-    if (_saving) return;
+    if (_saving || _reading) return;
     if (_name->text().trimmed().isEmpty() && _phone->text().trimmed().isEmpty()) {
         toast(this, kestrova::tr("name_or_phone"), true);
         return;
@@ -171,6 +218,7 @@ QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<Cust
     const bool isNew = id.isEmpty();
     _saving = true;
     _saveButton->setBusy(true);
+    _syncEditable();
     std::optional<QString> refusal;
     QJsonValue answer;
     try {
@@ -187,14 +235,15 @@ QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<Cust
     }
     // The customer's events go on even when the page has gone: the user confirmed them. Not into
     // another shop, though.
-    const QString made = isNew && answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
+    const QString made =
+        isNew && answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
     if (!refusal && !made.isEmpty()) {
         for (const CustomerEvent& e : events) {
             if (generation != Session::instance().generation()) break;
             try {
-                auto posting =
-                    Api::instance().post(QStringLiteral("/customers/") + pathSegment(made) + QStringLiteral("/events"),
-                                         eventBody(e));
+                auto posting = Api::instance().post(QStringLiteral("/customers/") + pathSegment(made) +
+                                                        QStringLiteral("/events"),
+                                                    eventBody(e));
                 co_await std::move(posting);
             } catch (const ApiException&) {
                 // An event that cannot be kept leaves the customer saved; the next one is still tried.
@@ -204,6 +253,7 @@ QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<Cust
     if (!guard) co_return;
     _saving = false;
     _saveButton->setBusy(false);
+    _syncEditable();
     if (refusal) {
         toast(this, *refusal, true);
         co_return;
@@ -231,7 +281,8 @@ QCoro::Task<> CustomerEditScreen::_loadLists() {
         for (const QJsonObject& t : made) {
             bool listed = false;
             for (const QJsonObject& l : std::as_const(_tags))
-                listed = listed || idText(l.value(QStringLiteral("id"))) == idText(t.value(QStringLiteral("id")));
+                listed =
+                    listed || idText(l.value(QStringLiteral("id"))) == idText(t.value(QStringLiteral("id")));
             if (!listed) _tags.append(t);
         }
         _refreshTags();

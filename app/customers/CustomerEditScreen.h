@@ -33,13 +33,27 @@ class TextField;
 // field as null, "tagIds" only when the set of tags changed, "customFields" whole when one of them
 // changed. The record may be a list row that lacks the e-mail, tags, fields or discount, and a full
 // body would wipe them on the service.
+//
+// Opened with such a row (the till's customer), the page first reads the customer's full record
+// and keeps the form locked until it has it: "tagIds" and "customFields" replace the whole set,
+// so they are only offered once the set the customer has is on screen. Without that record (no
+// network, or a row the cache rebuilt) the rest of the form can still be saved; the tags, the
+// source and the store-type fields stay locked and the page says why.
 class CustomerEditScreen : public QWidget {
 public:
-    explicit CustomerEditScreen(std::optional<QJsonObject> customer = std::nullopt, QWidget* parent = nullptr);
+    // What the page is opened with: the customer's full record (the card's), or a list row.
+    enum class Opened { WithRecord, WithRow };
+
+    explicit CustomerEditScreen(std::optional<QJsonObject> customer = std::nullopt,
+                                Opened opened = Opened::WithRecord, QWidget* parent = nullptr);
     ~CustomerEditScreen() override;
 
     bool isNew() const { return _isNew; }
     bool saving() const { return _saving; }
+    // The full record is being read: nothing can be edited yet.
+    bool reading() const { return _reading; }
+    // The tags, the source and the store-type fields cannot be changed: the full record is missing.
+    bool fieldsLocked() const { return _reading || _fieldsLocked; }
 
     // The whole customer body of the form now, nulls included, in the service's key order.
     QJsonObject body() const;
@@ -60,6 +74,8 @@ private:
     };
 
     void _build();
+    void _fill();
+    void _syncEditable();
     void _refresh();
     void _refreshSources();
     void _refreshTags();
@@ -69,6 +85,7 @@ private:
     bool _shoeSize() const;
 
     QCoro::Task<> _loadLists();
+    QCoro::Task<> _readRecord();
     void _save();
     QCoro::Task<> _send(QJsonObject body, QString id, QList<CustomerEvent> events);
     QCoro::Task<> _newTag();
@@ -81,6 +98,9 @@ private:
     QString _id;
     bool _isNew = true;
     bool _saving = false;
+    bool _reading = false;
+    bool _fieldsLocked = false;
+    std::optional<QString> _recordNote; // why the tags and fields are locked
     Initial _initial;
 
     std::optional<QDate> _birthday;
@@ -109,6 +129,7 @@ private:
     QWidget* _eventsBox = nullptr;
     QVBoxLayout* _eventRows = nullptr;
     ui::Button* _saveButton = nullptr;
+    ui::Label* _recordState = nullptr;
 };
 
 } // namespace kestrova

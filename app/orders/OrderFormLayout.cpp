@@ -348,7 +348,15 @@ QWidget* OrderFormScreen::_totalsBlock(bool withButtons) {
     ar->addWidget(advance, 3);
     ar->addWidget(method, 3);
     col->addWidget(new LabeledField(kestrova::tr("advance"), advanceRow));
-    col->addSpacing(16);
+    // A shop without an active payment method cannot take an advance: the field says why.
+    auto* note = new ui::Label(kestrova::tr("advance_needs_method"),
+                               theme().text.bodySmall.withColor(theme().colors.textSecondary));
+    note->setObjectName(QStringLiteral("orderAdvanceNoMethod"));
+    note->setWordWrap(true);
+    _advanceNote = note;
+    col->addSpacing(4);
+    col->addWidget(note);
+    col->addSpacing(12);
 
     auto* box = new LeftToPayBox;
     auto* boxRow = new QHBoxLayout(box);
@@ -396,7 +404,17 @@ void OrderFormScreen::_syncChoices() {
         _sourceField->setItems(items);
         _sourceField->setValue(_source.value_or(QString()));
     }
+    // A method that is no longer active gives way to the default one.
+    if (!advanceMethod()) _chooseMethod();
+    const bool methods = !Store::instance().activePaymentMethods().isEmpty();
+    if (!methods && !_advance.isEmpty()) {
+        _advance.clear();
+        if (_advanceInput) _advanceInput->setText(QString());
+    }
+    if (_advanceInput) _advanceInput->setEnabled(methods && !_busy);
+    if (_advanceNote) _advanceNote->setVisible(!methods);
     if (_methodField) {
+        _methodField->setEnabled(methods && !_busy);
         QList<std::pair<QVariant, QString>> items;
         bool known = false;
         for (const QJsonObject& m : Store::instance().activePaymentMethods()) {

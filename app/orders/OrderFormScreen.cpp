@@ -69,6 +69,8 @@ OrderFormScreen::OrderFormScreen(Cart& cart, QWidget* parent) : ui::View(parent)
         _linesDirty = true;
         scheduleRefresh();
     });
+    // The payment methods arrive, or change, with the store's sync.
+    connect(&Store::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     _layout = new WindowSwitch(wideWindow, [this](bool wide) { return _build(wide); });
@@ -83,9 +85,22 @@ std::optional<qint64> OrderFormScreen::advance() const {
     return parseMoneyInput(_advance);
 }
 
+std::optional<QString> OrderFormScreen::advanceMethod() const {
+    if (!_methodId) return std::nullopt;
+    for (const QJsonObject& m : Store::instance().activePaymentMethods())
+        if (idText(m.value(QStringLiteral("id"))) == *_methodId) return _methodId;
+    return std::nullopt;
+}
+
+std::optional<qint64> OrderFormScreen::sentAdvance() const {
+    // Without a method no payment goes out, so no advance counts.
+    if (!advanceMethod()) return 0;
+    return parseMoneyInput(_advance);
+}
+
 double OrderFormScreen::leftToPay() const {
     const double total = _cart ? _cart->total() : 0;
-    const std::optional<qint64> paid = advance();
+    const std::optional<qint64> paid = sentAdvance();
     // An advance too long to be money is more than any total.
     if (!paid) return 0;
     return std::max(0.0, total - double(*paid));
@@ -93,6 +108,7 @@ double OrderFormScreen::leftToPay() const {
 
 void OrderFormScreen::_chooseMethod() {
     const QList<QJsonObject> methods = Store::instance().activePaymentMethods();
+    _methodId.reset();
     for (const QJsonObject& m : methods)
         if (m.value(QStringLiteral("type")).toString() == u"cash") {
             _methodId = idText(m.value(QStringLiteral("id")));
@@ -219,7 +235,8 @@ QCoro::Task<> OrderFormScreen::_submit() {
     Session& session = Session::instance();
     const QString locationId = session.locationId();
     if (locationId.isEmpty()) co_return;
-    const std::optional<qint64> advance = parseMoneyInput(_advance);
+    const std::optional<qint64> advance = sentAdvance();
+    const std::optional<QString> method = advanceMethod();
     if (!advance || double(*advance) > _cart->total()) {
         toast(this, kestrova::tr("advance_too_big"), true);
         co_return;
@@ -239,9 +256,9 @@ QCoro::Task<> OrderFormScreen::_submit() {
     fields.notes = _notes;
     fields.courierId = _courierId;
     fields.source = _source;
-    if (*advance >= 1 && _methodId)
-        fields.payments.append(QJsonObject{{QStringLiteral("paymentMethodId"), *_methodId},
-                                           {QStringLiteral("amount"), *advance}});
+    if (*advance >= 1 && method)
+        fields.payments.append(
+            QJsonObject{{QStringLiteral("paymentMethodId"), *method}, {QStringLiteral("amount"), *advance}});
     const QJsonObject body = orderPayload(*_cart, fields);
 
     ui::Guard guard(this);

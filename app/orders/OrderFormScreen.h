@@ -59,7 +59,12 @@ public:
     QString advanceText() const { return _advance; }
     // The advance as a number: digits only, 0 for none; nothing when it is too long to be money.
     std::optional<qint64> advance() const;
-    // The cart's total less the advance, never below 0.
+    // The active payment method the advance is taken with; none when the shop has no active method.
+    std::optional<QString> advanceMethod() const;
+    // The advance that goes out with the order: the typed one while there is a method to take it
+    // with, else 0; nothing when it is too long to be money.
+    std::optional<qint64> sentAdvance() const;
+    // The cart's total less the advance that goes out, never below 0.
     double leftToPay() const;
 
     // A back request (the header's or app bar's back, the system's back, Escape): refused while
@@ -125,6 +130,7 @@ private:
     QPointer<ui::Label> _sum;
     QPointer<ui::Label> _left;
     QPointer<FormInput> _advanceInput;
+    QPointer<ui::Label> _advanceNote;
     QPointer<QWidget> _addressCell;
     QPointer<PickupDeliveryToggle> _toggle;
     QPointer<FormButton> _dateButton;

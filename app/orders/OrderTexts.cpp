@@ -79,6 +79,8 @@ constexpr i18n::TextEntry _orderTextRows[] = {
     {u"advance", u"Аванс", u"Avans", u"Advance"},
     {u"v3_left_to_pay", u"Осталось оплатить", u"Toʻlash qoldi", u"Left to pay"},
     {u"create_order", u"Создать заказ", u"Buyurtma yaratish", u"Create order"},
+    {u"advance_needs_method", u"Чтобы принять аванс, добавьте способ оплаты в настройках",
+     u"Avans olish uchun sozlamalarda toʻlov usulini qoʻshing", u"To take an advance, add a payment method in the settings"},
     {u"advance_too_big", u"Аванс больше суммы заказа", u"Avans buyurtma summasidan katta", u"The advance is more than the order total"},
     {u"order_needs_network", u"Заказ не создан: нет связи с сервером", u"Buyurtma yaratilmadi: server bilan aloqa yoʻq", u"The order was not created: no connection to the server"},
     {u"product", u"Товар", u"Tovar", u"Product"},

@@ -10,6 +10,7 @@
 #include "orders/board/OrdersKanban.h"
 #include "orders/cards/DayOrders.h"
 #include "orders/detail/OrderDetailScreen.h"
+#include "shell/HomeShell.h"
 #include "shell/SectionPages.h"
 #include "shell/SplitView.h"
 #include "ui/Navigator.h"
@@ -18,10 +19,28 @@
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QScrollBar>
+#include <QSet>
 
 #include <optional>
 
 namespace kestrova {
+
+namespace {
+
+// The view last chosen on the orders tab of a shell, and the shell's reload count then: a tab
+// built anew by a later reload of the same shell, while the tab stayed selected, takes it up.
+struct OrdersViewMemory {
+    QPointer<QObject> shell; // compared, never cast: the shell may be on its way out
+    int reloads = 0;
+    QString view;
+};
+
+OrdersViewMemory& _ordersViewMemory() {
+    static OrdersViewMemory memory;
+    return memory;
+}
+
+} // namespace
 
 OrdersScreen::OrdersScreen(std::function<void()> onNewOrder, QWidget* parent)
     : ui::View(parent), _onNewOrder(std::move(onNewOrder)) {
@@ -43,6 +62,11 @@ OrdersScreen::OrdersScreen(std::function<void()> onNewOrder, QWidget* parent)
 
 OrdersScreen::~OrdersScreen() {
     _debounce->stop();
+    // Leaving the tab forgets the view; a reload of the tab keeps it.
+    OrdersViewMemory& memory = _ordersViewMemory();
+    HomeShell* shell = HomeShell::live();
+    if (shell && memory.shell.data() == static_cast<QObject*>(shell) && shell->selectedKey() != u"orders")
+        memory = {};
 }
 
 const QStringList& OrdersScreen::filters() {
@@ -59,7 +83,31 @@ const QList<QJsonObject>& OrdersScreen::rows() const {
 void OrdersScreen::setView(const QString& view) {
     if (view == _view) return;
     _view = view;
+    _rememberView();
     refresh();
+}
+
+void OrdersScreen::_rememberView() {
+    HomeShell* shell = HomeShell::live();
+    if (!shell || !shell->isAncestorOf(this)) return;
+    _ordersViewMemory() = OrdersViewMemory{shell, shell->reloadCounter(), _view};
+}
+
+void OrdersScreen::_recallView() {
+    if (_viewRecalled) return;
+    HomeShell* shell = HomeShell::live();
+    if (!shell || !shell->isAncestorOf(this)) return;
+    _viewRecalled = true;
+    OrdersViewMemory& memory = _ordersViewMemory();
+    // Another shell, the tab left meanwhile, or no reload since: a new state starts at the list.
+    const bool reloaded = memory.shell.data() == static_cast<QObject*>(shell) &&
+                          shell->reloadCounter() > memory.reloads && shell->selectedKey() == u"orders";
+    const QString view = memory.view;
+    memory = OrdersViewMemory{shell, shell->reloadCounter(), reloaded ? view : _view};
+    if (reloaded && view != _view) {
+        _view = view;
+        refresh();
+    }
 }
 
 void OrdersScreen::_setFilter(const QString& status) {
@@ -80,6 +128,7 @@ void OrdersScreen::_onSearch(const QString& text) {
 QCoro::Task<> OrdersScreen::_reload() {
     // A page still in flight belongs to the start before this one and is dropped when it answers.
     ++_start;
+    _received = 0;
     _model->clear();
     _total = 0;
     _failed = false;
@@ -95,7 +144,7 @@ QCoro::Task<> OrdersScreen::loadMore() {
 
 QCoro::Task<> OrdersScreen::_load() {
     if (_loading) co_return;
-    const int held = int(_model->rows().size());
+    const int held = _received;
     if (held > 0 && held >= _total) co_return;
     ui::Guard guard(this);
     Session& session = Session::instance();
@@ -154,7 +203,20 @@ QCoro::Task<> OrdersScreen::_load() {
         _failed = true;
         co_return;
     }
-    _model->append(*data);
+    // An order still in the write queue heads every page: it is shown once and not counted.
+    QSet<QString> shown;
+    for (const QJsonObject& row : _model->rows())
+        shown.insert(idText(row.value(QStringLiteral("id"))));
+    QJsonArray fresh;
+    for (const QJsonValue& v : *data) {
+        const QString id = idText(v.toObject().value(QStringLiteral("id")));
+        const bool queued =
+            isLocalId(id) && v.toObject().value(QStringLiteral("_queued")) == QJsonValue(true);
+        if (!queued) ++_received;
+        if (queued && shown.contains(id)) continue;
+        fresh.append(v);
+    }
+    _model->append(fresh);
     _total = int(asNum(answer.toObject().value(QStringLiteral("total"))));
     _failed = false;
 }
@@ -188,6 +250,7 @@ void OrdersScreen::_scrolled() {
 
 void OrdersScreen::showEvent(QShowEvent* e) {
     ui::View::showEvent(e);
+    _recallView();
     _watchSplit();
     scheduleRefresh();
 }

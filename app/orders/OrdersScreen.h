@@ -6,6 +6,9 @@
 // or as a page) but never created: the new-order buttons hand over to the till, whose cart the
 // order form turns into an order.
 //
+// The chosen view survives the shell's reload of the tab after a stale answer, which builds the
+// tab anew; selecting the tab again starts at the list.
+//
 // The list loads pages of 30 as it is scrolled to its end and starts over from page 1 on a new
 // filter, an applied search, a pull and the closing of an order it opened. One page is in flight
 // at a time; an answer for a filter, search or start that is no longer current is dropped, and
@@ -92,6 +95,8 @@ private:
     void _openDay(const QDate& day, const QList<QJsonObject>& orders);
     void _watchSplit();
     void _scrolled();
+    void _rememberView();
+    void _recallView();
 
     std::function<void()> _onNewOrder;
     QString _view = QStringLiteral("list");
@@ -102,7 +107,11 @@ private:
     int _total = 0;
     bool _loading = false;
     bool _failed = false;
+    bool _viewRecalled = false;
     int _start = 0; // counts the starts from page 1; a page of an older start is dropped
+    // Rows the service sent since the start. Orders still waiting in the write queue are laid over
+    // every page and do not count: the next page's number comes from this alone.
+    int _received = 0;
     OrdersListModel* _model;
 
     // The layout on show.

@@ -224,6 +224,7 @@ QCoro::Task<> ExchangeScreen::_addItem() {
     ItemPickerOptions options;
     options.includeServices = true;
     options.showPrices = true;
+    options.focusSearch = false;
     auto picking = pickItem(this, options);
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;

@@ -10,6 +10,7 @@
 #include "ui/controls/Icons.h"
 #include "ui/controls/TextField.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -45,8 +46,8 @@ public:
             p->drawText(text, Qt::AlignVCenter | Qt::AlignTrailing, price);
             text.setRight(text.right() - priceWidth - 16);
         }
-        const QString title =
-            QFontMetrics(p->font()).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+        const QString title = QFontMetrics(p->font()).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                                 Qt::ElideRight, text.width());
         p->drawText(text, Qt::AlignVCenter | Qt::AlignLeading, title);
         p->restore();
     }
@@ -55,12 +56,14 @@ public:
 
 } // namespace
 
-QList<Item> pickableItems(const QString& query, int limit, bool includeServices) {
+QList<Item> pickableItems(const QString& query, int limit, bool includeServices,
+                          const QSet<QString>& excludeProductIds) {
     const QString q = query.trimmed().toLower();
     QList<Item> out;
     for (const Item& item : Store::instance().items()) {
         if (out.size() >= limit) break;
         if (item.isService && !includeServices) continue;
+        if (excludeProductIds.contains(item.productId)) continue;
         if (!q.isEmpty() && !item._haystack().contains(q)) continue;
         out << item;
     }
@@ -126,7 +129,7 @@ void ItemPicker::setQuery(const QString& text) {
 }
 
 void ItemPicker::_rebuild() {
-    _model->setItems(pickableItems(_query, maxRows, _options.includeServices));
+    _model->setItems(pickableItems(_query, maxRows, _options.includeServices, _options.excludeProductIds));
     _list->verticalScrollBar()->setValue(0);
 }
 
@@ -148,7 +151,17 @@ void ItemPicker::showEvent(QShowEvent* e) {
     const int height = sizeHint().height();
     setMinimumHeight(height);
     setMaximumHeight(height);
-    // Focused at once, so that typing starts the search.
+    // Focused at once, so that typing starts the search; unless the caller keeps the focus away
+    // (the keyboard stays down until the field is tapped): then the sheet holds it, also when the
+    // page below hands its focus on as the sheet covers it.
+    if (!_options.focusSearch) {
+        QTimer::singleShot(0, this, [this] {
+            const QWidget* focused = QApplication::focusWidget();
+            if (!focused || focused == _search || _search->isAncestorOf(focused) || !isAncestorOf(focused))
+                setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
     QTimer::singleShot(0, _search, [search = _search] {
         if (search->lineEdit()) search->lineEdit()->setFocus(Qt::OtherFocusReason);
     });

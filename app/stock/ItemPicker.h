@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -24,14 +25,17 @@ class TextField;
 
 // What a caller asks of the picker.
 struct ItemPickerOptions {
-    bool includeServices = false; // services are listed like goods
-    bool showPrices = false;      // each row ends with the item's catalog price
+    bool includeServices = false;    // services are listed like goods
+    bool showPrices = false;         // each row ends with the item's catalog price
+    bool focusSearch = true;         // the search field takes the focus when the sheet opens
+    QSet<QString> excludeProductIds; // items of these products are not offered (ready bouquets)
 };
 
 // The items a picker shows for a query: Store's items in their order, services left out unless
-// `includeServices`, those whose search text holds the trimmed, lower-cased query, at most `limit`
-// of them.
-QList<Item> pickableItems(const QString& query, int limit = 60, bool includeServices = false);
+// `includeServices` and items of the products in `excludeProductIds` always, those whose search
+// text holds the trimmed, lower-cased query, at most `limit` of them.
+QList<Item> pickableItems(const QString& query, int limit = 60, bool includeServices = false,
+                          const QSet<QString>& excludeProductIds = {});
 
 class ItemPickerModel : public QAbstractListModel {
 public:

@@ -94,7 +94,8 @@ const QSet<QString>& _orderAllStatuses() {
 }
 
 QJsonObject _orderCourierRef(const QJsonObject& courier) {
-    return QJsonObject{{"id", courier.value("id")}, {"name", courier.value("name")}, {"phone", courier.value("phone")}};
+    return QJsonObject{
+        {"id", courier.value("id")}, {"name", courier.value("name")}, {"phone", courier.value("phone")}};
 }
 
 // The stored lines of a creation or an edit, their sum, and the stock each holds.
@@ -104,7 +105,8 @@ struct DevOrderLines {
     double subtotal = 0;
 };
 
-std::optional<Response> _orderLines(DevServer& s, const QString& orgId, const QJsonArray& items, DevOrderLines& out) {
+std::optional<Response> _orderLines(DevServer& s, const QString& orgId, const QJsonArray& items,
+                                    DevOrderLines& out) {
     for (const QJsonValue& iv : items) {
         QJsonObject line = iv.toObject();
         const double qty = _orderNum(line.value("quantity"));
@@ -147,11 +149,12 @@ std::optional<Response> _orderPayments(DevServer& s, const QString& orgId, const
         const QString methodId = idText(entry.value("paymentMethodId"));
         const auto method = _orderRowById(s, orgId, "payment-methods", methodId);
         if (!method) return _refuseOrder("Unknown payment method " + methodId);
-        out.append(QJsonObject{{"id", s.nextId("pay")},
-                               {"paymentMethod", QJsonObject{{"id", methodId}, {"name", method->value("name")}}},
-                               {"amount", _orderNum(entry.value("amount"))},
-                               {"status", entry.value("status").toString("completed")},
-                               {"createdAt", now}});
+        out.append(
+            QJsonObject{{"id", s.nextId("pay")},
+                        {"paymentMethod", QJsonObject{{"id", methodId}, {"name", method->value("name")}}},
+                        {"amount", _orderNum(entry.value("amount"))},
+                        {"status", entry.value("status").toString("completed")},
+                        {"createdAt", now}});
     }
     return std::nullopt;
 }
@@ -285,7 +288,8 @@ void _registerOrderRoutes(DevServer& s) {
         DevOrderLines built;
         if (auto refusal = _orderLines(s, c.orgId, items, built)) return *refusal;
         const double discount = std::max(0.0, _orderNum(body.value("discount")));
-        const double base = body.contains("customTotal") ? _orderNum(body.value("customTotal")) : built.subtotal;
+        const double base =
+            body.contains("customTotal") ? _orderNum(body.value("customTotal")) : built.subtotal;
         const double total = std::max(0.0, base - discount);
 
         const QString now = nowIso();
@@ -324,7 +328,8 @@ void _registerOrderRoutes(DevServer& s) {
 
     // A change of one order: its status (with a history event and what it does to the order's
     // reservations), payments taken, the courier and whether they collect, or the editor's fields
-    // and lines, which replace the stored ones and give a new total.
+    // and lines, which replace the stored ones and give a new total (the negotiated one when the
+    // change carries "customTotal", less the discount).
     s.route("PATCH", "/orders/:id", [](DevServer& s, const Request& r, const Context& c) {
         _ensureDemoWeek(s, c.orgId);
         const QString id = c.params.value(0);
@@ -369,7 +374,8 @@ void _registerOrderRoutes(DevServer& s) {
         }
 
         // The plain fields replace the stored ones; null clears one.
-        static const QSet<QString> handled{"status", "payments", "courierId", "items", "eventNote", "_queued"};
+        static const QSet<QString> handled{"status", "payments",  "courierId",
+                                           "items",  "eventNote", "_queued"};
         for (auto it = body.begin(); it != body.end(); ++it) {
             if (handled.contains(it.key())) continue;
             if (it.value().isNull())
@@ -386,9 +392,12 @@ void _registerOrderRoutes(DevServer& s) {
         }
         if (newLines) {
             order.insert("items", built.lines);
+            // A negotiated total stays only when the change sends it again.
             const double discount = std::max(0.0, _orderNum(order.value("discount")));
-            order.insert("total", std::max(0.0, built.subtotal - discount));
-            order.remove("customTotal");
+            const double base =
+                body.contains("customTotal") ? _orderNum(body.value("customTotal")) : built.subtotal;
+            order.insert("total", std::max(0.0, base - discount));
+            if (!body.contains("customTotal")) order.remove("customTotal");
         }
         order.insert("payments", payments);
         order.insert("paymentStatus", _orderPaymentStatus(payments, _orderNum(order.value("total"))));
@@ -397,8 +406,11 @@ void _registerOrderRoutes(DevServer& s) {
         s.put(c.orgId, _orderRows, order);
 
         if (to && *to != from) {
-            QJsonObject event{{"orderId", id}, {"eventType", "status_changed"}, {"fromStatus", from},
-                              {"toStatus", *to}, {"createdAt", now}};
+            QJsonObject event{{"orderId", id},
+                              {"eventType", "status_changed"},
+                              {"fromStatus", from},
+                              {"toStatus", *to},
+                              {"createdAt", now}};
             const QString note = body.value("eventNote").toString().trimmed();
             if (!note.isEmpty()) event.insert("note", note);
             s.insert(c.orgId, "order_events", event);

@@ -1,8 +1,8 @@
 // The bouquet listing editor driven as a user would, against the development server: a new
 // listing in three languages with two photos, a saved one sent back unchanged, photo removals
-// online, offline and one after the other, a refused upload, the desktop's discount switch, a
-// percentage with a fraction, the language chips, a cashier's figures, and a window that crosses
-// the desktop width while typing.
+// online, offline and one after the other, a refused upload, the desktop's discount switch, the
+// badge menu's pills, a percentage with a fraction, the language chips, a cashier's figures, and a
+// window that crosses the desktop width while typing.
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/ListingState.h"
 #include "bouquets/StemPicker.h"
 #include "core/Format.h"
 #include "core/Offline.h"
@@ -18,6 +19,7 @@
 #include "core/Store.h"
 #include "core/Tr.h"
 #include "shell/kit/Chips.h"
+#include "shell/kit/Pill.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
@@ -273,6 +275,44 @@ private slots:
         QCOMPARE(body.value("comparePrice"), QJsonValue(QJsonValue::Null));
     }
 
+    // The desktop page's badge menu shows every badge as the info pill it becomes; the phone's
+    // menu shows the texts.
+    void theBadgeMenu_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("pills");
+        QTest::newRow("desktop") << 1280 << true;
+        QTest::newRow("phone") << 600 << false;
+    }
+    void theBadgeMenu() {
+        QFETCH(int, width);
+        QFETCH(bool, pills);
+        signIn();
+        open({}, width);
+        tapName("listingBadge");
+        QWidget* none = nullptr;
+        QVERIFY(
+            t::waitUntil([&] { return (none = t::findByText(_win.get(), kestrova::tr("fl_badge_none"))); }));
+        t::settle();
+        QStringList shown;
+        QWidget* newBadge = nullptr;
+        for (Pill* pill : _win->findChildren<Pill*>("badgeEntryPill")) {
+            if (!pill->isVisible() || ui::isDiscarded(pill)) continue;
+            QCOMPARE(pill->tone(), Tone::info);
+            shown << pill->text();
+            if (pill->text() == kestrova::tr("fl_badge_new")) newBadge = pill;
+        }
+        QStringList badges;
+        if (pills)
+            for (const QString& key : ListingState::badges)
+                badges << kestrova::tr("fl_badge_" + key);
+        QCOMPARE(shown, badges);
+        if (!newBadge) newBadge = t::findByText(_win.get(), kestrova::tr("fl_badge_new"));
+        QVERIFY(newBadge);
+        // The entry's content lets the clicks through to the menu's row under it.
+        QVERIFY(t::click(_win.get(), newBadge->mapTo(_win.get(), newBadge->rect().center())));
+        QVERIFY(t::waitUntil([&] { return _editor->state().badge == "new"; }));
+    }
+
     void aPercentageWithAFractionIsRefused() {
         signIn();
         open({}, 600);
@@ -290,6 +330,23 @@ private slots:
         typeInto("listingDiscount", "12");
         QVERIFY(field("listingDiscount")->error().isEmpty());
         QCOMPARE(_editor->state().finalPrice(), qint64(14080));
+    }
+
+    // On the desktop page a percentage with a fraction no longer blocks the save once the switch
+    // has turned the discount off: it does not apply and is not sent.
+    void aFractionBehindTheSwitchDoesNotBlock() {
+        signIn();
+        open("bl2", 1280);
+        chooseMode("%");
+        typeInto("listingDiscount", "12.5");
+        QVERIFY(_editor->state().percentRefused());
+        tapName("discountSwitch");
+        QVERIFY(t::waitUntil([&] { return find("listingDiscount") == nullptr; }));
+        QVERIFY(!_editor->state().percentRefused());
+        save();
+        const QJsonObject body = writes().value(0).object();
+        QCOMPARE(body.value("price").toDouble(), 210000.0);
+        QCOMPARE(body.value("comparePrice"), QJsonValue(QJsonValue::Null));
     }
 
     void theChipsFollowTheMainLanguage() {

@@ -85,6 +85,10 @@ private slots:
             << "1 000" << false << "100" << true << false << qint64(1000) << qint64(-1);
         QTest::newRow("desktop, switch on")
             << "1 000" << false << "100" << true << true << qint64(900) << qint64(1000);
+        QTest::newRow("desktop, switch off, a percentage with a point")
+            << "1 000" << true << "12.5" << true << false << qint64(1000) << qint64(-1);
+        QTest::newRow("desktop, switch on, a percentage with a point")
+            << "1 000" << true << "12.5" << true << true << qint64(1000) << qint64(-1);
         QTest::newRow("percentage of a large price")
             << "9 000 000 000 000 000 000" << true << "10" << false << false
             << qint64(8'100'000'000'000'000'000) << qint64(9'000'000'000'000'000'000);
@@ -104,7 +108,9 @@ private slots:
         s.discountOn = switchOn;
         QCOMPARE(s.finalPrice(), final);
         QCOMPARE(s.compare().value_or(-1), compare);
-        QCOMPARE(s.percentRefused(), percent && (discount.contains('.') || discount.contains(',')));
+        // Judged only while the discount applies.
+        QCOMPARE(s.percentRefused(),
+                 percent && (discount.contains('.') || discount.contains(',')) && (!wide || switchOn));
     }
 
     void marginsAndDiscountPercentsRoundHalvesAwayFromZero_data() {

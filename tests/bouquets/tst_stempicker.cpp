@@ -1,22 +1,26 @@
 // The stem picker: which of the till's items it offers for a query, what a row shows, what the
-// sheet gives back, and the ready-bouquet products it leaves out.
+// sheet gives back, and the ready-bouquet products it leaves out; the assembly form's item picker
+// leaves them out as well.
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
 
 #include "bouquets/StemPicker.h"
+#include "bouquets/ready/BouquetFormScreen.h"
+#include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Tr.h"
+#include "stock/ItemPicker.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/controls/TextField.h"
 
-#include <QLineEdit>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QListView>
 #include <QtTest>
 
@@ -174,6 +178,51 @@ private slots:
                                                 QJsonObject{{"id", 42}, {"productType", "composite"}},
                                                 QJsonObject{{"id", "cmp7"}, {"productType", "composite"}}}}});
         QCOMPARE(await(compositeProductIds()), (QSet<QString>{"42", "cmp7"}));
+    }
+
+    // The assembly form of ready bouquets picks its stems with the item picker: a ready bouquet of
+    // the catalog is not offered there either, and the other stems still are.
+    void theAssemblyFormOffersNoReadyBouquet_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the ready bouquet") << QString::fromUtf8("Весна") << false;
+        QTest::newRow("a stem") << "pink floyd" << true;
+    }
+    void theAssemblyFormOffersNoReadyBouquet() {
+        QFETCH(QString, query);
+        QFETCH(bool, offered);
+        signIn();
+        const QJsonObject made =
+            await(Api::instance().post(
+                      "/composites",
+                      QJsonObject{
+                          {"name", QString::fromUtf8("Весна")},
+                          {"price", 60000},
+                          {"locationId", "loc1"},
+                          {"copies", 1},
+                          {"components", QJsonArray{QJsonObject{{"variantId", "v1007"}, {"quantity", 3}}}}},
+                      false))
+                .toObject();
+        QVERIFY(!made.value("id").toString().isEmpty());
+        await(Store::instance().sync());
+        Store::instance().stop();
+        bool inCatalog = false;
+        for (const Item& item : Store::instance().items())
+            if (item.name == QString::fromUtf8("Весна")) inCatalog = true;
+        QVERIFY(inCatalog);
+        open();
+        auto push = _nav->push(new ui::AppRoute([] { return new BouquetFormScreen; }));
+        ui::spawn(std::move(push));
+        QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "formAddStem") != nullptr; }));
+        t::settle();
+        QVERIFY(t::click(t::findByName(_win.get(), "formAddStem")));
+        ItemPicker* picker = nullptr;
+        QVERIFY(t::waitUntil(
+            [&] { return (picker = t::findByName<ItemPicker>(_win.get(), "itemPicker")) != nullptr; }));
+        t::type(t::findByName<ui::TextField>(picker, "itemPickerSearch")->lineEdit(), query);
+        QCOMPARE(!picker->shown().isEmpty(), offered);
+        for (const Item& item : picker->shown())
+            QVERIFY(item.name != QString::fromUtf8("Весна"));
     }
 
 private:

@@ -1,7 +1,8 @@
 // The product editor driven as a user would, against the development server: the create and
 // change sequences with their bodies, a save that fails half-way and is retried (also when the
 // creation's answer names the product only), saving without network, the photo menu and its
-// reorder, the quick category, and the desktop layout.
+// reorder, the quick category, the desktop layout, and a usage card's listing that opens its
+// editor.
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
@@ -9,17 +10,18 @@
 #include "TestSupport.h"
 
 #include "catalog/editor/ProductEditScreen.h"
+#include "core/Format.h"
+#include "core/Ids.h"
 #include "core/Offline.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "shell/DetailPages.h"
 #include "shell/kit/Settings.h"
 #include "shell/kit/Table.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
-#include "core/Format.h"
-#include "core/Ids.h"
 #include "ui/controls/TextField.h"
 #include "ui/controls/Toggles.h"
 
@@ -27,6 +29,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -101,7 +104,8 @@ private slots:
         const QList<Write> w = writes();
         QCOMPARE(w.size(), 5);
         QCOMPARE(w[0].method + " " + w[0].route, QStringLiteral("POST /products"));
-        QCOMPARE(w[0].body.toObject(), json(R"({"name":"Тюльпан","unitId":"u1","hasVariants":true,"isActive":true,
+        QCOMPARE(w[0].body.toObject(),
+                 json(R"({"name":"Тюльпан","unitId":"u1","hasVariants":true,"isActive":true,
             "isService":false,"productType":"physical","attributes":{},"showOnStorefront":false,
             "useInBouquets":false,"useInBunch":false,"locationIds":[],
             "variant":{"name":"Красный","price":12000,"costPrice":null,"stock":2.5}})"));
@@ -112,7 +116,8 @@ private slots:
         QVERIFY(_app->server().log("POST", "/products/" + id + "/image").at(1).body.contains("two.jpg"));
         QCOMPARE(w[3].route, "/products/" + id + "/variants");
         QCOMPARE(w[3].body.toObject(), json(R"({"name":"Жёлтый","price":9000,"costPrice":null})"));
-        QCOMPARE(w[4].body.toObject(), json(R"({"name":"Белый","sku":"TL-W","price":8000,"costPrice":null})"));
+        QCOMPARE(w[4].body.toObject(),
+                 json(R"({"name":"Белый","sku":"TL-W","price":8000,"costPrice":null})"));
         QCOMPARE(serverProduct(id).value("variants").toArray().size(), 3);
         QCOMPARE(serverProduct(id).value("images").toArray().size(), 2);
     }
@@ -132,10 +137,12 @@ private slots:
 
         const QList<Write> w = writes();
         QStringList order;
-        for (const Write& x : w) order.append(x.method + " " + x.route);
+        for (const Write& x : w)
+            order.append(x.method + " " + x.route);
         QCOMPARE(order, (QStringList{"PATCH /products/p101", "PATCH /products/p101/variants/v1001",
                                      "PATCH /products/p101/variants/v1004", "POST /products/p101/variants",
-                                     "DELETE /products/p101/variants/v1002", "DELETE /products/p101/variants/v1003"}));
+                                     "DELETE /products/p101/variants/v1002",
+                                     "DELETE /products/p101/variants/v1003"}));
         QCOMPARE(w[0].body.toObject(), json(R"({"name":"Роза Red Naomi","description":null,"categoryId":"c1",
             "brandId":null,"hasVariants":true,"isActive":true,"isService":false,"productType":"physical",
             "attributes":{},"showOnStorefront":true,"useInBouquets":true,"useInBunch":false,"badge":null,
@@ -182,18 +189,21 @@ private slots:
         QVERIFY(!_result->has_value());
         const QString id = created();
         QCOMPARE(_editor->state().productId, id);
-        QCOMPARE(_editor->state().variants[0].id, serverProduct(id).value("variants").toArray().at(0).toObject().value("id").toString());
+        QCOMPARE(_editor->state().variants[0].id,
+                 serverProduct(id).value("variants").toArray().at(0).toObject().value("id").toString());
 
         // The page now edits what the service holds.
         setText("peBarcode", "", 1);
         _app->server().clearLog();
         save();
         QStringList order;
-        for (const Write& x : writes()) order.append(x.method + " " + x.route.section('/', 0, 3));
+        for (const Write& x : writes())
+            order.append(x.method + " " + x.route.section('/', 0, 3));
         QCOMPARE(order, (QStringList{"PATCH /products/" + id, "PATCH /products/" + id + "/variants",
                                      "POST /products/" + id + "/variants"}));
         int named = 0;
-        for (const QJsonValue& p : _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "products"); }))
+        for (const QJsonValue& p :
+             _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "products"); }))
             if (p.toObject().value("name").toString() == QStringLiteral("Пион")) ++named;
         QCOMPARE(named, 1);
         QCOMPARE(serverProduct(id).value("variants").toArray().size(), 2);
@@ -244,7 +254,9 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("first") << 0 << QStringList{"photoMenuRight", "photoMenuDelete"};
-        QTest::newRow("middle") << 1 << QStringList{"photoMenuMain", "photoMenuLeft", "photoMenuRight", "photoMenuDelete"};
+        QTest::newRow("middle") << 1
+                                << QStringList{"photoMenuMain", "photoMenuLeft", "photoMenuRight",
+                                               "photoMenuDelete"};
         QTest::newRow("last") << 3 << QStringList{"photoMenuMain", "photoMenuLeft", "photoMenuDelete"};
     }
     void photoMenuByPosition() {
@@ -264,15 +276,18 @@ private slots:
         open("p101", 600);
         openPhoto(2);
         clickName("photoMenuMain");
-        QVERIFY(t::waitUntil([&] { return !_app->server().log("PATCH", "/products/p101/images/reorder").isEmpty(); }));
-        const QJsonObject body = _app->server().log("PATCH", "/products/p101/images/reorder").first().object();
+        QVERIFY(t::waitUntil(
+            [&] { return !_app->server().log("PATCH", "/products/p101/images/reorder").isEmpty(); }));
+        const QJsonObject body =
+            _app->server().log("PATCH", "/products/p101/images/reorder").first().object();
         QCOMPARE(body, json(R"({"images":["/3.jpg","/1.jpg","/2.jpg","/4.jpg"]})"));
         QCOMPARE(_editor->state().images, (QStringList{"/3.jpg", "/1.jpg", "/2.jpg", "/4.jpg"}));
     }
 
     void aRefusedReorderRestoresTheOrder() {
         withPhotos({"/1.jpg", "/2.jpg"});
-        _app->server().script("PATCH", "/products/p101/images/reorder", {dev::Script::Action::Answer, 400, QJsonObject{{"message", "No"}}});
+        _app->server().script("PATCH", "/products/p101/images/reorder",
+                              {dev::Script::Action::Answer, 400, QJsonObject{{"message", "No"}}});
         open("p101", 600);
         openPhoto(1);
         clickName("photoMenuLeft");
@@ -337,6 +352,29 @@ private slots:
         QVERIFY(writes().isEmpty());
     }
 
+    // A listing row of the usage card opens that listing's editor, the shell's "bouquet-listing"
+    // page, over the product editor, which stays as it is.
+    void aUsageListingOpensItsEditor() {
+        QVERIFY(Session::instance().isFlowerShop());
+        auto opened = std::make_shared<QString>();
+        const DetailPageFactory real = registerDetailPage(
+            "bouquet-listing", DetailPageFactory{"fl_edit_listing", [opened](const QString& id) -> QWidget* {
+                                                     *opened = id;
+                                                     auto* page = new QWidget;
+                                                     page->setObjectName("listingPageStandIn");
+                                                     return page;
+                                                 }});
+        const auto restore = qScopeGuard([real] { registerDetailPage("bouquet-listing", real); });
+        open("p103", 600);
+        QVERIFY(t::waitUntil([&] { return _editor->state().usage.has_value(); }));
+        t::settle();
+        QVERIFY(reveal([&] { return t::findByName(_win.get(), "peUsageListing"); }));
+        QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "listingPageStandIn") != nullptr; }));
+        QCOMPARE(*opened, QString("bl1"));
+        QVERIFY(_editor);
+        QVERIFY(!_result->has_value());
+    }
+
 private:
     // The editor pushed over a blank first page, as the products list pushes it.
     void open(const QString& productId, int width) {
@@ -391,7 +429,8 @@ private:
     }
 
     void pick(const QString& name) {
-        _plugins->nextPickedImage = QVariantMap{{"bytes", QByteArray("jpeg-bytes-") + name.toUtf8()}, {"name", name}};
+        _plugins->nextPickedImage =
+            QVariantMap{{"bytes", QByteArray("jpeg-bytes-") + name.toUtf8()}, {"name", name}};
         clickName("photoAdd");
         QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "photoSourceGallery") != nullptr; }));
         const int before = int(_editor->state().pendingPhotos.size());
@@ -439,12 +478,14 @@ private:
 
     // The product the last creation made.
     QString created() const {
-        const QJsonArray rows = _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "products"); });
+        const QJsonArray rows =
+            _app->server().withData([](dev::DevServer& s) { return s.collection("org1", "products"); });
         return rows.last().toObject().value("id").toString();
     }
 
     QJsonObject serverProduct(const QString& id) const {
-        return _app->server().withData([&](dev::DevServer& s) { return s.get("org1", "products", id).value_or(QJsonObject()); });
+        return _app->server().withData(
+            [&](dev::DevServer& s) { return s.get("org1", "products", id).value_or(QJsonObject()); });
     }
 
     void withPhotos(const QStringList& urls) {

@@ -2,6 +2,7 @@
 // sends (parsed), tags and quick tags, the events of a new customer, refusals, work without network
 // and the till's customer row that opens it.
 #include "../core/tst_store_support.h"
+#include "Scripts.h"
 
 #include "core/Offline.h"
 #include "core/Store.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -34,7 +36,9 @@ namespace t = kestrova::ui::testing;
 
 namespace {
 
-QJsonObject _json(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject _json(const QByteArray& text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 dev::Script _once(dev::Script::Action action, int status = 0, QJsonObject body = {}) {
     dev::Script s;
@@ -66,17 +70,23 @@ private slots:
                                     << QByteArray(R"({"phone": "+998 90 000 11 22", "personalDiscount": 0,
                                                       "customFields": {}, "tagIds": []})");
         QTest::newRow("flower shop fields")
-            << "org1"
-            << QVariantMap{{"customerEditName", "Лола"}, {"storeField_fav_flowers", " Пионы "},
-                           {"storeField_allergies", "  "}, {"customerEditDiscount", "100"},
-                           {"customerEditNotes", "Звонить вечером"}, {"customerEditClothing", "M"}}
+            << "org1" << QVariantMap{{"customerEditName", "Лола"},
+                                     {"storeField_fav_flowers", " Пионы "},
+                                     {"storeField_allergies", "  "},
+                                     {"customerEditDiscount", "100"},
+                                     {"customerEditNotes", "Звонить вечером"},
+                                     {"customerEditClothing", "M"}}
             << QByteArray(R"({"name": "Лола", "notes": "Звонить вечером", "personalDiscount": 100,
                               "customFields": {"fav_flowers": "Пионы"}, "tagIds": []})");
         QTest::newRow("clothing shop sizes")
             << "org2"
-            << QVariantMap{{"customerEditName", "Тимур"}, {"customerEditClothing", " XL "}, {"customerEditShoe", "44"},
-                           {"customerEditEmail", "t@moda.uz"}, {"customerEditInstagram", "@timur"}}
-            << QByteArray(R"({"name": "Тимур", "email": "t@moda.uz", "instagram": "@timur", "clothingSize": "XL",
+            << QVariantMap{{"customerEditName", "Тимур"},
+                           {"customerEditClothing", " XL "},
+                           {"customerEditShoe", "44"},
+                           {"customerEditEmail", "t@moda.uz"},
+                           {"customerEditInstagram", "@timur"}}
+            << QByteArray(
+                   R"({"name": "Тимур", "email": "t@moda.uz", "instagram": "@timur", "clothingSize": "XL",
                               "personalDiscount": 0, "customFields": {}, "tagIds": []})");
     }
     void newCustomers() {
@@ -105,15 +115,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("one field") << QVariantMap{{"customerEditNotes", "Только белые розы"}}
                                    << QByteArray(R"({"notes": "Только белые розы"})");
-        QTest::newRow("a cleared e-mail") << QVariantMap{{"customerEditEmail", "  "}} << QByteArray(R"({"email": null})");
-        QTest::newRow("an emptied discount") << QVariantMap{{"customerEditDiscount", ""}}
-                                             << QByteArray(R"({"personalDiscount": 0})");
+        QTest::newRow("a cleared e-mail")
+            << QVariantMap{{"customerEditEmail", "  "}} << QByteArray(R"({"email": null})");
+        QTest::newRow("an emptied discount")
+            << QVariantMap{{"customerEditDiscount", ""}} << QByteArray(R"({"personalDiscount": 0})");
         QTest::newRow("a store field sends the fields whole")
             << QVariantMap{{"storeField_allergies", ""}}
             << QByteArray(R"({"customFields": {"source": "Instagram", "fav_flowers": "Пионы, ранункулюсы",
                                                "preferred_budget": "300 000 – 500 000"}})");
-        QTest::newRow("spaces around an unchanged value") << QVariantMap{{"customerEditPhone", " +998909876543 "}}
-                                                          << QByteArray("{}");
+        QTest::newRow("spaces around an unchanged value")
+            << QVariantMap{{"customerEditPhone", " +998909876543 "}} << QByteArray("{}");
     }
     void edits() {
         QFETCH(QVariantMap, typed);
@@ -145,11 +156,13 @@ private slots:
         auto* gender = t::findByName<ui::DropdownField>(_win.get(), "customerEditGender");
         auto* source = t::findByName<ui::DropdownField>(_win.get(), "customerEditSource");
         QCOMPARE(gender->currentText(), kestrova::tr("gender_women"));
-        QVERIFY(t::waitUntil([&] { return _sourceCount(source) == 6; })); // "-", the stored one, the shop's four
+        QVERIFY(
+            t::waitUntil([&] { return _sourceCount(source) == 6; })); // "-", the stored one, the shop's four
         QCOMPARE(source->currentText(), QStringLiteral("Старый сайт"));
         QVERIFY(_choose(gender, kestrova::tr("cu_gender_other")));
         QVERIFY(_saveAndClose());
-        QCOMPARE(_f->server().log("PATCH", "/customers/cu2").first().object(), _json(R"({"gender": "other"})"));
+        QCOMPARE(_f->server().log("PATCH", "/customers/cu2").first().object(),
+                 _json(R"({"gender": "other"})"));
 
         // Choosing "-" takes the source out of the fields, which then go whole.
         _open(_stored("org1", "cu6"));
@@ -161,7 +174,8 @@ private slots:
         const QJsonObject sent = _f->server().log("PATCH", "/customers/cu6").first().object();
         QCOMPARE(sent.keys(), QStringList{"customFields"});
         QVERIFY(!sent.value("customFields").toObject().contains("source"));
-        QCOMPARE(sent.value("customFields").toObject().value("allergies").toString(), QStringLiteral("Лилии"));
+        QCOMPARE(sent.value("customFields").toObject().value("allergies").toString(),
+                 QStringLiteral("Лилии"));
     }
 
     // Tags go out in the order picked; a quick tag reuses a name that differs only in case without a
@@ -180,7 +194,8 @@ private slots:
         const auto tagPosts = _f->server().log("POST", "/tags");
         QCOMPARE(tagPosts.size(), 1);
         QCOMPARE(tagPosts.first().object().value("name").toString(), QStringLiteral("Новинка"));
-        QVERIFY(CustomerEditScreen::tagPalette().contains(tagPosts.first().object().value("color").toString()));
+        QVERIFY(
+            CustomerEditScreen::tagPalette().contains(tagPosts.first().object().value("color").toString()));
         QCOMPARE(CustomerEditScreen::tagPalette().size(), 15);
         const QString made = tagPosts.first().json().isObject() ? _madeTagId() : QString();
         QVERIFY(!made.isEmpty());
@@ -202,14 +217,27 @@ private slots:
         QTest::addColumn<bool>("sent");
         QTest::addColumn<QString>("shown");
         const QString range = kestrova::tr("discount_range");
-        QTest::newRow("neither name nor phone") << true << " " << "" << "" << "" << false << kestrova::tr("name_or_phone");
-        QTest::newRow("new, nothing typed") << false << "" << "" << "" << "" << false << kestrova::tr("name_or_phone");
+        QTest::newRow("neither name nor phone") << true << " "
+                                                << ""
+                                                << ""
+                                                << "" << false << kestrova::tr("name_or_phone");
+        QTest::newRow("new, nothing typed") << false << ""
+                                            << ""
+                                            << ""
+                                            << "" << false << kestrova::tr("name_or_phone");
         for (const char* d : {"101", "-1", "12.5", "abc", "1000", "+5"})
-            QTest::addRow("discount %s", d) << true << "Азиз" << "" << "" << d << false << range;
-        QTest::newRow("a phone another customer has") << false << "Азиз" << "+998 90 111-22-33" << "" << "" << true
-                                                       << kestrova::tr("cu_phone_taken");
+            QTest::addRow("discount %s", d) << true << "Азиз"
+                                            << ""
+                                            << "" << d << false << range;
+        QTest::newRow("a phone another customer has") << false << "Азиз"
+                                                      << "+998 90 111-22-33"
+                                                      << ""
+                                                      << "" << true << kestrova::tr("cu_phone_taken");
         QTest::newRow("an e-mail another customer has, in capitals")
-            << true << "Азиз" << "+998935556677" << "OLGA.KIM@example.uz" << "5" << true << kestrova::tr("cu_email_taken");
+            << true << "Азиз"
+            << "+998935556677"
+            << "OLGA.KIM@example.uz"
+            << "5" << true << kestrova::tr("cu_email_taken");
     }
     void refusals() {
         QFETCH(bool, existing);
@@ -220,9 +248,12 @@ private slots:
         QFETCH(bool, sent);
         QFETCH(QString, shown);
         _start("org1");
-        CustomerEditScreen* editor = _open(existing ? std::optional<QJsonObject>(_stored("org1", "cu2")) : std::nullopt);
-        const QVariantMap typed{{"customerEditName", name}, {"customerEditPhone", phone},
-                                {"customerEditEmail", email}, {"customerEditDiscount", discount}};
+        CustomerEditScreen* editor =
+            _open(existing ? std::optional<QJsonObject>(_stored("org1", "cu2")) : std::nullopt);
+        const QVariantMap typed{{"customerEditName", name},
+                                {"customerEditPhone", phone},
+                                {"customerEditEmail", email},
+                                {"customerEditDiscount", discount}};
         for (auto it = typed.begin(); it != typed.end(); ++it)
             _field(it.key())->setText(it.value().toString());
         QVERIFY(_press("customerEditSave"));
@@ -232,7 +263,8 @@ private slots:
         QVERIFY(t::findByName(editor, "customerEditSave")->isEnabled());
         for (auto it = typed.begin(); it != typed.end(); ++it)
             QCOMPARE(_field(it.key())->text(), it.value().toString());
-        const int writes = int(_f->server().log("PATCH", "/customers/cu2").size() + _f->server().log("POST", "/customers").size());
+        const int writes = int(_f->server().log("PATCH", "/customers/cu2").size() +
+                               _f->server().log("POST", "/customers").size());
         QCOMPARE(writes, sent ? 1 : 0);
     }
 
@@ -301,7 +333,7 @@ private slots:
         _cart->setCustomer(row);
         t::settle();
         QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
-        QVERIFY(t::waitUntil([&] { return _editor() != nullptr; }));
+        QVERIFY(t::waitUntil([&] { return _editor() != nullptr && !_editor()->reading(); }));
         _field("customerEditPhone")->setText("+998 90 777 66 55");
         QVERIFY(_press("customerEditSave"));
         QVERIFY(t::waitUntil([&] {
@@ -315,6 +347,70 @@ private slots:
         QCOMPARE(now.value("tags").toArray().size(), 2);
         QCOMPARE(now.value("personalDiscount").toInt(), 10);
         QCOMPARE(_cart->customer()->value("email").toString(), QStringLiteral("olga.kim@example.uz"));
+    }
+
+    // The till's row lacks the tags and fields: the editor reads the customer first and keeps the
+    // form locked until then, so that one more tag adds to the customer's tags instead of
+    // replacing them.
+    void fromTheTillsRowTheRecordComesFirst() {
+        _start("org1", true);
+        _cart->setCustomer(_tillRow("cu6"));
+        t::settle();
+        _f->server().script("GET", "/customers/cu6", delayScript(4000, -1));
+        QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
+        QVERIFY(t::waitUntil([&] { return _editor() != nullptr; }));
+        CustomerEditScreen* editor = _editor();
+        QVERIFY(editor->reading());
+        for (const char* name : {"customerEditTags", "customerEditSource", "customerEditStoreFields",
+                                 "customerEditName", "customerEditSave"})
+            QVERIFY2(!t::findByName(editor, name)->isEnabled(), name);
+        QCOMPARE(t::textOf(t::findByName(editor, "customerEditRecordState")),
+                 kestrova::tr("cu_record_loading"));
+
+        QVERIFY(t::waitUntil([&] { return !editor->reading(); }, 15000));
+        _f->server().clearScripts();
+        QVERIFY(t::findByName(editor, "customerEditTags")->isEnabled());
+        QVERIFY(!t::findByName(editor, "customerEditRecordState")->isVisible());
+        QCOMPARE(_field("customerEditEmail")->text(), QStringLiteral("olga.kim@example.uz"));
+        QVERIFY(t::waitUntil([&] { return _tagChip("VIP") && _tagChip("Корпоратив"); }));
+        QVERIFY(_tagChip("VIP")->isSelected());
+        QVERIFY(_tagChip("Свадьбы")->isSelected());
+        QVERIFY(_pressWidget(_tagChip("Корпоратив")));
+        QVERIFY(_press("customerEditSave"));
+        QVERIFY(t::waitUntil([&] { return !_f->server().log("PATCH", "/customers/cu6").isEmpty(); }));
+        QCOMPARE(_f->server().log("PATCH", "/customers/cu6").first().object(),
+                 _json(R"({"tagIds": ["tg1", "tg3", "tg2"]})"));
+        // The service's answer is kept after the request is logged.
+        QVERIFY(t::waitUntil([&] { return _stored("org1", "cu6").value("tags").toArray().size() == 3; }));
+        const QJsonObject now = _stored("org1", "cu6");
+        QCOMPARE(now.value("customFields").toObject().value("allergies").toString(), QStringLiteral("Лилии"));
+    }
+
+    // Without network the record cannot be read: the form says so and keeps the tags, the source
+    // and the store-type fields locked; what it can change still goes out alone.
+    void fromTheTillsRowOffline() {
+        _start("org1", true);
+        _cart->setCustomer(_tillRow("cu6"));
+        t::settle();
+        _f->server().script("GET", "/customers/cu6", dropScript());
+        QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
+        QVERIFY(t::waitUntil([&] { return _editor() != nullptr; }));
+        CustomerEditScreen* editor = _editor();
+        QVERIFY(t::waitUntil([&] { return !editor->reading(); }, 30000));
+        QVERIFY(editor->fieldsLocked());
+        QCOMPARE(t::textOf(t::findByName(editor, "customerEditRecordState")),
+                 kestrova::tr("cu_fields_offline"));
+        QVERIFY(t::findByName(editor, "customerEditRecordState")->isVisible());
+        for (const char* name : {"customerEditTags", "customerEditSource", "customerEditStoreFields"})
+            QVERIFY2(!t::findByName(editor, name)->isEnabled(), name);
+        QVERIFY(_field("customerEditPhone")->isEnabled());
+        _f->server().clearScripts();
+        _field("customerEditPhone")->setText("+998 90 777 66 55");
+        QVERIFY(_press("customerEditSave"));
+        QVERIFY(t::waitUntil([&] { return !_f->server().log("PATCH", "/customers/cu6").isEmpty(); }, 30000));
+        QCOMPARE(_f->server().log("PATCH", "/customers/cu6").first().object(),
+                 _json(R"({"phone": "+998 90 777 66 55"})"));
+        QCOMPARE(_stored("org1", "cu6").value("tags").toArray().size(), 2);
     }
 
     void leavingClosesWithoutAResult() {
@@ -353,7 +449,8 @@ private:
 
     CustomerEditScreen* _open(std::optional<QJsonObject> customer) {
         _result.reset();
-        ui::spawn([](ui::Navigator* nav, std::optional<QJsonObject> c, std::optional<QVariant>* out) -> QCoro::Task<> {
+        ui::spawn([](ui::Navigator* nav, std::optional<QJsonObject> c,
+                     std::optional<QVariant>* out) -> QCoro::Task<> {
             auto push = nav->push(new ui::AppRoute([c] { return new CustomerEditScreen(c); }, 640));
             *out = co_await std::move(push);
         }(_nav, customer, &_result));
@@ -373,23 +470,45 @@ private:
     // Scrolls the form to a control and clicks it, as a user would.
     bool _pressWidget(QWidget* w) {
         if (!w) return false;
-        if (auto* column = t::findByName<QScrollArea>(_editor(), "customerEditColumn")) column->ensureWidgetVisible(w, 0, 300);
-        t::settle();
-        return t::click(w);
+        auto* column = t::findByName<QScrollArea>(_editor(), "customerEditColumn");
+        // The column may still grow (a record read late shows more fields): it is scrolled again
+        // until the widget lies under the pointer.
+        const QPointer<QWidget> target = w;
+        t::waitUntil([&] {
+            if (!target) return true;
+            if (column) column->ensureWidgetVisible(target, 0, 300);
+            t::settle();
+            QWidget* window = target->window();
+            QWidget* under = window->childAt(target->mapTo(window, target->rect().center()));
+            return under == target || target->isAncestorOf(under);
+        });
+        return target && t::click(target);
     }
     bool _press(const QString& name) { return _pressWidget(t::findByName(_editor(), name)); }
     ui::ToastArea* _toasts() const { return ui::ToastArea::of(_win.get()); }
     bool _saveAndClose(int timeoutMs = 5000) {
         if (!_press("customerEditSave")) return false;
-        return t::waitUntil([&] { return _result.has_value(); }, timeoutMs) && _result->toBool() && (t::settle(), true);
+        return t::waitUntil([&] { return _result.has_value(); }, timeoutMs) && _result->toBool() &&
+               (t::settle(), true);
     }
     QJsonObject _stored(const QString& org, const QString& id) {
-        return _f->server().withData([&](dev::DevServer& s) { return s.get(org, "customers", id).value_or(QJsonObject()); });
+        return _f->server().withData(
+            [&](dev::DevServer& s) { return s.get(org, "customers", id).value_or(QJsonObject()); });
     }
     // The id the next customer made on the server gets.
     QString _nextCustomerId() {
         const QString peek = _f->server().nextId("x");
         return "cu" + QString::number(peek.mid(1).toInt() + 1);
+    }
+    // The till's list row of a customer, without what list rows may leave out.
+    QJsonObject _tillRow(const QString& id) {
+        QJsonObject row;
+        for (const QJsonObject& c : Store::instance().customers())
+            if (c.value("id") == id) row = c;
+        if (row.isEmpty()) qFatal("no customer %s at the till", qPrintable(id));
+        for (const char* key : {"email", "tags", "customFields", "personalDiscount"})
+            row.remove(key);
+        return row;
     }
     QString _madeTagId() {
         return _f->server().withData([](dev::DevServer& s) {
@@ -407,7 +526,8 @@ private:
         // The entries are the drop-down's menu; count them through its texts.
         int n = 0;
         const QVariant keep = source->value();
-        for (const QString s : {"-", "Старый сайт", "Instagram", "Telegram", "Рекомендация", "Проходил мимо"}) {
+        for (const QString s :
+             {"-", "Старый сайт", "Instagram", "Telegram", "Рекомендация", "Проходил мимо"}) {
             source->setValue(s == "-" ? QString() : s);
             n += source->currentText() == s ? 1 : 0;
         }
@@ -433,9 +553,11 @@ private:
         t::findByName<ui::TextField>(_win.get(), "eventTitle")->setText(title);
         if (!t::click(t::findByName(_win.get(), "eventDate"))) return false;
         ui::DatePicker* picker = nullptr;
-        if (!t::waitUntil([&] { return (picker = t::findByName<ui::DatePicker>(_win.get(), "datePicker")); })) return false;
+        if (!t::waitUntil([&] { return (picker = t::findByName<ui::DatePicker>(_win.get(), "datePicker")); }))
+            return false;
         if (!picker->choose(day) || !t::click(t::findByName(_win.get(), "datePickerOk"))) return false;
-        if (!t::waitUntil([&] { return !t::findByName<ui::DatePicker>(_win.get(), "datePicker"); })) return false;
+        if (!t::waitUntil([&] { return !t::findByName<ui::DatePicker>(_win.get(), "datePicker"); }))
+            return false;
         if (!t::click(t::findByName(_win.get(), "eventConfirm"))) return false;
         return t::waitUntil([&] { return !t::findByName(_win.get(), "eventDialog"); });
     }

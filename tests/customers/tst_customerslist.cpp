@@ -1,13 +1,17 @@
 // The customers tab against the development server, driven as a user would: the search's wait and
-// what it sends, paging by 30, the birthday and event tabs with their days badge, rows of queued
-// creations that do not open, the card that reloads the tab when it closes, the desktop table with
-// its first card, and the AI dialog online and offline. Also the service's routes behind them.
+// what it sends, a card's last visit and birthday line on two lines when narrow, paging by 30, the
+// birthday and event tabs with their days badge, rows of queued creations that do not open, the
+// card that reloads the tab when it closes, the desktop table with its first card, the AI dialog
+// online and offline, and a late answer of an earlier search left unshown. Also the service's
+// routes behind them.
 #include "../core/tst_store_support.h"
+#include "Scripts.h"
 
 #include "core/Api.h"
 #include "core/Clock.h"
 #include "core/Tr.h"
 #include "customers/card/CustomerScreen.h"
+#include "customers/list/CustomerDelegates.h"
 #include "customers/list/CustomerListModel.h"
 #include "customers/list/CustomersScreen.h"
 #include "shell/SplitView.h"
@@ -45,8 +49,10 @@ dev::Script _answer(QJsonValue body, int status = 200, int times = -1) {
 QJsonArray _customers(int n, const QString& prefix = "p") {
     QJsonArray rows;
     for (int i = 0; i < n; ++i)
-        rows.append(QJsonObject{{"id", QString("%1%2").arg(prefix).arg(i)}, {"name", QString("Клиент %1").arg(i)},
-                                {"phone", QString("+99890%1").arg(1000000 + i)}, {"totalSpent", 1000 * i},
+        rows.append(QJsonObject{{"id", QString("%1%2").arg(prefix).arg(i)},
+                                {"name", QString("Клиент %1").arg(i)},
+                                {"phone", QString("+99890%1").arg(1000000 + i)},
+                                {"totalSpent", 1000 * i},
                                 {"visitCount", i}});
     return rows;
 }
@@ -71,13 +77,14 @@ private slots:
         QTest::addColumn<QJsonObject>("row");
         QTest::addColumn<bool>("soon");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("birthday in 7 days") << int(Kind::birthday) << QJsonObject{{"daysUntilBirthday", 7}} << true
-                                            << kestrova::tr("cu_in_days").replace("{n}", "7");
-        QTest::newRow("birthday in 8 days") << int(Kind::birthday) << QJsonObject{{"daysUntilBirthday", 8}} << false
-                                            << kestrova::tr("cu_in_days").replace("{n}", "8");
-        QTest::newRow("birthday without days") << int(Kind::birthday) << QJsonObject{{"name", "A"}} << false << "";
-        QTest::newRow("event today as text") << int(Kind::event) << QJsonObject{{"daysUntil", "0"}} << true
-                                             << kestrova::tr("cu_today");
+        QTest::newRow("birthday in 7 days") << int(Kind::birthday) << QJsonObject{{"daysUntilBirthday", 7}}
+                                            << true << kestrova::tr("cu_in_days").replace("{n}", "7");
+        QTest::newRow("birthday in 8 days") << int(Kind::birthday) << QJsonObject{{"daysUntilBirthday", 8}}
+                                            << false << kestrova::tr("cu_in_days").replace("{n}", "8");
+        QTest::newRow("birthday without days")
+            << int(Kind::birthday) << QJsonObject{{"name", "A"}} << false << "";
+        QTest::newRow("event today as text")
+            << int(Kind::event) << QJsonObject{{"daysUntil", "0"}} << true << kestrova::tr("cu_today");
         QTest::newRow("event in 8") << int(Kind::event) << QJsonObject{{"daysUntil", 8.5}} << false
                                     << kestrova::tr("cu_in_days").replace("{n}", "8");
     }
@@ -96,16 +103,21 @@ private slots:
     void tileLines() {
         Clock::setForTests(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
         CustomerListModel model;
-        model.setRows(Kind::customer,
-                      {QJsonObject{{"id", "local-1"}, {"email", "a@b.uz"}, {"_queued", true},
-                                   {"loyaltyAccount", QJsonObject{{"balance", 120}}}, {"lastVisitAt", "2026-11-28T12:40:00Z"},
-                                   {"birthday", "1992-03-08"}},
-                       QJsonObject{{"id", "c2"}, {"name", "Ольга"}, {"phone", "+998"}, {"lastVisitAt", "2024-02-01T10:00:00Z"}},
-                       QJsonObject{{"id", "c3"}, {"lastVisitAt", "not a date"}, {"tags", QJsonArray{"VIP"}}}},
-                      "UZS");
+        model.setRows(
+            Kind::customer,
+            {QJsonObject{{"id", "local-1"},
+                         {"email", "a@b.uz"},
+                         {"_queued", true},
+                         {"loyaltyAccount", QJsonObject{{"balance", 120}}},
+                         {"lastVisitAt", "2026-11-28T12:40:00Z"},
+                         {"birthday", "1992-03-08"}},
+             QJsonObject{
+                 {"id", "c2"}, {"name", "Ольга"}, {"phone", "+998"}, {"lastVisitAt", "2024-02-01T10:00:00Z"}},
+             QJsonObject{{"id", "c3"}, {"lastVisitAt", "not a date"}, {"tags", QJsonArray{"VIP"}}}},
+            "UZS");
         const auto text = [&](int row, int role) { return model.data(model.index(row), role).toString(); };
-        QCOMPARE(text(0, CustomerListModel::SubtitleRole), "a@b.uz · " + kestrova::tr("loyalty_points") + ": 120 · " +
-                                                               kestrova::tr("queued"));
+        QCOMPARE(text(0, CustomerListModel::SubtitleRole),
+                 "a@b.uz · " + kestrova::tr("loyalty_points") + ": 120 · " + kestrova::tr("queued"));
         QCOMPARE(text(0, CustomerListModel::ThirdRole),
                  kestrova::tr("last_visit") + ": 28.11 · " + kestrova::tr("birthday") + " 08.03");
         QCOMPARE(text(1, CustomerListModel::ThirdRole), kestrova::tr("last_visit") + ": 01.02.2024");
@@ -118,6 +130,37 @@ private slots:
     }
 
     // ---- the tab ----
+
+    // The last visit and birthday line takes a second line when the card is too narrow for it,
+    // and the card grows by that line.
+    void thirdLineOnTwoLines_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a phone of 360") << 360 << 2;
+        QTest::newRow("600") << 600 << 1;
+    }
+    void thirdLineOnTwoLines() {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        _f = std::make_unique<StoreFixture>();
+        QVERIFY(_f->ok());
+        _f->signIn("org1");
+        const QJsonObject row{{"id", "c1"},
+                              {"name", "Ольга"},
+                              {"phone", "+998901234567"},
+                              {"lastVisitAt", "2024-02-01T10:00:00Z"},
+                              {"birthday", "1992-03-08"}};
+        _f->server().script("GET", "/customers", _answer(QJsonObject{{"data", QJsonArray{row}}}));
+        _show(width);
+        QVERIFY(t::waitUntil([&] { return _screen->customers().size() == 1 && !_screen->loading(); }));
+        t::settle();
+        QVERIFY(_screen->model()->hasThirdLine(0));
+        const int middle = 24 + 20 + 20 * lines;
+        const int height = CustomerTileDelegate::firstAbove + 12 +
+                           std::max(CustomerTileDelegate::avatar, middle) + 12 +
+                           CustomerTileDelegate::lastBelow;
+        QCOMPARE(_screen->list()->visualRect(_screen->model()->index(0)).height(), height);
+    }
 
     // Three letters typed within the wait send one search; blanks alone and a cleared field send none.
     void searchWaits() {
@@ -142,6 +185,44 @@ private slots:
             QCOMPARE(query.value("page"), QString("1"));
             QCOMPARE(query.value("limit"), QString("30"));
         }
+    }
+
+    // A search changed while the first one's answer is slow: that answer, coming last, is not shown.
+    void lateAnswerOfAnEarlierSearch_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("another name") << "Азиз" << QStringList{"cu2"};
+        QTest::newRow("cleared") << "" << QStringList{"cu1", "cu2", "cu3", "cu4", "cu5", "cu6"};
+    }
+    void lateAnswerOfAnEarlierSearch() {
+        QFETCH(QString, second);
+        QFETCH(QStringList, ids);
+        _start();
+        auto* search = t::findByName<ui::TextField>(_screen, "customersSearch");
+        QVERIFY(search);
+        _f->server().script("GET", "/customers", delayScript(1500));
+        _f->server().clearLog();
+        t::type(search->lineEdit(), "Оль");
+        QVERIFY(t::waitUntil([&] { return !_gets().isEmpty(); }));
+        search->lineEdit()->selectAll();
+        if (second.isEmpty()) {
+            QTest::keyClick(search->lineEdit(), Qt::Key_Backspace);
+        } else {
+            t::type(search->lineEdit(), second);
+        }
+        QVERIFY(t::waitUntil([&] {
+            const QList<dev::LoggedRequest> gets = _gets();
+            return gets.size() == 2 && gets.first().status != 0 && gets.last().status != 0;
+        }));
+        QTest::qWait(300);
+        t::settle();
+        QVERIFY(!_screen->loading());
+        QStringList shown;
+        for (const QJsonObject& c : _screen->customers())
+            shown << c.value("id").toString();
+        shown.sort();
+        QCOMPARE(shown, ids);
+        QCOMPARE(_screen->model()->rowCount(), int(ids.size()));
     }
 
     // A first page of 29 rows ends the list; one of 30 asks for the next when scrolled near its end.
@@ -247,7 +328,9 @@ private slots:
         _start(900);
         QJsonArray risk;
         for (int i = 0; i < 12; ++i)
-            risk.append(QJsonObject{{"name", QString("Риск %1").arg(i)}, {"phone", "+998"}, {"visitCount", 3},
+            risk.append(QJsonObject{{"name", QString("Риск %1").arg(i)},
+                                    {"phone", "+998"},
+                                    {"visitCount", 3},
                                     {"totalSpent", "15000"}});
         _f->server().script("GET", "/ai/customer-insights",
                             _answer(QJsonObject{{"insights", "<b>Text</b>"}, {"atRisk", risk}}, 200, 1));
@@ -256,7 +339,8 @@ private slots:
         t::settle();
         QCOMPARE(_win->findChildren<QWidget*>("customerInsightsRisk").size(), 10);
         QCOMPARE(t::textOf(t::findByName(_win.get(), "customerInsightsText")), QString("<b>Text</b>"));
-        QCOMPARE(t::textOf(t::findByName(_win.get(), "customerInsightsNew")), kestrova::tr("cu_new_this_week") + ": 0");
+        QCOMPARE(t::textOf(t::findByName(_win.get(), "customerInsightsNew")),
+                 kestrova::tr("cu_new_this_week") + ": 0");
         QVERIFY(t::click(t::findByName(_win.get(), "customerInsightsDismiss")));
         QVERIFY(t::waitUntil([&] { return !t::findByName(_win.get(), "customerInsightsDialog"); }));
 
@@ -266,7 +350,8 @@ private slots:
         _f->server().script("GET", "/ai/customer-insights", drop);
         QVERIFY(t::click(t::findByName(_screen, "customersAi")));
         QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "customerInsightsError"); }, 30000));
-        QCOMPARE(t::textOf(t::findByName(_win.get(), "customerInsightsError")), kestrova::tr("cu_ai_offline"));
+        QCOMPARE(t::textOf(t::findByName(_win.get(), "customerInsightsError")),
+                 kestrova::tr("cu_ai_offline"));
         QVERIFY(!_screen->aiBusy());
         QVERIFY(t::findByName(_screen, "customersAi")->isEnabled());
         QVERIFY(_f->server().log("GET", "/ai/customer-insights").size() >= 2);
@@ -282,11 +367,16 @@ private slots:
         _f->signIn("org1");
         _f->server().withData([](dev::DevServer& s) {
             for (const char* id : {"s1", "s2"})
-                s.collection("org1", "sales").append(QJsonObject{{"id", id}, {"number", id}, {"customerId", "cu1"},
-                                                                 {"createdAt", "2026-12-01T10:00:00.000Z"}, {"total", 5}});
+                s.collection("org1", "sales")
+                    .append(QJsonObject{{"id", id},
+                                        {"number", id},
+                                        {"customerId", "cu1"},
+                                        {"createdAt", "2026-12-01T10:00:00.000Z"},
+                                        {"total", 5}});
         });
         const QJsonObject sales =
-            await(Api::instance().get("/customers/cu1/sales", QJsonObject{{"page", 1}, {"limit", 1}}, false)).toObject();
+            await(Api::instance().get("/customers/cu1/sales", QJsonObject{{"page", 1}, {"limit", 1}}, false))
+                .toObject();
         QCOMPARE(sales.value("total").toInt(), 2);
         QCOMPARE(sales.value("data").toArray().size(), 1);
         const QJsonObject one = await(Api::instance().get("/customers/cu1", {}, false)).toObject();
@@ -294,17 +384,22 @@ private slots:
         QVERIFY(one.contains("lastVisitAt"));
 
         await(Api::instance().deleteResource("/customers/cu2", false));
-        const QJsonArray all = await(Api::instance().get("/customers", {}, false)).toObject().value("data").toArray();
+        const QJsonArray all =
+            await(Api::instance().get("/customers", {}, false)).toObject().value("data").toArray();
         for (const QJsonValue& v : all)
             QVERIFY(v.toObject().value("id") != QJsonValue("cu2"));
         const QJsonArray found =
-            await(Api::instance().get("/customers", QJsonObject{{"search", "Азиз"}}, false)).toObject().value("data").toArray();
+            await(Api::instance().get("/customers", QJsonObject{{"search", "Азиз"}}, false))
+                .toObject()
+                .value("data")
+                .toArray();
         QVERIFY(found.isEmpty());
 
         for (const char* method : {"PATCH", "DELETE"}) {
             try {
                 if (QByteArray(method) == "PATCH")
-                    await(Api::instance().patch("/customers/cu6/events/nope", QJsonObject{{"title", "x"}, {"date", "2027-01-01"}}, false));
+                    await(Api::instance().patch("/customers/cu6/events/nope",
+                                                QJsonObject{{"title", "x"}, {"date", "2027-01-01"}}, false));
                 else
                     await(Api::instance().deleteResource("/customers/cu6/events/nope", false));
                 QFAIL("an unknown event was changed");
@@ -315,9 +410,12 @@ private slots:
         }
         // A new event is among the upcoming ones with its days.
         const QDate soon = QDate::currentDate().addDays(3);
-        await(Api::instance().post("/customers/cu6/events", QJsonObject{{"title", "Скоро"}, {"date", soon.toString(Qt::ISODate)}}, false));
+        await(Api::instance().post("/customers/cu6/events",
+                                   QJsonObject{{"title", "Скоро"}, {"date", soon.toString(Qt::ISODate)}},
+                                   false));
         bool listed = false;
-        for (const QJsonValue& v : await(Api::instance().get("/customers/events/upcoming", {}, false)).toArray())
+        for (const QJsonValue& v :
+             await(Api::instance().get("/customers/events/upcoming", {}, false)).toArray())
             if (v.toObject().value("title") == QJsonValue("Скоро")) {
                 listed = true;
                 QCOMPARE(v.toObject().value("daysUntil").toInt(), 3);

@@ -36,15 +36,20 @@ struct Known {
 
 // Includes of another section that are kept, each with its reason; delete an entry once its include is gone.
 const Known _knownIncludes[] = {
-    {"app/orders/", "stock/ItemPicker.h", "the order form and the order editor pick items with the stock section's picker"},
-    {"app/sales/", "stock/ItemPicker.h", "the exchange picks the new goods, services among them, with the stock section's picker"},
+    {"app/orders/", "stock/ItemPicker.h",
+     "the order form and the order editor pick items with the stock section's picker"},
+    {"app/sales/", "stock/ItemPicker.h",
+     "the exchange picks the new goods, services among them, with the stock section's picker"},
+    {"app/bouquets/ready/BouquetFormScreen.cpp", "stock/ItemPicker.h",
+     "the assembly form picks stems with the stock section's picker, ready bouquets left out"},
 };
 
 const Known _knownColours[] = {
     // Not colours of the palette: painting arithmetic, and a colour that the service sends.
     {"app/ui/Paint.cpp", "Qt::black", "the coverage of the shadow's alpha mask"},
     {"app/ui/Paint.cpp", "QColor(0, 0, 0, 0)", "the blend of two fully transparent colours"},
-    {"app/till/catalog/CatalogPane.cpp", "0xFF000000u", "the opaque alpha of a category colour the service sends"},
+    {"app/till/catalog/CatalogPane.cpp", "0xFF000000u",
+     "the opaque alpha of a category colour the service sends"},
 };
 
 QStringList texts(const QList<Finding>& findings) {

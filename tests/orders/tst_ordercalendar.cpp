@@ -14,8 +14,11 @@
 #include "orders/calendar/OrdersWeekGrid.h"
 #include "orders/cards/OrderTile.h"
 #include "ui/controls/Chip.h"
+#include "ui/controls/Spinner.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kestrova;
 using namespace kestrova::testing;
@@ -42,7 +45,8 @@ QJsonArray _calendarOrders() {
 
 QStringList _ids(const QList<QJsonObject>& orders) {
     QStringList out;
-    for (const QJsonObject& o : orders) out << o.value("id").toString();
+    for (const QJsonObject& o : orders)
+        out << o.value("id").toString();
     return out;
 }
 
@@ -71,7 +75,8 @@ private slots:
         QVERIFY(queries.contains(QMap<QString, QString>{{"deliveryDateFrom", "2026-12-13T19:00:00.000Z"},
                                                         {"deliveryDateTo", "2026-12-20T18:59:59.999Z"},
                                                         {"limit", "100"}}));
-        QVERIFY(queries.contains(QMap<QString, QString>{{"noDate", "true"}, {"openOnly", "true"}, {"limit", "50"}}));
+        QVERIFY(queries.contains(
+            QMap<QString, QString>{{"noDate", "true"}, {"openOnly", "true"}, {"limit", "50"}}));
         QCOMPARE(_ids(c->weekOrders()), (QStringList{"c1", "c2", "c3", "c4", "c6"}));
         QCOMPARE(_ids(c->undatedOrders()), QStringList{"c8"});
         QCOMPARE(c->countOn(_wednesday), 3);
@@ -136,13 +141,57 @@ private slots:
         QCOMPARE(c->weekOrders().size(), 5);
     }
 
+    // A day lists its orders by their time of day, not by the text of their slot.
+    void phoneDayByTimeOfDay() {
+        _f->app->server().withData([](dev::DevServer& s) {
+            s.insert(
+                "org1", "orders",
+                order("t1", "pending", "2026-12-17T09:00:00.000Z", {{"deliveryTimeSlot", "14:00-16:00"}}));
+            s.insert(
+                "org1", "orders",
+                order("t2", "pending", "2026-12-17T04:00:00.000Z", {{"deliveryTimeSlot", "9:00-10:00"}}));
+            s.insert("org1", "orders", order("t3", "confirmed", "2026-12-17T06:30:00.000Z")); // 11:30
+            return true;
+        });
+        OrdersCalendar* c = _phone();
+        c->pickDay(QDate(2026, 12, 17));
+        QCOMPARE(_ids(c->listed()), (QStringList{"t2", "t3", "t1"}));
+        QVERIFY(ut::waitUntil([&] { return _tiles(c) == QStringList{"t2", "t3", "t1"}; }));
+    }
+
+    // A load overtaken by a newer one (two quick week moves, the first answering first) neither
+    // ends the loading nor shows the empty text of a week it does not hold.
+    void phoneOvertakenLoad() {
+        OrdersCalendar* c = _phone();
+        const qsizetype before = _f->gets().size();
+        _f->app->server().script("GET", "/orders", delayScript(800, 2));
+        _f->app->server().script("GET", "/orders", delayScript(6000, 2));
+        c->shift(1);
+        QVERIFY(ut::waitUntil([&] { return _f->gets().size() == before + 2; }));
+        c->shift(1);
+        QVERIFY(ut::waitUntil([&] {
+            const auto gets = _f->gets();
+            return gets.size() == before + 4 && gets.at(before).status == 200 &&
+                   gets.at(before + 1).status == 200;
+        }));
+        ut::settle();
+        QVERIFY(c->loading());
+        QWidget* empty = _shown(c, "calendarEmpty");
+        QVERIFY(empty);
+        QVERIFY(dynamic_cast<ui::Spinner*>(empty));
+        QVERIFY(ut::waitUntil([&] { return !c->loading(); }, 20000));
+        QCOMPARE(c->week(), QDate(2026, 12, 28).startOfDay());
+        QCOMPARE(_ids(c->weekOrders()), (QStringList{"c10", "c11"}));
+    }
+
     void gridRowsChipsAndThePane() {
         OrdersWeekGrid* g = _grid();
         QVERIFY(g);
         QCOMPARE(_f->gets().size(), 1);
-        QCOMPARE(_f->gets().first().query, (QMap<QString, QString>{{"deliveryDateFrom", "2026-12-13T19:00:00.000Z"},
-                                                                  {"deliveryDateTo", "2026-12-20T18:59:59.999Z"},
-                                                                  {"limit", "100"}}));
+        QCOMPARE(_f->gets().first().query,
+                 (QMap<QString, QString>{{"deliveryDateFrom", "2026-12-13T19:00:00.000Z"},
+                                         {"deliveryDateTo", "2026-12-20T18:59:59.999Z"},
+                                         {"limit", "100"}}));
         QCOMPARE(_ids(g->weekOrders()), (QStringList{"c1", "c2", "c3", "c4", "c6"}));
         // Sunday's 23:30 and the 21:00 slot add their rows; the midnight order has the first.
         QCOMPARE(g->plan().hours, (QList<int>{-1, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21, 23}));
@@ -153,11 +202,13 @@ private slots:
         // Monday's 14:00 cell holds c1's chip; a tap opens it.
         const QList<int>& heights = g->body()->rowHeights();
         int top = 0;
-        for (int r = 0; r < 6; ++r) top += heights.at(r);
+        for (int r = 0; r < 6; ++r)
+            top += heights.at(r);
         const QRect chip = g->body()->chipRect(0);
         QCOMPARE(chip.top(), top + 4);
         QVERIFY(chip.left() >= OrdersWeekGrid::hourLabelWidth);
-        QVERIFY(chip.right() < OrdersWeekGrid::hourLabelWidth + (g->body()->width() - OrdersWeekGrid::hourLabelWidth) / 7);
+        QVERIFY(chip.right() <
+                OrdersWeekGrid::hourLabelWidth + (g->body()->width() - OrdersWeekGrid::hourLabelWidth) / 7);
         QVERIFY(ut::click(g->body(), chip.center()));
         QCOMPARE(_ids(_f->opened), QStringList{"c1"});
         QVERIFY(ut::waitUntil([&] { return _f->detail() != nullptr; }));
@@ -194,13 +245,15 @@ private slots:
         QVERIFY(ut::click(ut::findByName(g, "gridToday")));
         QVERIFY(ut::waitUntil([&] { return _days.size() == 2; }));
         QCOMPARE(_ids(_days.last().second), (QStringList{"c3", "c2", "c4"}));
-        QCOMPARE(OrdersWeekGrid::rangeText(g->week().date()),
-                 QStringLiteral("14\u2013") + orders::dayMonth(QDate(2026, 12, 20)) + QStringLiteral(" 2026"));
+        QCOMPARE(OrdersWeekGrid::rangeText(g->week().date()), QStringLiteral("14\u2013") +
+                                                                  orders::dayMonth(QDate(2026, 12, 20)) +
+                                                                  QStringLiteral(" 2026"));
     }
 
 private:
     OrdersCalendar* _phone() {
-        OrdersCalendar* c = _f->show<OrdersCalendar>(420, std::function<OrdersCalendar*()>([] { return new OrdersCalendar; }));
+        OrdersCalendar* c = _f->show<OrdersCalendar>(
+            420, std::function<OrdersCalendar*()>([] { return new OrdersCalendar; }));
         if (!c || !ut::waitUntil([c] { return !c->loading(); })) return nullptr;
         ut::settle();
         return c;
@@ -208,20 +261,34 @@ private:
     OrdersWeekGrid* _grid() {
         BoardFixture* f = _f.get();
         auto* days = &_days;
-        OrdersWeekGrid* g = f->show<OrdersWeekGrid>(1400, std::function<OrdersWeekGrid*()>([f, days] {
-            return new OrdersWeekGrid({}, f->opener(), [days](const QDate& d, const QList<QJsonObject>& orders) {
-                days->append({d, orders});
-            });
-        }));
+        OrdersWeekGrid* g = f->show<OrdersWeekGrid>(
+            1400, std::function<OrdersWeekGrid*()>([f, days] {
+                return new OrdersWeekGrid({}, f->opener(),
+                                          [days](const QDate& d, const QList<QJsonObject>& orders) {
+                                              days->append({d, orders});
+                                          });
+            }));
         if (!g || !ut::waitUntil([g] { return !g->loading(); })) return nullptr;
         ut::settle();
         return g;
     }
+    static QWidget* _shown(QWidget* root, const QString& name) {
+        for (QWidget* w : root->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    // The shown cards from the top down.
     static QStringList _tiles(QWidget* root) {
-        QStringList out;
+        QList<std::pair<int, QString>> shown;
         // By name: the cards have no meta-object of their own.
         for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("orderTile")))
-            if (auto* t = dynamic_cast<OrderTile*>(w); t && t->isVisible()) out << t->order().value("id").toString();
+            if (auto* t = dynamic_cast<OrderTile*>(w); t && t->isVisible())
+                shown.append({t->mapTo(root, QPoint(0, 0)).y(), t->order().value("id").toString()});
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList out;
+        for (const auto& [y, id] : shown)
+            out << id;
         return out;
     }
 

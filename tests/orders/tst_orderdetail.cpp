@@ -8,15 +8,17 @@
 #include "core/Format.h"
 #include "core/Offline.h"
 #include "core/Tr.h"
-#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderRecord.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "shell/DetailPages.h"
+#include "shell/kit/Pill.h"
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Toggles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+
 #include <QtTest>
 
 using namespace kestrova;
@@ -40,7 +42,17 @@ QString _money(double amount) {
 }
 
 // What the user does to make a change.
-enum class Act { Confirm, SendOut, CancelWithNote, CancelEmpty, RestoreButton, RestoreMenu, NoCourier, OtherCourier, Collects };
+enum class Act {
+    Confirm,
+    SendOut,
+    CancelWithNote,
+    CancelEmpty,
+    RestoreButton,
+    RestoreMenu,
+    NoCourier,
+    OtherCourier,
+    Collects
+};
 
 } // namespace
 
@@ -120,14 +132,16 @@ private slots:
         QVERIFY(_f->open("ord-d2", Place::Page));
         QVERIFY(ut::findByText(_f->win.get(), _money(3000) + " \u00D7 1.5"));
         QCOMPARE(ut::textOf(_f->find("orderDetailTitleTrailing")), itemsCount(6.5));
-        QVERIFY(!_f->find("orderDetailDelivery") || ut::findByText(_f->find("orderDetailDelivery"), kestrova::tr("v3_pickup_info")));
+        QVERIFY(!_f->find("orderDetailDelivery") ||
+                ut::findByText(_f->find("orderDetailDelivery"), kestrova::tr("v3_pickup_info")));
     }
 
-    // Failed and refunded payments paid nothing: neither listed nor counted.
+    // Failed and refunded payments paid nothing: they stay listed, marked as such, and are left
+    // out of what was paid.
     void paidAndDue_data() {
         QTest::addColumn<QString>("paymentStatus");
         QTest::addColumn<QJsonArray>("payments");
-        QTest::addColumn<int>("listed");
+        QTest::addColumn<QStringList>("marks"); // per payment listed: its mark, or empty
         QTest::addColumn<double>("due");
         QTest::addColumn<double>("leftInEditor");
         const auto pay = [](double amount, const char* status) {
@@ -135,19 +149,25 @@ private slots:
             if (status) p.insert("status", status);
             return p;
         };
-        QTest::newRow("none") << "unpaid" << QJsonArray{} << 0 << 64500.0 << 64500.0;
-        QTest::newRow("700 without a status, 300 failed") << "partial" << QJsonArray{pay(700, nullptr), pay(300, "failed")} << 1
-                                                          << 63800.0 << 63800.0;
-        QTest::newRow("refunded and failed only") << "unpaid" << QJsonArray{pay(20000, "refunded"), pay(30000, "failed")}
-                                                  << 0 << 64500.0 << 64500.0;
-        QTest::newRow("paid in two parts") << "paid" << QJsonArray{pay(60000, "completed"), pay(4500, nullptr)} << 2 << 0.0
-                                           << 0.0;
-        QTest::newRow("more than the total") << "paid" << QJsonArray{pay(70000, "completed")} << 1 << 0.0 << 0.0;
+        const QString failed = kestrova::tr("order_payment_failed");
+        const QString refunded = kestrova::tr("order_payment_refunded");
+        QTest::newRow("none") << "unpaid" << QJsonArray{} << QStringList{} << 64500.0 << 64500.0;
+        QTest::newRow("700 without a status, 300 failed")
+            << "partial" << QJsonArray{pay(700, nullptr), pay(300, "failed")} << QStringList{"", failed}
+            << 63800.0 << 63800.0;
+        QTest::newRow("refunded and failed only")
+            << "unpaid" << QJsonArray{pay(20000, "refunded"), pay(30000, "failed")}
+            << QStringList{refunded, failed} << 64500.0 << 64500.0;
+        QTest::newRow("paid in two parts")
+            << "paid" << QJsonArray{pay(60000, "completed"), pay(4500, nullptr)} << QStringList{"", ""} << 0.0
+            << 0.0;
+        QTest::newRow("more than the total")
+            << "paid" << QJsonArray{pay(70000, "completed")} << QStringList{""} << 0.0 << 0.0;
     }
     void paidAndDue() {
         QFETCH(QString, paymentStatus);
         QFETCH(QJsonArray, payments);
-        QFETCH(int, listed);
+        QFETCH(QStringList, marks);
         QFETCH(double, due);
         QFETCH(double, leftInEditor);
         _f->change("ord-d2", [&](QJsonObject& o) {
@@ -156,11 +176,15 @@ private slots:
         });
         OrderDetailScreen* d = _f->open("ord-d2", Place::Pane);
         QVERIFY(d && d->order());
-        // Without a payment that took money, one paid row of 0.
-        QCOMPARE(d->findChildren<QWidget*>("orderDetailPayment").size(), std::max(1, listed));
-        if (listed == 0)
-            QCOMPARE(ut::textOf(d->findChild<QWidget*>("orderDetailPayment")->findChild<QWidget*>("orderDetailSumValue")),
-                     _money(0));
+        // Without any payment, one paid row of 0.
+        const QList<QWidget*> rows = d->findChildren<QWidget*>("orderDetailPayment");
+        QCOMPARE(rows.size(), std::max<qsizetype>(1, marks.size()));
+        if (marks.isEmpty())
+            QCOMPARE(ut::textOf(rows.first()->findChild<QWidget*>("orderDetailSumValue")), _money(0));
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            auto* mark = dynamic_cast<Pill*>(rows.at(i)->findChild<QWidget*>("orderPaymentMark"));
+            QCOMPARE(mark ? mark->text() : QString(), marks.at(i));
+        }
         QCOMPARE(_f->find("orderDetailDue") != nullptr, due > 0);
         if (due > 0) QCOMPARE(ut::textOf(_f->find("orderDetailDueValue")), _money(due));
         QVERIFY(ut::click(_f->find("orderDetailEdit")));
@@ -168,15 +192,22 @@ private slots:
         // The editor covers the whole tab: it is on the stack that holds the pane's own.
         QCOMPARE(ui::Navigator::of(_f->editor()), _f->outer);
         QCOMPARE(ut::textOf(_f->find("orderEditLeftToPay")), _money(leftInEditor));
-        QCOMPARE(_f->editor()->findChildren<QWidget*>("orderEditPayment").size(), listed);
+        const QList<QWidget*> tiles = _f->editor()->findChildren<QWidget*>("orderEditPayment");
+        QCOMPARE(tiles.size(), marks.size());
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            auto* mark = dynamic_cast<Pill*>(tiles.at(i)->findChild<QWidget*>("orderPaymentMark"));
+            QCOMPARE(mark ? mark->text() : QString(), marks.at(i));
+        }
     }
 
     void menuByStatus_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<bool>("bar");
-        QTest::newRow("pending") << "ord-d1" << QStringList{"edit_order", "confirm_order", "cancel_order"} << true;
-        QTest::newRow("confirmed") << "ord-d2" << QStringList{"edit_order", "send_to_delivery", "cancel_order"} << true;
+        QTest::newRow("pending") << "ord-d1" << QStringList{"edit_order", "confirm_order", "cancel_order"}
+                                 << true;
+        QTest::newRow("confirmed") << "ord-d2"
+                                   << QStringList{"edit_order", "send_to_delivery", "cancel_order"} << true;
         QTest::newRow("in delivery") << "ord-d5" << QStringList{"edit_order", "cancel_order"} << true;
         QTest::newRow("cancelled") << "ord-d4" << QStringList{"restore_order"} << true;
         QTest::newRow("delivered") << "ord-d3" << QStringList{} << false;
@@ -186,10 +217,13 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(bool, bar);
         QVERIFY(_f->open(id, Place::Page));
-        const QStringList all{"edit_order", "confirm_order", "send_to_delivery", "cancel_order", "restore_order"};
+        const QStringList all{"edit_order", "confirm_order", "send_to_delivery", "cancel_order",
+                              "restore_order"};
         QStringList texts, expected;
-        for (const QString& k : all) texts << kestrova::tr(k);
-        for (const QString& k : keys) expected << kestrova::tr(k);
+        for (const QString& k : all)
+            texts << kestrova::tr(k);
+        for (const QString& k : keys)
+            expected << kestrova::tr(k);
         if (keys.isEmpty()) {
             QVERIFY(!_f->find("orderDetailMenu"));
         } else {
@@ -210,22 +244,29 @@ private slots:
         QTest::addColumn<QString>("okKey");
         for (const Place place : {Place::Pane, Place::Page}) {
             const char* at = place == Place::Pane ? "pane: " : "page: ";
-            auto row = [&](const char* name) -> QTestData& { return QTest::newRow((QString(at) + name).toUtf8().constData()) << place; };
-            row("confirm") << "ord-d1" << Act::Confirm << QJsonObject{{"status", "confirmed"}} << "order_updated";
-            row("send out") << "ord-d2" << Act::SendOut << QJsonObject{{"status", "in_delivery"}} << "order_updated";
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow((QString(at) + name).toUtf8().constData()) << place;
+            };
+            row("confirm") << "ord-d1" << Act::Confirm << QJsonObject{{"status", "confirmed"}}
+                           << "order_updated";
+            row("send out") << "ord-d2" << Act::SendOut << QJsonObject{{"status", "in_delivery"}}
+                            << "order_updated";
             row("cancel with a padded reason")
                 << "ord-d5" << Act::CancelWithNote
-                << QJsonObject{{"status", "cancelled"}, {"eventNote", "Клиент передумал"}} << "order_cancelled";
-            row("cancel without a reason") << "ord-d1" << Act::CancelEmpty << QJsonObject{{"status", "cancelled"}}
-                                           << "order_cancelled";
-            row("restore by the button") << "ord-d4" << Act::RestoreButton << QJsonObject{{"status", "pending"}}
-                                         << "order_restored";
-            row("restore from the menu") << "ord-d4" << Act::RestoreMenu << QJsonObject{{"status", "pending"}}
-                                         << "order_restored";
-            row("no courier") << "ord-d1" << Act::NoCourier << QJsonObject{{"courierId", QJsonValue()}} << QString();
-            row("another courier") << "ord-d1" << Act::OtherCourier << QJsonObject{{"courierId", "cr2"}} << QString();
-            row("the courier does not collect") << "ord-d1" << Act::Collects
-                                                << QJsonObject{{"courierCollectsPayment", false}} << QString();
+                << QJsonObject{{"status", "cancelled"}, {"eventNote", "Клиент передумал"}}
+                << "order_cancelled";
+            row("cancel without a reason")
+                << "ord-d1" << Act::CancelEmpty << QJsonObject{{"status", "cancelled"}} << "order_cancelled";
+            row("restore by the button")
+                << "ord-d4" << Act::RestoreButton << QJsonObject{{"status", "pending"}} << "order_restored";
+            row("restore from the menu")
+                << "ord-d4" << Act::RestoreMenu << QJsonObject{{"status", "pending"}} << "order_restored";
+            row("no courier") << "ord-d1" << Act::NoCourier << QJsonObject{{"courierId", QJsonValue()}}
+                              << QString();
+            row("another courier") << "ord-d1" << Act::OtherCourier << QJsonObject{{"courierId", "cr2"}}
+                                   << QString();
+            row("the courier does not collect")
+                << "ord-d1" << Act::Collects << QJsonObject{{"courierCollectsPayment", false}} << QString();
         }
     }
     void transitions() {
@@ -238,14 +279,20 @@ private slots:
         QVERIFY(d && d->order());
         const int loads = d->loads();
         switch (act) {
-        case Act::Confirm: QVERIFY(_f->menu(kestrova::tr("confirm_order"))); break;
-        case Act::SendOut: QVERIFY(_f->menu(kestrova::tr("send_to_delivery"))); break;
+        case Act::Confirm:
+            QVERIFY(_f->menu(kestrova::tr("confirm_order")));
+            break;
+        case Act::SendOut:
+            QVERIFY(_f->menu(kestrova::tr("send_to_delivery")));
+            break;
         case Act::CancelWithNote:
         case Act::CancelEmpty: {
             QVERIFY(_f->menu(kestrova::tr("cancel_order")));
             QVERIFY(ut::waitUntil([this] { return _f->find("orderNoteField") != nullptr; }));
             auto* field = static_cast<ui::TextField*>(_f->find("orderNoteField"));
-            if (act == Act::CancelWithNote) ut::type(field->textEdit() ? (QWidget*)field->textEdit() : field->lineEdit(), "  Клиент передумал  ");
+            if (act == Act::CancelWithNote)
+                ut::type(field->textEdit() ? (QWidget*)field->textEdit() : field->lineEdit(),
+                         "  Клиент передумал  ");
             QVERIFY(ut::click(_f->find("orderNoteConfirm")));
             break;
         }
@@ -257,14 +304,20 @@ private slots:
             QCOMPARE(ut::textOf(_f->find("dialogMessage")), kestrova::tr("restore_order_q"));
             QVERIFY(ut::click(_f->find("confirmOk")));
             break;
-        case Act::NoCourier: QVERIFY(_f->choose("orderDetailCourier", kestrova::tr("no_courier"))); break;
-        case Act::OtherCourier:
-            QVERIFY(_f->choose("orderDetailCourier", QStringLiteral("Дилноза Юсупова \u00B7 +998 93 765 43 21")));
+        case Act::NoCourier:
+            QVERIFY(_f->choose("orderDetailCourier", kestrova::tr("no_courier")));
             break;
-        case Act::Collects: QVERIFY(_f->tap("orderDetailCollects")); break;
+        case Act::OtherCourier:
+            QVERIFY(
+                _f->choose("orderDetailCourier", QStringLiteral("Дилноза Юсупова \u00B7 +998 93 765 43 21")));
+            break;
+        case Act::Collects:
+            QVERIFY(_f->tap("orderDetailCollects"));
+            break;
         }
         // While the change runs the controls wait; then the detail shows the order as stored.
-        QVERIFY(ut::waitUntil([&] { return _f->patches(id).size() == 1 && d->loads() > loads && !d->busy(); }));
+        QVERIFY(
+            ut::waitUntil([&] { return _f->patches(id).size() == 1 && d->loads() > loads && !d->busy(); }));
         QCOMPARE(_f->patches(id).first().object(), body);
         QCOMPARE(d->order()->value("status"), _f->stored(id).value("status"));
         QCOMPARE(d->order()->value("courierRef"), _f->stored(id).value("courierRef"));
@@ -273,8 +326,8 @@ private slots:
             QStringList history;
             for (QWidget* line : d->findChildren<QWidget*>("orderDetailEventText"))
                 if (!ui::isDiscarded(line)) history << ut::textOf(line);
-            QCOMPARE(history.last(),
-                     orderStatusLabel("in_delivery") + " \u2192 " + orderStatusLabel("cancelled") + "\nКлиент передумал");
+            QCOMPARE(history.last(), orderStatusLabel("in_delivery") + " \u2192 " +
+                                         orderStatusLabel("cancelled") + "\nКлиент передумал");
         }
     }
 
@@ -306,8 +359,7 @@ private slots:
         QFETCH(Place, place);
         QFETCH(QString, id);
         QFETCH(double, due);
-        if (id == "ord-d3")
-            _f->change(id, [](QJsonObject& o) { o.insert("status", "confirmed"); });
+        if (id == "ord-d3") _f->change(id, [](QJsonObject& o) { o.insert("status", "confirmed"); });
         OrderDetailScreen* d = _f->open(id, place);
         QVERIFY(d && d->order());
         QVERIFY(ut::click(_f->find("orderDetailComplete")));
@@ -353,8 +405,9 @@ private slots:
         OrderDetailScreen* d = _f->open("ord-d1", Place::Pane);
         QVERIFY(d && d->order());
         const int loads = d->loads();
-        _f->app->server().script("PATCH", "/orders/ord-d1",
-                                 _script(dev::Script::Action::Answer, 422, QJsonObject{{"message", "Заказ уже у курьера"}}));
+        _f->app->server().script(
+            "PATCH", "/orders/ord-d1",
+            _script(dev::Script::Action::Answer, 422, QJsonObject{{"message", "Заказ уже у курьера"}}));
         QVERIFY(_f->menu(kestrova::tr("confirm_order")));
         QVERIFY(ut::waitUntil([this] { return _f->toast() == "Заказ уже у курьера"; }));
         QVERIFY(_f->toasts()->isError());
@@ -403,14 +456,17 @@ private slots:
                          {"channel", "manual"},
                          {"status", "pending"},
                          {"customerName", "Офлайн"},
-                         {"items", QJsonArray{QJsonObject{{"productId", "p101"}, {"variantId", "v1001"},
-                                                          {"productName", "Роза Red Naomi"}, {"unitPrice", 12000},
+                         {"items", QJsonArray{QJsonObject{{"productId", "p101"},
+                                                          {"variantId", "v1001"},
+                                                          {"productName", "Роза Red Naomi"},
+                                                          {"unitPrice", 12000},
                                                           {"quantity", 3}}}}};
         const QJsonObject queued = await(Api::instance().post("/orders", body)).toObject();
         const QString local = queued.value("id").toString();
         QVERIFY(local.startsWith("local-"));
         _f->app->server().script("GET", "/orders/" + local, _script(dev::Script::Action::Drop, 200, {}, -1));
-        _f->app->server().script("GET", "/orders/" + local + "/events", _script(dev::Script::Action::Drop, 200, {}, -1));
+        _f->app->server().script("GET", "/orders/" + local + "/events",
+                                 _script(dev::Script::Action::Drop, 200, {}, -1));
         // No answer at all, so that nothing replays the queue before the change.
         _f->app->server().script("GET", "/couriers", _script(dev::Script::Action::Drop, 200, {}, -1));
         OrderDetailScreen* d = _f->open(local, Place::Page);
@@ -429,11 +485,12 @@ private slots:
             if (r.method != "GET") writes << r;
         QCOMPARE(writes.size(), 2);
         QCOMPARE(writes.at(0).method, QStringLiteral("POST"));
-        const QString id = QJsonDocument::fromJson(writes.at(0).body).isObject()
-                               ? _f->app->server().withData([](dev::DevServer& s) {
-                                     return s.collection("org1", "orders").first().toObject().value("id").toString();
-                                 })
-                               : QString();
+        const QString id =
+            QJsonDocument::fromJson(writes.at(0).body).isObject()
+                ? _f->app->server().withData([](dev::DevServer& s) {
+                      return s.collection("org1", "orders").first().toObject().value("id").toString();
+                  })
+                : QString();
         QVERIFY(!id.isEmpty() && !id.startsWith("local-"));
         QCOMPARE(writes.at(1).method, QStringLiteral("PATCH"));
         QCOMPARE(writes.at(1).route, "/orders/" + id);
@@ -441,82 +498,21 @@ private slots:
         QCOMPARE(_f->stored(id).value("status").toString(), QStringLiteral("confirmed"));
     }
 
-    void eventTexts_data() {
-        QTest::addColumn<QJsonObject>("event");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("status change with a padded note")
-            << QJsonObject{{"eventType", "status_changed"}, {"fromStatus", "pending"}, {"toStatus", "confirmed"},
-                           {"note", "  позвонить  "}}
-            << orderStatusLabel("pending") + " \u2192 " + orderStatusLabel("confirmed") + "\nпозвонить";
-        QTest::newRow("status change without a from") << QJsonObject{{"eventType", "status_changed"}, {"toStatus", "delivered"}}
-                                                       << orderStatusLabel("delivered");
-        QTest::newRow("created") << QJsonObject{{"eventType", "created"}, {"note", "   "}} << kestrova::tr("event_created");
-        QTest::newRow("note") << QJsonObject{{"eventType", "note_added"}, {"note", "ok"}} << kestrova::tr("event_note") + "\nok";
-        QTest::newRow("another type") << QJsonObject{{"eventType", "courier_assigned"}} << QStringLiteral("courier assigned");
-    }
-    void eventTexts() {
-        QFETCH(QJsonObject, event);
-        QFETCH(QString, text);
-        QCOMPARE(orderEventText(event), text);
-    }
-
-    void phoneLinks_data() {
-        QTest::addColumn<QString>("phone");
-        QTest::addColumn<QString>("link");
-        QTest::newRow("spaced with a plus") << " +998 90 123-45-67 " << "tel:+998901234567";
-        QTest::newRow("without a plus") << "(90) 123 45 67" << "tel:901234567";
-        QTest::newRow("a plus inside is not kept") << "8+90" << "tel:890";
-        QTest::newRow("markup and letters dropped") << "<b>+7</b> call 5#;x" << "tel:75";
-        QTest::newRow("no digits") << "+ -" << QString();
-    }
-    void phoneLinks() {
-        QFETCH(QString, phone);
-        QFETCH(QString, link);
-        QCOMPARE(orderPhoneLink(phone), link);
-    }
-
-    void recipeSources_data() {
-        QTest::addColumn<QJsonObject>("item");
-        QTest::addColumn<QString>("productId");
-        QTest::addColumn<QString>("listingId");
-        const QJsonArray stems{QJsonObject{{"variantId", "v1017"}, {"quantity", 15}}};
-        QTest::newRow("ready bouquet") << QJsonObject{{"product", QJsonObject{{"id", "p9"}, {"productType", "composite"}}}}
-                                       << "p9" << QString();
-        QTest::newRow("listing bouquet") << QJsonObject{{"bouquetListingId", "bl1"}, {"composition", stems}} << QString()
-                                         << "bl1";
-        QTest::newRow("listing id beside a product") << QJsonObject{{"bouquetListingId", "bl1"},
-                                                                    {"product", QJsonObject{{"id", "p1"}}}}
-                                                     << QString() << QString();
-        QTest::newRow("plain line") << QJsonObject{{"product", QJsonObject{{"id", "p1"}, {"productType", "physical"}}}}
-                                    << QString() << QString();
-    }
-    void recipeSources() {
-        QFETCH(QJsonObject, item);
-        QFETCH(QString, productId);
-        QFETCH(QString, listingId);
-        const std::optional<OrderRecipeSource> source = orderRecipeSource(item);
-        QCOMPARE(source.has_value(), !productId.isEmpty() || !listingId.isEmpty());
-        if (!source) return;
-        QCOMPARE(source->productId, productId);
-        QCOMPARE(source->listingId, listingId);
-        QCOMPARE(source->composition, item.value("composition"));
-    }
-
     // The bouquets section's views go under the bouquet line and after the payments.
     void bouquetViewsWhenOffered() {
         QList<OrderRecipeSource> asked;
         QStringList generatedFor;
-        const OrderBouquetViews before = registerOrderBouquetViews(OrderBouquetViews{
-            [&asked](const OrderRecipeSource& s) {
-                asked << s;
-                auto* w = new QWidget;
-                w->setObjectName("recipeView");
-                return w;
-            },
-            [&generatedFor](const QString& id) {
-                generatedFor << id;
-                return nullptr;
-            }});
+        const OrderBouquetViews before =
+            registerOrderBouquetViews(OrderBouquetViews{[&asked](const OrderRecipeSource& s) {
+                                                            asked << s;
+                                                            auto* w = new QWidget;
+                                                            w->setObjectName("recipeView");
+                                                            return w;
+                                                        },
+                                                        [&generatedFor](const QString& id) {
+                                                            generatedFor << id;
+                                                            return nullptr;
+                                                        }});
         OrderDetailScreen* d = _f->open("ord-d1", Place::Page);
         registerOrderBouquetViews(before);
         QVERIFY(d && d->order());

@@ -61,11 +61,19 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<bool>("whole"); // and nothing else
 
-        const QJsonArray d1Items{
-            QJsonObject{{"bouquetListingId", "bl1"}, {"productName", "Букет «Нежность»"}, {"unitPrice", 250000},
-                        {"quantity", 1}, {"groupLabel", "Букет"}, {"lineNote", "Лента белая"}},
-            QJsonObject{{"productId", "p133"}, {"variantId", "v1054"}, {"productName", "Открытка"},
-                        {"variantName", "Штука"}, {"unitPrice", 10000}, {"quantity", 1}, {"groupLabel", "Букет"}}};
+        const QJsonArray d1Items{QJsonObject{{"bouquetListingId", "bl1"},
+                                             {"productName", "Букет «Нежность»"},
+                                             {"unitPrice", 250000},
+                                             {"quantity", 1},
+                                             {"groupLabel", "Букет"},
+                                             {"lineNote", "Лента белая"}},
+                                 QJsonObject{{"productId", "p133"},
+                                             {"variantId", "v1054"},
+                                             {"productName", "Открытка"},
+                                             {"variantName", "Штука"},
+                                             {"unitPrice", 10000},
+                                             {"quantity", 1},
+                                             {"groupLabel", "Букет"}}};
         QTest::newRow("a bouquet and grouped lines unchanged after the slot")
             << "ord-d1" << Edit::Slot
             << QJsonObject{{"customerName", "Дилноза Юсупова"},
@@ -87,12 +95,18 @@ private slots:
                            {"deliveryAddress", ""},
                            {"courierId", QJsonValue()},
                            {"recipientName", QJsonValue()},
-                           {"items", QJsonArray{QJsonObject{{"productId", "p101"}, {"variantId", "v1001"},
-                                                            {"productName", "Роза Red Naomi"}, {"variantName", "40 см"},
-                                                            {"unitPrice", 12000}, {"quantity", 5}},
-                                                QJsonObject{{"productId", "p128"}, {"variantId", "v1042"},
-                                                            {"productName", "Лента атласная"}, {"variantName", "Красная"},
-                                                            {"unitPrice", 3000}, {"quantity", 1.5}}}}}
+                           {"items", QJsonArray{QJsonObject{{"productId", "p101"},
+                                                            {"variantId", "v1001"},
+                                                            {"productName", "Роза Red Naomi"},
+                                                            {"variantName", "40 см"},
+                                                            {"unitPrice", 12000},
+                                                            {"quantity", 5}},
+                                                QJsonObject{{"productId", "p128"},
+                                                            {"variantId", "v1042"},
+                                                            {"productName", "Лента атласная"},
+                                                            {"variantName", "Красная"},
+                                                            {"unitPrice", 3000},
+                                                            {"quantity", 1.5}}}}}
             << QStringList{} << false;
         QTest::newRow("emptied texts: left out, null or empty")
             << "ord-d1" << Edit::EmptyTexts
@@ -100,16 +114,18 @@ private slots:
                            {"deliveryTimeSlot", ""},        {"cardText", QJsonValue()},
                            {"deliveryNotes", QJsonValue()}, {"notes", QJsonValue()}}
             << QStringList{"customerName", "customerPhone"} << false;
-        QTest::newRow("pickup sends no address") << "ord-d1" << Edit::Pickup << QJsonObject{{"deliveryAddress", ""}}
-                                                 << QStringList{} << false;
+        QTest::newRow("pickup sends no address")
+            << "ord-d1" << Edit::Pickup << QJsonObject{{"deliveryAddress", ""}} << QStringList{} << false;
         QTest::newRow("delivery with an empty address")
-            << "ord-d1" << Edit::EmptyAddress << QJsonObject{{"deliveryAddress", ""}} << QStringList{} << false;
+            << "ord-d1" << Edit::EmptyAddress << QJsonObject{{"deliveryAddress", ""}} << QStringList{}
+            << false;
         QTest::newRow("no courier") << "ord-d1" << Edit::NoCourier << QJsonObject{{"courierId", QJsonValue()}}
                                     << QStringList{} << false;
         QTest::newRow("a courier no longer active is kept")
             << "ord-d5" << Edit::Nothing << QJsonObject{{"courierId", "cr4"}} << QStringList{} << false;
-        QTest::newRow("an order without a day") << "ord-d3" << Edit::Nothing << QJsonObject{{"deliveryDate", QJsonValue()}}
-                                                << QStringList{} << false;
+        QTest::newRow("an order without a day")
+            << "ord-d3" << Edit::Nothing << QJsonObject{{"deliveryDate", QJsonValue()}} << QStringList{}
+            << false;
     }
     void body() {
         QFETCH(QString, id);
@@ -131,17 +147,22 @@ private slots:
         QVERIFY(d);
         const int loads = d->loads();
         switch (edit) {
-        case Edit::Slot: _f->type("orderEditSlot", "14:00-15:00"); break;
+        case Edit::Slot:
+            _f->type("orderEditSlot", "14:00-15:00");
+            break;
         case Edit::EmptyTexts:
-            for (const char* field : {"orderEditName", "orderEditPhone", "orderEditRecipient", "orderEditRecipientPhone",
-                                      "orderEditSlot", "orderEditCard", "orderEditNotes", "orderEditDeliveryNotes"})
+            for (const char* field :
+                 {"orderEditName", "orderEditPhone", "orderEditRecipient", "orderEditRecipientPhone",
+                  "orderEditSlot", "orderEditCard", "orderEditNotes", "orderEditDeliveryNotes"})
                 _f->type(field, "  ");
             break;
         case Edit::Pickup:
             QVERIFY(OrderDetailFixture::tap(ut::findByName(_f->win.get(), "pickupSegment")));
             QVERIFY(ut::waitUntil([this] { return !_f->find("orderEditAddress"); }));
             break;
-        case Edit::EmptyAddress: _f->type("orderEditAddress", ""); break;
+        case Edit::EmptyAddress:
+            _f->type("orderEditAddress", "");
+            break;
         case Edit::NoCourier:
             QVERIFY(ut::waitUntil([this] { return _f->editor()->couriers().size() == 3; }));
             QVERIFY(_f->choose("orderEditCourier", kestrova::tr("no_courier")));
@@ -206,11 +227,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("price");
-        QTest::newRow("a letter among the digits") << "12a345" << "12 345" << 12345;
-        QTest::newRow("emptied") << "" << "" << 0;
-        QTest::newRow("zero shows empty") << "0" << "" << 0;
-        QTest::newRow("leading zeros") << "0070" << "70" << 70;
-        QTest::newRow("beyond what money holds") << "99999999999999999999" << "999 999 999 999 999 999" << 0;
+        QTest::newRow("a letter among the digits") << "12a345"
+                                                   << "12 345" << 12345;
+        QTest::newRow("emptied") << ""
+                                 << "" << 0;
+        QTest::newRow("zero shows empty") << "0"
+                                          << "" << 0;
+        QTest::newRow("leading zeros") << "0070"
+                                       << "70" << 70;
+        QTest::newRow("beyond what money holds") << "99999999999999999999"
+                                                 << "999 999 999 999 999 999" << 0;
     }
     void pricesKeepDigitsGrouped() {
         QFETCH(QString, typed);
@@ -224,13 +250,47 @@ private slots:
         const qint64 unit = shown.isEmpty() ? 0 : parseMoneyInput(shown).value_or(0);
         if (price != 0) QCOMPARE(unit, qint64(price));
         if (price != 0 || shown.isEmpty())
-            QCOMPARE(_f->editor()->body().value("items").toArray().first().toObject().value("unitPrice").toDouble(),
+            QCOMPARE(_f->editor()
+                         ->body()
+                         .value("items")
+                         .toArray()
+                         .first()
+                         .toObject()
+                         .value("unitPrice")
+                         .toDouble(),
                      double(unit));
         // The line amount and the totals follow at once.
         const double total = double(unit) * 5 + 3000 * 1.5;
         QCOMPARE(ut::textOf(_f->find("orderEditTotal")), _money(total));
         QCOMPARE(ut::textOf(_f->editor()->findChild<QWidget*>("lineAmount")), _money(double(unit) * 5));
         QCOMPARE(ut::textOf(_f->find("orderEditLeftToPay")), _money(total));
+    }
+
+    // A price left as it came goes back as it came, fraction and all; an order with a negotiated
+    // total keeps it, so the edit does not change what the customer owes.
+    void untouchedPricesAndANegotiatedTotal() {
+        _f->change("ord-d2", [](QJsonObject& o) {
+            QJsonArray items = o.value("items").toArray();
+            QJsonObject first = items.at(0).toObject();
+            first.insert("unitPrice", 11999.5);
+            items.replace(0, first);
+            o.insert("items", items);
+            o.insert("customTotal", 60000);
+            o.insert("discount", 5000);
+            o.insert("total", 55000);
+        });
+        QVERIFY(openEditor("ord-d2", Place::WidePage));
+        QCOMPARE(ut::findByName<FormInput>(_f->editor(), "orderEditPrice")->text(), QStringLiteral("12 000"));
+        _f->type("orderEditSlot", "10:00-11:00");
+        QVERIFY(_f->tap("orderEditSave"));
+        QVERIFY(ut::waitUntil([&] { return !_f->editor() && _f->patches("ord-d2").size() == 1; }));
+        const QJsonObject sent = _f->patches("ord-d2").first().object();
+        const QJsonArray items = sent.value("items").toArray();
+        QCOMPARE(items.at(0).toObject().value("unitPrice").toDouble(), 11999.5);
+        QCOMPARE(items.at(1).toObject().value("unitPrice").toDouble(), 3000.0);
+        QCOMPARE(sent.value("customTotal").toDouble(), 60000.0);
+        QCOMPARE(sent.value("discount").toDouble(), 5000.0);
+        QCOMPARE(_f->stored("ord-d2").value("total").toDouble(), 55000.0);
     }
 
     void addingAnItemOfALineRaisesIt() {
@@ -244,7 +304,8 @@ private slots:
             picker->setQuery(search);
             QVERIFY(ut::waitUntil([&] { return !picker->shown().isEmpty(); }));
             int row = 0;
-            while (row < picker->shown().size() && search == "Red Naomi" && picker->shown().at(row).variantId != "v1001")
+            while (row < picker->shown().size() && search == "Red Naomi" &&
+                   picker->shown().at(row).variantId != "v1001")
                 ++row;
             picker->choose(row);
             QVERIFY(ut::waitUntil([&] { return !_f->find("itemPicker"); }));
@@ -280,8 +341,9 @@ private slots:
     void refusalKeepsTheEdits() {
         QVERIFY(openEditor("ord-d1", Place::Page));
         _f->type("orderEditSlot", "18:00");
-        _f->app->server().script("PATCH", "/orders/ord-d1",
-                                 _script(dev::Script::Action::Answer, 422, QJsonObject{{"message", "Нельзя менять"}}));
+        _f->app->server().script(
+            "PATCH", "/orders/ord-d1",
+            _script(dev::Script::Action::Answer, 422, QJsonObject{{"message", "Нельзя менять"}}));
         QVERIFY(_f->tap("orderEditSave"));
         QVERIFY(ut::waitUntil([this] { return _f->toast() == "Нельзя менять"; }));
         QVERIFY(_f->editor() && !_f->editor()->saving());
@@ -299,7 +361,8 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return !_f->editor() && d->loads() > loads; }));
         const QList<QJsonObject> queue = Offline::instance().queue();
         QCOMPARE(queue.size(), 1);
-        QCOMPARE(queue.first().value("body").toObject().value("deliveryTimeSlot").toString(), QStringLiteral("18:00-19:00"));
+        QCOMPARE(queue.first().value("body").toObject().value("deliveryTimeSlot").toString(),
+                 QStringLiteral("18:00-19:00"));
         QCOMPARE(d->order()->value("deliveryTimeSlot").toString(), QStringLiteral("18:00-19:00"));
     }
 
@@ -331,7 +394,8 @@ private slots:
         picker->accept();
         QVERIFY(ut::waitUntil([&] { return _f->editor()->date() && _f->editor()->date()->date() == other; }));
         QCOMPARE(_f->editor()->date()->time(), QTime(14, 30));
-        QCOMPARE(_f->editor()->body().value("deliveryDate").toString(), isoUtc(QDateTime(other, QTime(14, 30))));
+        QCOMPARE(_f->editor()->body().value("deliveryDate").toString(),
+                 isoUtc(QDateTime(other, QTime(14, 30))));
     }
 
 private:

@@ -451,6 +451,48 @@ private slots:
             [&] { return ut::textOf(_f->find("orderLeftToPay")) == formatMoney(left, "UZS"); }));
     }
 
+    // An advance needs a payment method to go out with: without an active one the field is
+    // locked with a word why, and no figure counts money that is not sent.
+    void advanceNeedsAMethod_data() {
+        QTest::addColumn<bool>("typedFirst");
+        QTest::newRow("no method from the start") << false;
+        QTest::newRow("the methods gone after the advance was typed") << true;
+    }
+    void advanceNeedsAMethod() {
+        QFETCH(bool, typedFirst);
+        QVERIFY(_f->start());
+        tillCart().add(OrderFixture::item("v1001"), 2);
+        const QString total = formatMoney(tillCart().total(), "UZS");
+        const auto noMethods = [this] {
+            _f->app->server().withData([](dev::DevServer& s) {
+                QJsonArray& methods = s.collection("org1", "payment-methods");
+                for (qsizetype i = 0; i < methods.size(); ++i) {
+                    QJsonObject m = methods.at(i).toObject();
+                    m.insert("isActive", false);
+                    methods.replace(i, m);
+                }
+            });
+            await(Store::instance().sync());
+            Store::instance().stop();
+        };
+        if (!typedFirst) noMethods();
+        QVERIFY(_f->openForm());
+        if (typedFirst) {
+            _f->type("orderAdvance", "5000");
+            QVERIFY(ut::waitUntil([&] { return ut::textOf(_f->find("orderLeftToPay")) != total; }));
+            noMethods();
+        }
+        QVERIFY(ut::waitUntil([&] { return !ut::findByName(_f->win.get(), "orderAdvance")->isEnabled(); }));
+        QVERIFY(_f->find("orderAdvanceNoMethod"));
+        QCOMPARE(ut::textOf(_f->find("orderAdvanceNoMethod")), kestrova::tr("advance_needs_method"));
+        _f->type("orderAdvance", "7000");
+        QVERIFY(ut::waitUntil([&] { return ut::textOf(_f->find("orderLeftToPay")) == total; }));
+        QCOMPARE(_f->form()->leftToPay(), tillCart().total());
+        QVERIFY(_f->create());
+        QVERIFY(ut::waitUntil([&] { return _f->posts().size() == 1; }));
+        QVERIFY(!_f->posts().first().object().contains("payments"));
+    }
+
 private:
     // The wizard's app bar (it has no meta-object of its own to find it by).
     static ui::AppBar* _appBar(QWidget* form) {

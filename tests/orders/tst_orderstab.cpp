@@ -12,6 +12,7 @@
 #include "orders/OrdersListModel.h"
 #include "orders/OrdersScreen.h"
 #include "orders/board/OrdersKanban.h"
+#include "shell/HomeShell.h"
 #include "shell/SectionPages.h"
 #include "shell/SplitView.h"
 #include "shell/kit/Chips.h"
@@ -283,6 +284,59 @@ private slots:
         QVERIFY(!ut::picture(s->list()->viewport()).isNull());
     }
 
+    // An order waiting in the queue heads every page, yet the pages are counted by the orders
+    // the service sent: the next page is asked for and the queued order is listed once.
+    void queuedOrderDoesNotCountForPages() {
+        _f->app->server().withData([](dev::DevServer& s) {
+            QJsonArray& rows = s.collection("org1", "orders");
+            while (rows.size() > 31)
+                rows.removeLast();
+            return true;
+        });
+        _f->app->server().script("POST", "/orders", dropScript());
+        const QJsonObject body{
+            {"customerName", "Без связи"},
+            {"locationId", "loc1"},
+            {"items",
+             QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 1}, {"unitPrice", 50000}}}}};
+        QVERIFY(await(Api::instance().post("/orders", body)).toObject().value("_queued").toBool());
+        OrdersScreen* s = _tab(600);
+        QVERIFY(_settled(s, 31));
+        QCOMPARE(s->total(), 31);
+        _scrollToEnd(s);
+        QVERIFY(_settled(s, 32));
+        QCOMPARE(_pages().last().query, _query({{"page", "2"}, {"limit", "30"}, {"openOnly", "true"}}));
+        QCOMPARE(s->rows().last().value("id").toString(), QStringLiteral("o31"));
+        int queued = 0;
+        for (const QJsonObject& o : s->rows())
+            queued += o.value("_queued").toBool() ? 1 : 0;
+        QCOMPARE(queued, 1);
+    }
+
+    // The shell's reload after a stale answer builds the tab anew: the chosen view stays. Another
+    // tab and back starts at the list.
+    void viewSurvivesTheStaleReload() {
+        _f->win = std::make_unique<ut::TestWindow>(600, 800);
+        _f->win->setContent(new ui::Navigator(new ui::AppRoute([] { return new HomeShell(); })));
+        _f->win->show();
+        HomeShell* shell = nullptr;
+        QVERIFY(ut::waitUntil([&] { return (shell = HomeShell::live()) && shell->page(); }));
+        shell->selectTab(int(shell->keys().indexOf("orders")));
+        QVERIFY(ut::waitUntil([&] { return _shownTab() != nullptr; }));
+        // The view switch's kanban segment, as the user picks it.
+        _shownTab()->setView("kanban");
+        const int reloads = shell->reloadCounter();
+        _stale();
+        QVERIFY(ut::waitUntil([&] { return shell->reloadCounter() > reloads; }, 5000));
+        QVERIFY(ut::waitUntil([&] { return _shownTab() != nullptr; }));
+        QCOMPARE(_shownTab()->view(), QStringLiteral("kanban"));
+        shell->selectTab(int(shell->keys().indexOf("customers")));
+        ut::settle();
+        shell->selectTab(int(shell->keys().indexOf("orders")));
+        QVERIFY(ut::waitUntil([&] { return _shownTab() != nullptr; }));
+        QCOMPARE(_shownTab()->view(), QStringLiteral("list"));
+    }
+
     // On a phone an order opens as a page; closing it reloads the list from page 1.
     void pageReloadsWhenClosed() {
         OrdersScreen* s = _tab(600);
@@ -328,6 +382,24 @@ private:
             return new SplitView(QStringLiteral("orders"), new OrdersScreen([] {}), OrdersScreen::paneWidth);
         });
         return ut::findByName<OrdersScreen>(_f->win.get(), "ordersScreen");
+    }
+    // The orders tab on show, not one the shell has let go.
+    OrdersScreen* _shownTab() const {
+        for (QWidget* w : _f->win->findChildren<QWidget*>(QStringLiteral("ordersScreen")))
+            if (w->isVisible() && !ui::isDiscarded(w)) return dynamic_cast<OrdersScreen*>(w);
+        return nullptr;
+    }
+    // A cached answer that changes on its re-check: the shell hears of a stale answer.
+    void _stale() {
+        const QJsonObject query{{"search", "Stale"}};
+        await(Api::instance().get("/customers", query));
+        _f->app->server().withData([](dev::DevServer& s) {
+            s.collection("org1", "customers").append(QJsonObject{{"id", "stale1"}, {"name", "Stale 1"}});
+            return 0;
+        });
+        const int before = Api::instance().stale();
+        await(Api::instance().get("/customers", query));
+        QVERIFY(ut::waitUntil([&] { return Api::instance().stale() > before; }));
     }
     QWidget* _named(const QString& name) const {
         for (QWidget* w : _f->win->findChildren<QWidget*>(name))

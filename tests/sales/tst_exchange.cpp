@@ -1,13 +1,14 @@
 // The exchange pushed from a host that holds a sale, against the development server: what goes
-// back, what is picked from the catalog (services too), the difference compared with 0 exactly
-// and the method of its side, the body the service receives and what it keeps, refusals and an
-// exchange without network.
+// back, what is picked from the catalog (services too, the picker not taking the focus), the difference
+// compared with 0 exactly and the method of its side, the body the service receives and what it keeps,
+// refusals and an exchange without network.
 #include "SalesFixture.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "sales/ExchangeScreen.h"
 #include "stock/ItemPicker.h"
+#include "ui/controls/TextField.h"
 
 #include <QListView>
 #include <QtTest>
@@ -138,8 +139,9 @@ private slots:
         // The service took the pieces back and sold the new ones, with the method kept.
         const QJsonObject after = _f->serverSale(id);
         QCOMPARE(after.value("returns").toArray().size(), 1);
-        QCOMPARE(after.value("status").toString(),
-                 back == sold.first().quantity ? QStringLiteral("returned") : QStringLiteral("partial_return"));
+        QCOMPARE(after.value("status").toString(), back == sold.first().quantity
+                                                       ? QStringLiteral("returned")
+                                                       : QStringLiteral("partial_return"));
         const QJsonObject record = after.value("exchanges").toArray().first().toObject();
         for (auto it = expected.begin(); it != expected.end(); ++it)
             if (it.key().endsWith("MethodId")) QCOMPARE(record.value(it.key()), it.value());
@@ -215,6 +217,33 @@ private slots:
         QCOMPARE(picker->shown().size(), 1);
         QCOMPARE(picker->shown().first().variantId, QStringLiteral("v1059"));
         QVERIFY(pickableItems("доставка по").isEmpty());
+    }
+
+    // The exchange's picker leaves the focus where it was (no keyboard until the search is tapped);
+    // the other pickers put it into their search at once.
+    void pickerFocus_data() {
+        QTest::addColumn<bool>("exchange");
+        QTest::newRow("the exchange's picker") << true;
+        QTest::newRow("another picker") << false;
+    }
+    void pickerFocus() {
+        QFETCH(bool, exchange);
+        const QJsonObject sale = _f->sell({{"v1001", 5, 12000}});
+        auto opened = _f->open(pushExchangeScreen, sale);
+        if (exchange) {
+            QVERIFY(_f->press("exchangeAdd"));
+        } else {
+            ui::spawn([](QWidget* context) -> QCoro::Task<> {
+                auto picking = pickItem(context);
+                co_await std::move(picking);
+            }(_f->find("exchangeScreen")));
+        }
+        QVERIFY(ut::waitUntil([&] { return _f->find("itemPicker") != nullptr; }));
+        auto* search = ut::findByName<ui::TextField>(_f->find("itemPicker"), "itemPickerSearch");
+        QVERIFY(search && search->lineEdit());
+        QTest::qWait(100);
+        ut::settle();
+        QCOMPARE(search->lineEdit()->hasFocus(), !exchange);
     }
 
     // A refusal keeps the page and its choices; without an answer the exchange is queued and the

@@ -1,8 +1,10 @@
 // The desktop expenses page against the development server: the month's query (a month of 31
 // days, February, a leap year), the total, the selection kept or moved to the first row after a
 // reload, the type clearing the category, the side card's facts, what a user without the
-// permission sees, and an edit from the card that reads the month again.
+// permission sees, an edit from the card that reads the month again, and a late answer of an
+// earlier filter left unshown.
 #include "ExpensesFixture.h"
+#include "Scripts.h"
 
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -173,6 +175,52 @@ private slots:
         QCOMPARE(_f->text("expenseCardTitle"), kestrova::tr("sk_income"));
     }
 
+    // A filter changed twice while the first read is slow: the first answer, coming last, is not
+    // shown; the rows and the total are the second filter's.
+    void lateAnswerOfAnEarlierFilter_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("total");
+        QTest::newRow("category") << "category" << 1 << 20.0;
+        QTest::newRow("month") << "month" << 2 << 30.0;
+        QTest::newRow("type") << "type" << 2 << 30.0;
+    }
+    void lateAnswerOfAnEarlierFilter() {
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        QFETCH(double, total);
+        const QString today = _iso(Clock::now().date());
+        putExpenses(*_f, {expenseRow("e1", "expense", today, "Аренда", 10),
+                          expenseRow("e2", "expense", today, "Такси", 20),
+                          expenseRow("i1", "income", today, "Мастер-класс", 900)});
+        ExpensesPc* pc = _open();
+        QCOMPARE(pc->total(), 30.0);
+        // A write since the first read: both reads go to the service, the first one slowly.
+        QTest::qWait(5);
+        await(Api::instance().post("/dev/things", QJsonObject{{"name", "x"}}, false));
+        _f->app->server().script("GET", "/expenses", delayScript(1500));
+        const QDate month = expenseMonthStart(Clock::now().date());
+        if (change == u"category") {
+            pc->setCategory(QString::fromUtf8("Аренда"));
+            pc->setCategory(QString::fromUtf8("Такси"));
+        } else if (change == u"month") {
+            pc->setMonth(month.addMonths(-1));
+            pc->setMonth(month);
+        } else {
+            pc->setType("income");
+            pc->setType("expense");
+        }
+        QVERIFY(ut::waitUntil([&] { return _answered("/expenses") && pc->loads() >= 2; }));
+        QTest::qWait(300);
+        ut::settle();
+        QVERIFY(!pc->loading());
+        QCOMPARE(pc->rows().size(), rows);
+        QCOMPARE(pc->total(), total);
+        QCOMPARE(_f->text("expensesPcFooterTotal"), _money(total));
+        QCOMPARE(ut::findByName<Figure>(_f->win.get(), "expensesPcTotal")->valueWidget()->text(),
+                 _money(total));
+    }
+
     void withoutThePermission() {
         signInAs(*_f, "cashier");
         putExpenses(*_f, {expenseRow("e1", "expense", _iso(Clock::now().date()), "Аренда", 10)});
@@ -214,6 +262,12 @@ private slots:
     }
 
 private:
+    // Every read of the route has had its answer.
+    bool _answered(const QString& route) {
+        const QList<dev::LoggedRequest> reads = _f->app->server().log("GET", route);
+        return std::all_of(reads.cbegin(), reads.cend(),
+                           [](const dev::LoggedRequest& r) { return r.status != 0 || r.dropped; });
+    }
     ExpensesPc* _open() {
         _f->push([] { return new ExpensesPc; });
         auto* pc = ut::findByName<ExpensesPc>(_f->win.get(), "expensesPc");

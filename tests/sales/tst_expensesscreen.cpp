@@ -1,8 +1,10 @@
 // The phone expenses list against the development server: its two reads and their queries, pages
 // of 40, a failed reload that keeps what is shown, the month's figures following the type, what a
 // user without the permission sees, a creation made offline shown first and opened without a
-// read, and a start without network after a warm-up.
+// read, a start without network after a warm-up, and a late answer of an earlier type left
+// unshown.
 #include "ExpensesFixture.h"
+#include "Scripts.h"
 
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -15,6 +17,8 @@
 
 #include <QScrollBar>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kestrova;
 using namespace kestrova::testing;
@@ -143,6 +147,35 @@ private slots:
         QCOMPARE(_f->app->server().log("GET", "/expenses").last().query.value("type"), QString("income"));
         auto* view = ut::findByName<ui::PullListView>(_f->win.get(), "expensesList");
         QVERIFY(view->model()->index(0, 0).data(ExpensesListModel::IncomeRole).toBool());
+    }
+
+    // The type switched there and back while the first read is slow: its answer, coming last,
+    // is not shown.
+    void lateAnswerOfAnEarlierType() {
+        putExpenses(*_f, {expenseRow("e1", "expense", _today(), "Такси", 100),
+                          expenseRow("i1", "income", _today(), "Мастер-класс", 900)});
+        ExpensesScreen* screen = _open();
+        _f->app->server().script("GET", "/expenses", delayScript(1500));
+        auto* segments = ut::findByName<ui::SegmentedButton>(_f->win.get(), "expensesType");
+        QVERIFY(ut::click(segments, QPoint(segments->width() * 3 / 4, segments->height() / 2)));
+        ut::settle();
+        QVERIFY(ut::click(segments, QPoint(segments->width() / 4, segments->height() / 2)));
+        QVERIFY(ut::waitUntil([&] {
+            const QList<dev::LoggedRequest> reads = _f->app->server().log("GET", "/expenses");
+            return screen->loads() >= 2 &&
+                   std::all_of(reads.cbegin(), reads.cend(),
+                               [](const dev::LoggedRequest& r) { return r.status != 0; });
+        }));
+        QTest::qWait(300);
+        ut::settle();
+        QCOMPARE(screen->type(), QString("expense"));
+        QVERIFY(!screen->loading());
+        QCOMPARE(screen->rows().size(), 1);
+        QCOMPARE(screen->rows().first().value("id").toString(), QString("e1"));
+        auto* view = ut::findByName<ui::PullListView>(_f->win.get(), "expensesList");
+        QCOMPARE(view->model()->rowCount(), 1);
+        QVERIFY(!view->model()->index(0, 0).data(ExpensesListModel::IncomeRole).toBool());
+        QCOMPARE(_f->text("expensesThisMonth"), kestrova::tr("this_month") + ": " + _money(100));
     }
 
     void withoutThePermission() {

@@ -1,11 +1,12 @@
 // The desktop return page against the development server: what it starts with, the tick boxes
 // with their three-state head, the steppers and the running figures, what is left bounded at 0,
-// the switch to the exchange and back, and the return it sends.
+// the switch to the exchange and back, the outlined back box, and the return it sends.
 #include "SalesFixture.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "sales/detail/SaleReturnPage.h"
+#include "ui/controls/Buttons.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -110,11 +111,24 @@ private slots:
         auto* segments = _f->find("returnPageSwitch");
         QVERIFY(segments);
         QVERIFY(ut::click(ut::findByText(segments, kestrova::tr("exchange"))));
-        QVERIFY(ut::waitUntil([&] { return ui::Navigator::of(page)->top()->content()->objectName() != "saleReturnPage"; }));
+        QVERIFY(ut::waitUntil(
+            [&] { return ui::Navigator::of(page)->top()->content()->objectName() != "saleReturnPage"; }));
         ui::Navigator::of(page)->maybePop();
         QVERIFY(ut::waitUntil([&] { return ui::Navigator::of(page)->top()->content() == page; }));
         QCOMPARE(page->picked().size(), 1);
         QVERIFY(_f->find("returnPageSubmit")->isEnabled());
+    }
+
+    // The back arrow sits in an outlined box with the grey border; it leaves without a result.
+    void backBox() {
+        open(_f->sell({{"v1001", 3, 12000}}));
+        auto* back = dynamic_cast<ui::Button*>(_f->find("returnPageBack"));
+        QVERIFY(back);
+        QCOMPARE(back->variant(), ui::ButtonVariant::Outlined);
+        QCOMPARE(back->toolTip(), kestrova::tr("back"));
+        QVERIFY(_f->press("returnPageBack"));
+        QVERIFY(ut::waitUntil([&] { return _opened && _opened->done; }));
+        QVERIFY(!_opened->value.isValid());
     }
 
     void submit() {
@@ -127,14 +141,16 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return _opened && _opened->done; }));
         QCOMPARE(_opened->value, QVariant(true));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("return_done"));
-        const QList<dev::LoggedRequest> posts = _f->posts("/sales/" + sale.value("id").toString() + "/return");
+        const QList<dev::LoggedRequest> posts =
+            _f->posts("/sales/" + sale.value("id").toString() + "/return");
         QCOMPARE(posts.size(), 1);
         QJsonObject sent = posts.first().object();
         QVERIFY(!sent.take("clientId").toString().isEmpty());
-        QCOMPARE(sent, QJsonObject({{"reason", "wrong_item"},
-                                    {"refundMethodId", "pm2"},
-                                    {"items", QJsonArray{QJsonObject{
-                                                  {"orderItemId", b}, {"variantId", "v1017"}, {"quantity", 2}}}}}));
+        QCOMPARE(sent,
+                 QJsonObject({{"reason", "wrong_item"},
+                              {"refundMethodId", "pm2"},
+                              {"items", QJsonArray{QJsonObject{
+                                            {"orderItemId", b}, {"variantId", "v1017"}, {"quantity", 2}}}}}));
         QCOMPARE(_f->serverSale(sale.value("id").toString()).value("returns").toArray().size(), 1);
     }
 

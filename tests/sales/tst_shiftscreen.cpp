@@ -1,6 +1,7 @@
 // The phone shift list and the shift screen against the development server: the pages of the
 // list, the screen's figures, closing Store's shift online and offline, closing any other shift,
-// cash taken out, the regrouping money dialog and refusals that change nothing.
+// cash taken out, the regrouping money dialog, refusals that change nothing and the scroll
+// position an action keeps.
 #include "SalesFixture.h"
 
 #include "core/Format.h"
@@ -12,6 +13,7 @@
 #include "ui/controls/PullListView.h"
 #include "ui/controls/TextField.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
@@ -313,6 +315,42 @@ private slots:
         QCOMPARE(screen->shift()->value("id").toString(), id);
         if (answer != "drop") QCOMPARE(screen->shift()->value("expenses").toDouble(), 2500.0);
         QCOMPARE(Offline::instance().queue().size(), answer == "drop" ? 1 : 0);
+    }
+
+    // An action on a scrolled screen leaves it scrolled where it was: the busy state and the
+    // answer change the rows, not the page.
+    void anActionKeepsTheScroll_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("cash taken out") << "shiftExpense";
+        QTest::newRow("the shift closed") << "shiftClose";
+    }
+    void anActionKeepsTheScroll() {
+        QFETCH(QString, action);
+        const QString id = _openDirectly();
+        _f->win->resize(600, 560);
+        ShiftScreen* screen = _openScreen(id);
+        QVERIFY(screen);
+        QPointer<QAbstractScrollArea> scroll =
+            ut::findByName<QAbstractScrollArea>(_f->win.get(), "shiftScroll");
+        QVERIFY(scroll);
+        QVERIFY(ut::waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 60; }));
+        scroll->verticalScrollBar()->setValue(60);
+        ut::settle();
+        auto* button = qobject_cast<QAbstractButton*>(_f->find(action));
+        QVERIFY(button);
+        button->click();
+        ut::type(_amount(), "2500");
+        QVERIFY(_f->press("moneySave"));
+        QVERIFY(ut::waitUntil([&] { return _f->toasts()->isShowing(); }, 30000));
+        QVERIFY(ut::waitUntil([&] { return !screen->busy(); }, 30000));
+        ut::settle();
+        if (action == u"shiftClose") {
+            QCOMPARE(screen->shift()->value("status").toString(), QString("closed"));
+        } else {
+            QCOMPARE(screen->shift()->value("expenses").toDouble(), 2500.0);
+        }
+        QVERIFY(scroll && !ui::isDiscarded(scroll));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 60);
     }
 
     // A refusal shows the service's message and leaves the shown shift as it was.

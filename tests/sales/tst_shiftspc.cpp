@@ -1,6 +1,6 @@
 // The desktop shifts page against the development server: opening, cash taken out and closing
 // with the bodies the service receives, an opening queued offline, the dialog's refused texts, the
-// history's numbers and refusals that change nothing.
+// history's numbers, refusals that change nothing and the scroll position an action keeps.
 #include "SalesFixture.h"
 
 #include "core/Format.h"
@@ -10,7 +10,9 @@
 #include "shell/kit/Table.h"
 #include "ui/controls/TextField.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace kestrova;
@@ -215,6 +217,45 @@ private slots:
         QCOMPARE(*page->detail(), detail);
         QVERIFY(page->current().has_value());
         QVERIFY(Offline::instance().queue().isEmpty());
+    }
+
+    // An action on a scrolled page leaves it scrolled where it was: the busy state and the reload
+    // after it change the rows, not the page.
+    void anActionKeepsTheScroll() {
+        _f->app->server().withData([](dev::DevServer& s) {
+            for (int i = 0; i < 20; ++i)
+                s.collection("org1", "shifts")
+                    .append(QJsonObject{{"id", QString("old%1").arg(i)},
+                                        {"status", "closed"},
+                                        {"locationId", "loc1"},
+                                        {"openedAt", "2026-12-01T05:00:00Z"},
+                                        {"countedCash", 700},
+                                        {"expectedCash", 500}});
+        });
+        const QString id = _openDirectly(1000);
+        _f->win->resize(1200, 700);
+        ShiftsPc* page = _page();
+        QVERIFY(ut::waitUntil([&] { return page->detail().has_value(); }));
+        ut::settle();
+        QPointer<QAbstractScrollArea> scroll =
+            ut::findByName<QAbstractScrollArea>(_f->win.get(), "shiftsPcScroll");
+        QVERIFY(scroll);
+        QVERIFY(ut::waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 100; }));
+        scroll->verticalScrollBar()->setValue(100);
+        ut::settle();
+        auto* takeOut = qobject_cast<QAbstractButton*>(_f->find("shiftTakeOut"));
+        QVERIFY(takeOut);
+        takeOut->click();
+        ut::type(_amount(), "300");
+        QVERIFY(_f->press("moneySave"));
+        QVERIFY(ut::waitUntil([&] { return _f->toasts()->isShowing(); }));
+        QVERIFY(ut::waitUntil([&] { return !page->busy(); }));
+        QVERIFY(ut::waitUntil(
+            [&] { return page->detail() && page->detail()->value("expenses").toDouble() == 300; }));
+        ut::settle();
+        QCOMPARE(_f->posts("/shifts/" + id + "/expense").size(), 1);
+        QVERIFY(scroll && !ui::isDiscarded(scroll));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 100);
     }
 
     // The detail follows the current shift: an answer for the shift asked for before is dropped.

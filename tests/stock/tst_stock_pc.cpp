@@ -1,10 +1,11 @@
 // The desktop stock view against the development server: counters over all rows while search and
-// filter narrow the table, pages of 50, the side card's recent moves, an answer for a location no
-// longer chosen dropped, and an adjustment that refetches only its row's moves.
+// filter narrow the table, pages of 50, the side card's recent moves and their failed read, an
+// answer for a location no longer chosen dropped, and an adjustment that refetches only its row's
+// moves.
 #include "StockFixture.h"
 
-#include "stock/InventoryScreen.h"
 #include "shell/kit/Toolbar.h"
+#include "stock/InventoryScreen.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
 #include "stock/pc/StockPc.h"
@@ -62,7 +63,8 @@ private slots:
     void sortedByNameAndFirstSelected() {
         auto* pc = _show();
         QStringList names;
-        for (const QJsonObject& r : pc->rows()) names << _name(r.value("variant").toObject()).toLower();
+        for (const QJsonObject& r : pc->rows())
+            names << _name(r.value("variant").toObject()).toLower();
         QStringList sorted = names;
         std::stable_sort(sorted.begin(), sorted.end());
         QCOMPARE(names, sorted);
@@ -73,18 +75,50 @@ private slots:
         QCOMPARE(moves.query.value("variantId"), pc->rows().first().value("variantId").toString());
     }
 
+    // A failed read of the recent moves ends the card's spinner with why; choosing the row again
+    // asks again.
+    void failedMovesSayWhy_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no network") << 0 << kestrova::tr("need_online");
+        QTest::newRow("refused") << 403 << QString::fromUtf8("Нет доступа");
+    }
+    void failedMovesSayWhy() {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        if (status == 0)
+            _f->server().script("GET", "/inventory/movements", dropScript());
+        else
+            _f->server().script("GET", "/inventory/movements",
+                                answerScript(status, QJsonObject{{"message", text}}));
+        auto* pc = _f->show<StockPc>([] { return new StockPc; }, 1200);
+        QVERIFY(t::waitUntil([&] { return t::findByName(pc, "stockMovesError") != nullptr; }, 30000));
+        t::settle();
+        QCOMPARE(t::textOf(t::findByName(pc, "stockMovesError")), text);
+        QVERIFY(!t::findByName(pc, "stockMovesSpinner"));
+        _f->server().clearScripts();
+        pc->select(*pc->selectedId());
+        QVERIFY(t::waitUntil([&] { return pc->moves().contains(*pc->selectedId()); }, 30000));
+        t::settle();
+        QVERIFY(!t::findByName(pc, "stockMovesError"));
+    }
+
     void staleLocationAnswerDropped() {
         _f->server().script("GET", "/inventory", delayScript(800, 1));
         auto* pc = _f->show<StockPc>([] { return new StockPc; }, 1200);
         QVERIFY(t::waitUntil([&] { return !_f->log("GET", "/inventory").isEmpty() || pc->busy(); }));
         pc->setLocation("loc2");
-        QVERIFY(t::waitUntil([&] {
-            const auto reads = _f->log("GET", "/inventory");
-            return reads.size() == 2 && reads.at(0).status == 200 && reads.at(1).status == 200 && !pc->busy();
-        }, 8000));
+        QVERIFY(t::waitUntil(
+            [&] {
+                const auto reads = _f->log("GET", "/inventory");
+                return reads.size() == 2 && reads.at(0).status == 200 && reads.at(1).status == 200 &&
+                       !pc->busy();
+            },
+            8000));
         t::settle();
         QVERIFY(!pc->rows().isEmpty());
-        for (const QJsonObject& r : pc->rows()) QCOMPARE(r.value("locationId").toString(), QStringLiteral("loc2"));
+        for (const QJsonObject& r : pc->rows())
+            QCOMPARE(r.value("locationId").toString(), QStringLiteral("loc2"));
         QCOMPARE(t::findByName<ToolbarDropdown>(pc, "stockLocation")->label(), QStringLiteral("Yunusobod"));
     }
 
@@ -104,7 +138,8 @@ private slots:
         QVERIFY(t::click(t::findByName(sheet, "adjustSave")));
         QVERIFY(t::waitUntil([&] { return _f->syncs() > syncs && pc->moves().contains(second); }));
         QVERIFY(pc->moves().contains(first)); // still cached
-        const QJsonObject item = _f->log("PATCH", "/inventory").first().object().value("items").toArray().first().toObject();
+        const QJsonObject item =
+            _f->log("PATCH", "/inventory").first().object().value("items").toArray().first().toObject();
         QCOMPARE(item.value("quantity").toDouble(), -1.0);
         QCOMPARE(item.value("locationId").toString(), QStringLiteral("loc1"));
         QCOMPARE(pc->selectedId(), std::optional<QString>(second)); // the selection survives the reload

@@ -1,7 +1,8 @@
 // The stocktakes tab against the development server: the list request as the warm-up sends it,
-// the desktop filters and search with the card following the selection, the discrepancy column
-// before and after the card's document is fetched (once per id), the new-stocktake sheet's body
-// and the page it opens, and the reload that forgets the document when that page closes.
+// the phone list's room above and below its rows, the desktop filters and search with the card
+// following the selection, the discrepancy column before and after the card's document is fetched
+// (once per id), the new-stocktake sheet's body and the page it opens, and the reload that forgets
+// the document when that page closes.
 #include "StockFixture.h"
 
 #include "shell/kit/Cards.h"
@@ -71,6 +72,26 @@ private slots:
         QCOMPARE(stocktakeTitle(s->rows().at(1)), QString("№1 · Плановая"));
         QVERIFY(!s->showsPc());
         QVERIFY(_f->log("GET", "/stocktakes/st-2").isEmpty()); // no card on phones
+    }
+
+    // 8 pixels of room above the first row and 88 below the last, so that the add button never
+    // covers it; a tap on that room opens nothing.
+    void phoneListRoom() {
+        StocktakesScreen* s = _f->show<StocktakesScreen>([] { return new StocktakesScreen; }, 600);
+        QVERIFY(t::waitUntil([&] { return !s->loading() && s->rows().size() == 2; }));
+        t::settle();
+        auto* list = t::findByName<QListView>(s, "stocktakesList");
+        QVERIFY(list);
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect last = list->visualRect(list->model()->index(1, 0));
+        QCOMPARE(first.top(), 0);
+        QCOMPARE(first.height(), 8 + 64);
+        QCOMPARE(last.height(), 64 + 88);
+        QVERIFY(t::click(list->viewport(), QPoint(last.center().x(), last.bottom() - 20)));
+        t::settle(10);
+        QCOMPARE(_f->nav->depth(), 1);
+        QVERIFY(t::click(list->viewport(), QPoint(last.center().x(), last.top() + 32)));
+        QVERIFY(t::waitUntil([&] { return _f->nav->depth() == 2; }));
     }
 
     void filterAndSearch_data() {

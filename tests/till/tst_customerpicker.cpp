@@ -9,12 +9,12 @@
 #include "customers/CustomerEditScreen.h"
 #include "till/Cart.h"
 #include "till/customer/CustomerPicker.h"
+#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/TextField.h"
-#include "ui/Labels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,18 +31,22 @@ namespace t = kestrova::ui::testing;
 
 namespace {
 
-QJsonObject _json(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
+QJsonObject _json(const char* text) {
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
 
 QStringList _ids(const QList<QJsonObject>& rows) {
     QStringList out;
-    for (const QJsonObject& r : rows) out << r.value("id").toString();
+    for (const QJsonObject& r : rows)
+        out << r.value("id").toString();
     return out;
 }
 
 // The list as the cashier reads it: "+" for the create row, then the customers' ids.
 QStringList _shown(const CustomerSearch* search) {
     QStringList out;
-    for (const CustomerSearch::Row& r : search->rows()) out << (r.create ? QStringLiteral("+") : r.customer.value("id").toString());
+    for (const CustomerSearch::Row& r : search->rows())
+        out << (r.create ? QStringLiteral("+") : r.customer.value("id").toString());
     return out;
 }
 
@@ -88,7 +92,8 @@ private slots:
         await(Store::instance().sync());
         // Known to the service only: found by a search, never in the till's own list.
         _f->server().withData([](dev::DevServer& s) {
-            s.insert("org1", "customers", _json(R"({"id": "cu90", "name": "Дилшод Алиев", "phone": "+998900000090"})"));
+            s.insert("org1", "customers",
+                     _json(R"({"id": "cu90", "name": "Дилшод Алиев", "phone": "+998900000090"})"));
             return 0;
         });
         _f->server().clearLog();
@@ -120,15 +125,18 @@ private slots:
         const QString birthday = kestrova::tr("birthday") + ": ";
         QTest::newRow("none") << QJsonObject() << kestrova::tr("add_customer") << QString() << false;
         QTest::newRow("full record")
-            << _json(R"({"id": "cu1", "name": "Дилноза", "phone": "+998901112233", "loyaltyAccount": {"balance": 1250},
+            << _json(
+                   R"({"id": "cu1", "name": "Дилноза", "phone": "+998901112233", "loyaltyAccount": {"balance": 1250},
                         "personalDiscount": 5, "birthday": "1992-05-03"})")
-            << "Дилноза" << "+998901112233 · " + points + "1 250 · " + discount + "5% · " + birthday + "03.05" << true;
+            << "Дилноза"
+            << "+998901112233 · " + points + "1 250 · " + discount + "5% · " + birthday + "03.05" << true;
         QTest::newRow("zero balance, no discount, bad birthday")
-            << _json(R"({"id": "cu2", "name": "Азиз", "loyaltyAccount": {"balance": 0}, "personalDiscount": "0",
+            << _json(
+                   R"({"id": "cu2", "name": "Азиз", "loyaltyAccount": {"balance": 0}, "personalDiscount": "0",
                         "birthday": "soon"})")
             << "Азиз" << points + "0" << true;
-        QTest::newRow("made at the till") << _json(R"({"id": "c-1", "name": "Нодира", "_local": true})") << "Нодира"
-                                          << QString() << false;
+        QTest::newRow("made at the till")
+            << _json(R"({"id": "c-1", "name": "Нодира", "_local": true})") << "Нодира" << QString() << false;
     }
     void rowShowsTheCustomer() {
         QFETCH(QJsonObject, customer);
@@ -167,7 +175,8 @@ private slots:
 
     void localMatchesStopAtAHundredMadeHereFirst() {
         _f->server().withData([](dev::DevServer& s) {
-            for (int i = 0; i < 105; ++i) s.insert("org1", "customers", QJsonObject{{"name", QStringLiteral("Гость %1").arg(i)}});
+            for (int i = 0; i < 105; ++i)
+                s.insert("org1", "customers", QJsonObject{{"name", QStringLiteral("Гость %1").arg(i)}});
             return 0;
         });
         await(Store::instance().sync());
@@ -238,7 +247,8 @@ private slots:
     }
 
     void aReloadForAnEarlierChoiceKeepsTheLaterOne() {
-        _f->server().script("GET", "/customers/cu1", dev::Script{dev::Script::Action::Delay, 200, {}, 150, 1});
+        _f->server().script("GET", "/customers/cu1",
+                            dev::Script{dev::Script::Action::Delay, 200, {}, 150, 1});
         const QJsonObject first = Store::instance().customers().at(0);
         const QJsonObject second = Store::instance().customers().at(1);
         _cart->setCustomer(first);
@@ -254,9 +264,12 @@ private slots:
     void quickCreationWorksOffline_data() {
         QTest::addColumn<QString>("phone"); // typed after the prefilled "+998 "; "-" clears the field first
         QTest::addColumn<QString>("sent");  // the phone the service receives; empty: none
-        QTest::newRow("untouched prefix") << "" << "";
-        QTest::newRow("number with spaces") << "90 123-45-67" << "+998901234567";
-        QTest::newRow("too few digits") << "-12" << "";
+        QTest::newRow("untouched prefix") << ""
+                                          << "";
+        QTest::newRow("number with spaces") << "90 123-45-67"
+                                            << "+998901234567";
+        QTest::newRow("too few digits") << "-12"
+                                        << "";
     }
     void quickCreationWorksOffline() {
         QFETCH(QString, phone);
@@ -292,7 +305,8 @@ private slots:
 
         // A flush that began before the service came back may still end without an answer.
         _f->server().clearScripts();
-        for (int i = 0; i < 3 && !Store::instance().customerOutbox().isEmpty(); ++i) StoreFixture::settle();
+        for (int i = 0; i < 3 && !Store::instance().customerOutbox().isEmpty(); ++i)
+            StoreFixture::settle();
         QVERIFY(Store::instance().customerOutbox().isEmpty());
         const auto posts = _f->server().log("POST", "/customers");
         QCOMPARE(posts.last().status, 201);
@@ -308,12 +322,17 @@ private slots:
         t::settle();
         QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
         auto* editor = _waitFor("customerEditScreen");
+        // A list row lacks the tags and fields: the editor reads the whole record first.
+        QVERIFY(t::waitUntil([&] { return !static_cast<CustomerEditScreen*>(editor)->reading(); }));
         t::findByName<ui::TextField>(editor, "customerEditName")->setText("Азиз Каримов-младший");
         // The save button ends the editor's long form: scrolled to, as the cashier would.
         QWidget* save = t::findByName(editor, "customerEditSave");
-        t::findByName<QScrollArea>(editor, "customerEditColumn")->ensureWidgetVisible(save);
-        t::settle();
-        QVERIFY(t::click(save));
+        // Scrolled to again while the form still grows (its tag and source lists arriving).
+        QVERIFY(t::waitUntil([&] {
+            t::findByName<QScrollArea>(editor, "customerEditColumn")->ensureWidgetVisible(save);
+            t::settle();
+            return t::click(save);
+        }));
         QVERIFY(t::waitUntil([&] {
             return _cart->customer()->value("name").toString() == QStringLiteral("Азиз Каримов-младший") &&
                    _cart->customer()->contains("loyaltyAccount");
@@ -329,6 +348,10 @@ private slots:
         t::settle();
         QVERIFY(t::click(t::findByName(_win.get(), "customerPickerEdit")));
         auto* editor = _waitFor("customerEditScreen");
+        QVERIFY(t::waitUntil([&] { return !static_cast<CustomerEditScreen*>(editor)->reading(); }));
+        // The editor's own read of the whole record; nothing more is asked for after it closes.
+        const qsizetype reads = _f->server().log("GET", "/customers/cu2").size();
+        QCOMPARE(reads, 1);
         t::findByName<ui::TextField>(editor, "customerEditName")->setText("Другое имя");
         const QPointer<QWidget> open = editor;
         ui::Navigator::of(editor)->maybePop();
@@ -338,7 +361,7 @@ private slots:
         QVERIFY(t::waitUntil([] { return Api::inFlightForTests() == 0; }));
         QCOMPARE(*_cart->customer(), row);
         QVERIFY(_f->server().log("PATCH", "/customers/cu2").isEmpty());
-        QVERIFY(_f->server().log("GET", "/customers/cu2").isEmpty());
+        QCOMPARE(_f->server().log("GET", "/customers/cu2").size(), reads);
     }
 
     void backClosesTheSearchWithoutAChoice() {
@@ -346,7 +369,8 @@ private slots:
         CustomerSearch* search = _openSearch();
         QVERIFY(t::click(t::findByName(search, "customerSearchBack")));
         t::settle();
-        QVERIFY(!t::findByName(_win.get(), "customerSearch") || !t::findByName(_win.get(), "customerSearch")->isVisible());
+        QVERIFY(!t::findByName(_win.get(), "customerSearch") ||
+                !t::findByName(_win.get(), "customerSearch")->isVisible());
         QCOMPARE(_cart->customer()->value("id").toString(), QStringLiteral("cu3"));
     }
 

@@ -1,5 +1,6 @@
 #include "bouquets/ready/BouquetFormScreen.h"
 
+#include "bouquets/StemPicker.h"
 #include "bouquets/ready/BouquetFigures.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -9,8 +10,8 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
-#include "till/Doors.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
@@ -128,7 +129,6 @@ void BouquetFormScreen::refresh() {
     auto* add = new ui::OutlinedButton(kestrova::tr("add_stem"));
     add->setObjectName(QStringLiteral("formAddStem"));
     add->setGlyph(ui::icons::add);
-    add->setEnabled(hasItemPicker());
     QObject::connect(add, &QAbstractButton::clicked, this,
                      [this] { spawn(_add(), QStringLiteral("stem pick")); });
     scroll->addWidget(add);
@@ -190,9 +190,12 @@ void BouquetFormScreen::_syncSum() {
 QCoro::Task<> BouquetFormScreen::_add() {
     if (_busy) co_return;
     ui::Guard guard(this);
-    const ItemPickerFunction pick = itemPicker();
-    if (!pick) co_return;
-    auto picking = pick(this);
+    // A ready bouquet is no stem: the catalog's ready-bouquet products are not offered.
+    ItemPickerOptions options;
+    auto reading = compositeProductIds();
+    options.excludeProductIds = co_await std::move(reading);
+    if (!guard) co_return;
+    auto picking = pickItem(this, options);
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     addLine(*chosen);

@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace kestrova {
 
@@ -58,7 +59,8 @@ BouquetsScreen::BouquetsScreen(QWidget* parent)
     flow->setContentsMargins(16, 12, 16, 8);
     for (const char* choice : _screenChoices) {
         const QString value = QString::fromLatin1(choice);
-        const QString label = value == u"listings" ? QStringLiteral("fl_recipes") : QString(QStringLiteral("bq_") + value);
+        const QString label =
+            value == u"listings" ? QStringLiteral("fl_recipes") : QString(QStringLiteral("bq_") + value);
         auto* chip = new ui::Chip(kestrova::tr(label));
         chip->setObjectName(QStringLiteral("bouquetsChip_") + value);
         chip->setSelectable(true);
@@ -72,7 +74,8 @@ BouquetsScreen::BouquetsScreen(QWidget* parent)
     column->addLayout(_body, 1);
     _fab = new FloatingAddButton(QStringLiteral("bouquetsFab"));
     _fab->setParent(_phone);
-    QObject::connect(_fab, &QAbstractButton::clicked, this, [this] { spawn(_create(), QStringLiteral("bouquets add")); });
+    QObject::connect(_fab, &QAbstractButton::clicked, this,
+                     [this] { spawn(_create(), QStringLiteral("bouquets add")); });
     _root->addWidget(_phone);
 
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
@@ -111,7 +114,8 @@ QCoro::Task<> BouquetsScreen::_load() {
     scheduleRefresh();
     std::optional<QString> failure;
     try {
-        auto request = Api::instance().get(QStringLiteral("/composites"), QJsonObject{{QStringLiteral("status"), status}});
+        auto request = Api::instance().get(QStringLiteral("/composites"),
+                                           QJsonObject{{QStringLiteral("status"), status}});
         const QJsonValue answer = co_await std::move(request);
         // An answer overtaken by a later load (another chip, most often) is dropped.
         if (!guard || asked != _asked) co_return;
@@ -164,20 +168,23 @@ QWidget* BouquetsScreen::_readyRow(const QJsonObject& bouquet) {
         parts << jsonValueText(comp.value(QStringLiteral("name"))) + QStringLiteral(" ×") +
                      jsonValueText(comp.value(QStringLiteral("quantity")));
     }
-    auto* tile = new ui::ListTile(jsonValueText(bouquet.value(QStringLiteral("name"))), parts.join(QStringLiteral(", ")));
+    auto* tile = new ui::ListTile(jsonValueText(bouquet.value(QStringLiteral("name"))),
+                                  parts.join(QStringLiteral(", ")));
     tile->setObjectName(QStringLiteral("readyPhoneRow"));
     tile->subtitleLabel()->setMaxLines(2);
     auto* trailing = new QWidget;
     auto* figures = new QVBoxLayout(trailing);
     figures->setContentsMargins(0, 0, 0, 0);
     figures->setSpacing(2);
-    auto* price = new ui::Label(formatMoney(asNum(bouquet.value(QStringLiteral("price"))), Session::instance().currency()),
-                                moneyStyle(16, {c.text, 600}));
+    auto* price = new ui::Label(
+        formatMoney(asNum(bouquet.value(QStringLiteral("price"))), Session::instance().currency()),
+        moneyStyle(16, {c.text, 600}));
     price->setObjectName(QStringLiteral("readyPhonePrice"));
     price->setWordWrap(false);
     price->setAlignment(Qt::AlignTrailing);
     figures->addWidget(price);
-    auto* stock = new ui::Label(formatQty(asNum(bouquet.value(QStringLiteral("stock")))) + QLatin1Char(' ') + kestrova::tr("pcs"),
+    auto* stock = new ui::Label(formatQty(asNum(bouquet.value(QStringLiteral("stock")))) + QLatin1Char(' ') +
+                                    kestrova::tr("pcs"),
                                 theme().text.bodyMedium.withSize(14, 1.43).withColor(c.textSecondary));
     stock->setObjectName(QStringLiteral("readyPhoneStock"));
     stock->setWordWrap(false);
@@ -192,6 +199,16 @@ QWidget* BouquetsScreen::_readyRow(const QJsonObject& bouquet) {
     white.setColor(QPalette::Window, c.surface);
     tile->setPalette(white);
     return tile;
+}
+
+QString BouquetsScreen::_readyKey() const {
+    QString key = _status + QLatin1Char('|');
+    if (_ready.isEmpty())
+        return key + (busy() ? QStringLiteral("busy") : _error.value_or(QStringLiteral("none")));
+    QJsonArray rows;
+    for (const QJsonObject& r : _ready)
+        rows.append(r);
+    return key + QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
 QWidget* BouquetsScreen::_readyList() {
@@ -250,13 +267,20 @@ void BouquetsScreen::refresh() {
             if (_shown) ui::discard(_shown);
             _listings = new BouquetListingsViewState;
             _shown = _listings.data();
+            _shownKey.clear();
             _body->addWidget(_listings);
         }
     } else {
-        if (_shown) ui::discard(_shown);
-        _listings = nullptr;
-        _shown = _readyList();
-        _body->addWidget(_shown);
+        // The ready list stays as it is while what it shows is unchanged: a pull keeps its rows,
+        // its scroll and its turning indicator until the answer comes.
+        const QString key = _readyKey();
+        if (!_shown || _listings || key != _shownKey) {
+            if (_shown) ui::discard(_shown);
+            _listings = nullptr;
+            _shown = _readyList();
+            _shownKey = key;
+            _body->addWidget(_shown);
+        }
     }
     _placeFab();
 }

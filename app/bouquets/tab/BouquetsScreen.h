@@ -53,6 +53,7 @@ private:
     QCoro::Task<> _open(QJsonObject bouquet);
     QCoro::Task<> _create();
     QWidget* _readyList();
+    QString _readyKey() const; // what the ready list shows: the status and its rows or its state
     QWidget* _readyRow(const QJsonObject& bouquet);
     void _placeFab();
 
@@ -70,6 +71,7 @@ private:
     QPointer<BouquetsPcView> _pc;
     QPointer<BouquetListingsViewState> _listings;
     QPointer<QWidget> _shown;
+    QString _shownKey;
 };
 
 } // namespace kestrova

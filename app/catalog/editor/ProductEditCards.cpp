@@ -11,6 +11,7 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/DetailPages.h"
 #include "shell/kit/Cards.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Settings.h"
@@ -53,7 +54,8 @@ QWidget* _card(const QList<QWidget*>& parts, const char* name) {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    for (QWidget* w : parts) col->addWidget(w);
+    for (QWidget* w : parts)
+        col->addWidget(w);
     auto* panel = new Panel(body, QMargins(16, 16, 16, 16));
     panel->setObjectName(QString::fromLatin1(name));
     return panel;
@@ -93,7 +95,8 @@ QWidget* ProductEditScreen::_visibilityCard() {
     auto* badge = new ui::DropdownField(kestrova::tr("st_badge"));
     badge->setObjectName(QStringLiteral("peBadge"));
     QList<std::pair<QVariant, QString>> items{{QVariant(QString()), kestrova::tr("st_badge_none")}};
-    for (const QString& b : _badges) items.append({QVariant(b), kestrova::tr(QStringLiteral("st_badge_") + b)});
+    for (const QString& b : _badges)
+        items.append({QVariant(b), kestrova::tr(QStringLiteral("st_badge_") + b)});
     badge->setItems(items);
     badge->setValue(QVariant(_s.productBadge));
     QObject::connect(badge, &ui::DropdownField::valueChanged, this, [this](const QVariant& v) {
@@ -107,7 +110,8 @@ QWidget* ProductEditScreen::_visibilityCard() {
     order->setText(_s.sortOrder);
     order->setHelper(kestrova::tr("st_sort_order_hint"));
     order->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    QObject::connect(order, &ui::TextField::textChanged, this, [this](const QString& t) { _s.sortOrder = t; });
+    QObject::connect(order, &ui::TextField::textChanged, this,
+                     [this](const QString& t) { _s.sortOrder = t; });
     parts.append(order);
 
     if (Session::instance().isFlowerShop()) {
@@ -136,7 +140,8 @@ QWidget* ProductEditScreen::_visibilityCard() {
     const QList<QJsonObject> points = _points();
     if (points.size() >= 2) {
         QStringList all;
-        for (const QJsonObject& p : points) all.append(idText(p.value(QStringLiteral("id"))));
+        for (const QJsonObject& p : points)
+            all.append(idText(p.value(QStringLiteral("id"))));
         parts.append(_bold(kestrova::tr("st_points")));
         for (const QJsonObject& p : points) {
             const QString id = idText(p.value(QStringLiteral("id")));
@@ -149,7 +154,8 @@ QWidget* ProductEditScreen::_visibilityCard() {
             });
             parts.append(box);
         }
-        auto* hint = _grey(kestrova::tr(_s.locationIds.isEmpty() ? "st_points_all_hint" : "st_points_some_hint"));
+        auto* hint =
+            _grey(kestrova::tr(_s.locationIds.isEmpty() ? "st_points_all_hint" : "st_points_some_hint"));
         hint->setObjectName(QStringLiteral("pePointsHint"));
         parts.append(hint);
     }
@@ -234,10 +240,26 @@ QWidget* ProductEditScreen::_usageCard() {
         parts.append(_grey(kestrova::tr("fl_usage_recipes")));
         for (const QJsonValue& lv : listings) {
             const QJsonObject l = lv.toObject();
-            auto* per = new ui::Label(kestrova::tr("fl_per_bouquet")
-                                          .replace(QStringLiteral("{n}"), formatQty(asNum(l.value(QStringLiteral("perUnit"))))),
-                                      theme().text.bodySmall);
-            parts.append(_row(_textOf(l.value(QStringLiteral("name"))), QString(), per));
+            auto* per = new ui::Label(
+                kestrova::tr("fl_per_bouquet")
+                    .replace(QStringLiteral("{n}"), formatQty(asNum(l.value(QStringLiteral("perUnit"))))),
+                theme().text.bodySmall);
+            QWidget* row = _row(_textOf(l.value(QStringLiteral("name"))), QString(), per);
+            row->setObjectName(QStringLiteral("peUsageListing"));
+            // The listing's editor opens over the product's; the product editor neither waits
+            // for it nor reads anything again when it closes.
+            const QString id = _textOf(l.value(QStringLiteral("id")));
+            const DetailPageFactory page = detailPage(QStringLiteral("bouquet-listing"));
+            if (auto* tile = qobject_cast<ui::ListTile*>(row); tile && page && !id.isEmpty()) {
+                tile->setClickable(true);
+                const auto build = page.build;
+                connect(tile, &ui::ListTile::clicked, this, [this, build, id] {
+                    ui::Navigator* nav = ui::Navigator::of(this);
+                    if (!nav) return;
+                    ui::spawn(nav->push(new ui::AppRoute([build, id] { return build(id); }, 840)));
+                });
+            }
+            parts.append(row);
         }
     }
     return _card(parts, "peUsage");
@@ -266,8 +288,9 @@ QWidget* ProductEditScreen::_movementsCard() {
         amount->setObjectName(QStringLiteral("peMovementQty"));
         amount->setColor(qty < 0 ? theme().colors.error : toneColors(Tone::success).foreground);
         amount->setAlignment(Qt::AlignTrailing);
-        auto* range = _grey(formatQty(asNum(m.value(QStringLiteral("quantityBefore")))) + QStringLiteral(" → ") +
-                            formatQty(asNum(m.value(QStringLiteral("quantityAfter")))));
+        auto* range =
+            _grey(formatQty(asNum(m.value(QStringLiteral("quantityBefore")))) + QStringLiteral(" → ") +
+                  formatQty(asNum(m.value(QStringLiteral("quantityAfter")))));
         range->setAlignment(Qt::AlignTrailing);
         col->addWidget(amount);
         col->addWidget(range);
@@ -309,7 +332,8 @@ QCoro::Task<> ProductEditScreen::_loadMovements() {
     }
     QList<QJsonValue> answers;
     try {
-        for (auto& task : pending) answers.append(co_await std::move(task));
+        for (auto& task : pending)
+            answers.append(co_await std::move(task));
     } catch (const ApiException&) {
         co_return; // one failure drops them all: the card shows none
     }

@@ -9,9 +9,11 @@
 #include "shell/kit/Initials.h"
 #include "ui/controls/Icons.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVariantMap>
 
 namespace kestrova {
@@ -39,7 +41,8 @@ void _text(QPainter* p, const QRect& box, const QString& text, const TextStyle& 
     if (text.isEmpty() || box.width() <= 0) return;
     p->setFont(style.font());
     p->setPen(style.color);
-    p->drawText(box, align | Qt::AlignVCenter, QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, box.width()));
+    p->drawText(box, align | Qt::AlignVCenter,
+                QFontMetrics(p->font()).elidedText(text, Qt::ElideRight, box.width()));
 }
 
 void _avatar(QPainter* p, const QRect& disc, const QString& name) {
@@ -65,7 +68,8 @@ int _badge(QPainter* p, QPoint at, const QString& name, const QVariant& color, i
     p->setFont(style.font());
     p->setPen(style.color);
     const QRect inner = box.adjusted(6, 2, -6, -2);
-    p->drawText(inner, Qt::AlignVCenter | Qt::AlignLeading, fm.elidedText(name, Qt::ElideRight, inner.width()));
+    p->drawText(inner, Qt::AlignVCenter | Qt::AlignLeading,
+                fm.elidedText(name, Qt::ElideRight, inner.width()));
     return w;
 }
 
@@ -74,20 +78,84 @@ bool _released(QEvent* e) {
     return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
 }
 
-} // namespace
-
 // ---------- the phone's customer card ----------
+
+TextStyle _tileThirdStyle() {
+    return _style(14, 20, 400, theme().colors.textSecondary);
+}
+
+// "{n} purchases" when the customer has visits, else nothing.
+QString _tilePurchases(const QModelIndex& index) {
+    const QJsonObject row = index.data(Role::RowRole).toJsonObject();
+    if (asNum(row.value(QStringLiteral("visitCount"))) <= 0) return {};
+    return kestrova::tr("v3c_purchases")
+        .replace(QStringLiteral("{n}"), index.data(Role::VisitsRole).toString());
+}
+
+// The end column's width: the money spent, its conversion (at most a third of the inside) and
+// the purchases; 0 without money spent.
+int _tileEndWidth(const QModelIndex& index, int innerWidth) {
+    if (index.data(Role::SpentRole).toDouble() <= 0) return 0;
+    const ThemeColors& c = theme().colors;
+    const TextStyle money = moneyStyle(17, {.weight = 800});
+    const QString amount = index.data(Role::AmountRole).toString();
+    const QString converted = index.data(Role::ConvertedRole).toString();
+    const TextStyle small = _style(11, 14, 400, c.textSecondary);
+    const TextStyle grey = _style(14, 20, 400, c.textSecondary);
+    return 2 + std::max({QFontMetrics(money.font()).horizontalAdvance(amount),
+                         std::min(QFontMetrics(small.font()).horizontalAdvance(converted), innerWidth / 3),
+                         QFontMetrics(grey.font()).horizontalAdvance(_tilePurchases(index))});
+}
+
+// The middle column's width of a card `cardWidth` wide.
+int _tileMiddleWidth(const QModelIndex& index, int cardWidth) {
+    const int inner = cardWidth - 24;
+    const int endWidth = _tileEndWidth(index, inner);
+    return std::max(0, inner - CustomerTileDelegate::avatar - 12 - (endWidth > 0 ? endWidth + 12 : 0));
+}
+
+// The last visit and birthday line broken into at most two lines of `width`, the second elided.
+QStringList _tileThirdLines(const QString& text, int width) {
+    if (text.isEmpty() || width <= 0) return {};
+    const QFont font = _tileThirdStyle().font();
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= width) return {text};
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    const int cut = first.textLength();
+    if (cut <= 0 || cut >= text.size()) return {fm.elidedText(text, Qt::ElideRight, width)};
+    return {text.left(cut).trimmed(), fm.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width)};
+}
+
+// The width a card of the list has: the view's viewport less the side margins.
+int _tileCardWidth(const QStyleOptionViewItem& option) {
+    int width = option.rect.width();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        width = view->viewport()->width();
+    return width - 2 * CustomerTileDelegate::sideMargin;
+}
+
+} // namespace
 
 CustomerTileDelegate::CustomerTileDelegate(CustomerOpen open, QObject* parent)
     : QStyledItemDelegate(parent), _open(std::move(open)) {}
 
 // Box model: above the first card 4 pixels, below every card 8 (the last 88); inside the 1-pixel
-// border 12 pixels; the middle column: the name (24 high), the grey line (20), the third line (20)
-// when there is one, the tags 4 pixels lower (20) when there are any; at least the avatar's 52.
+// border 12 pixels; the middle column: the name (24 high), the grey line (20), the third line (20
+// a line, at most two) when there is one, the tags 4 pixels lower (20) when there are any; at
+// least the avatar's 52.
 QSize CustomerTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = static_cast<const CustomerListModel*>(index.model());
     int middle = 24 + 20;
-    if (model->hasThirdLine(index.row())) middle += 20;
+    if (model->hasThirdLine(index.row())) {
+        const int lines = int(_tileThirdLines(index.data(Role::ThirdRole).toString(),
+                                              _tileMiddleWidth(index, _tileCardWidth(option)))
+                                  .size());
+        middle += 20 * std::max(1, lines);
+    }
     if (model->hasTags(index.row())) middle += 24;
     int h = 12 + std::max(avatar, middle) + 12;
     h += index.row() == 0 ? firstAbove : 0;
@@ -95,7 +163,8 @@ QSize CustomerTileDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {option.rect.width(), h};
 }
 
-void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     const auto* model = static_cast<const CustomerListModel*>(index.model());
     const Qt::LayoutDirection dir = option.direction;
     const Qt::Alignment start = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
@@ -109,7 +178,8 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     QPainterPath box;
     box.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p->fillPath(box, c.surface);
-    if (option.state & QStyle::State_MouseOver && !index.data(Role::InertRole).toBool()) p->fillPath(box, c.hoverLayer);
+    if (option.state & QStyle::State_MouseOver && !index.data(Role::InertRole).toBool())
+        p->fillPath(box, c.hoverLayer);
     p->setPen(QPen(c.border, 1));
     p->setBrush(Qt::NoBrush);
     p->drawPath(box);
@@ -119,22 +189,15 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     _avatar(p, _mirror(QRect(inner.left(), inner.top(), avatar, avatar), card, dir), name);
 
     // The end column, only with money spent.
-    int endWidth = 0;
-    if (index.data(Role::SpentRole).toDouble() > 0) {
+    const int endWidth = _tileEndWidth(index, inner.width());
+    if (endWidth > 0) {
         const TextStyle money = moneyStyle(17, {.weight = 800});
         const QString amount = index.data(Role::AmountRole).toString();
         const QString converted = index.data(Role::ConvertedRole).toString();
-        const QJsonObject row = index.data(Role::RowRole).toJsonObject();
-        const QString purchases = asNum(row.value(QStringLiteral("visitCount"))) > 0
-                                      ? kestrova::tr("v3c_purchases").replace(QStringLiteral("{n}"),
-                                                                             index.data(Role::VisitsRole).toString())
-                                      : QString();
         const TextStyle small = _style(11, 14, 400, c.textSecondary);
         const TextStyle grey = _style(14, 20, 400, c.textSecondary);
-        endWidth = 2 + std::max({QFontMetrics(money.font()).horizontalAdvance(amount),
-                             std::min(QFontMetrics(small.font()).horizontalAdvance(converted), inner.width() / 3),
-                             QFontMetrics(grey.font()).horizontalAdvance(purchases)});
-        const QRect col = _mirror(QRect(inner.right() - endWidth + 1, inner.top(), endWidth, inner.height()), card, dir);
+        const QRect col =
+            _mirror(QRect(inner.right() - endWidth + 1, inner.top(), endWidth, inner.height()), card, dir);
         int y = col.top();
         _text(p, QRect(col.left(), y, col.width(), 24), amount, money, end);
         y += 24;
@@ -142,7 +205,7 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
             _text(p, QRect(col.left(), y, col.width(), 14), converted, small, end);
             y += 16;
         }
-        _text(p, QRect(col.left(), y, col.width(), 20), purchases, grey, end);
+        _text(p, QRect(col.left(), y, col.width(), 20), _tilePurchases(index), grey, end);
     }
 
     const int left = inner.left() + avatar + 12;
@@ -152,11 +215,14 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
     _text(p, _mirror(QRect(left, y, w, 24), card, dir), name, _style(17, 24, 700, c.text), start);
     y += 24;
     const TextStyle grey = _style(14, 20, 400, c.textSecondary);
-    _text(p, _mirror(QRect(left, y, w, 20), card, dir), index.data(Role::SubtitleRole).toString(), grey, start);
+    _text(p, _mirror(QRect(left, y, w, 20), card, dir), index.data(Role::SubtitleRole).toString(), grey,
+          start);
     y += 20;
     if (model->hasThirdLine(index.row())) {
-        _text(p, _mirror(QRect(left, y, w, 20), card, dir), index.data(Role::ThirdRole).toString(), grey, start);
-        y += 20;
+        for (const QString& line : _tileThirdLines(index.data(Role::ThirdRole).toString(), w)) {
+            _text(p, _mirror(QRect(left, y, w, 20), card, dir), line, _tileThirdStyle(), start);
+            y += 20;
+        }
     }
     if (model->hasTags(index.row())) {
         y += 4;
@@ -165,8 +231,8 @@ void CustomerTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option
             const QVariantMap tag = v.toMap();
             const int room = left + w - x;
             if (room <= 12) break;
-            const int bw = _badge(p, _mirror(QRect(x, y, room, 20), card, dir).topLeft(), tag.value("name").toString(),
-                                  tag.value("color"), room);
+            const int bw = _badge(p, _mirror(QRect(x, y, room, 20), card, dir).topLeft(),
+                                  tag.value("name").toString(), tag.value("color"), room);
             x += bw + 4;
         }
     }
@@ -184,8 +250,10 @@ bool CustomerTileDelegate::editorEvent(QEvent* e, QAbstractItemModel*, const QSt
 // ---------- the desktop table's row ----------
 
 QList<Col> CustomerRowDelegate::columns() {
-    return {{kestrova::tr("customer"), 4, false},      {kestrova::tr("phone"), 3, false},
-            {kestrova::tr("col_last_purchase"), 3, false}, {kestrova::tr("col_purchases"), 2, true},
+    return {{kestrova::tr("customer"), 4, false},
+            {kestrova::tr("phone"), 3, false},
+            {kestrova::tr("col_last_purchase"), 3, false},
+            {kestrova::tr("col_purchases"), 2, true},
             {kestrova::tr("col_spent"), 3, true}};
 }
 
@@ -200,7 +268,8 @@ QSize CustomerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 // Box model: the row inset 4 pixels from the table's sides, radius 8; its cells 12 pixels further
 // in, in the head's column boxes. Selected: the light blue fill and outline; otherwise the
 // 1-pixel line at its foot and the hover layer under the pointer.
-void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const Qt::LayoutDirection dir = option.direction;
     const Qt::Alignment start = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     const Qt::Alignment end = dir == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
@@ -232,7 +301,8 @@ void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     // The customer: avatar, name and, in a wide enough cell, the first tag.
     const QRect who = boxes.value(0);
     const QString name = index.data(Role::TitleRole).toString();
-    _avatar(p, _mirror(QRect(boxes.value(0).left(), who.center().y() - 15, 32, 32), boxes.value(0), dir), name);
+    _avatar(p, _mirror(QRect(boxes.value(0).left(), who.center().y() - 15, 32, 32), boxes.value(0), dir),
+            name);
     const int textLeft = boxes.value(0).left() + 32 + 12;
     const int textWidth = std::max(0, boxes.value(0).right() - 8 - textLeft + 1);
     const QVariantList tags = index.data(Role::TagsRole).toList();
@@ -248,7 +318,8 @@ void CustomerRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                tag.value("name").toString(), tag.value("color"), room);
     }
     _text(p, boxes.value(1), index.data(Role::PhoneRole).toString(), body, start);
-    _text(p, boxes.value(2), index.data(Role::LastPurchaseRole).toString(), body.withColor(c.textSecondary), start);
+    _text(p, boxes.value(2), index.data(Role::LastPurchaseRole).toString(), body.withColor(c.textSecondary),
+          start);
     _text(p, boxes.value(3), index.data(Role::VisitsRole).toString(), moneyStyle(14, {.weight = 500}), end);
     _text(p, boxes.value(4), index.data(Role::AmountRole).toString(), moneyStyle(14, {.weight = 600}), end);
     p->restore();
@@ -283,7 +354,8 @@ QRect CustomerDayDelegate::badgeRect(const QRect& row, const QString& text, Qt::
 // from the end (14 px weight 600, inset 8 by 4, radius 6); a 1-pixel #E4E7EC line at the foot from
 // 16 pixels in. A day at most 7 days away: the row #FFF8E1, the icon #FFA000, the badge #FFB300
 // with white text; otherwise white, the icon black at 26 %, the badge #F1F2F6 with #667085 text.
-void CustomerDayDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CustomerDayDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
     const auto* model = static_cast<const CustomerListModel*>(index.model());
     const Qt::LayoutDirection dir = option.direction;
     const Qt::Alignment start = dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
@@ -295,7 +367,8 @@ void CustomerDayDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     p->setRenderHint(QPainter::Antialiasing);
     p->fillRect(row, soon ? cc.soonRow : c.surface);
     if (option.state & QStyle::State_MouseOver) p->fillRect(row, c.hoverLayer);
-    const char16_t glyph = model->kind() == CustomerListModel::Kind::birthday ? ui::icons::cake : ui::icons::event;
+    const char16_t glyph =
+        model->kind() == CustomerListModel::Kind::birthday ? ui::icons::cake : ui::icons::event;
     ui::paintIcon(*p, _mirror(QRect(row.left() + 16, row.top() + 20, 24, 24), row, dir), glyph, 24,
                   soon ? cc.eventIcon : cc.idleIcon);
     const QString days = index.data(Role::DaysRole).toString();
@@ -310,8 +383,8 @@ void CustomerDayDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRect texts = _mirror(row.adjusted(56, 10, -textEnd, -10), row, dir);
     _text(p, QRect(texts.left(), texts.top(), texts.width(), 24), index.data(Role::TitleRole).toString(),
           _style(16, 24, 500, c.text), start);
-    _text(p, QRect(texts.left(), texts.top() + 24, texts.width(), 20), index.data(Role::SubtitleRole).toString(),
-          _style(14, 20, 400, c.textSecondary), start);
+    _text(p, QRect(texts.left(), texts.top() + 24, texts.width(), 20),
+          index.data(Role::SubtitleRole).toString(), _style(14, 20, 400, c.textSecondary), start);
     p->fillRect(_mirror(QRect(row.left() + 16, row.bottom(), row.width() - 16, 1), row, dir), c.border);
     p->restore();
 }

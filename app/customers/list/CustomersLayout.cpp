@@ -32,7 +32,8 @@ namespace kestrova {
 namespace {
 
 const QStringList& _customerTabs() {
-    static const QStringList tabs{QStringLiteral("all"), QStringLiteral("birthdays"), QStringLiteral("events")};
+    static const QStringList tabs{QStringLiteral("all"), QStringLiteral("birthdays"),
+                                  QStringLiteral("events")};
     return tabs;
 }
 
@@ -63,7 +64,8 @@ void CustomersScreen::_build() {
         auto* fab = new FloatingAddButton(QStringLiteral("customersAdd"));
         fab->setParent(this);
         fab->setToolTip(kestrova::tr("add"));
-        connect(fab, &QAbstractButton::clicked, this, [this] { spawn(_open(std::nullopt), QStringLiteral("new customer")); });
+        connect(fab, &QAbstractButton::clicked, this,
+                [this] { spawn(_open(std::nullopt), QStringLiteral("new customer")); });
         _fab = fab;
         _fab->show();
         _fab->raise();
@@ -104,9 +106,10 @@ QWidget* CustomersScreen::_phone() {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto* tabs = new ChipTabs({kestrova::tr("cu_tab_all"), kestrova::tr("cu_tab_birthdays"), kestrova::tr("events")},
-                              int(_customerTabs().indexOf(_tab)),
-                              [this](int i) { switchTab(_customerTabs().value(i, QStringLiteral("all"))); });
+    auto* tabs =
+        new ChipTabs({kestrova::tr("cu_tab_all"), kestrova::tr("cu_tab_birthdays"), kestrova::tr("events")},
+                     int(_customerTabs().indexOf(_tab)),
+                     [this](int i) { switchTab(_customerTabs().value(i, QStringLiteral("all"))); });
     tabs->setObjectName(QStringLiteral("customersTabs"));
     auto* tabsHolder = new QWidget;
     auto* th = new QVBoxLayout(tabsHolder);
@@ -142,7 +145,8 @@ QWidget* CustomersScreen::_desktop() {
     h->setContentsMargins(16, 16, 16, 0);
     h->setSpacing(12);
     if (_tab == u"all") {
-        auto* search = new ToolbarSearch(kestrova::tr("customer_search"), [this](const QString& text) { setQuery(text); });
+        auto* search = new ToolbarSearch(kestrova::tr("customer_search"),
+                                         [this](const QString& text) { setQuery(text); });
         search->setObjectName(QStringLiteral("customersSearch"));
         search->lineEdit()->setText(_query);
         h->addWidget(search, 1);
@@ -156,7 +160,8 @@ QWidget* CustomersScreen::_desktop() {
     add->setObjectName(QStringLiteral("customersNew"));
     add->setGlyph(ui::icons::add);
     add->setFixedHeight(44);
-    connect(add, &QAbstractButton::clicked, this, [this] { spawn(_open(std::nullopt), QStringLiteral("new customer")); });
+    connect(add, &QAbstractButton::clicked, this,
+            [this] { spawn(_open(std::nullopt), QStringLiteral("new customer")); });
     buttons->addWidget(add);
     h->addLayout(buttons);
     col->addWidget(toolbar);
@@ -191,12 +196,18 @@ QWidget* CustomersScreen::_body() {
     _list->setFrameShape(QFrame::NoFrame);
     _list->setMouseTracking(true);
     _list->viewport()->setAttribute(Qt::WA_Hover);
+    // A card's height follows the width (its last visit and birthday line may take two lines).
+    _list->setResizeMode(QListView::Adjust);
     _model = new CustomerListModel(_list);
-    const CustomerOpen open = [this](const QString& id) { spawn(_open(id), QStringLiteral("customer open")); };
+    const CustomerOpen open = [this](const QString& id) {
+        spawn(_open(id), QStringLiteral("customer open"));
+    };
     _tiles = new CustomerTileDelegate(open, _list);
-    _rows = new CustomerRowDelegate(open, [this](const QString& id) { return SplitView::isOpen(this, id); }, _list);
+    _rows = new CustomerRowDelegate(
+        open, [this](const QString& id) { return SplitView::isOpen(this, id); }, _list);
     _days = new CustomerDayDelegate(open, _list);
-    _list->setItemDelegate(_tab == u"all" ? (_table ? static_cast<QStyledItemDelegate*>(_rows) : _tiles) : _days);
+    _list->setItemDelegate(_tab == u"all" ? (_table ? static_cast<QStyledItemDelegate*>(_rows) : _tiles)
+                                          : _days);
     _list->setModel(_model);
     _list->setOnRefresh([this] { return _reload(); });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _onScroll(); });
@@ -227,7 +238,9 @@ void CustomersScreen::_syncEmpty(bool empty) {
     if (!empty) return;
     _emptySpinner->setVisible(_loading);
     _emptyText->setVisible(!_loading);
-    const char* none = _tab == u"birthdays" ? "cu_no_birthdays" : _tab == u"events" ? "cu_no_events" : "no_customers";
+    const char* none = _tab == u"birthdays" ? "cu_no_birthdays"
+                       : _tab == u"events"  ? "cu_no_events"
+                                            : "no_customers";
     _emptyText->setText(_error ? *_error : kestrova::tr(none));
 }
 

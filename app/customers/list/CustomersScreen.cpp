@@ -29,7 +29,8 @@ CustomersScreen::CustomersScreen(QWidget* parent) : ui::View(parent) {
     _debounce = new QTimer(this);
     _debounce->setSingleShot(true);
     _debounce->setInterval(searchDelayMs);
-    connect(_debounce, &QTimer::timeout, this, [this] { spawn(_load(1), QStringLiteral("customer search")); });
+    connect(_debounce, &QTimer::timeout, this,
+            [this] { spawn(_load(1), QStringLiteral("customer search")); });
     _build();
     spawn(_load(1), QStringLiteral("customers"));
 }
@@ -63,6 +64,9 @@ QCoro::Task<> CustomersScreen::_load(int page) {
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    // A first page starts a new ask (another search); a further page belongs to the ask on screen.
+    if (page == 1) ++_asked;
+    const quint64 ask = _asked;
     _loading = true;
     if (_tab == u"all") _fill();
     std::optional<ApiException> failure;
@@ -74,6 +78,8 @@ QCoro::Task<> CustomersScreen::_load(int page) {
         failure = e;
     }
     if (!guard || session.generation() != generation) co_return;
+    // A newer ask went out meanwhile: its answer, not this one, belongs on screen.
+    if (ask != _asked) co_return;
     // A list or a page object is an answer; anything else is none.
     if (!failure && !answer.isArray() && !answer.isObject())
         failure = ApiException(0, QStringLiteral("The answer is not a list of customers"));
@@ -115,8 +121,9 @@ QCoro::Task<> CustomersScreen::_loadSide() {
     std::optional<ApiException> failure;
     QJsonValue answer;
     try {
-        auto reading = Api::instance().get(tab == u"birthdays" ? QStringLiteral("/customers/birthdays")
-                                                                : QStringLiteral("/customers/events/upcoming"));
+        auto reading =
+            Api::instance().get(tab == u"birthdays" ? QStringLiteral("/customers/birthdays")
+                                                    : QStringLiteral("/customers/events/upcoming"));
         answer = co_await std::move(reading);
     } catch (const ApiException& e) {
         failure = e;
@@ -155,8 +162,8 @@ QCoro::Task<> CustomersScreen::_open(std::optional<QString> id) {
         if (!guard || result != QVariant(true)) co_return;
     } else {
         const QString customerId = *id;
-        auto opening = SplitView::open(this, [customerId] { return new CustomerScreen(customerId); }, customerId,
-                                       pageWidth);
+        auto opening = SplitView::open(
+            this, [customerId] { return new CustomerScreen(customerId); }, customerId, pageWidth);
         co_await std::move(opening);
         if (!guard) co_return;
     }
@@ -167,7 +174,8 @@ QCoro::Task<> CustomersScreen::_open(std::optional<QString> id) {
 void CustomersScreen::_onScroll() {
     if (_tab != u"all" || !_hasMore || _loading || !_list) return;
     const QScrollBar* bar = _list->verticalScrollBar();
-    if (bar->maximum() - bar->value() < nextPageWithin) spawn(_load(_page + 1), QStringLiteral("customers page"));
+    if (bar->maximum() - bar->value() < nextPageWithin)
+        spawn(_load(_page + 1), QStringLiteral("customers page"));
 }
 
 void CustomersScreen::_watchSplit() {
@@ -210,7 +218,8 @@ void CustomersScreen::_fill() {
     }
     const bool same = _model->kind() == kind && _model->rowCount() == rows.size() && _model->rows() == rows;
     if (!same) {
-        QStyledItemDelegate* delegate = kind != CustomerListModel::Kind::customer ? static_cast<QStyledItemDelegate*>(_days)
+        QStyledItemDelegate* delegate = kind != CustomerListModel::Kind::customer
+                                            ? static_cast<QStyledItemDelegate*>(_days)
                                         : _table ? static_cast<QStyledItemDelegate*>(_rows)
                                                  : static_cast<QStyledItemDelegate*>(_tiles);
         if (_list->itemDelegate() != delegate) _list->setItemDelegate(delegate);
@@ -232,7 +241,8 @@ void CustomersScreen::_offerFirst() {
     for (const QJsonObject& row : std::as_const(_customers)) {
         const QString id = idText(row.value(QStringLiteral("id")));
         if (id.startsWith(QStringLiteral("local"))) continue;
-        SplitView::openFirst(this, [id] { return new CustomerScreen(id); }, id);
+        SplitView::openFirst(
+            this, [id] { return new CustomerScreen(id); }, id);
         return;
     }
 }

@@ -67,7 +67,8 @@ public:
     // The search query of tab all's page `page`, as it goes to the service.
     static QJsonObject pageQuery(int page, const QString& query);
     // The AI summary's dialog: the failure text in red, or the service's answer.
-    static QWidget* insightsDialog(std::optional<QString> error, const QJsonObject& answer, const QString& currency);
+    static QWidget* insightsDialog(std::optional<QString> error, const QJsonObject& answer,
+                                   const QString& currency);
 
 protected:
     void refresh() override;
@@ -103,6 +104,7 @@ private:
     int _page = 1;
     bool _hasMore = false;
     bool _loading = true;
+    quint64 _asked = 0; // the newest first-page ask
     std::optional<QString> _error;
     std::optional<QList<QJsonObject>> _birthdays;
     std::optional<QList<QJsonObject>> _events;

@@ -57,8 +57,28 @@ std::optional<int> slotHour(const QJsonObject& order) {
     auto digit = [&slot](qsizetype i) { return i < slot.size() && slot.at(i) >= u'0' && slot.at(i) <= u'9'; };
     auto colon = [&slot](qsizetype i) { return i < slot.size() && slot.at(i) == u':'; };
     if (digit(0) && colon(1)) return slot.at(0).unicode() - '0';
-    if (digit(0) && digit(1) && colon(2)) return (slot.at(0).unicode() - '0') * 10 + (slot.at(1).unicode() - '0');
+    if (digit(0) && digit(1) && colon(2))
+        return (slot.at(0).unicode() - '0') * 10 + (slot.at(1).unicode() - '0');
     return std::nullopt;
+}
+
+std::optional<int> orderMinutes(const QJsonObject& order) {
+    if (const std::optional<int> hour = slotHour(order)) {
+        const QString slot = _calendarText(order.value(QStringLiteral("deliveryTimeSlot"))).trimmed();
+        const qsizetype colon = slot.indexOf(u':');
+        const auto digit = [&slot](qsizetype i) {
+            return i < slot.size() && slot.at(i) >= u'0' && slot.at(i) <= u'9';
+        };
+        int minutes = 0;
+        if (digit(colon + 1) && digit(colon + 2))
+            minutes = (slot.at(colon + 1).unicode() - '0') * 10 + (slot.at(colon + 2).unicode() - '0');
+        return *hour * 60 + minutes;
+    }
+    const std::optional<QDateTime> due = parseDate(order.value(QStringLiteral("deliveryDate")));
+    if (!due) return std::nullopt;
+    const QTime t = due->toLocalTime().time();
+    if (t.hour() == 0 && t.minute() == 0) return std::nullopt;
+    return t.hour() * 60 + t.minute();
 }
 
 std::optional<int> localHour(const QDateTime& local) {
@@ -72,10 +92,12 @@ QString shortOrderNo(const QJsonObject& order) {
     const QString number = v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
     qsizetype end = number.size();
     qsizetype start = end;
-    while (start > 0 && number.at(start - 1) >= u'0' && number.at(start - 1) <= u'9') --start;
+    while (start > 0 && number.at(start - 1) >= u'0' && number.at(start - 1) <= u'9')
+        --start;
     if (start == end) return number;
     qsizetype first = start;
-    while (first < end - 1 && number.at(first) == u'0') ++first;
+    while (first < end - 1 && number.at(first) == u'0')
+        ++first;
     return QStringLiteral("\u2116") + number.mid(first);
 }
 
@@ -87,20 +109,23 @@ QList<QJsonObject> ofDay(const QList<QJsonObject>& orders, const QDate& day) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<QJsonObject> out;
     out.reserve(picked.size());
-    for (auto& p : picked) out.append(std::move(p.second));
+    for (auto& p : picked)
+        out.append(std::move(p.second));
     return out;
 }
 
 QList<int> hourRows(const QList<QJsonObject>& orders) {
     QList<int> hours;
     hours.reserve(orders.size());
-    for (const QJsonObject& o : orders) hours.append(orderHour(o).value_or(-1));
+    for (const QJsonObject& o : orders)
+        hours.append(orderHour(o).value_or(-1));
     return hourRowsOf(hours);
 }
 
 QList<int> hourRowsOf(const QList<int>& hours) {
     std::array<bool, 100> used{};
-    for (int h = 9; h <= 19; ++h) used[size_t(h)] = true;
+    for (int h = 9; h <= 19; ++h)
+        used[size_t(h)] = true;
     bool noHour = false;
     for (int h : hours) {
         if (h < 0)

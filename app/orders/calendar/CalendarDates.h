@@ -36,6 +36,10 @@ std::optional<QDate> dateOf(const QJsonObject& order);
 std::optional<int> orderHour(const QJsonObject& order);
 // The same with the order's delivery date already read (`parseDate` of "deliveryDate").
 std::optional<int> orderHour(const QJsonObject& order, const std::optional<QDateTime>& due);
+// The time of day an order is due, in minutes after midnight: the leading time of its slot ("9:30"
+// of "9:30-11:00"; "14:00" of "14:00-16:00"), else the local time of its delivery date unless that
+// is exactly midnight; none otherwise. Days list their orders by it: "9:00" before "14:00".
+std::optional<int> orderMinutes(const QJsonObject& order);
 // Its two halves: the leading hour of the time slot, and the hour of a local time unless that is
 // exactly midnight.
 std::optional<int> slotHour(const QJsonObject& order);

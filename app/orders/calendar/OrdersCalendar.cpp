@@ -2,15 +2,16 @@
 
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderColors.h"
-#include "orders/cards/OrderTile.h"
+#include "orders/OrderDays.h"
 #include "orders/calendar/CalendarDates.h"
 #include "orders/calendar/CalendarReads.h"
+#include "orders/cards/OrderTile.h"
 #include "orders/detail/OrderDetailScreen.h"
-#include "core/Ids.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -37,13 +38,6 @@ QString _calendarDayMonth(const QDate& d) {
     return _calendarTwo(d.day()) + QLatin1Char('.') + _calendarTwo(d.month());
 }
 
-// What the day list sorts by: the slot text, or without a slot the delivery date's text.
-QString _calendarSortText(const QJsonObject& o) {
-    const QJsonValue slot = o.value(QStringLiteral("deliveryTimeSlot"));
-    if (!slot.isUndefined() && !slot.isNull()) return slot.isString() ? slot.toString() : idText(slot);
-    return o.value(QStringLiteral("deliveryDate")).toString();
-}
-
 } // namespace
 
 // The seven days of the shown week: weekday, day of the month and the count of orders.
@@ -59,7 +53,9 @@ public:
         const int i = std::clamp(pos.x() * 7 / width(), 0, 6);
         return _calendar->week().date().addDays(i);
     }
-    QRect cellOf(int i) const { return QRect(i * width() / 7, 0, (i + 1) * width() / 7 - i * width() / 7, height()); }
+    QRect cellOf(int i) const {
+        return QRect(i * width() / 7, 0, (i + 1) * width() / 7 - i * width() / 7, height());
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -67,7 +63,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QDate today = Clock::now().date();
-        const QString shortNames = kestrova::tr("pick_date_weekdays");
+
         for (int i = 0; i < 7; ++i) {
             const QDate d = _calendar->week().date().addDays(i);
             const QRect cell = cellOf(i).adjusted(2, 4, -2, -4);
@@ -75,22 +71,26 @@ protected:
             p.setPen(QPen(t.colors.border, 1));
             p.setBrush(chosen ? t.scheme.primaryContainer : t.colors.surface);
             p.drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-            const QStringList names = shortNames.split(QLatin1Char(','));
-            const QString name = names.value(d.dayOfWeek() - 1).trimmed();
-            const TextStyle small = t.text.labelSmall.withColor(d == today ? orderColors().stripToday : t.colors.textSecondary);
+            const TextStyle small =
+                t.text.labelSmall.withColor(d == today ? orderColors().stripToday : t.colors.textSecondary);
             p.setFont(small.font());
             p.setPen(small.color);
-            p.drawText(QRect(cell.left(), cell.top() + 4, cell.width(), 16), Qt::AlignCenter, name);
+            // The day's full name, cut short where the cell is narrower than it.
+            const QRect nameBox(cell.left() + 2, cell.top() + 4, cell.width() - 4, 16);
+            p.drawText(nameBox, Qt::AlignCenter,
+                       p.fontMetrics().elidedText(orders::weekdayName(d), Qt::ElideRight, nameBox.width()));
             const TextStyle bold = t.text.titleSmall.withWeight(700);
             p.setFont(bold.font());
             p.setPen(bold.color);
-            p.drawText(QRect(cell.left(), cell.top() + 20, cell.width(), 20), Qt::AlignCenter, QString::number(d.day()));
+            p.drawText(QRect(cell.left(), cell.top() + 20, cell.width(), 20), Qt::AlignCenter,
+                       QString::number(d.day()));
             const int n = _calendar->countOn(d);
             if (n > 0) {
                 const TextStyle count = t.text.labelSmall.withWeight(700).withColor(orderColors().stripCount);
                 p.setFont(count.font());
                 p.setPen(count.color);
-                p.drawText(QRect(cell.left(), cell.top() + 40, cell.width(), 16), Qt::AlignCenter, QString::number(n));
+                p.drawText(QRect(cell.left(), cell.top() + 40, cell.width(), 16), Qt::AlignCenter,
+                           QString::number(n));
             }
         }
     }
@@ -159,6 +159,7 @@ QCoro::Task<> OrdersCalendar::load() {
     const quint64 generation = session.generation();
     _loading = true;
     scheduleRefresh();
+    const quint64 asked = ++_asked;
     const QDateTime start = _week;
     // Both at once; the load stands only when both answer.
     auto weekRead = orders::readWeek(start);
@@ -166,9 +167,11 @@ QCoro::Task<> OrdersCalendar::load() {
     orders::CalendarRead week = co_await std::move(weekRead);
     orders::CalendarRead undated = co_await std::move(undatedRead);
     if (!guard || session.generation() != generation) co_return;
+    // A newer load (another week, a pull) is out: this answer neither shows nor ends the loading.
+    if (asked != _asked || _week != start) co_return;
     if (week.failure || undated.failure) {
         _failed = true;
-    } else if (_week == start) {
+    } else {
         _rows = std::move(week.rows);
         _undated = std::move(undated.rows);
         _failed = false;
@@ -205,7 +208,8 @@ void OrdersCalendar::showUndated() {
 }
 
 int OrdersCalendar::countOn(const QDate& day) const {
-    return int(std::count_if(_rows.begin(), _rows.end(), [&day](const QJsonObject& o) { return orders::dateOf(o) == day; }));
+    return int(std::count_if(_rows.begin(), _rows.end(),
+                             [&day](const QJsonObject& o) { return orders::dateOf(o) == day; }));
 }
 
 QList<QJsonObject> OrdersCalendar::listed() const {
@@ -213,9 +217,16 @@ QList<QJsonObject> OrdersCalendar::listed() const {
     QList<QJsonObject> out;
     for (const QJsonObject& o : _rows)
         if (orders::dateOf(o) == _day) out.append(o);
-    std::stable_sort(out.begin(), out.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return _calendarSortText(a) < _calendarSortText(b);
-    });
+    // By the time of day, not as texts ("9:00" before "14:00"); those without one first, as the
+    // week grid has them.
+    QList<std::pair<int, QJsonObject>> timed;
+    for (const QJsonObject& o : out)
+        timed.append({orders::orderMinutes(o).value_or(-1), o});
+    std::stable_sort(timed.begin(), timed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.clear();
+    for (auto& t : timed)
+        out.append(std::move(t.second));
     return out;
 }
 
@@ -224,7 +235,8 @@ void OrdersCalendar::refresh() {
     _range->setText(_calendarDayMonth(monday) + QStringLiteral(" - ") + _calendarDayMonth(monday.addDays(6)));
     _strip->update();
     _chip->setText(_undated.isEmpty() ? kestrova::tr("no_date")
-                                      : kestrova::tr("no_date") + QStringLiteral(" \u00B7 ") + QString::number(_undated.size()));
+                                      : kestrova::tr("no_date") + QStringLiteral(" \u00B7 ") +
+                                            QString::number(_undated.size()));
     _chip->setSelected(_showUndated);
     _chip->updateGeometry();
 
@@ -254,8 +266,10 @@ void OrdersCalendar::refresh() {
         _list->column()->addStretch(1);
         return;
     }
+    // Appended in the listed order (the column was emptied, its own stretch included).
     for (const QJsonObject& o : shown)
-        _list->addWidget(new OrderTile(o, [this, o] { spawn(_open(o), QStringLiteral("orders calendar")); }));
+        _list->column()->addWidget(
+            new OrderTile(o, [this, o] { spawn(_open(o), QStringLiteral("orders calendar")); }));
     _list->column()->addStretch(1);
 }
 

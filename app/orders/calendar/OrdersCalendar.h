@@ -33,8 +33,8 @@ public:
     explicit OrdersCalendar(QWidget* parent = nullptr);
 
     // What the user does.
-    void shift(int weeks);      // the previous or next week; its Monday is chosen
-    void goToday();             // back to this week and today
+    void shift(int weeks); // the previous or next week; its Monday is chosen
+    void goToday();        // back to this week and today
     void pickDay(const QDate& day);
     void showUndated();
     QCoro::Task<> load();
@@ -46,7 +46,7 @@ public:
     const QList<QJsonObject>& undatedOrders() const { return _undated; }
     bool loading() const { return _loading; }
     bool failed() const { return _failed; }
-    // What the list shows: the undated orders, or the chosen day's by slot text.
+    // What the list shows: the undated orders, or the chosen day's by their time of day.
     QList<QJsonObject> listed() const;
     // The week's orders due on `day`.
     int countOn(const QDate& day) const;
@@ -64,6 +64,7 @@ private:
     QList<QJsonObject> _undated;
     bool _failed = false;
     bool _loading = true;
+    quint64 _asked = 0; // counts the loads; only the last one asked for is shown
 
     ui::TextButton* _range;
     CalendarStrip* _strip;

@@ -53,7 +53,8 @@ OrdersWeekGrid::OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(cons
     next->setGlyph(ui::icons::chevronRight);
     connect(next, &QPushButton::clicked, this, [this] { shift(1); });
     head->addWidget(next);
-    for (QWidget* w : _trailing) head->addWidget(w);
+    for (QWidget* w : _trailing)
+        head->addWidget(w);
     column->addLayout(head);
     column->addWidget(new ui::Divider);
     _days = new WeekGridDays(this);
@@ -62,7 +63,8 @@ OrdersWeekGrid::OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(cons
 
     _spinner = new ui::Spinner;
     column->addWidget(_spinner, 1, Qt::AlignCenter);
-    _message = new ui::Label(kestrova::tr("orders_need_network"), t.text.bodyMedium.withColor(t.colors.textSecondary));
+    _message = new ui::Label(kestrova::tr("orders_need_network"),
+                             t.text.bodyMedium.withColor(t.colors.textSecondary));
     _message->setObjectName(QStringLiteral("gridMessage"));
     column->addWidget(_message, 1, Qt::AlignCenter);
     _scroll = new ui::ScrollColumn;
@@ -89,13 +91,16 @@ QCoro::Task<> OrdersWeekGrid::load(bool openDay) {
     const quint64 generation = session.generation();
     _loading = true;
     scheduleRefresh();
+    const quint64 asked = ++_asked;
     const QDateTime start = _week;
     auto reading = orders::readWeek(start);
     orders::CalendarRead week = co_await std::move(reading);
     if (!guard || session.generation() != generation) co_return;
+    // A newer load is out: this answer neither shows nor ends the loading.
+    if (asked != _asked || _week != start) co_return;
     if (week.failure) {
         _failed = true;
-    } else if (_week == start) {
+    } else {
         _failed = false;
         place(std::move(week.rows));
         if (openDay && _onDay) _onDay(_day, ofDay(_day));

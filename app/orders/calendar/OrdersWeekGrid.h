@@ -33,11 +33,11 @@ public:
     static constexpr int minCellHeight = 52;
 
     using DayCallback = std::function<void(const QDate& day, const QList<QJsonObject>& orders)>;
-    OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(const QJsonObject&)> onOpen, DayCallback onDay,
-                   QWidget* parent = nullptr);
+    OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(const QJsonObject&)> onOpen,
+                   DayCallback onDay, QWidget* parent = nullptr);
 
     // What the user does.
-    void shift(int weeks);   // the chosen day stays
+    void shift(int weeks); // the chosen day stays
     void goToday();
     void pickDay(const QDate& day);
     QCoro::Task<> load(bool openDay = false);
@@ -74,6 +74,7 @@ private:
     orders::WeekPlan _plan;
     bool _loading = true;
     bool _failed = false;
+    quint64 _asked = 0; // counts the loads; only the last one asked for is shown
 
     ui::Label* _range;
     WeekGridDays* _days;

@@ -7,9 +7,9 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "orders/OrderRecord.h"
 #include "orders/detail/OrderDetailModel.h"
 #include "orders/detail/OrderDetailParts.h"
-#include "orders/OrderRecord.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"
 #include "till/ReceiptData.h"
@@ -40,8 +40,9 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
         h->addWidget(orderdetail::grey(kestrova::tr("col_status")), 0, Qt::AlignVCenter);
         h->addWidget(orderStatusPill(order.value(QStringLiteral("status")).toString()), 0, Qt::AlignVCenter);
         const QString payStatus = orderdetail::text(order.value(QStringLiteral("paymentStatus")));
-        auto* pay = new ui::Label(kestrova::tr(QStringLiteral("pay_status_") + payStatus),
-                                  theme().text.bodyMedium.withWeight(600).withColor(payStatus == u"paid" ? oc.paid : oc.partial));
+        auto* pay = new ui::Label(
+            kestrova::tr(QStringLiteral("pay_status_") + payStatus),
+            theme().text.bodyMedium.withWeight(600).withColor(payStatus == u"paid" ? oc.paid : oc.partial));
         pay->setObjectName(QStringLiteral("orderDetailPayStatus"));
         pay->setWordWrap(false);
         h->addWidget(pay, 0, Qt::AlignVCenter);
@@ -53,7 +54,8 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
     const QString recipient = orderdetail::field(order, "recipientName");
     const QString customer = orderCustomer(order);
     QString customerPhone =
-        orderdetail::text(order.value(QStringLiteral("customer")).toObject().value(QStringLiteral("phone"))).trimmed();
+        orderdetail::text(order.value(QStringLiteral("customer")).toObject().value(QStringLiteral("phone")))
+            .trimmed();
     if (customerPhone.isEmpty()) customerPhone = orderdetail::field(order, "customerPhone");
     const QString name = recipient.isEmpty() ? customer : recipient;
     QString phone = orderdetail::field(order, "recipientPhone");
@@ -61,7 +63,8 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
     if (!name.isEmpty() || !phone.isEmpty()) {
         auto* person = orderdetail::column(4);
         person->setObjectName(QStringLiteral("orderDetailPerson"));
-        person->layout()->addWidget(orderdetail::grey(kestrova::tr(recipient.isEmpty() ? "customer" : "recipient")));
+        person->layout()->addWidget(
+            orderdetail::grey(kestrova::tr(recipient.isEmpty() ? "customer" : "recipient")));
         if (!name.isEmpty()) {
             auto* n = new ui::Label(name, theme().text.titleMedium.withWeight(700));
             n->setObjectName(QStringLiteral("orderDetailPersonName"));
@@ -90,18 +93,21 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
     // The card text and the delivery notes are shown as they were sent.
     const QString card = orderdetail::text(order.value(QStringLiteral("cardText")));
     const QString deliveryNotes = orderdetail::text(order.value(QStringLiteral("deliveryNotes")));
-    if (!address.isEmpty() || !when.isEmpty() || !card.trimmed().isEmpty() || !deliveryNotes.trimmed().isEmpty()) {
+    if (!address.isEmpty() || !when.isEmpty() || !card.trimmed().isEmpty() ||
+        !deliveryNotes.trimmed().isEmpty()) {
         auto* lines = orderdetail::column(6);
         auto* title = new ui::Label(kestrova::tr(address.isEmpty() ? "v3_pickup_info" : "v3_delivery_info"),
                                     theme().text.titleSmall.withWeight(700));
         title->setObjectName(QStringLiteral("orderDetailDeliveryTitle"));
         lines->layout()->addWidget(title);
-        if (!address.isEmpty()) lines->layout()->addWidget(orderdetail::info(ui::icons::localShipping, address));
+        if (!address.isEmpty())
+            lines->layout()->addWidget(orderdetail::info(ui::icons::localShipping, address));
         if (!when.isEmpty()) lines->layout()->addWidget(orderdetail::info(ui::icons::schedule, when));
         if (!recipient.isEmpty() && !customer.isEmpty())
             lines->layout()->addWidget(orderdetail::info(
-                ui::icons::person, kestrova::tr("customer") + QStringLiteral(": ") + customer +
-                                       (customerPhone.isEmpty() ? QString() : QStringLiteral(", ") + customerPhone)));
+                ui::icons::person,
+                kestrova::tr("customer") + QStringLiteral(": ") + customer +
+                    (customerPhone.isEmpty() ? QString() : QStringLiteral(", ") + customerPhone)));
         if (!card.trimmed().isEmpty())
             lines->layout()->addWidget(
                 orderdetail::info(ui::icons::chat, kestrova::tr("card_text") + QStringLiteral(": ") + card));
@@ -127,7 +133,9 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
         h->setSpacing(12);
         const QString title = saleItemTitle(item);
         auto* thumb = new ProductThumb(
-            orderdetail::text(item.value(QStringLiteral("product")).toObject().value(QStringLiteral("imageUrl"))), title, 8);
+            orderdetail::text(
+                item.value(QStringLiteral("product")).toObject().value(QStringLiteral("imageUrl"))),
+            title, 8);
         thumb->setFixedSize(48, 48);
         h->addWidget(thumb, 0, Qt::AlignTop);
         auto* text = orderdetail::column(2);
@@ -135,14 +143,16 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
         t->setObjectName(QStringLiteral("orderDetailItemTitle"));
         text->layout()->addWidget(t);
         auto* price = orderdetail::grey(orderdetail::money(asNum(item.value(QStringLiteral("unitPrice")))) +
-                                       QStringLiteral(" \u00D7 ") + formatQty(asNum(item.value(QStringLiteral("quantity")))));
+                                        QStringLiteral(" \u00D7 ") +
+                                        formatQty(asNum(item.value(QStringLiteral("quantity")))));
         price->setObjectName(QStringLiteral("orderDetailItemPrice"));
         text->layout()->addWidget(price);
         const QString note = orderdetail::field(item, "lineNote");
         if (!note.isEmpty()) text->layout()->addWidget(orderdetail::grey(note));
         if (QWidget* recipe = _recipe(item)) text->layout()->addWidget(recipe);
         h->addWidget(text, 1);
-        auto* amount = new ui::Label(orderdetail::money(asNum(item.value(QStringLiteral("total")))), moneyStyle(15));
+        auto* amount =
+            new ui::Label(orderdetail::money(asNum(item.value(QStringLiteral("total")))), moneyStyle(15));
         amount->setObjectName(QStringLiteral("orderDetailItemTotal"));
         amount->setWordWrap(false);
         h->addWidget(amount, 0, Qt::AlignTop);
@@ -154,29 +164,46 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
     const double discount = asNum(order.value(QStringLiteral("discount")));
     if (discount > 0)
         col->addWidget(orderdetail::sum(kestrova::tr("discount"),
-                                       formatMinusMoney(discount, Session::instance().currency()),
-                                       "orderDetailDiscount"));
+                                        formatMinusMoney(discount, Session::instance().currency()),
+                                        "orderDetailDiscount"));
     auto* totalRow = new QWidget;
     totalRow->setObjectName(QStringLiteral("orderDetailTotal"));
     auto* th = new QHBoxLayout(totalRow);
     th->setContentsMargins(0, 0, 0, 0);
     th->addWidget(new ui::Label(kestrova::tr("total"), theme().text.titleMedium.withWeight(700)), 1);
-    auto* total = new ui::Label(orderdetail::money(asNum(order.value(QStringLiteral("total")))), moneyStyle(18, {.weight = 800}));
+    auto* total = new ui::Label(orderdetail::money(asNum(order.value(QStringLiteral("total")))),
+                                moneyStyle(18, {.weight = 800}));
     total->setObjectName(QStringLiteral("orderDetailTotalValue"));
     total->setWordWrap(false);
     th->addWidget(total, 0, Qt::AlignVCenter);
     col->addWidget(totalRow);
 
-    // 7. What was paid: failed and refunded payments took no money.
-    const QList<QJsonObject> payments = orderCountedPayments(order);
+    // 7. The payments: failed and refunded ones took no money; they stay listed with their mark
+    // and count for nothing in what is due.
+    const QList<QJsonObject> payments = orderPayments(order);
     for (const QJsonObject& p : payments) {
-        QString method = orderdetail::text(p.value(QStringLiteral("paymentMethod")).toObject().value(QStringLiteral("name")));
+        QString method = orderdetail::text(
+            p.value(QStringLiteral("paymentMethod")).toObject().value(QStringLiteral("name")));
         if (method.trimmed().isEmpty()) method = kestrova::tr("payment");
-        col->addWidget(orderdetail::sum(kestrova::tr("v3_paid") + QStringLiteral(" \u00B7 ") + method,
-                                       orderdetail::money(asNum(p.value(QStringLiteral("amount")))), "orderDetailPayment"));
+        QWidget* row = orderdetail::sum(kestrova::tr("v3_paid") + QStringLiteral(" \u00B7 ") + method,
+                                        orderdetail::money(asNum(p.value(QStringLiteral("amount")))),
+                                        "orderDetailPayment");
+        const QString mark = orderPaymentMark(p);
+        if (!mark.isEmpty()) {
+            auto* pill =
+                new Pill(mark, p.value(QStringLiteral("status")).toString() == u"failed" ? Tone::danger
+                                                                                         : Tone::neutral);
+            pill->setObjectName(QStringLiteral("orderPaymentMark"));
+            static_cast<QHBoxLayout*>(row->layout())->insertWidget(1, pill, 0, Qt::AlignVCenter);
+            if (auto* value =
+                    dynamic_cast<ui::Label*>(row->findChild<QWidget*>(QStringLiteral("orderDetailSumValue"))))
+                value->setColor(theme().colors.textSecondary);
+        }
+        col->addWidget(row);
     }
     if (payments.isEmpty())
-        col->addWidget(orderdetail::sum(kestrova::tr("v3_paid"), orderdetail::money(0.0), "orderDetailPayment"));
+        col->addWidget(
+            orderdetail::sum(kestrova::tr("v3_paid"), orderdetail::money(0.0), "orderDetailPayment"));
 
     // 8. What is still due.
     const double due = orderDetailDue(order);
@@ -184,7 +211,8 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
         auto* dueRow = new QWidget;
         auto* dh = new QHBoxLayout(dueRow);
         dh->setContentsMargins(0, 0, 0, 0);
-        dh->addWidget(new ui::Label(kestrova::tr("v3_left_to_pay"), theme().text.bodyMedium.withWeight(700)), 1);
+        dh->addWidget(new ui::Label(kestrova::tr("v3_left_to_pay"), theme().text.bodyMedium.withWeight(700)),
+                      1);
         auto* value = new ui::Label(orderdetail::money(due), moneyStyle(17, {.weight = 800}));
         value->setObjectName(QStringLiteral("orderDetailDueValue"));
         value->setWordWrap(false);
@@ -196,7 +224,8 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
 
     // 9. The AI-generated bouquets of a flower shop's order.
     if (Session::instance().isFlowerShop() && orderBouquetViews().generated)
-        if (QWidget* generated = orderBouquetViews().generated(orderdetail::text(order.value(QStringLiteral("id")))))
+        if (QWidget* generated =
+                orderBouquetViews().generated(orderdetail::text(order.value(QStringLiteral("id")))))
             col->addWidget(generated);
 
     // 10. The courier.
@@ -268,7 +297,8 @@ QWidget* OrderDetailScreen::_courierSection(const QJsonObject& order) {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(orderdetail::grey(orderdetail::text(courier.value(QStringLiteral("name")))), 1);
-    auto* phone = new ui::Label(orderdetail::text(courier.value(QStringLiteral("phone"))), theme().text.bodyMedium);
+    auto* phone =
+        new ui::Label(orderdetail::text(courier.value(QStringLiteral("phone"))), theme().text.bodyMedium);
     phone->setWordWrap(false);
     h->addWidget(phone, 0, Qt::AlignVCenter);
     section->layout()->addWidget(row);

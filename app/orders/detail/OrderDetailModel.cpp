@@ -23,6 +23,20 @@ QList<QJsonObject> orderCountedPayments(const QJsonObject& order) {
     return out;
 }
 
+QList<QJsonObject> orderPayments(const QJsonObject& order) {
+    QList<QJsonObject> out;
+    for (const QJsonValue& v : order.value(QStringLiteral("payments")).toArray())
+        if (v.isObject()) out.append(v.toObject());
+    return out;
+}
+
+QString orderPaymentMark(const QJsonObject& payment) {
+    const QString status = payment.value(QStringLiteral("status")).toString();
+    if (status == u"failed") return kestrova::tr("order_payment_failed");
+    if (status == u"refunded") return kestrova::tr("order_payment_refunded");
+    return {};
+}
+
 double orderDetailDue(const QJsonObject& order) {
     return orderLeftToPay(order);
 }

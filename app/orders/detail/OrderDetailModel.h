@@ -18,6 +18,10 @@ namespace kestrova {
 
 // The order's payments that were really taken: failed and refunded ones paid nothing.
 QList<QJsonObject> orderCountedPayments(const QJsonObject& order);
+// Every payment of the order, in order: failed and refunded ones stay listed, marked as such.
+QList<QJsonObject> orderPayments(const QJsonObject& order);
+// The mark of a payment that took no money ("failed", "refunded"): its text; empty for the rest.
+QString orderPaymentMark(const QJsonObject& payment);
 // What the detail asks for on completion: the lists' left-to-pay (nothing for a "paid" order,
 // else the total less the counted payments, never below 0).
 double orderDetailDue(const QJsonObject& order);

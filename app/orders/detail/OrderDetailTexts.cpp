@@ -15,6 +15,8 @@ constexpr i18n::TextEntry _orderDetailTextRows[] = {
     {u"v3_delivery_info", u"Доставка", u"Yetkazib berish", u"Delivery"},
     {u"v3_pickup_info", u"Самовывоз", u"Olib ketish", u"Pickup"},
     {u"v3_paid", u"Оплачено", u"Toʻlangan", u"Paid"},
+    {u"order_payment_failed", u"Не прошёл", u"Oʻtmadi", u"Failed"},
+    {u"order_payment_refunded", u"Возвращён", u"Qaytarilgan", u"Refunded"},
     {u"courier_collects", u"Курьер принимает оплату", u"Kuryer toʻlovni oladi", u"The courier collects the payment"},
     {u"history", u"История", u"Tarix", u"History"},
     {u"event_created", u"Заказ создан", u"Buyurtma yaratildi", u"Order created"},

@@ -10,11 +10,11 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderDays.h"
-#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderLineRow.h"
 #include "orders/OrderRecord.h"
 #include "orders/WindowSwitch.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/Table.h"
@@ -102,10 +102,10 @@ ui::Label* _orderEditOneLine(const QString& text, const TextStyle& style, const 
 QWidget* OrderEditScreen::_build(bool wide) {
     _linesDirty = true;
     scheduleRefresh();
-    const QString title = kestrova::tr("edit_order") + QLatin1Char(' ') +
-                          (_order.value(QStringLiteral("number")).isString()
-                               ? _order.value(QStringLiteral("number")).toString()
-                               : idText(_order.value(QStringLiteral("number"))));
+    const QString title =
+        kestrova::tr("edit_order") + QLatin1Char(' ') +
+        (_order.value(QStringLiteral("number")).isString() ? _order.value(QStringLiteral("number")).toString()
+                                                           : idText(_order.value(QStringLiteral("number"))));
     auto* scroll = new ui::ScrollColumn;
     scroll->setObjectName(QStringLiteral("orderEditScroll"));
     QWidget* page = nullptr;
@@ -127,7 +127,8 @@ QWidget* OrderEditScreen::_build(bool wide) {
         h->addStretch(1);
         scroll->addWidget(head);
         scroll->addWidget(new Panel(_fieldsGroup(), QMargins(16, 16, 16, 16)));
-        QWidget* left = _orderEditColumn({_itemsBlock(true), new Panel(_textsGroup(), QMargins(16, 16, 16, 16))}, 16);
+        QWidget* left =
+            _orderEditColumn({_itemsBlock(true), new Panel(_textsGroup(), QMargins(16, 16, 16, 16))}, 16);
         scroll->addWidget(orderFormRow({left, _paymentBlock()}, {5, 2}));
         page = scroll;
     } else {
@@ -155,8 +156,10 @@ QWidget* OrderEditScreen::_build(bool wide) {
 }
 
 QWidget* OrderEditScreen::_fieldsGroup() {
-    auto input = [](QString* target, const QString& hint, std::optional<FormKeyboard> keyboard, const char* name) {
-        auto* field = new FormInput(*target, 0, hint, keyboard, 1, [target](const QString& t) { *target = t; });
+    auto input = [](QString* target, const QString& hint, std::optional<FormKeyboard> keyboard,
+                    const char* name) {
+        auto* field =
+            new FormInput(*target, 0, hint, keyboard, 1, [target](const QString& t) { *target = t; });
         field->setObjectName(QLatin1String(name));
         return field;
     };
@@ -177,7 +180,8 @@ QWidget* OrderEditScreen::_fieldsGroup() {
     _toggle = toggle;
     QWidget* row2 = orderFormRow(
         {
-            new LabeledField(kestrova::tr("recipient"), input(&_recipient, {}, std::nullopt, "orderEditRecipient")),
+            new LabeledField(kestrova::tr("recipient"),
+                             input(&_recipient, {}, std::nullopt, "orderEditRecipient")),
             new LabeledField(kestrova::tr("recipient_phone"),
                              input(&_recipientPhone, {}, FormKeyboard::Phone, "orderEditRecipientPhone")),
             new LabeledField(kestrova::tr("v3_how_to_get"), toggle),
@@ -185,7 +189,8 @@ QWidget* OrderEditScreen::_fieldsGroup() {
         {1, 1, 2});
     // In pickup mode the address gives way to an empty cell; its text stays for a switch back.
     auto* addressCell = _orderEditColumn(
-        {new LabeledField(kestrova::tr("address"), input(&_address, {}, std::nullopt, "orderEditAddress"))}, 0);
+        {new LabeledField(kestrova::tr("address"), input(&_address, {}, std::nullopt, "orderEditAddress"))},
+        0);
     _addressCell = addressCell;
     auto* courier = new OrderEditDropdown;
     courier->setObjectName(QStringLiteral("orderEditCourier"));
@@ -205,7 +210,8 @@ QWidget* OrderEditScreen::_itemsBlock(bool wide) {
     add->setObjectName(QStringLiteral("orderEditAddItem"));
     add->setGlyph(ui::icons::add);
     add->setFixedHeight(44);
-    connect(add, &QAbstractButton::clicked, this, [this] { spawn(_add(), QStringLiteral("order editor item")); });
+    connect(add, &QAbstractButton::clicked, this,
+            [this] { spawn(_add(), QStringLiteral("order editor item")); });
     _addButton = add;
 
     auto* body = new QWidget;
@@ -225,7 +231,8 @@ QWidget* OrderEditScreen::_itemsBlock(bool wide) {
     auto* footer = new QHBoxLayout(footerRow);
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(16);
-    _count = _orderEditOneLine({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary), "orderEditCount");
+    _count = _orderEditOneLine({}, theme().text.bodyMedium.withColor(theme().colors.textSecondary),
+                               "orderEditCount");
     footer->addWidget(_count, 1, Qt::AlignVCenter);
     footer->addWidget(_orderEditOneLine(kestrova::tr("total"), theme().text.bodyMedium.withWeight(700)), 0,
                       Qt::AlignVCenter);
@@ -238,13 +245,15 @@ QWidget* OrderEditScreen::_itemsBlock(bool wide) {
 
 QWidget* OrderEditScreen::_textsGroup() {
     auto text = [](QString* target, const char* name) {
-        auto* field = new FormInput(*target, 0, {}, std::nullopt, 2, [target](const QString& t) { *target = t; });
+        auto* field =
+            new FormInput(*target, 0, {}, std::nullopt, 2, [target](const QString& t) { *target = t; });
         field->setObjectName(QLatin1String(name));
         return field;
     };
-    return orderFormRow({new LabeledField(kestrova::tr("v3_comment"), text(&_notes, "orderEditNotes")),
-                         new LabeledField(kestrova::tr("card_text"), text(&_card, "orderEditCard")),
-                         new LabeledField(kestrova::tr("delivery_notes"), text(&_dnotes, "orderEditDeliveryNotes"))});
+    return orderFormRow(
+        {new LabeledField(kestrova::tr("v3_comment"), text(&_notes, "orderEditNotes")),
+         new LabeledField(kestrova::tr("card_text"), text(&_card, "orderEditCard")),
+         new LabeledField(kestrova::tr("delivery_notes"), text(&_dnotes, "orderEditDeliveryNotes"))});
 }
 
 QWidget* OrderEditScreen::_paymentBlock() {
@@ -253,24 +262,38 @@ QWidget* OrderEditScreen::_paymentBlock() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     const QDateTime now = QDateTime::currentDateTime();
-    // Failed and refunded payments took no money: they are neither listed nor counted.
-    for (const QJsonObject& p : orderCountedPayments(_order)) {
+    // Failed and refunded payments took no money: they stay listed with their mark in place of the
+    // check, and the paid sum leaves them out.
+    for (const QJsonObject& p : orderPayments(_order)) {
         auto* tile = new QWidget;
         tile->setObjectName(QStringLiteral("orderEditPayment"));
         auto* h = new QHBoxLayout(tile);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
-        h->addWidget(new OrderEditCheck, 0, Qt::AlignTop);
-        QString method = p.value(QStringLiteral("paymentMethod")).toObject().value(QStringLiteral("name")).toString();
+        const QString mark = orderPaymentMark(p);
+        if (mark.isEmpty()) h->addWidget(new OrderEditCheck, 0, Qt::AlignTop);
+        QString method =
+            p.value(QStringLiteral("paymentMethod")).toObject().value(QStringLiteral("name")).toString();
         if (method.trimmed().isEmpty()) method = kestrova::tr("payment");
         const std::optional<QDateTime> at = parseDate(p.value(QStringLiteral("createdAt")));
-        auto* texts = _orderEditColumn({new ui::Label(method, theme().text.bodyMedium.withWeight(600)),
-                                        new ui::Label(formatDateTime(at ? at->toLocalTime() : now),
-                                                      theme().text.bodySmall.withColor(theme().colors.textSecondary))},
-                                       2);
+        auto* texts =
+            _orderEditColumn({new ui::Label(method, theme().text.bodyMedium.withWeight(600)),
+                              new ui::Label(formatDateTime(at ? at->toLocalTime() : now),
+                                            theme().text.bodySmall.withColor(theme().colors.textSecondary))},
+                             2);
         h->addWidget(texts, 1);
-        h->addWidget(_orderEditOneLine(_orderEditMoney(asNum(p.value(QStringLiteral("amount")))), moneyStyle(15)), 0,
-                     Qt::AlignTop);
+        if (!mark.isEmpty()) {
+            auto* pill =
+                new Pill(mark, p.value(QStringLiteral("status")).toString() == u"failed" ? Tone::danger
+                                                                                         : Tone::neutral);
+            pill->setObjectName(QStringLiteral("orderPaymentMark"));
+            h->addWidget(pill, 0, Qt::AlignTop);
+        }
+        h->addWidget(_orderEditOneLine(_orderEditMoney(asNum(p.value(QStringLiteral("amount")))),
+                                       mark.isEmpty()
+                                           ? moneyStyle(15)
+                                           : moneyStyle(15, {.color = theme().colors.textSecondary})),
+                     0, Qt::AlignTop);
         col->addWidget(tile);
     }
     auto* paidRow = new QHBoxLayout;
@@ -282,7 +305,8 @@ QWidget* OrderEditScreen::_paymentBlock() {
     auto* box = new OrderEditBox;
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 12, 12, 12);
-    boxRow->addWidget(new ui::Label(kestrova::tr("v3_left_to_pay"), theme().text.bodyMedium.withWeight(700)), 1);
+    boxRow->addWidget(new ui::Label(kestrova::tr("v3_left_to_pay"), theme().text.bodyMedium.withWeight(700)),
+                      1);
     _leftLabel = _orderEditOneLine({}, moneyStyle(17, {.weight = 800}), "orderEditLeftToPay");
     boxRow->addWidget(_leftLabel, 0, Qt::AlignVCenter);
     col->addWidget(box);
@@ -307,7 +331,8 @@ QWidget* OrderEditScreen::_bottomBar() {
     auto* save = new ui::FilledButton(kestrova::tr("v3_save_changes"));
     save->setObjectName(QStringLiteral("orderEditSave"));
     save->setFixedHeight(48);
-    connect(save, &QAbstractButton::clicked, this, [this] { spawn(_save(), QStringLiteral("order editor save")); });
+    connect(save, &QAbstractButton::clicked, this,
+            [this] { spawn(_save(), QStringLiteral("order editor save")); });
     _saveButton = save;
     row->addWidget(cancel);
     row->addWidget(save);
@@ -330,8 +355,8 @@ OrderLineRow* OrderEditScreen::_lineRow(int index) {
     // Below 900 pixels this is the narrow row of a line: thumbnail, title over the price input,
     // the stepper and delete.
     return new OrderLineRow(
-        _lineName(line), line.imageUrl, double(line.unitPrice()), line.qty, onMinus, [this, index] { plus(index); },
-        [this, index] { remove(index); }, _priceField(index));
+        _lineName(line), line.imageUrl, double(line.unitPrice()), line.qty, onMinus,
+        [this, index] { plus(index); }, [this, index] { remove(index); }, _priceField(index));
 }
 
 void OrderEditScreen::_fillLines() {

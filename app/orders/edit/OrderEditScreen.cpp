@@ -10,10 +10,10 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "orders/OrderDays.h"
-#include "orders/detail/OrderDetailModel.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderLineRow.h"
 #include "orders/WindowSwitch.h"
+#include "orders/detail/OrderDetailModel.h"
 #include "stock/ItemPicker.h"
 #include "till/ReceiptData.h"
 #include "ui/DatePicker.h"
@@ -54,9 +54,12 @@ EditLine _orderEditLine(const QJsonObject& item) {
     const QJsonValue name = item.value(QStringLiteral("productName"));
     line.productName = name.isString() ? name.toString() : saleItemTitle(item);
     line.variantName = _orderEditOptional(item.value(QStringLiteral("variantName")));
-    line.imageUrl = _orderEditText(item.value(QStringLiteral("product")).toObject().value(QStringLiteral("imageUrl")));
+    line.imageUrl =
+        _orderEditText(item.value(QStringLiteral("product")).toObject().value(QStringLiteral("imageUrl")));
     line.qty = asNum(item.value(QStringLiteral("quantity")));
-    line.price = groupDigits(asNum(item.value(QStringLiteral("unitPrice"))));
+    line.loadedPrice = asNum(item.value(QStringLiteral("unitPrice")));
+    line.price = groupDigits(*line.loadedPrice);
+    line.loadedText = line.price;
     for (const char* key : _orderEditCarriedKeys) {
         const QJsonValue v = item.value(QLatin1String(key));
         if (!v.isUndefined() && !v.isNull()) line.carried.insert(QLatin1String(key), v);
@@ -74,8 +77,9 @@ void _putOrderEditText(QJsonObject& body, const char* key, const QString& text, 
 
 } // namespace
 
-qint64 EditLine::unitPrice() const {
-    return parseMoneyInput(price).value_or(0);
+double EditLine::unitPrice() const {
+    if (loadedPrice && price == loadedText) return *loadedPrice;
+    return double(parseMoneyInput(price).value_or(0));
 }
 
 QString EditLine::title() const {
@@ -83,7 +87,8 @@ QString EditLine::title() const {
     return productName;
 }
 
-OrderEditScreen::OrderEditScreen(QJsonObject order, QWidget* parent) : ui::View(parent), _order(std::move(order)) {
+OrderEditScreen::OrderEditScreen(QJsonObject order, QWidget* parent)
+    : ui::View(parent), _order(std::move(order)) {
     setObjectName(QStringLiteral("orderEdit"));
     _orderId = _orderEditText(_order.value(QStringLiteral("id")));
     const QJsonObject customer = _order.value(QStringLiteral("customer")).toObject();
@@ -144,7 +149,7 @@ QCoro::Task<> OrderEditScreen::_loadCouriers() {
 double OrderEditScreen::_total() const {
     double sum = 0;
     for (const EditLine& line : _lines)
-        sum += double(line.unitPrice()) * line.qty;
+        sum += line.unitPrice() * line.qty;
     return sum;
 }
 
@@ -186,7 +191,7 @@ void OrderEditScreen::_onPriceTyped(int index, const QString& text) {
     EditLine& line = _lines[index];
     const std::optional<qint64> value = parseMoneyInput(text);
     // Digits beyond what money can hold are refused: the field keeps the price it had.
-    const QString shown = value ? _orderEditPriceText(*value) : _orderEditPriceText(line.unitPrice());
+    const QString shown = value ? _orderEditPriceText(*value) : line.price;
     if (shown != text && index < _rows.size() && _rows.at(index)) {
         if (auto* input = _rows.at(index)->findChild<FormInput*>(QStringLiteral("orderEditPrice"))) {
             _regrouping = true;
@@ -196,7 +201,7 @@ void OrderEditScreen::_onPriceTyped(int index, const QString& text) {
         }
     }
     line.price = shown;
-    if (index < _rows.size() && _rows.at(index)) _rows.at(index)->setPrice(double(line.unitPrice()));
+    if (index < _rows.size() && _rows.at(index)) _rows.at(index)->setPrice(line.unitPrice());
     _syncTotals();
 }
 
@@ -279,6 +284,12 @@ QJsonObject OrderEditScreen::body() const {
         items.append(item);
     }
     body.insert(QStringLiteral("items"), items);
+    // New lines give the order a new total on the service; a total agreed with the customer stays
+    // only when it goes along.
+    const QJsonValue discount = _order.value(QStringLiteral("discount"));
+    if (asNum(discount) > 0) body.insert(QStringLiteral("discount"), discount);
+    const QJsonValue custom = _order.value(QStringLiteral("customTotal"));
+    if (!custom.isUndefined() && !custom.isNull()) body.insert(QStringLiteral("customTotal"), custom);
     return body;
 }
 

@@ -4,8 +4,10 @@
 // pickup or delivery with the address, the courier, the lines (add, remove, quantity, unit price)
 // and the three texts, with the payments taken so far and what is left to pay. It works on its own
 // copy of the order and saves everything with one PATCH; it closes with true after the save (also
-// a queued one) and with nothing when the user leaves. From a window width of 900 one page with a
-// header row, below an app bar over one column.
+// a queued one) and with nothing when the user leaves. A price the user did not touch goes back as
+// it came, and an order's negotiated total ("customTotal", "discount") goes back with the lines,
+// so that what the customer owes does not change behind the user's back. From a window width of 900 one page
+// with a header row, below an app bar over one column.
 
 #include "ui/View.h"
 
@@ -44,9 +46,13 @@ struct EditLine {
     double qty = 0;
     QString price;       // the price field's text; every use reads the number back from it
     QJsonObject carried; // "bouquetListingId", "composition", "groupLabel", "lineNote" as loaded
+    // A loaded line's "unitPrice" and the text its field first showed: while the field still shows
+    // that text the price is the loaded one, fractions included, not the whole units shown.
+    std::optional<double> loadedPrice;
+    QString loadedText;
 
-    // The unit price the text spells: its digits, 0 for none.
-    qint64 unitPrice() const;
+    // The unit price: the loaded one while its text is untouched, else the digits typed, 0 for none.
+    double unitPrice() const;
     // The product name, then ", " and the variant name when that is not empty.
     QString title() const;
 };

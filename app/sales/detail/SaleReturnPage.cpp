@@ -131,8 +131,8 @@ QWidget* _returnCalcRow(const QString& label, ui::Label* value, bool big) {
 
 SaleReturnPage::SaleReturnPage(QJsonObject sale, QWidget* parent)
     : ui::View(parent), _sale(std::move(sale)), _lines(returnableLines(_sale)),
-      _refundMethodId(defaultRefundMethod(_sale)), _clientId(newClientId()), _returnedBefore(returnedTotal(_sale)),
-      _saleSum(asNum(_sale.value(QStringLiteral("total")))) {
+      _refundMethodId(defaultRefundMethod(_sale)), _clientId(newClientId()),
+      _returnedBefore(returnedTotal(_sale)), _saleSum(asNum(_sale.value(QStringLiteral("total")))) {
     setObjectName(QStringLiteral("saleReturnPage"));
     for (const ReturnableLine& line : _lines)
         _qty.insert(line.orderItemId(), line.max());
@@ -177,7 +177,11 @@ QWidget* SaleReturnPage::_header() {
     col->setSpacing(16);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(16);
-    auto* back = new ui::IconButton(ui::icons::arrowBack, kestrova::tr("back"));
+    // An outlined box with the arrow; its border is the theme's grey one.
+    auto* back = new ui::OutlinedButton(QString());
+    back->setGlyph(ui::icons::arrowBack);
+    back->setToolTip(kestrova::tr("back"));
+    back->setFixedSize(48, 48);
     back->setObjectName(QStringLiteral("returnPageBack"));
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (ui::Navigator* nav = ui::Navigator::of(this)) nav->maybePop();
@@ -192,9 +196,10 @@ QWidget* SaleReturnPage::_header() {
 
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(24);
-    auto* segments = new SegmentTabs({kestrova::tr("v3_return"), kestrova::tr("exchange")}, 0, [this](int index) {
-        if (index == 1) spawn(_exchange());
-    });
+    auto* segments =
+        new SegmentTabs({kestrova::tr("v3_return"), kestrova::tr("exchange")}, 0, [this](int index) {
+            if (index == 1) spawn(_exchange());
+        });
     segments->setObjectName(QStringLiteral("returnPageSwitch"));
     segments->setFixedWidth(2 * 120 + 8);
     switchRow->addWidget(segments, 0, Qt::AlignVCenter);
@@ -361,7 +366,8 @@ QWidget* SaleReturnPage::_reasonPanel() {
         reasons.append({r, kestrova::tr(returnReasonKey(r))});
     reason->setItems(reasons);
     reason->setValue(_reason);
-    connect(reason, &ui::DropdownField::valueChanged, this, [this](const QVariant& v) { _reason = v.toString(); });
+    connect(reason, &ui::DropdownField::valueChanged, this,
+            [this](const QVariant& v) { _reason = v.toString(); });
     col->addWidget(reason);
     auto* restock = new QHBoxLayout;
     restock->setSpacing(8);
@@ -391,7 +397,8 @@ QWidget* SaleReturnPage::_calcPanel() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(0);
-    col->addWidget(new ui::Label(kestrova::tr("v3r_calc"), theme().text.headlineSmall.withSize(22, 1.3).withWeight(800)));
+    col->addWidget(new ui::Label(kestrova::tr("v3r_calc"),
+                                 theme().text.headlineSmall.withSize(22, 1.3).withWeight(800)));
     col->addSpacing(12);
     col->addWidget(new ui::Divider);
     _refundValue = new ui::Label;
@@ -448,8 +455,8 @@ void SaleReturnPage::refresh() {
     const int ticked = int(_picked.size());
     if (_all)
         _all->setCheckState(!_lines.isEmpty() && ticked == _lines.size() ? Qt::Checked
-                            : ticked == 0                               ? Qt::Unchecked
-                                                                        : Qt::PartiallyChecked);
+                            : ticked == 0                                ? Qt::Unchecked
+                                                                         : Qt::PartiallyChecked);
     for (int i = 0; i < _rows.size(); ++i) {
         const RowParts& r = _rows.at(i);
         const ReturnableLine& line = _lines.at(i);
@@ -483,7 +490,8 @@ QCoro::Task<> SaleReturnPage::_submit() {
     // What the user chose is what is sent, however long the answer takes.
     LineQuantities chosen;
     for (const ReturnableLine& line : _lines)
-        if (_picked.contains(line.orderItemId())) chosen.insert(line.orderItemId(), _qty.value(line.orderItemId()));
+        if (_picked.contains(line.orderItemId()))
+            chosen.insert(line.orderItemId(), _qty.value(line.orderItemId()));
     const QJsonObject body = returnBody(_reason, _refundMethodId, _clientId, _lines, chosen);
     const QString path = salePath(_sale, QStringLiteral("/return"));
     auto submitting = submitSaleWrite(this, path, body, kestrova::tr("return_done"), [this](bool busy) {

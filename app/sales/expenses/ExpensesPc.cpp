@@ -151,6 +151,7 @@ QCoro::Task<> ExpensesPc::load() {
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    const quint64 ask = ++_asked;
     _loading = true;
     scheduleRefresh();
     QJsonObject query;
@@ -168,6 +169,8 @@ QCoro::Task<> ExpensesPc::load() {
     const ExpenseRead list = co_await std::move(listing);
     const ExpenseRead categories = co_await std::move(categorising);
     if (!guard || session.generation() != generation) co_return;
+    // A newer ask went out meanwhile (another month, type or category): its answer belongs on screen.
+    if (ask != _asked) co_return;
     std::optional<ApiException> failure = list.failure ? list.failure : categories.failure;
     if (!failure &&
         !(list.answer.isObject() && list.answer.toObject().value(QStringLiteral("data")).isArray()))

@@ -67,6 +67,7 @@ private:
     bool _loading = true;
     std::optional<QString> _error;
     int _loads = 0;
+    quint64 _asked = 0; // the newest ask
 
     QWidget* _content = nullptr;
     PcSplit* _split = nullptr;

@@ -63,6 +63,9 @@ QCoro::Task<> ExpensesScreen::load(int page) {
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    // A first page starts a new ask; a further page belongs to the ask that is on screen.
+    if (page == 1) ++_asked;
+    const quint64 ask = _asked;
     _loading = true;
     scheduleRefresh();
     QJsonObject query{{QStringLiteral("type"), _type},
@@ -81,6 +84,8 @@ QCoro::Task<> ExpensesScreen::load(int page) {
     ExpenseRead summary;
     if (summing) summary = co_await std::move(*summing);
     if (!guard || session.generation() != generation) co_return;
+    // A newer ask went out meanwhile: its answer, not this one, belongs on screen.
+    if (ask != _asked) co_return;
     std::optional<ApiException> failure = list.failure ? list.failure : summary.failure;
     // A list answer is an object with a "data" list; anything else is no answer.
     if (!failure &&

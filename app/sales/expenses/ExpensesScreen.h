@@ -74,6 +74,7 @@ private:
     bool _loading = true;
     std::optional<QString> _error;
     int _loads = 0;
+    quint64 _asked = 0; // the newest first-page ask
     // Rows the model has not been told of: a later page waits here for the next refresh.
     QList<QJsonObject> _appended;
     bool _reset = true;

@@ -211,45 +211,75 @@ QCoro::Task<> ShiftScreen::_expense() {
 }
 
 void ShiftScreen::refresh() {
-    if (_content) ui::discard(_content);
-    auto* scaffold = new ui::Scaffold;
+    // The page is built once; the body only when what it shows changes, so that an action (busy
+    // on and off) or a reload with the same figures keeps the scroll position.
+    if (!_content) {
+        auto* scaffold = new ui::Scaffold;
+        _bar = new ui::AppBar(kestrova::tr("shift"));
+        _bar->setObjectName(QStringLiteral("shiftBar"));
+        scaffold->setAppBar(_bar);
+        _content = scaffold;
+        layout()->addWidget(_content);
+    }
     const QJsonValue location = _shift ? _shift->value(QStringLiteral("location")) : QJsonValue();
-    const QString title = location.isObject()
-                              ? jsonValueText(location.toObject().value(QStringLiteral("name")))
-                              : kestrova::tr("shift");
-    auto* bar = new ui::AppBar(title);
-    bar->setObjectName(QStringLiteral("shiftBar"));
-    scaffold->setAppBar(bar);
-    scaffold->setBody(_body());
-    _content = scaffold;
-    layout()->addWidget(_content);
+    _bar->setTitle(location.isObject() ? jsonValueText(location.toObject().value(QStringLiteral("name")))
+                                       : kestrova::tr("shift"));
+    const QString key = _shift   ? QString::fromUtf8(compactJson(*_shift))
+                        : _error ? QStringLiteral("error:") + *_error
+                                 : QString();
+    if (key != _shownKey || !_body) {
+        _shownKey = key;
+        if (_shift && _scroll) {
+            // The same column with new rows: its scroll position stays where the user left it.
+            QVBoxLayout* column = _scroll->column();
+            for (int i = column->count() - 1; i >= 0; --i)
+                if (QWidget* w = column->itemAt(i)->widget()) ui::discard(w);
+            _fill(_scroll, *_shift);
+            // Shown at once, so that no layout in between sees an empty column and scrolls it to the top.
+            for (int i = 0; i < column->count(); ++i)
+                if (QWidget* w = column->itemAt(i)->widget(); w && !ui::isDiscarded(w)) w->show();
+        } else {
+            _body = _shift ? _column() : _state();
+            static_cast<ui::Scaffold*>(_content)->setBody(_body);
+        }
+    }
+    if (_expenseButton) _expenseButton->setEnabled(!_busy);
+    if (_closeButton) _closeButton->setEnabled(!_busy);
 }
 
-QWidget* ShiftScreen::_body() {
-    if (!_shift) {
-        auto* holder = new QWidget;
-        auto* col = new QVBoxLayout(holder);
-        col->setContentsMargins(24, 24, 24, 24);
-        if (_error) {
-            auto* text =
-                new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
-            text->setObjectName(QStringLiteral("shiftError"));
-            text->setAlignment(Qt::AlignHCenter);
-            col->addWidget(text, 0, Qt::AlignCenter);
-        } else {
-            auto* spinner = new ui::Spinner;
-            spinner->setObjectName(QStringLiteral("shiftLoading"));
-            col->addWidget(spinner, 0, Qt::AlignCenter);
-        }
-        return holder;
+QWidget* ShiftScreen::_state() {
+    _scroll = nullptr;
+    auto* holder = new QWidget;
+    auto* col = new QVBoxLayout(holder);
+    col->setContentsMargins(24, 24, 24, 24);
+    if (_error) {
+        auto* text = new ui::Label(*_error, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        text->setObjectName(QStringLiteral("shiftError"));
+        text->setAlignment(Qt::AlignHCenter);
+        col->addWidget(text, 0, Qt::AlignCenter);
+    } else {
+        auto* spinner = new ui::Spinner;
+        spinner->setObjectName(QStringLiteral("shiftLoading"));
+        col->addWidget(spinner, 0, Qt::AlignCenter);
     }
-    const QJsonObject& shift = *_shift;
+    return holder;
+}
+
+QWidget* ShiftScreen::_column() {
     auto* scroll = new ui::ScrollColumn;
     scroll->setObjectName(QStringLiteral("shiftScroll"));
     scroll->setContentMargins(16, 16, 16, 24);
     scroll->setSpacing(16);
     scroll->setOnRefresh([this] { return _load(); });
+    _scroll = scroll;
+    _fill(scroll, *_shift);
+    return scroll;
+}
+
+void ShiftScreen::_fill(ui::ScrollColumn* scroll, const QJsonObject& shift) {
     scroll->addWidget(_facts(shift));
+    _expenseButton = nullptr;
+    _closeButton = nullptr;
 
     if (shiftOpen(shift)) {
         auto* buttons = new QWidget;
@@ -269,6 +299,8 @@ QWidget* ShiftScreen::_body() {
         h->addWidget(expense, 1);
         h->addWidget(close, 1);
         scroll->addWidget(buttons);
+        _expenseButton = expense;
+        _closeButton = close;
     }
 
     QList<QWidget*> sales;
@@ -307,7 +339,6 @@ QWidget* ShiftScreen::_body() {
     if (QWidget* card = _entries(kestrova::tr("supplier_payments"), QStringLiteral("shiftSupplierPayments"),
                                  payments, false))
         scroll->addWidget(card);
-    return scroll;
 }
 
 QWidget* ShiftScreen::_facts(const QJsonObject& shift) {

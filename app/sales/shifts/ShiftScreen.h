@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,11 @@
 namespace kestrova {
 
 class ApiException;
+
+namespace ui {
+class AppBar;
+class ScrollColumn;
+} // namespace ui
 
 class ShiftScreen : public ui::View {
 public:
@@ -45,7 +52,9 @@ private:
     QCoro::Task<> _expense();
     void _fail(const ApiException& e);
 
-    QWidget* _body();
+    QWidget* _state();  // the spinner or the error while there is no shift
+    QWidget* _column(); // the scrolling column of a shift
+    void _fill(ui::ScrollColumn* scroll, const QJsonObject& shift);
     QWidget* _facts(const QJsonObject& shift);
     QWidget* _entries(const QString& title, const QString& name, const QList<QWidget*>& rows, bool keepEmpty);
 
@@ -55,6 +64,11 @@ private:
     bool _busy = false;
     int _loads = 0;
     QWidget* _content = nullptr;
+    ui::AppBar* _bar = nullptr;
+    QPointer<QWidget> _body;
+    QPointer<ui::ScrollColumn> _scroll;
+    QPointer<QPushButton> _expenseButton, _closeButton;
+    QString _shownKey; // what the body shows: the shift's record, or the error
 };
 
 } // namespace kestrova

@@ -16,12 +16,17 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace kestrova {
+
+namespace ui {
+class ScrollColumn;
+}
 
 class ShiftsPc : public ui::View {
 public:
@@ -56,11 +61,15 @@ private:
     QCoro::Task<> _loadDetail(QString id);
     void _onStore();
 
-    QWidget* _shifts();
+    // What the page shows, as text: another key builds the shown tab's rows again.
+    QString _contentKey() const;
+
+    // ---- views (ShiftsPcViews.cpp) ----
+    void _fillShifts(ui::ScrollColumn* scroll);
+    void _fillExpenses(ui::ScrollColumn* scroll);
     QWidget* _current(const QJsonObject& shift, int number);
     QWidget* _noShift();
     QWidget* _history();
-    QWidget* _expenses();
 
     Loader _load;
     QList<QJsonObject> _rows;
@@ -74,6 +83,11 @@ private:
     int _detailAnswers = 0;
     QString _storeShiftId;
     QWidget* _content = nullptr;
+    QPointer<ui::ScrollColumn> _scroll; // the shown tab's column, kept across rebuilds
+    QList<QPointer<QWidget>> _actions;  // the buttons disabled while an action runs
+    QPointer<QWidget> _openButton;      // the opening row's button (also off while queued)
+    QString _frameKey;                  // the tab shown, or the wait for the first rows
+    QString _shownKey;                  // what the column shows (_contentKey)
 };
 
 } // namespace kestrova

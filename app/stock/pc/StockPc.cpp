@@ -13,12 +13,12 @@
 #include "shell/kit/Pager.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/ProductThumb.h"
-#include "shell/kit/Toolbar.h"
 #include "shell/kit/Tone.h"
-#include "stock/views/MovementsTab.h"
+#include "shell/kit/Toolbar.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockPages.h"
 #include "stock/StockRecord.h"
+#include "stock/views/MovementsTab.h"
 #include "stock/views/TransferTab.h"
 #include "till/TillData.h"
 #include "ui/Async.h"
@@ -29,9 +29,9 @@
 
 #include <QHBoxLayout>
 
-#include <algorithm>
 #include <QListView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kestrova {
 
@@ -51,8 +51,9 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
 
     auto* row1 = new QHBoxLayout;
     row1->setSpacing(8);
-    _locations = new ToolbarDropdown({}, {}, [this](const QVariant& v) { setLocation(v.toString()); },
-                                     ToolbarDropdownOptions{ui::icons::store, 0});
+    _locations = new ToolbarDropdown(
+        {}, {}, [this](const QVariant& v) { setLocation(v.toString()); },
+        ToolbarDropdownOptions{ui::icons::store, 0});
     _locations->setObjectName(QStringLiteral("stockLocation"));
     _locations->setMaximumWidth(260);
     row1->addWidget(_locations);
@@ -70,7 +71,8 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
 
     auto* row2 = new QHBoxLayout;
     row2->setSpacing(12);
-    auto* search = new ToolbarSearch(kestrova::tr("search"), [this](const QString& text) { setSearch(text); });
+    auto* search =
+        new ToolbarSearch(kestrova::tr("search"), [this](const QString& text) { setSearch(text); });
     search->setObjectName(QStringLiteral("stockPcSearch"));
     row2->addWidget(search, 1);
     auto* ai = new ui::OutlinedButton(QString());
@@ -85,15 +87,16 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
 
     auto* row3 = new QHBoxLayout;
     row3->setSpacing(8);
-    _filters = new ChipTabs({kestrova::tr("sk_filter_all"), kestrova::tr("sk_low"), kestrova::tr("sk_none")}, 0,
-                            [this](int i) { setFilter(StockQuickFilter(i)); });
+    _filters = new ChipTabs({kestrova::tr("sk_filter_all"), kestrova::tr("sk_low"), kestrova::tr("sk_none")},
+                            0, [this](int i) { setFilter(StockQuickFilter(i)); });
     _filters->setObjectName(QStringLiteral("stockFilters"));
     row3->addWidget(_filters, 1);
     QWidget* menu = _moveMenu(true);
     menu->setObjectName(QStringLiteral("stockMoveMenu"));
     row3->addWidget(menu);
-    auto* hist = toolbarOutlined(kestrova::tr("sk_history"), [this] { spawn(history(), QStringLiteral("history")); },
-                                 ui::icons::history);
+    auto* hist = toolbarOutlined(
+        kestrova::tr("sk_history"), [this] { spawn(history(), QStringLiteral("history")); },
+        ui::icons::history);
     hist->setObjectName(QStringLiteral("stockHistory"));
     row3->addWidget(hist);
     box->addLayout(row3);
@@ -145,7 +148,8 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
 
 QList<QJsonObject> StockPc::pageRows() const {
     QList<QJsonObject> out;
-    for (int i = 0; i < _paged->rowCount(); ++i) out << _paged->index(i, 0).data(Qt::UserRole).value<QJsonObject>();
+    for (int i = 0; i < _paged->rowCount(); ++i)
+        out << _paged->index(i, 0).data(Qt::UserRole).value<QJsonObject>();
     return out;
 }
 
@@ -158,6 +162,7 @@ std::optional<QJsonObject> StockPc::selectedRow() const {
 void StockPc::setLocation(const QString& id) {
     _loc = id;
     _moves.clear();
+    _movesErrors.clear();
     refresh();
     spawn(load(), QStringLiteral("stock location"));
 }
@@ -207,11 +212,14 @@ QCoro::Task<> StockPc::load() {
         if (got.size() > rowLimit) got = got.mid(0, rowLimit);
         _model->setRows(std::move(got));
         if (_model->indexOfId(_selectedId) < 0)
-            _selectedId = _model->rows().isEmpty() ? QString() : idText(_model->rows().first().value(QStringLiteral("id")));
+            _selectedId = _model->rows().isEmpty()
+                              ? QString()
+                              : idText(_model->rows().first().value(QStringLiteral("id")));
         _error.clear();
         _busy = false;
         refresh();
-        if (const std::optional<QJsonObject> row = selectedRow()) spawn(_loadMoves(*row), QStringLiteral("recent moves"));
+        if (const std::optional<QJsonObject> row = selectedRow())
+            spawn(_loadMoves(*row), QStringLiteral("recent moves"));
         co_return;
     } catch (const ApiException& e) {
         if (!guard || seq != _seq || loc != _loc) co_return;
@@ -228,16 +236,28 @@ QCoro::Task<> StockPc::_loadMoves(QJsonObject row) {
                       {QStringLiteral("locationId"), row.value(QStringLiteral("locationId"))},
                       {QStringLiteral("page"), 1},
                       {QStringLiteral("limit"), movesLimit}};
+    // Asked again (the row chosen again, the view reloaded): the spinner shows while it is read.
+    if (_movesErrors.remove(key) > 0) refresh();
     StockGuard guard(this);
+    std::optional<ApiException> failure;
     try {
         auto request = Api::instance().get(QStringLiteral("/inventory/movements"), query);
         const QJsonValue answer = co_await std::move(request);
-        if (!guard || !answer.isObject()) co_return;
-        _moves.insert(key, objectsOf(answer.toObject().value(QStringLiteral("data"))));
-        refresh();
-    } catch (const ApiException&) {
-        // The card keeps its spinner until the row is chosen again or the view reloads.
+        if (!guard) co_return;
+        if (answer.isObject()) {
+            _moves.insert(key, objectsOf(answer.toObject().value(QStringLiteral("data"))));
+            refresh();
+            co_return;
+        }
+        failure = ApiException(0, QStringLiteral("not a movement list"));
+    } catch (const ApiException& e) {
+        if (!guard) co_return;
+        failure = e;
     }
+    // The card says why instead of spinning; choosing the row again asks again.
+    if (_moves.contains(key)) co_return;
+    _movesErrors.insert(key, _err(*failure));
+    refresh();
 }
 
 void StockPc::moveChoice(const QString& choice) {
@@ -247,7 +267,9 @@ void StockPc::moveChoice(const QString& choice) {
     }
     const std::optional<QJsonObject> row = selectedRow();
     if (!row) return;
-    const AdjustMode mode = choice == u"out" ? AdjustMode::writeOff : choice == u"set" ? AdjustMode::set : AdjustMode::add;
+    const AdjustMode mode = choice == u"out"   ? AdjustMode::writeOff
+                            : choice == u"set" ? AdjustMode::set
+                                               : AdjustMode::add;
     spawn(adjust(*row, mode), QStringLiteral("adjust"));
 }
 
@@ -257,6 +279,7 @@ QCoro::Task<> StockPc::adjust(QJsonObject row, AdjustMode mode) {
     const bool saved = co_await std::move(sheet);
     if (!guard || !saved) co_return;
     _moves.remove(idText(row.value(QStringLiteral("id"))));
+    _movesErrors.remove(idText(row.value(QStringLiteral("id"))));
     auto reload = load();
     co_await std::move(reload);
     spawn(Store::instance().sync(), QStringLiteral("store sync"));
@@ -266,8 +289,8 @@ QCoro::Task<> StockPc::transfer() {
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     StockGuard guard(this);
-    auto page = nav->push(new ui::AppRoute(
-        [] { return new TabPage(kestrova::tr("sk_mv_transfer"), new TransferTab); }));
+    auto page = nav->push(
+        new ui::AppRoute([] { return new TabPage(kestrova::tr("sk_mv_transfer"), new TransferTab); }));
     co_await std::move(page);
     if (!guard) co_return;
     auto reload = load();
@@ -277,7 +300,8 @@ QCoro::Task<> StockPc::transfer() {
 QCoro::Task<> StockPc::history() {
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
-    auto page = nav->push(new ui::AppRoute([] { return new TabPage(kestrova::tr("sk_history"), new MovementsTab); }));
+    auto page =
+        nav->push(new ui::AppRoute([] { return new TabPage(kestrova::tr("sk_history"), new MovementsTab); }));
     co_await std::move(page);
 }
 
@@ -309,15 +333,17 @@ void StockPc::refresh() {
         _footer->hide();
         _footer->deleteLater();
     }
-    _footer = new PagerFooter(kestrova::tr("sk_goods_count") + QStringLiteral(": ") + QString::number(visible),
-                              _paged->page(), pages, [this](int page) { setPage(page); });
+    _footer =
+        new PagerFooter(kestrova::tr("sk_goods_count") + QStringLiteral(": ") + QString::number(visible),
+                        _paged->page(), pages, [this](int page) { setPage(page); });
     _footer->setObjectName(QStringLiteral("stockPager"));
     _footerSlot->addWidget(_footer);
 
     const std::optional<QJsonObject> row = selectedRow();
-    const QString key = row ? QString::fromUtf8(compactJson(*row)) + QString::number(_moves.contains(_selectedId)) +
-                                  QString::number(_moves.value(_selectedId).size())
-                            : QString();
+    const QString key =
+        row ? QString::fromUtf8(compactJson(*row)) + QString::number(_moves.contains(_selectedId)) +
+                  QString::number(_moves.value(_selectedId).size()) + _movesErrors.value(_selectedId)
+            : QString();
     if (key != _cardKey) {
         _cardKey = key;
         if (_cardWidget) {

@@ -5,9 +5,9 @@
 // six latest movements, adjustments from the toolbar's and the card's movement menus, and the
 // transfer form and movement history as pages. The location can be switched in the toolbar.
 
-#include "stock/views/AdjustSheet.h"
 #include "shell/kit/Table.h"
 #include "stock/pc/StockPcModel.h"
+#include "stock/views/AdjustSheet.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -78,7 +78,9 @@ public:
     int page() const { return _page; }
     int lowCount() const { return _model->lowCount(); }
     int outCount() const { return _model->outCount(); }
-    std::optional<QString> selectedId() const { return _selectedId.isEmpty() ? std::nullopt : std::optional(_selectedId); }
+    std::optional<QString> selectedId() const {
+        return _selectedId.isEmpty() ? std::nullopt : std::optional(_selectedId);
+    }
     std::optional<QJsonObject> selectedRow() const;
     const QHash<QString, QList<QJsonObject>>& moves() const { return _moves; }
     bool busy() const { return _busy; }
@@ -114,6 +116,7 @@ private:
     int _page = 0;
     QString _selectedId;
     QHash<QString, QList<QJsonObject>> _moves;
+    QHash<QString, QString> _movesErrors; // why a row's recent moves could not be read
     quint64 _seq = 0;
     bool _flowers = false;
 

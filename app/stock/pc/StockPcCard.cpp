@@ -3,8 +3,8 @@
 #include "stock/pc/StockPc.h"
 
 #include "core/Format.h"
-#include "core/ImageUrl.h"
 #include "core/Ids.h"
+#include "core/ImageUrl.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
@@ -49,8 +49,13 @@ double _inBouquets(const QJsonObject& row) {
 }
 
 QString _stockImage(const QJsonObject& row) {
-    return row.value(QStringLiteral("variant")).toObject().value(QStringLiteral("product")).toObject()
-        .value(QStringLiteral("imageUrl")).toVariant().toString();
+    return row.value(QStringLiteral("variant"))
+        .toObject()
+        .value(QStringLiteral("product"))
+        .toObject()
+        .value(QStringLiteral("imageUrl"))
+        .toVariant()
+        .toString();
 }
 
 void _stockCellText(QPainter* p, const QRectF& box, const QString& text, const TextStyle& style, bool atEnd) {
@@ -96,8 +101,9 @@ void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QM
         p->setPen(kitColors().rowLine);
         p->drawLine(QPointF(tile.left(), tile.bottom() + 0.5), QPointF(tile.right(), tile.bottom() + 0.5));
     }
-    const QRect inner = o.rect.adjusted(TableRowTile::inset + TableRowTile::paddingX, TableRowTile::paddingY,
-                                        -TableRowTile::inset - TableRowTile::paddingX, -TableRowTile::paddingY);
+    const QRect inner =
+        o.rect.adjusted(TableRowTile::inset + TableRowTile::paddingX, TableRowTile::paddingY,
+                        -TableRowTile::inset - TableRowTile::paddingX, -TableRowTile::paddingY);
     const QList<QRect> cells = tableSlots(cols, inner, o.direction);
     const QJsonObject variant = row.value(QStringLiteral("variant")).toObject();
     // Product: the thumbnail, 12 pixels, the name in semi-bold.
@@ -107,8 +113,8 @@ void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QM
     p->setClipPath(ui::roundedPath(thumb, ui::Radii::all(8)));
     QImage image;
     const QString address = imageUrlOf(_stockImage(row), true);
-    if (!address.isEmpty() && ThumbImages::instance().request(address, &image) == ThumbImages::State::Loaded &&
-        !image.isNull()) {
+    if (!address.isEmpty() &&
+        ThumbImages::instance().request(address, &image) == ThumbImages::State::Loaded && !image.isNull()) {
         p->drawImage(thumb, image);
     } else {
         const ToneColors tc = thumbColors(name);
@@ -118,8 +124,10 @@ void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QM
         p->drawText(thumb, Qt::AlignCenter, thumbLetter(name));
     }
     p->restore();
-    _stockCellText(p, QRectF(cells[0]).adjusted(48, 0, 0, 0), name, theme().text.bodyMedium.withWeight(600).withColor(c.text), false);
-    _stockCellText(p, cells[1], kestrova::tr("sk_pcs"), theme().text.bodyMedium.withColor(c.textSecondary), false);
+    _stockCellText(p, QRectF(cells[0]).adjusted(48, 0, 0, 0), name,
+                   theme().text.bodyMedium.withWeight(600).withColor(c.text), false);
+    _stockCellText(p, cells[1], kestrova::tr("sk_pcs"), theme().text.bodyMedium.withColor(c.textSecondary),
+                   false);
     const TextStyle figure = moneyStyle(14, {c.text, 500});
     _stockCellText(p, cells[2], formatQty(stockQuantity(row)), figure, true);
     _stockCellText(p, cells[3], formatQty(stockReserved(row)), figure, true);
@@ -143,7 +151,9 @@ void StockCounter::setCount(int count) {
 QSize StockCounter::sizeHint() const {
     const QFontMetricsF label(theme().text.bodyMedium.font());
     const QFontMetricsF figure(moneyStyle(16, {{}, 800}).font());
-    return QSize(int(12 + label.horizontalAdvance(_label) + 8 + figure.horizontalAdvance(QString::number(_count)) + 14), 40);
+    return QSize(int(12 + label.horizontalAdvance(_label) + 8 +
+                     figure.horizontalAdvance(QString::number(_count)) + 14),
+                 40);
 }
 
 void StockCounter::paintEvent(QPaintEvent*) {
@@ -163,42 +173,47 @@ void StockCounter::paintEvent(QPaintEvent*) {
     const TextStyle figure = moneyStyle(16, {neutral ? c.text : tc.foreground, 800});
     p.setFont(figure.font());
     p.setPen(figure.color);
-    p.drawText(QRectF(12 + lw + 8, 0, width() - lw - 20, height()), Qt::AlignLeft | Qt::AlignVCenter, QString::number(_count));
+    p.drawText(QRectF(12 + lw + 8, 0, width() - lw - 20, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::number(_count));
 }
 
 QWidget* StockPc::_moveMenu(bool filled) {
-    ui::Button* button = filled ? static_cast<ui::Button*>(new ui::FilledButton(kestrova::tr("sk_create_move")))
-                                : static_cast<ui::Button*>(new ui::OutlinedButton(kestrova::tr("sk_create_move")));
+    ui::Button* button =
+        filled ? static_cast<ui::Button*>(new ui::FilledButton(kestrova::tr("sk_create_move")))
+               : static_cast<ui::Button*>(new ui::OutlinedButton(kestrova::tr("sk_create_move")));
     button->setGlyph(ui::icons::expandMore);
     button->setLayoutDirection(layoutDirection() == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight);
     button->setFixedHeight(40);
     const QPointer<ui::Button> anchor = button;
     connect(button, &QPushButton::clicked, this, [this, anchor] {
-        spawn([](StockPc* self, QPointer<ui::Button> at) -> QCoro::Task<> {
-            if (!at) co_return;
-            ui::Guard guard(self);
-            QList<ui::MenuEntry> entries;
-            const QList<std::pair<QString, QString>> choices{{QStringLiteral("in"), kestrova::tr("sk_mv_in")},
-                                                             {QStringLiteral("out"), kestrova::tr("sk_mv_out")},
-                                                             {QStringLiteral("set"), kestrova::tr("sk_mv_set")}};
-            for (const auto& [value, text] : choices) {
-                ui::MenuEntry e;
-                e.value = value;
-                e.text = text;
-                entries.append(e);
-            }
-            if (Store::instance().locations().size() > 1) {
-                ui::MenuEntry e;
-                e.value = QStringLiteral("transfer");
-                e.text = kestrova::tr("sk_mv_transfer");
-                entries.append(e);
-            }
-            const int width = 220;
-            auto menu = ui::showMenu(self, ui::menuPositionBelow(at, width), width, std::move(entries));
-            const QVariant chosen = co_await std::move(menu);
-            if (!guard || !chosen.isValid()) co_return;
-            self->moveChoice(chosen.toString());
-        }(this, anchor), QStringLiteral("move menu"));
+        spawn(
+            [](StockPc* self, QPointer<ui::Button> at) -> QCoro::Task<> {
+                if (!at) co_return;
+                ui::Guard guard(self);
+                QList<ui::MenuEntry> entries;
+                const QList<std::pair<QString, QString>> choices{
+                    {QStringLiteral("in"), kestrova::tr("sk_mv_in")},
+                    {QStringLiteral("out"), kestrova::tr("sk_mv_out")},
+                    {QStringLiteral("set"), kestrova::tr("sk_mv_set")}};
+                for (const auto& [value, text] : choices) {
+                    ui::MenuEntry e;
+                    e.value = value;
+                    e.text = text;
+                    entries.append(e);
+                }
+                if (Store::instance().locations().size() > 1) {
+                    ui::MenuEntry e;
+                    e.value = QStringLiteral("transfer");
+                    e.text = kestrova::tr("sk_mv_transfer");
+                    entries.append(e);
+                }
+                const int width = 220;
+                auto menu = ui::showMenu(self, ui::menuPositionBelow(at, width), width, std::move(entries));
+                const QVariant chosen = co_await std::move(menu);
+                if (!guard || !chosen.isValid()) co_return;
+                self->moveChoice(chosen.toString());
+            }(this, anchor),
+            QStringLiteral("move menu"));
     });
     return button;
 }
@@ -230,13 +245,18 @@ QWidget* StockPc::_moveLine(const QJsonObject& m) {
     if (m.value(QStringLiteral("referenceName")).isString())
         parts << m.value(QStringLiteral("referenceName")).toString();
     else if (m.value(QStringLiteral("location")).isObject())
-        parts << m.value(QStringLiteral("location")).toObject().value(QStringLiteral("name")).toVariant().toString();
-    auto* sub = new ui::ElidedLabel(parts.join(QStringLiteral(" · ")), theme().text.bodySmall.withColor(theme().colors.textSecondary));
+        parts << m.value(QStringLiteral("location"))
+                     .toObject()
+                     .value(QStringLiteral("name"))
+                     .toVariant()
+                     .toString();
+    auto* sub = new ui::ElidedLabel(parts.join(QStringLiteral(" · ")),
+                                    theme().text.bodySmall.withColor(theme().colors.textSecondary));
     texts->addWidget(sub);
     h->addLayout(texts, 1);
     auto* amount = new ui::Label((in ? QStringLiteral("+") : QString(QChar(0x2212))) +
-                                     formatQty(std::abs(asNum(m.value(QStringLiteral("quantity"))))) + QLatin1Char(' ') +
-                                     kestrova::tr("sk_pcs"),
+                                     formatQty(std::abs(asNum(m.value(QStringLiteral("quantity"))))) +
+                                     QLatin1Char(' ') + kestrova::tr("sk_pcs"),
                                  moneyStyle(14));
     amount->setObjectName(QStringLiteral("stockMoveAmount"));
     h->addWidget(amount, 0, Qt::AlignVCenter);
@@ -250,24 +270,27 @@ QWidget* StockPc::_buildCard(const QJsonObject& row) {
     auto* head = new QWidget;
     auto* hh = new QHBoxLayout(head);
     hh->setContentsMargins(0, 0, 0, 0);
-    auto* title = new ui::Label(_name(row.value(QStringLiteral("variant")).toObject()), TextStyle{22, 28, 800, theme().colors.text, {}});
+    auto* title = new ui::Label(_name(row.value(QStringLiteral("variant")).toObject()),
+                                TextStyle{22, 28, 800, theme().colors.text, {}});
     title->setObjectName(QStringLiteral("stockCardTitle"));
     title->setWordWrap(true);
     hh->addWidget(title, 1);
     auto* more = new ui::IconButton(ui::icons::moreVert);
     more->setObjectName(QStringLiteral("stockCardMore"));
     connect(more, &QAbstractButton::clicked, this, [this, more, row] {
-        spawn([](StockPc* self, QPointer<ui::IconButton> at, QJsonObject r) -> QCoro::Task<> {
-            if (!at) co_return;
-            ui::Guard guard(self);
-            ui::MenuEntry e;
-            e.value = QStringLiteral("set");
-            e.text = kestrova::tr("sk_mv_set");
-            auto menu = ui::showMenu(self, ui::menuPositionBelow(at, 200), 200, {e});
-            const QVariant chosen = co_await std::move(menu);
-            if (!guard || !chosen.isValid()) co_return;
-            spawn(self->adjust(r, AdjustMode::set), QStringLiteral("adjust"));
-        }(this, QPointer<ui::IconButton>(more), row), QStringLiteral("card menu"));
+        spawn(
+            [](StockPc* self, QPointer<ui::IconButton> at, QJsonObject r) -> QCoro::Task<> {
+                if (!at) co_return;
+                ui::Guard guard(self);
+                ui::MenuEntry e;
+                e.value = QStringLiteral("set");
+                e.text = kestrova::tr("sk_mv_set");
+                auto menu = ui::showMenu(self, ui::menuPositionBelow(at, 200), 200, {e});
+                const QVariant chosen = co_await std::move(menu);
+                if (!guard || !chosen.isValid()) co_return;
+                spawn(self->adjust(r, AdjustMode::set), QStringLiteral("adjust"));
+            }(this, QPointer<ui::IconButton>(more), row),
+            QStringLiteral("card menu"));
     });
     hh->addWidget(more, 0, Qt::AlignTop);
     children << head;
@@ -276,7 +299,8 @@ QWidget* StockPc::_buildCard(const QJsonObject& row) {
     auto* fh = new QHBoxLayout(facts);
     fh->setContentsMargins(0, 12, 0, 0);
     fh->setSpacing(16);
-    auto* thumb = new ProductThumb(_stockImage(row), _name(row.value(QStringLiteral("variant")).toObject()), 12);
+    auto* thumb =
+        new ProductThumb(_stockImage(row), _name(row.value(QStringLiteral("variant")).toObject()), 12);
     thumb->setFixedSize(120, 120);
     fh->addWidget(thumb, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
@@ -304,16 +328,24 @@ QWidget* StockPc::_buildCard(const QJsonObject& row) {
     auto* movesTitle = new CardTitle(kestrova::tr("sk_recent_moves"));
     children << movesTitle;
     const QString key = idText(row.value(QStringLiteral("id")));
-    if (!_moves.contains(key)) {
+    if (!_moves.contains(key) && _movesErrors.contains(key)) {
+        auto* failed = new ui::Label(_movesErrors.value(key),
+                                     theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        failed->setObjectName(QStringLiteral("stockMovesError"));
+        failed->setWordWrap(true);
+        children << failed;
+    } else if (!_moves.contains(key)) {
         auto* spin = new ui::Spinner(24, 3);
         spin->setObjectName(QStringLiteral("stockMovesSpinner"));
         children << spin;
     } else if (_moves.value(key).isEmpty()) {
-        auto* none = new ui::Label(kestrova::tr("sk_no_moves"), theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+        auto* none = new ui::Label(kestrova::tr("sk_no_moves"),
+                                   theme().text.bodyMedium.withColor(theme().colors.textSecondary));
         none->setObjectName(QStringLiteral("stockNoMoves"));
         children << none;
     } else {
-        for (const QJsonObject& m : _moves.value(key)) children << _moveLine(m);
+        for (const QJsonObject& m : _moves.value(key))
+            children << _moveLine(m);
     }
     auto* card = new SideCard(children);
     card->setObjectName(QStringLiteral("stockCard"));

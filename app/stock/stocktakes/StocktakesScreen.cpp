@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -55,23 +56,39 @@ QString _nameOf(const QJsonObject& row, const char* key) {
 }
 
 constexpr int _listRowHeight = 64;
+constexpr int _listTop = 8;     // room above the first row
+constexpr int _listBottom = 88; // room below the last row, clear of the add button
 
-// A phone row: the title and the day at the start, the status pill at the end.
+// A phone row: the title and the day at the start, the status pill at the end. The first row
+// carries the list's room above it, the last the room below it.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex&) const override {
-        return QSize(o.rect.width(), _listRowHeight);
+    static int above(const QModelIndex& i) { return i.row() == 0 ? _listTop : 0; }
+    static int below(const QModelIndex& i) {
+        return i.model() && i.row() + 1 == i.model()->rowCount() ? _listBottom : 0;
+    }
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        return QSize(o.rect.width(), above(i) + _listRowHeight + below(i));
+    }
+    // Whether the last press or release fell on a row rather than on the room around the rows.
+    bool onRow() const { return _onRow; }
+    bool editorEvent(QEvent* e, QAbstractItemModel*, const QStyleOptionViewItem& o,
+                     const QModelIndex& i) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)
+            _onRow = o.rect.adjusted(0, above(i), 0, -below(i)).contains(static_cast<QMouseEvent*>(e)->pos());
+        return false;
     }
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
         const QJsonObject row = i.data(Qt::UserRole).value<QJsonObject>();
         const auto& c = theme().colors;
         const auto& text = theme().text;
+        const QRect box = o.rect.adjusted(0, above(i), 0, -below(i));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->fillRect(o.rect, c.surface);
-        p->fillRect(QRect(o.rect.left() + 16, o.rect.bottom(), o.rect.width() - 16, 1), c.border);
-        const QRect inner = o.rect.adjusted(16, 8, -16, -8);
+        p->fillRect(box, c.surface);
+        p->fillRect(QRect(box.left() + 16, box.bottom(), box.width() - 16, 1), c.border);
+        const QRect inner = box.adjusted(16, 8, -16, -8);
         const QString status = jsonValueText(row.value(QStringLiteral("status")));
         const QString label = stocktakeLabel(status);
         const ToneColors tone = toneColors(stocktakeTone(status));
@@ -102,6 +119,9 @@ public:
         }
         p->restore();
     }
+
+private:
+    bool _onRow = true;
 };
 
 } // namespace
@@ -124,9 +144,12 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
     _model = new JsonRowsModel(this);
     _frame = new StockListFrame(_model);
     _frame->view()->setObjectName(QStringLiteral("stocktakesList"));
-    _frame->view()->setItemDelegate(new RowDelegate(_frame->view()));
-    _frame->view()->setUniformItemSizes(true);
-    connect(_frame->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    auto* rows = new RowDelegate(_frame->view());
+    _frame->view()->setItemDelegate(rows);
+    // The first and the last row are taller by the list's room above and below.
+    _frame->view()->setUniformItemSizes(false);
+    connect(_frame->view(), &QAbstractItemView::clicked, this, [this, rows](const QModelIndex& i) {
+        if (!rows->onRow()) return; // the room below the last row opens nothing
         spawn(_open(idText(i.data(Qt::UserRole).value<QJsonObject>().value(QStringLiteral("id")))),
               QStringLiteral("stocktake"));
     });

@@ -9,11 +9,13 @@
 #include <bouquets/StemPicker.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
 #include <ui/Async.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
+#include <ui/controls/DropdownField.h>
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -103,8 +105,31 @@ void _openPicker(QWidget* window) {
     t::settle(6);
 }
 
+// The badge drop-down opened over a saved listing: on the desktop page each badge as its info pill.
+QWidget* _badgeMenuPage(const QString& lang) {
+    setLanguage(lang);
+    QWidget* page = _page(_saved());
+    // The next page is drawn in Russian.
+    QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return page;
+}
+
+void _openBadgeMenu(QWidget* window) {
+    t::settle(6);
+    auto* badge = window->findChild<ui::DropdownField*>(QStringLiteral("listingBadge"));
+    if (!badge) return;
+    t::click(badge);
+    t::waitUntil(
+        [window] { return window->findChild<QWidget*>(QStringLiteral("badgeEntryPill")) != nullptr; }, 1000);
+    t::settle(6);
+}
+
 const Registration _newPage(Screen{"listing-new", [] { return _page(_new()); }, {}, 1500});
 const Registration _savedPage(Screen{"listing-saved", [] { return _page(_saved()); }, {}, 2000});
+const Registration _badgeMenu(Screen{
+    "listing-badge-menu", [] { return _badgeMenuPage(QStringLiteral("ru")); }, _openBadgeMenu, 1100});
+const Registration _badgeMenuEn(Screen{
+    "listing-badge-menu-en", [] { return _badgeMenuPage(QStringLiteral("en")); }, _openBadgeMenu, 1100});
 const Registration _pickerPage(Screen{"stem-picker", [] { return _page(_new()); }, _openPicker, 900});
 
 } // namespace

@@ -71,7 +71,8 @@ const char* _galleryOlgaSales = R"({"data": [
 const char* _galleryOlgaOrders = R"({"data": [
   {"id": "o7", "number": "1042", "createdAt": "2026-12-14T08:00:00.000Z", "total": 450000}]})";
 
-const char* _galleryInsights = R"({"insights": "За месяц вернулись 18 постоянных клиентов. Пятеро давно не покупали: стоит предложить им скидку ко дню рождения.",
+const char* _galleryInsights =
+    R"({"insights": "За месяц вернулись 18 постоянных клиентов. Пятеро давно не покупали: стоит предложить им скидку ко дню рождения.",
   "newThisWeek": 4, "atRisk": [
   {"name": "Азиз Каримов", "phone": "+998935556677", "visitCount": 3, "totalSpent": 420000},
   {"phone": "+998901110000", "visitCount": 2, "totalSpent": "150000"},
@@ -88,7 +89,9 @@ void _galleryPrepare() {
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
     Clock::setForTests(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     const QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                             {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"storeType", "flowers"},
+                             {"org", QJsonObject{{"id", "org1"},
+                                                 {"name", "Gulzor Flowers"},
+                                                 {"storeType", "flowers"},
                                                  {"currency", "UZS"}}},
                              {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
@@ -109,10 +112,14 @@ void _galleryPrepare() {
     setLanguage(QStringLiteral("ru"));
 }
 
-QWidget* _galleryTab() {
+QWidget* _galleryTab(const QString& lang = QStringLiteral("ru")) {
     _galleryPrepare();
-    return new ui::Navigator(
-        new ui::AppRoute([] { return new SplitView(QStringLiteral("customers"), new CustomersScreen, 460); }));
+    setLanguage(lang);
+    auto* nav = new ui::Navigator(new ui::AppRoute(
+        [] { return new SplitView(QStringLiteral("customers"), new CustomersScreen, 460); }));
+    // The next page is drawn in Russian.
+    QObject::connect(nav, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return nav;
 }
 
 void _galleryLoaded(QWidget* window) {
@@ -143,76 +150,79 @@ void _galleryCardLoaded(QWidget* window) {
 const Registration _galleryTabPage(Screen{"customers", [] { return _galleryTab(); },
                                           [](QWidget* w) { _galleryLoaded(w); }, 900});
 
-const Registration _galleryBirthdayPage(Screen{"customers-birthdays", [] { return _galleryTab(); },
-                                               [](QWidget* w) {
-                                                   _galleryLoaded(w);
-                                                   if (auto* s = w->findChild<CustomersScreen*>("customersScreen"))
-                                                       s->switchTab(QStringLiteral("birthdays"));
-                                                   ui::testing::waitUntil(
-                                                       [w] {
-                                                           auto* s = w->findChild<CustomersScreen*>("customersScreen");
-                                                           return s && s->birthdays() && !s->loading();
-                                                       },
-                                                       3000);
-                                                   ui::testing::settle(6);
-                                               },
-                                               700});
+// The cards' last visit and birthday line on two lines where it does not fit one, in English.
+const Registration _galleryTabPageEn(Screen{"customers-en", [] { return _galleryTab(QStringLiteral("en")); },
+                                            [](QWidget* w) { _galleryLoaded(w); }, 900});
+
+const Registration _galleryBirthdayPage(Screen{
+    "customers-birthdays", [] { return _galleryTab(); },
+    [](QWidget* w) {
+        _galleryLoaded(w);
+        if (auto* s = w->findChild<CustomersScreen*>("customersScreen"))
+            s->switchTab(QStringLiteral("birthdays"));
+        ui::testing::waitUntil(
+            [w] {
+                auto* s = w->findChild<CustomersScreen*>("customersScreen");
+                return s && s->birthdays() && !s->loading();
+            },
+            3000);
+        ui::testing::settle(6);
+    },
+    700});
 
 const Registration _galleryCardPage(Screen{"customer-card", [] { return _galleryCard(); },
                                            [](QWidget* w) { _galleryCardLoaded(w); }, 1300});
 
-const Registration _galleryCardDataPage(Screen{"customer-card-data", [] { return _galleryCard(); },
-                                               [](QWidget* w) {
-                                                   _galleryCardLoaded(w);
-                                                   for (auto* tabs : w->findChildren<QWidget*>("customerCardTabs"))
-                                                       if (tabs->isVisible())
-                                                           ui::testing::click(ui::testing::findByText(tabs, "Данные"));
-                                                   ui::testing::settle(6);
-                                               },
-                                               1400});
+const Registration _galleryCardDataPage(Screen{
+    "customer-card-data", [] { return _galleryCard(); },
+    [](QWidget* w) {
+        _galleryCardLoaded(w);
+        for (auto* tabs : w->findChildren<QWidget*>("customerCardTabs"))
+            if (tabs->isVisible()) ui::testing::click(ui::testing::findByText(tabs, "Данные"));
+        ui::testing::settle(6);
+    },
+    1400});
 
-const Registration _galleryInsightsPage(
-    Screen{"customer-insights",
-           [] {
-               _galleryPrepare();
-               return new ui::Navigator(new ui::AppRoute([] { return new QLabel; }));
-           },
-           [](QWidget* w) {
-               auto* nav = w->findChild<ui::Navigator*>();
-               if (!nav) nav = qobject_cast<ui::Navigator*>(w);
-               if (!nav) return;
-               const QJsonObject answer = _galleryJson(_galleryInsights).toObject();
-               spawn(
-                   [](ui::Navigator* nav, QJsonObject answer) -> QCoro::Task<> {
-                       auto showing = ui::showDialog(nav->top()->content(), [answer] {
-                           return CustomersScreen::insightsDialog(std::nullopt, answer, QStringLiteral("UZS"));
-                       });
-                       co_await std::move(showing);
-                   }(nav, answer));
-               ui::testing::settle(6);
-           },
-           800});
+const Registration _galleryInsightsPage(Screen{
+    "customer-insights",
+    [] {
+        _galleryPrepare();
+        return new ui::Navigator(new ui::AppRoute([] { return new QLabel; }));
+    },
+    [](QWidget* w) {
+        auto* nav = w->findChild<ui::Navigator*>();
+        if (!nav) nav = qobject_cast<ui::Navigator*>(w);
+        if (!nav) return;
+        const QJsonObject answer = _galleryJson(_galleryInsights).toObject();
+        spawn([](ui::Navigator* nav, QJsonObject answer) -> QCoro::Task<> {
+            auto showing = ui::showDialog(nav->top()->content(), [answer] {
+                return CustomersScreen::insightsDialog(std::nullopt, answer, QStringLiteral("UZS"));
+            });
+            co_await std::move(showing);
+        }(nav, answer));
+        ui::testing::settle(6);
+    },
+    800});
 
-const Registration _galleryInsightsOfflinePage(
-    Screen{"customer-insights-offline",
-           [] {
-               _galleryPrepare();
-               return new ui::Navigator(new ui::AppRoute([] { return new QLabel; }));
-           },
-           [](QWidget* w) {
-               auto* nav = w->findChild<ui::Navigator*>();
-               if (!nav) nav = qobject_cast<ui::Navigator*>(w);
-               if (!nav) return;
-               spawn(
-                   [](ui::Navigator* nav) -> QCoro::Task<> {
-                       auto showing = ui::showDialog(nav->top()->content(), [] {
-                           return CustomersScreen::insightsDialog(kestrova::tr("cu_ai_offline"), {},
-                                                                  QStringLiteral("UZS"));
-                       });
-                       co_await std::move(showing);
-                   }(nav));
-               ui::testing::settle(6);
-           },
-           500});
+const Registration _galleryInsightsOfflinePage(Screen{
+    "customer-insights-offline",
+    [] {
+        _galleryPrepare();
+        return new ui::Navigator(new ui::AppRoute([] { return new QLabel; }));
+    },
+    [](QWidget* w) {
+        auto* nav = w->findChild<ui::Navigator*>();
+        if (!nav) nav = qobject_cast<ui::Navigator*>(w);
+        if (!nav) return;
+        spawn([](ui::Navigator* nav) -> QCoro::Task<> {
+            auto showing = ui::showDialog(nav->top()->content(), [] {
+                return CustomersScreen::insightsDialog(kestrova::tr("cu_ai_offline"), {},
+                                                       QStringLiteral("UZS"));
+            });
+            co_await std::move(showing);
+        }(nav));
+        ui::testing::settle(6);
+    },
+    500});
 
 } // namespace

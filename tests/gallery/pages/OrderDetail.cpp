@@ -1,5 +1,6 @@
 // One order of the demo flower shop: its detail in a desktop pane beside a list and as a page, a
-// cancelled one with its restore bar, and the order editor (one page from 900, one column below).
+// cancelled one with its restore bar, the payments with their failed and refunded marks, and the
+// order editor (one page from 900, one column below).
 // The order, its history and the couriers come from the response cache of a folder of the
 // gallery's own, as after a restart offline.
 #include "Gallery.h"
@@ -48,7 +49,9 @@ const char* _galleryOrder = R"json({
   {"id": "pay1", "paymentMethod": {"id": "pm1", "name": "Наличные"}, "amount": 100000, "status": "completed",
    "createdAt": "2026-12-11T09:12:00.000Z"},
   {"id": "pay2", "paymentMethod": {"id": "pm2", "name": "Карта (Uzcard/Humo)"}, "amount": 160000,
-   "status": "failed", "createdAt": "2026-12-11T09:10:00.000Z"}],
+   "status": "failed", "createdAt": "2026-12-11T09:10:00.000Z"},
+  {"id": "pay3", "paymentMethod": {"id": "pm2", "name": "Карта (Uzcard/Humo)"}, "amount": 20000,
+   "status": "refunded", "createdAt": "2026-12-11T09:30:00.000Z"}],
  "createdAt": "2026-12-11T09:05:00.000Z"})json";
 
 const char* _galleryEvents = R"json([
@@ -81,7 +84,8 @@ void _prepareOrderDetail() {
     const QJsonArray methods{
         QJsonObject{{"id", "pm1"}, {"name", "Наличные"}, {"type", "cash"}, {"isActive", true}},
         QJsonObject{{"id", "pm2"}, {"name", "Карта (Uzcard/Humo)"}, {"type", "card"}, {"isActive", true}}};
-    Disk::writeNow(QStringLiteral("catalog"), QJsonObject{{"products", QJsonArray{}}, {"paymentMethods", methods}});
+    Disk::writeNow(QStringLiteral("catalog"),
+                   QJsonObject{{"products", QJsonArray{}}, {"paymentMethods", methods}});
     QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
                        {"org", QJsonObject{{"id", "org1"},
                                            {"name", "Gulzor Flowers"},
@@ -99,8 +103,10 @@ void _prepareOrderDetail() {
         QCoro::waitFor(offline.remember(api.url("/orders/" + id), _galleryOrderJson(id)));
         QJsonArray events = QJsonDocument::fromJson(QByteArray(_galleryEvents)).array();
         if (id == u"ord-g2")
-            events.append(QJsonObject{{"eventType", "status_changed"}, {"fromStatus", "pending"},
-                                      {"toStatus", "cancelled"}, {"note", "Клиент передумал"},
+            events.append(QJsonObject{{"eventType", "status_changed"},
+                                      {"fromStatus", "pending"},
+                                      {"toStatus", "cancelled"},
+                                      {"note", "Клиент передумал"},
                                       {"createdAt", "2026-12-12T10:00:00.000Z"}});
         QCoro::waitFor(offline.remember(api.url("/orders/" + id + "/events"), events));
     }
@@ -125,20 +131,30 @@ QWidget* _detailInPane(const QString& id) {
     }));
 }
 
-QWidget* _detailAsPage(const QString& id) {
-    _prepareOrderDetail();
-    return new ui::Navigator(new ui::AppRoute([id] { return new OrderDetailScreen(id); }));
+// The page in `lang`; the next page is drawn in Russian.
+QWidget* _inLanguage(QWidget* page, const QString& lang) {
+    setLanguage(lang);
+    QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return page;
 }
 
-QWidget* _editor() {
+QWidget* _detailAsPage(const QString& id, const QString& lang = QStringLiteral("ru")) {
     _prepareOrderDetail();
-    return new ui::Navigator(new ui::AppRoute([] { return new OrderEditScreen(_galleryOrderJson("ord-g1")); }));
+    return _inLanguage(new ui::Navigator(new ui::AppRoute([id] { return new OrderDetailScreen(id); })), lang);
+}
+
+QWidget* _editor(const QString& lang = QStringLiteral("ru")) {
+    _prepareOrderDetail();
+    return _inLanguage(
+        new ui::Navigator(new ui::AppRoute([] { return new OrderEditScreen(_galleryOrderJson("ord-g1")); })),
+        lang);
 }
 
 void _waitForOrder(QWidget* window) {
     ui::testing::waitUntil(
         [window] {
-            auto* d = static_cast<OrderDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("orderDetail")));
+            auto* d =
+                static_cast<OrderDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("orderDetail")));
             return d && d->order().has_value();
         },
         3000);
@@ -156,9 +172,18 @@ void _waitForCouriers(QWidget* window) {
     ui::testing::settle();
 }
 
-const Registration _paneDetail(Screen{"order-detail-pane", [] { return _detailInPane("ord-g1"); }, _waitForOrder, 1100});
-const Registration _pageDetail(Screen{"order-detail-page", [] { return _detailAsPage("ord-g1"); }, _waitForOrder, 1400});
-const Registration _cancelled(Screen{"order-detail-cancelled", [] { return _detailInPane("ord-g2"); }, _waitForOrder, 900});
+const Registration _paneDetail(Screen{"order-detail-pane", [] { return _detailInPane("ord-g1"); },
+                                      _waitForOrder, 1100});
+const Registration _pageDetail(Screen{"order-detail-page", [] { return _detailAsPage("ord-g1"); },
+                                      _waitForOrder, 1400});
+const Registration _cancelled(Screen{"order-detail-cancelled", [] { return _detailInPane("ord-g2"); },
+                                     _waitForOrder, 900});
 const Registration _edit(Screen{"order-edit", [] { return _editor(); }, _waitForCouriers, 1300});
+// The payments with their failed and refunded marks, in English.
+const Registration _pageDetailEn(Screen{"order-detail-page-en",
+                                        [] { return _detailAsPage("ord-g1", QStringLiteral("en")); },
+                                        _waitForOrder, 1400});
+const Registration _editEn(Screen{"order-edit-en", [] { return _editor(QStringLiteral("en")); },
+                                  _waitForCouriers, 1300});
 
 } // namespace

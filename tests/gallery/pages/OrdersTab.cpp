@@ -77,6 +77,9 @@ QJsonArray _galleryTabOrders() {
                          "Ташкент, Алмазар, 3", 1250000, "partial", 50000),
         _galleryTabOrder(9, "in_delivery", _galleryTabAt(-1, 12, 0), "12:00-13:00", "Феруза Каримова",
                          "Ташкент, Сергели, 5", 230000, "paid", 230000),
+        // Early in the day: the phone calendar lists it before 10:00 and 14:00.
+        _galleryTabOrder(10, "confirmed", _galleryTabAt(0, 9, 0), "9:00-10:00", "Камола Рашидова",
+                         "Ташкент, Шайхантахур, 8", 150000, "unpaid", 0),
     };
 }
 
@@ -128,11 +131,15 @@ void _galleryPrepareTab() {
     setLanguage(QStringLiteral("ru"));
 }
 
-QWidget* _galleryTab() {
+QWidget* _galleryTab(const QString& lang = QStringLiteral("ru")) {
     _galleryPrepareTab();
-    return new ui::Navigator(new ui::AppRoute([] {
+    setLanguage(lang);
+    auto* nav = new ui::Navigator(new ui::AppRoute([] {
         return new SplitView(QStringLiteral("orders"), new OrdersScreen([] {}), OrdersScreen::paneWidth);
     }));
+    // The next page is drawn in Russian.
+    QObject::connect(nav, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return nav;
 }
 
 OrdersScreen* _galleryTabScreen(QWidget* window) {
@@ -175,6 +182,10 @@ const Registration _galleryTabList(Screen{"orders-tab", [] { return _galleryTab(
                                           900});
 const Registration _galleryTabCalendar(Screen{
     "orders-tab-calendar", [] { return _galleryTab(); },
+    [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
+// The phone calendar's weekday strip and a day's cards by time of day, in English.
+const Registration _galleryTabCalendarEn(Screen{
+    "orders-tab-calendar-en", [] { return _galleryTab(QStringLiteral("en")); },
     [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
 const Registration _galleryTabBoard(Screen{
     "orders-tab-board", [] { return _galleryTab(); },

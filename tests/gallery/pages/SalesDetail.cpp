@@ -103,19 +103,25 @@ void _prepareSales(bool outbox) {
     const QJsonArray methods{
         QJsonObject{{"id", "pm1"}, {"name", "Наличные"}, {"type", "cash"}, {"isActive", true}},
         QJsonObject{{"id", "pm2"}, {"name", "Карта (Uzcard/Humo)"}, {"type", "card"}, {"isActive", true}}};
-    Disk::writeNow(QStringLiteral("catalog"), QJsonObject{{"products", QJsonArray{}}, {"paymentMethods", methods}});
+    Disk::writeNow(QStringLiteral("catalog"),
+                   QJsonObject{{"products", QJsonArray{}}, {"paymentMethods", methods}});
     const QJsonObject meta{{"total", 24000}, {"lines", QJsonArray{"Роза Red Naomi, 40 см × 2"}}};
     Disk::writeNow(QStringLiteral("outbox"),
-                   outbox ? QJsonArray{QJsonObject{{"clientId", "c-1"}, {"occurredAt", "2026-12-15T10:20:00.000Z"}, {"_meta", meta}},
+                   outbox ? QJsonArray{QJsonObject{{"clientId", "c-1"},
+                                                   {"occurredAt", "2026-12-15T10:20:00.000Z"},
+                                                   {"_meta", meta}},
                                        QJsonObject{{"_kind", "close_shift"}, {"clientId", "c-2"}}}
                           : QJsonArray{});
     Disk::writeNow(QStringLiteral("rejected"),
-                   outbox ? QJsonArray{QJsonObject{{"clientId", "c-3"}, {"occurredAt", "2026-12-15T09:05:00.000Z"},
-                                                   {"_meta", meta}, {"_error", "Недостаточно товара на складе"}}}
+                   outbox ? QJsonArray{QJsonObject{{"clientId", "c-3"},
+                                                   {"occurredAt", "2026-12-15T09:05:00.000Z"},
+                                                   {"_meta", meta},
+                                                   {"_error", "Недостаточно товара на складе"}}}
                           : QJsonArray{});
-    const QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                             {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"currency", "UZS"}}},
-                             {"location", QJsonObject{{"id", "loc1"}}}};
+    const QJsonObject answer{
+        {"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
+        {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"currency", "UZS"}}},
+        {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
     Api::instance().setToken(QStringLiteral("gallery"));
     Store::resetForTests();
@@ -146,7 +152,8 @@ QWidget* _saleInPane() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(new QWidget, 1);
-        auto* pane = new ui::Navigator(new ui::AppRoute([] { return new SaleDetailScreen(QStringLiteral("sale-d4")); }));
+        auto* pane = new ui::Navigator(
+            new ui::AppRoute([] { return new SaleDetailScreen(QStringLiteral("sale-d4")); }));
         pane->setFixedWidth(460);
         row->addWidget(pane);
         return split;
@@ -155,18 +162,25 @@ QWidget* _saleInPane() {
 
 QWidget* _saleAsPage() {
     _prepareSales(false);
-    return new ui::Navigator(new ui::AppRoute([] { return new SaleDetailScreen(QStringLiteral("sale-d2")); }));
+    return new ui::Navigator(
+        new ui::AppRoute([] { return new SaleDetailScreen(QStringLiteral("sale-d2")); }));
 }
 
-QWidget* _returnPage() {
+QWidget* _returnPage(const QString& lang) {
     _prepareSales(false);
-    return new ui::Navigator(new ui::AppRoute([] { return new SaleReturnPage(_gallerySale(QStringLiteral("sale-d2"))); }));
+    setLanguage(lang);
+    auto* nav = new ui::Navigator(
+        new ui::AppRoute([] { return new SaleReturnPage(_gallerySale(QStringLiteral("sale-d2"))); }));
+    // The next page is drawn in Russian.
+    QObject::connect(nav, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return nav;
 }
 
 void _waitForSale(QWidget* window) {
     ui::testing::waitUntil(
         [window] {
-            auto* d = static_cast<SaleDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("saleDetail")));
+            auto* d =
+                static_cast<SaleDetailScreen*>(window->findChild<QWidget*>(QStringLiteral("saleDetail")));
             return d && d->sale().has_value();
         },
         3000);
@@ -175,8 +189,10 @@ void _waitForSale(QWidget* window) {
 
 void _returnPicks(QWidget* window) {
     ui::testing::settle();
-    if (QWidget* tick = window->findChild<QWidget*>(QStringLiteral("returnPageTick_si-d3"))) ui::testing::click(tick);
-    if (QWidget* minus = window->findChild<QWidget*>(QStringLiteral("returnPageMinus_si-d3"))) ui::testing::click(minus);
+    if (QWidget* tick = window->findChild<QWidget*>(QStringLiteral("returnPageTick_si-d3")))
+        ui::testing::click(tick);
+    if (QWidget* minus = window->findChild<QWidget*>(QStringLiteral("returnPageMinus_si-d3")))
+        ui::testing::click(minus);
     ui::testing::settle();
 }
 
@@ -184,6 +200,10 @@ const Registration _salesList(Screen{"sales-list", [] { return _salesTab(false);
 const Registration _salesQueued(Screen{"sales-list-queued", [] { return _salesTab(true); }, {}, 900});
 const Registration _salePage(Screen{"sales-detail-page", _saleAsPage, _waitForSale, 1100});
 const Registration _saleCard(Screen{"sales-detail-card", _saleInPane, _waitForSale, 900});
-const Registration _saleReturn(Screen{"sales-return-page", _returnPage, _returnPicks, 900});
+const Registration _saleReturn(Screen{"sales-return-page", [] { return _returnPage(QStringLiteral("ru")); },
+                                      _returnPicks, 900});
+// The outlined back box in English.
+const Registration _saleReturnEn(Screen{"sales-return-page-en",
+                                        [] { return _returnPage(QStringLiteral("en")); }, _returnPicks, 900});
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <core/Api.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Language.h>
 #include <core/Offline.h>
 #include <core/Session.h>
 #include <core/Store.h>
@@ -127,6 +128,16 @@ void _stSettle(QWidget*) {
 
 const Registration _stocktakesList(Screen{
     "stocktakes-list", [] { return _stPage([] { return new StocktakesScreen; }); }, _stSettle, 760});
+// The phone list with its room above the first row and below the last, in English.
+const Registration _stocktakesListEn(Screen{"stocktakes-list-en",
+                                            [] {
+                                                QWidget* page = _stPage([] { return new StocktakesScreen; });
+                                                setLanguage(QStringLiteral("en"));
+                                                QObject::connect(page, &QObject::destroyed,
+                                                                 [] { setLanguage(QStringLiteral("ru")); });
+                                                return page;
+                                            },
+                                            _stSettle, 760});
 const Registration _stocktakeDoc(Screen{
     "stocktake-doc", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
     _stSettle, 760});
