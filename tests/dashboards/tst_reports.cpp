@@ -421,19 +421,20 @@ private slots:
         QVERIFY(list->pollTimer()->isActive());
         ut::settle();
 
-        // Nothing changed: the rows stay.
-        QPointer<QWidget> row = _f->find("reportRow");
-        QVERIFY(row);
+        // Every read may move the report on and redraw its row, so the row is taken once the
+        // reads in flight (the timer's own tick among them) have landed.
         QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
         await(list->load());
         ut::settle();
+        QPointer<QWidget> row = _f->find("reportRow");
+        QVERIFY(row);
         // A read that moves the report on lands under a held press: the pressed row stays.
         QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
         const QByteArray before = compactJson(list->reports().first());
         for (int i = 0; i < 8 && compactJson(list->reports().first()) == before; ++i) {
             const int ended = list->loadsEnded();
             list->pollTimer()->fire();
-            QVERIFY(ut::waitUntil([&] { return list->loadsEnded() == ended + 1; }));
+            QVERIFY(ut::waitUntil([&] { return list->loadsEnded() > ended; }));
             QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
         }
         QVERIFY(compactJson(list->reports().first()) != before);
