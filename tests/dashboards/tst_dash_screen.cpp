@@ -69,11 +69,13 @@ private slots:
     void spinnerErrorRetryThenSummary() {
         start();
         dev::Script refused = _f->answer(500, QJsonObject{{"message", "Сервис недоступен"}}, 2);
-        refused.delayMs = 200;
+        // Long enough that the retry's press lands while it runs, even on a busy machine.
+        refused.delayMs = 1000;
         _f->app->server().script("GET", "/organizations/me/dashboard", refused);
+        const ut::ShownNames shown;
         DashboardScreen* s = open();
-        QVERIFY(_f->find("dashSpinner"));
         QVERIFY(ut::waitUntil([&] { return s->loadsEnded() == 1; }));
+        QVERIFY(shown.seen("dashSpinner"));
         ut::settle();
         QCOMPARE(_f->text("dashError"), QString("Сервис недоступен"));
         QVERIFY(_f->press("dashRetry"));

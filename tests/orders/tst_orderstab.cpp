@@ -254,13 +254,18 @@ private slots:
         QFETCH(QString, text);
         _f->app->server().script("GET", "/orders", status ? answerScript(status, body) : dropScript());
         OrdersScreen* s = _tab(600);
-        QVERIFY(ut::waitUntil([&] { return !s->loading(); }, 8000));
+        // The screen is not loading before its first read starts either: wait for the message.
+        ui::Label* message = nullptr;
+        QVERIFY(ut::waitUntil(
+            [&] {
+                message = ut::findByName<ui::Label>(_f->win.get(), "ordersMessage");
+                return !s->loading() && message && message->isVisible() &&
+                       message->text() == kestrova::tr(text);
+            },
+            8000));
         QVERIFY(s->rows().isEmpty());
         QCOMPARE(s->total(), 0);
         QCOMPARE(s->failed(), text != u"no_orders");
-        auto* message = ut::findByName<ui::Label>(_f->win.get(), "ordersMessage");
-        QVERIFY(message && message->isVisible());
-        QCOMPARE(message->text(), kestrova::tr(text));
     }
 
     // An order made without network stands at the top of the list, without a number yet.

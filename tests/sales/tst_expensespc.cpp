@@ -238,9 +238,12 @@ private slots:
         QLineEdit* amount = lineOf(*_f, "expenseAmount");
         amount->selectAll();
         ut::type(amount, "75");
+        const int loads = pc->loads();
         QVERIFY(_f->press("expenseSave"));
-        QVERIFY(ut::waitUntil([&] { return pc->loads() == 2; }));
-        QCOMPARE(pc->total(), 75.0);
+        // Another read of the list may land first (the cached page checked again): wait for the
+        // read that carries the edit.
+        QVERIFY(ut::waitUntil([&] { return pc->loads() > loads && pc->total() == 75.0; }));
+        QVERIFY(pc->selected());
         QCOMPARE(pc->selected()->value("amount").toDouble(), 75.0);
     }
 

@@ -127,6 +127,16 @@ void key(QWidget* w, int k, Qt::KeyboardModifiers modifiers) {
     settle(1);
 }
 
+ShownNames::ShownNames() {
+    qApp->installEventFilter(this);
+}
+
+bool ShownNames::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !watched->objectName().isEmpty())
+        _seen.insert(watched->objectName());
+    return false;
+}
+
 void settle(int rounds) {
     for (int i = 0; i < rounds; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -5,6 +5,7 @@
 // They need no Qt Test: events go through QApplication as the platform's would.
 
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -43,6 +44,20 @@ void key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Lets pending events, deletions and zero-time timers run.
 void settle(int rounds = 3);
+
+// Records the names of widgets shown from its creation on, so that a test can ask whether a state
+// that a quick answer may already have ended (a spinner) was on screen at all.
+class ShownNames : public QObject {
+public:
+    ShownNames();
+    bool seen(const QString& objectName) const { return _seen.contains(objectName); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSet<QString> _seen;
+};
 
 // A top-level window of a given size holding one content widget, with back handling installed.
 class TestWindow : public QWidget {
