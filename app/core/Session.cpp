@@ -10,6 +10,7 @@
 #include "core/Tr.h"
 
 #include <QJsonArray>
+#include <QTimer>
 #include <QtDebug>
 
 namespace kestrova {
@@ -20,6 +21,8 @@ const QStringList Session::permissionNames = {"pos",       "orders",     "sales"
                                               "inquiries",  "analytics", "reports",   "settings"};
 
 namespace {
+
+int _keyringWaitMs = Session::keyringWaitMs;
 
 Session*& _session() {
     static Session* s = nullptr;
@@ -126,17 +129,67 @@ QCoro::Task<> Session::_readStoredToken(quint64 generation) {
     }
 }
 
+void Session::setKeyringWaitForTests(int ms) {
+    _keyringWaitMs = ms;
+}
+
+QCoro::Task<bool> Session::_storeToken(QString token) {
+    // A keyring without a default collection asks for a new one's password in a window of the
+    // desktop, which nobody may see (a virtual display): the session does not wait for it. The
+    // late answer is still taken: stored for the session that asked, the token counts as kept;
+    // if the session changed meanwhile, what it holds now is stored again over it.
+    const Completer<bool> answered;
+    spawn(
+        [](QString token, Completer<bool> answered, quint64 generation) -> QCoro::Task<> {
+            bool stored = true;
+            try {
+                if (token.isEmpty())
+                    co_await SecureStore::instance().remove();
+                else
+                    co_await SecureStore::instance().write(token);
+            } catch (const SecureStoreError& e) {
+                qWarning().noquote() << "session: the secure store refused the token:" << e.what();
+                stored = false;
+            }
+            if (!answered.isDone()) {
+                answered.complete(stored);
+                co_return;
+            }
+            Session& s = Session::instance();
+            if (!stored) co_return;
+            if (generation != s._generation) {
+                spawn(
+                    []() -> QCoro::Task<> {
+                        auto storing = Session::instance()._storeToken(Api::instance().token());
+                        const bool stored = co_await std::move(storing);
+                        Session& now = Session::instance();
+                        if (stored && !now._tokenPersisted) {
+                            now._tokenPersisted = true;
+                            now.notify();
+                        }
+                    }(),
+                    "keyring");
+            } else if (!s._tokenPersisted) {
+                s._tokenPersisted = true;
+                s.notify();
+            }
+        }(token, answered, _generation),
+        "keyring");
+    if (!answered.isDone()) {
+        QTimer::singleShot(_keyringWaitMs, [answered] {
+            if (answered.isDone()) return;
+            qWarning() << "session: the secure store has not answered; going on without it";
+            answered.complete(false);
+        });
+    }
+    co_return co_await answered.wait();
+}
+
 QCoro::Task<> Session::_save() {
     const QString token = Api::instance().token();
-    try {
-        if (token.isEmpty()) co_await SecureStore::instance().remove();
-        else co_await SecureStore::instance().write(token);
-        _tokenPersisted = true;
-    } catch (const SecureStoreError& e) {
-        // The token stays in memory for this run; it is never written anywhere in clear.
-        qWarning().noquote() << "session: the token is kept for this run only:" << e.what();
-        _tokenPersisted = token.isEmpty();
-    }
+    // Not stored, the token stays in memory for this run; it is never written anywhere in clear.
+    auto storing = _storeToken(token);
+    _tokenPersisted = co_await std::move(storing) || token.isEmpty();
     QJsonObject doc{{"user", _hasUser ? QJsonValue(_user) : QJsonValue(QJsonValue::Null)},
                     {"org", _hasOrg ? QJsonValue(_org) : QJsonValue(QJsonValue::Null)},
                     {"locationId", _locationId.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(_locationId)}};
@@ -162,11 +215,8 @@ QCoro::Task<> Session::signOut() {
     _hasUser = _hasOrg = false;
     _locationId.clear();
     ++_generation;
-    try {
-        co_await SecureStore::instance().remove();
-    } catch (const SecureStoreError& e) {
-        qWarning().noquote() << "session: could not clear the secure store:" << e.what();
-    }
+    auto clearing = _storeToken(QString());
+    co_await std::move(clearing);
     co_await Disk::remove("session");
     notify();
 }

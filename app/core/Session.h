@@ -67,10 +67,16 @@ public:
     // Whether the token could be kept in the platform's secure store; without one it lives in
     // memory for this run only and the user signs in again at the next start.
     bool tokenPersisted() const { return _tokenPersisted; }
+    // How long storing or removing the token may take before the session goes on without it.
+    static constexpr int keyringWaitMs = 3000;
+    static void setKeyringWaitForTests(int ms);
 
 private:
     Session() = default;
     QCoro::Task<> _save();
+    // Stores `token` in the secure store (removes the stored one when empty), waiting a short
+    // while at most. True once stored; false when the store failed or has not answered in time.
+    QCoro::Task<bool> _storeToken(QString token);
     // Reads the stored token without holding up the start (signed out), for `generation`.
     QCoro::Task<> _readStoredToken(quint64 generation);
     QStringList _fixedTabs() const;

@@ -34,6 +34,27 @@ public:
         co_return token;
     }
 };
+
+// A keyring that shows a prompt nobody answers until `answered`: writes and removals wait for it.
+class PromptingSecureStore : public MemorySecureStore {
+public:
+    bool answered = false;
+    int waiting = 0;
+    QCoro::Task<> write(QString value) override {
+        ++waiting;
+        while (!answered)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --waiting;
+        token = value;
+    }
+    QCoro::Task<> remove() override {
+        ++waiting;
+        while (!answered)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --waiting;
+        token.reset();
+    }
+};
 } // namespace
 
 class TestSession : public QObject {
@@ -49,6 +70,7 @@ private slots:
         Session::resetForTests();
     }
     void cleanup() {
+        Session::setKeyringWaitForTests(Session::keyringWaitMs);
         Session::resetForTests();
         SecureStore::setInstanceForTests(nullptr);
         _plugins.reset();
@@ -156,6 +178,32 @@ private slots:
         QFile f(_app->filePath("session"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("mem"));
+    }
+
+    // A keyring waiting on its own prompt holds neither the sign-in nor the sign-out: the session
+    // goes on with the token for this run, takes the keyring's late answer, and a sign-out made
+    // meanwhile leaves no token stored.
+    void aKeyringPromptHoldsNoSignIn() {
+        Session::setKeyringWaitForTests(100);
+        auto prompting = std::make_shared<PromptingSecureStore>();
+        SecureStore::setInstanceForTests(prompting);
+        await(Session::instance().load());
+        const QJsonObject answer{
+            {"token", "fresh"}, {"user", _user("owner")}, {"org", QJsonObject{{"id", "org1"}}}};
+        await(Session::instance().signIn(answer));
+        QVERIFY(Session::instance().signedIn());
+        QVERIFY(!Session::instance().tokenPersisted());
+        QCOMPARE(prompting->waiting, 1);
+        prompting->answered = true;
+        QVERIFY(QTest::qWaitFor([&] { return Session::instance().tokenPersisted(); }));
+        QCOMPARE(prompting->token, std::optional<QString>("fresh"));
+
+        prompting->answered = false;
+        await(Session::instance().signIn(answer));
+        await(Session::instance().signOut());
+        QVERIFY(!Session::instance().signedIn());
+        prompting->answered = true;
+        QVERIFY(QTest::qWaitFor([&] { return prompting->waiting == 0 && !prompting->token; }));
     }
 
     // Signed out, the start goes on while the keyring is still being asked; a keyring that turns
