@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(_f->stock("v1001"), roses);
     }
 
-    // Without an answer the return waits in the queue: the dialog says it is done and closes with
+    // Without an answer the return waits in the queue: the dialog says so and closes with
     // true; the replay carries the write's own key, once, and the service keeps one return.
     void withoutNetwork_data() {
         QTest::addColumn<int>("action");
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(_f->press("returnSubmit"));
         QVERIFY(ut::waitUntil([&] { return opened->done; }));
         QCOMPARE(opened->result, std::optional<bool>(true));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("return_done"));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("write_queued"));
         const QList<QJsonObject> queue = Offline::instance().queue();
         QCOMPARE(queue.size(), 1);
         QCOMPARE(queue.first().value("path").toString(), path);

@@ -223,7 +223,9 @@ private slots:
         const int loads = screen->loads();
         QVERIFY(_close("700"));
         QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && !screen->busy(); }, 30000));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("st_shift_closed"));
+        // Said to be waiting, and shown so in place of the close button.
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("st_queued"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("shiftQueued") && !_f->find("shiftClose"); }));
         QVERIFY(!Store::instance().shift());
         QCOMPARE(Store::instance().outbox().size(), 1);
         const QJsonObject entry = Store::instance().outbox().first();
