@@ -261,25 +261,23 @@ private slots:
         QTest::addColumn<QStringList>("choose");
         QTest::addColumn<QString>("submit");
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("greyed"); // the screen's other write controls
+        // clang-format off
         QTest::addRow("return dialog")
-            << 860 << "sale-d1"
-            << "saleReturn"
-            << "returnDialog" << QStringList{"returnQty_si-d1Plus"} << "returnSubmit"
-            << "/return";
-        QTest::addRow("return page") << 1280 << "sale-d1"
-                                     << "saleReturn"
-                                     << "saleReturnPage" << QStringList{"returnPageTick_si-d2"}
-                                     << "returnPageSubmit"
-                                     << "/return";
+            << 860 << "sale-d1" << "saleReturn" << "returnDialog" << QStringList{"returnQty_si-d1Plus"}
+            << "returnSubmit" << "/return" << QStringList{"returnCancel"};
+        // Its exchange segment too: the same lines would go back twice.
+        QTest::addRow("return page")
+            << 1280 << "sale-d1" << "saleReturn" << "saleReturnPage" << QStringList{"returnPageTick_si-d2"}
+            << "returnPageSubmit" << "/return"
+            << QStringList{"returnPageSwitch", "returnPageCancel", "returnPageBack"};
         QTest::addRow("exchange page")
-            << 860 << "sale-d1"
-            << "saleExchange"
-            << "exchangeScreen" << QStringList{"exchangeBack_si-d1Plus", "pick"} << "exchangeSubmit"
-            << "/exchange";
-        QTest::addRow("undo dialog") << 860 << "sale-d2"
-                                     << "saleUndo"
-                                     << "undoDialog" << QStringList{} << "undoSubmit"
-                                     << "/undo-return";
+            << 860 << "sale-d1" << "saleExchange" << "exchangeScreen"
+            << QStringList{"exchangeBack_si-d1Plus", "pick"} << "exchangeSubmit" << "/exchange" << QStringList{};
+        QTest::addRow("undo dialog")
+            << 860 << "sale-d2" << "saleUndo" << "undoDialog" << QStringList{}
+            << "undoSubmit" << "/undo-return" << QStringList{"undoCancel"};
+        // clang-format on
     }
     void aWriteHoldsAndWhatFollowsRuns() {
         QFETCH(int, window);
@@ -289,6 +287,7 @@ private slots:
         QFETCH(QStringList, choose);
         QFETCH(QString, submit);
         QFETCH(QString, path);
+        QFETCH(QStringList, greyed);
         start(window);
         SaleDetailScreen* detail = open(sale, "0");
         QVERIFY(ut::waitUntil([&] { return detail->sale().has_value(); }));
