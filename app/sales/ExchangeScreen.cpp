@@ -236,11 +236,11 @@ QCoro::Task<> ExchangeScreen::_submit() {
     // What the page shows when the button is pressed is what is sent; the steppers stay usable
     // meanwhile and only change a later attempt.
     const QJsonObject body = exchangeBody(_lines, _back, _new, _payMethodId, _refundMethodId);
-    const QString path = salePath(_sale, QStringLiteral("/exchange"));
-    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("exchange_done"), [this](bool busy) {
-        _busy = busy;
-        refresh();
-    });
+    auto submitting = submitSaleWrite(this, _send, {}, _sale, QStringLiteral("/exchange"), body,
+                                      kestrova::tr("exchange_done"), [this](bool busy) {
+                                          _busy = busy;
+                                          refresh();
+                                      });
     co_await std::move(submitting);
 }
 

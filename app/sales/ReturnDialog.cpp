@@ -158,23 +158,19 @@ void ReturnDialog::refresh() {
     _total->setText(kestrova::tr("refund_total") + QStringLiteral(": ") +
                     formatMoney(refund(), Session::instance().currency()));
     if (_cancel) _cancel->setEnabled(!_busy);
-    if (_send) {
-        // While the return goes out the button keeps its colour and shows the ring; it takes no
-        // press until the answer.
-        _send->setBusy(_busy);
-        _send->setEnabled(_busy || refund() > 0);
-    }
+    // While the return goes out its hold greys the buttons and shows the ring on this one.
+    if (_send) _send->setEnabled(!_busy && refund() > 0);
 }
 
 QCoro::Task<> ReturnDialog::_submit() {
     if (_busy || refund() <= 0) co_return;
     // What the user chose is what is sent, however long the answer takes.
     const QJsonObject body = returnBody(_reason, _refundMethodId, _clientId, _lines, _qty);
-    const QString path = salePath(_sale, QStringLiteral("/return"));
-    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("return_done"), [this](bool busy) {
-        _busy = busy;
-        refresh();
-    });
+    auto submitting = submitSaleWrite(this, _send, {}, _sale, QStringLiteral("/return"), body,
+                                      kestrova::tr("return_done"), [this](bool busy) {
+                                          _busy = busy;
+                                          refresh();
+                                      });
     co_await std::move(submitting);
 }
 

@@ -1,66 +1,99 @@
 #include "sales/SaleWrite.h"
 
-#include "core/Api.h"
+#include "core/Async.h"
 #include "core/Ids.h"
+#include "core/Offline.h"
 #include "core/Session.h"
+#include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
 
 #include <QBoxLayout>
+#include <QPointer>
 
 #include <algorithm>
-#include <optional>
 
 namespace kestrova {
 
-QString salePath(const QJsonObject& sale, const QString& tail) {
-    return QStringLiteral("/sales/") + pathSegment(idText(sale.value(QStringLiteral("id")))) + tail;
+SaleChanges& SaleChanges::instance() {
+    // Never destroyed: a write may still end while the process winds down.
+    static SaleChanges* one = new SaleChanges();
+    return *one;
 }
 
-QCoro::Task<SaleWriteOutcome> postSaleWrite(QWidget* view, QString path, QJsonObject body) {
-    ui::Guard guard(view);
+bool saleWriteWaiting(const QString& saleId) {
+    const QString prefix = QStringLiteral("/sales/") + pathSegment(saleId) + QLatin1Char('/');
+    for (const QJsonObject& write : Offline::instance().queue())
+        if (Offline::ofCurrentShop(write) &&
+            write.value(QStringLiteral("path")).toString().startsWith(prefix))
+            return true;
+    return false;
+}
+
+QCoro::Task<std::optional<WriteOutcome>> sendSaleWrite(QString saleId, QString tail, QJsonObject body) {
+    std::optional<WriteOutcome> out;
     Session& session = Session::instance();
     const quint64 generation = session.generation();
     const QString org = session.orgId();
-    QJsonValue answer;
-    std::optional<ApiException> failure;
-    try {
-        auto posting = Api::instance().post(path, body);
-        answer = co_await std::move(posting);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    SaleWriteOutcome out;
-    if (!guard || session.generation() != generation || session.orgId() != org) co_return out;
-    if (!failure && !answer.isObject()) failure = ApiException(0, QStringLiteral("The answer is not a sale"));
-    if (failure) {
-        out.kind = SaleWriteOutcome::Kind::failed;
-        out.message = failure->status() != 0 ? _err(*failure) : kestrova::tr("return_needs_network");
+    auto loading = Offline::instance().load();
+    co_await std::move(loading);
+    if (session.generation() != generation || session.orgId() != org) co_return out;
+    // The record on screen does not show the waiting write yet: a second one would give the same
+    // goods back twice.
+    if (saleWriteWaiting(saleId)) {
+        WriteOutcome waiting;
+        waiting.kind = WriteOutcome::Kind::refused;
+        waiting.message = kestrova::tr("write_waiting");
+        out = waiting;
         co_return out;
     }
-    out.kind = SaleWriteOutcome::Kind::done;
+    const QString path = QStringLiteral("/sales/") + pathSegment(saleId) + tail;
+    auto sending = Writes::instance().send(WriteIntent::post(path, body, Expect::Object));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (session.generation() != generation || session.orgId() != org) co_return out;
+    if (outcome.accepted()) {
+        SaleChanges::instance().notify(saleId);
+        spawn(Store::instance().sync(), QStringLiteral("sync after a sale changed"));
+    }
+    out = outcome;
     co_return out;
 }
 
-QCoro::Task<> submitSaleWrite(QWidget* screen, QString path, QJsonObject body, QString doneText,
+QString saleWriteFailure(const WriteOutcome& outcome) {
+    if (outcome.refused()) return outcome.text();
+    if (outcome.status != 0 && !outcome.message.isEmpty()) return outcome.message;
+    return kestrova::tr("return_needs_network");
+}
+
+QCoro::Task<> submitSaleWrite(QWidget* screen, QWidget* trigger, QList<QWidget*> controls, QJsonObject sale,
+                              QString tail, QJsonObject body, QString doneText,
                               std::function<void(bool busy)> setBusy) {
     ui::Guard guard(screen);
+    const QPointer<QWidget> window = screen->window();
     setBusy(true);
-    auto posting = postSaleWrite(screen, std::move(path), std::move(body));
-    const SaleWriteOutcome outcome = co_await std::move(posting);
-    if (!guard || outcome.kind == SaleWriteOutcome::Kind::dropped) co_return;
-    if (outcome.kind == SaleWriteOutcome::Kind::failed) {
-        setBusy(false);
-        toast(screen, outcome.message, true);
+    ui::Hold hold(trigger, controls);
+    auto sending = sendSaleWrite(idText(sale.value(QStringLiteral("id"))), std::move(tail), std::move(body));
+    const std::optional<WriteOutcome> outcome = co_await std::move(sending);
+    if (!outcome) co_return;
+    const QString said = outcome->done() ? doneText : outcome->queued() ? outcome->text() : QString();
+    if (!guard) {
+        // The sale's screens have heard of it already; the user still learns how it went.
+        if (outcome->accepted() && window) toast(window, said);
         co_return;
     }
-    toast(screen, doneText);
+    hold.end();
+    if (!outcome->accepted()) {
+        setBusy(false);
+        toast(screen, saleWriteFailure(*outcome), true);
+        co_return;
+    }
+    toast(screen, said);
     if (ui::Route* route = ui::Route::of(screen)) route->close(true);
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 
-// What the return, exchange and undo screens share: their one write to the service, with queueing
-// allowed, and the compact quantity stepper of their lines.
+// What the return, exchange and undo screens share: their one write to the service (queueing
+// allowed) with what follows it, the send that holds the screen while it runs, and the compact
+// quantity stepper of their lines.
+
+#include "core/Writes.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QList>
+#include <QObject>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -20,29 +26,45 @@ class IconButton;
 class Label;
 } // namespace ui
 
-struct SaleWriteOutcome {
-    enum class Kind {
-        done,    // the service took it, or it waits in the offline queue
-        failed,  // refused, or no answer of the kind a write gets: `message` says which
-        dropped, // the view is gone or the shop was left meanwhile: nothing is to be shown
-    };
-    Kind kind = Kind::dropped;
-    QString message;
+// Tells the screens that show a sale that a return, an exchange or an undo changed it (the service
+// has it, or it waits in the queue): they read it again. Told whether or not the screen that sent
+// the write is still there.
+class SaleChanges : public QObject {
+    Q_OBJECT
+public:
+    static SaleChanges& instance();
+    void notify(const QString& saleId) { emit changed(saleId); }
+
+signals:
+    void changed(const QString& saleId);
+
+private:
+    SaleChanges() = default;
 };
 
-// POSTs `body` to `path` for `view`. A refusal gives the service's message; no answer at all
-// gives "return_needs_network" (a write that may be queued only fails so when it could not be);
-// an answer that is not an object is no answer either.
-QCoro::Task<SaleWriteOutcome> postSaleWrite(QWidget* view, QString path, QJsonObject body);
+// Whether the signed-in shop's write queue still holds a write for this sale: a return, an
+// exchange or an undo made without network.
+bool saleWriteWaiting(const QString& saleId);
 
-// The send of a return, exchange or undo screen: `setBusy(true)`, the write, then on success the
-// toast `doneText` and the screen's route closed with true; on a failure `setBusy(false)` and the
-// message as an error toast, the screen kept open. Nothing more once the screen is gone.
-QCoro::Task<> submitSaleWrite(QWidget* screen, QString path, QJsonObject body, QString doneText,
+// The write of a return, an exchange or an undo (`tail`: "/return", "/exchange", "/undo-return")
+// and what follows it: once the service has it or it waits in the queue, the sale's screens hear
+// of it and the till's data is synced, since the stock moved. A sale with a write still waiting
+// in the queue takes no second one: refused with "write_waiting" before anything is sent. None
+// when the shop was left meanwhile: nothing of it is to be shown.
+QCoro::Task<std::optional<WriteOutcome>> sendSaleWrite(QString saleId, QString tail, QJsonObject body);
+
+// What a return, exchange or undo screen says of an outcome that is not done: the service's
+// refusal, or "return_needs_network" when no answer came.
+QString saleWriteFailure(const WriteOutcome& outcome);
+
+// The send of a return, exchange or undo screen: `setBusy(true)`, the screen held while the write
+// runs (`trigger` showing its progress, `controls` greyed, no way to dismiss it), then the toast
+// `doneText` ("write_queued" for a queued write) and the screen's route closed with true; the
+// toast goes to the window when the screen is gone by then. A failure ends the hold, calls
+// `setBusy(false)` and shows the failure in red, the screen kept open with its choices.
+QCoro::Task<> submitSaleWrite(QWidget* screen, QWidget* trigger, QList<QWidget*> controls, QJsonObject sale,
+                              QString tail, QJsonObject body, QString doneText,
                               std::function<void(bool busy)> setBusy);
-
-// "/sales/" + the sale's id as one path segment + `tail` ("/return").
-QString salePath(const QJsonObject& sale, const QString& tail);
 
 // A minus button, the value as text and a plus button. Minus is enabled while the value is at
 // least 1, plus while it is below the maximum; each calls back with the value one step on, and the

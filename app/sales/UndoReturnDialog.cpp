@@ -118,11 +118,11 @@ void UndoDialog::refresh() {
 QCoro::Task<> UndoDialog::_submit() {
     if (_busy || chosen() == 0) co_return;
     const QJsonObject body = undoBody(_lines, _qty);
-    const QString path = salePath(_sale, QStringLiteral("/undo-return"));
-    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("undo_return_done"), [this](bool busy) {
-        _busy = busy;
-        refresh();
-    });
+    auto submitting = submitSaleWrite(this, _send, {}, _sale, QStringLiteral("/undo-return"), body,
+                                      kestrova::tr("undo_return_done"), [this](bool busy) {
+                                          _busy = busy;
+                                          refresh();
+                                      });
     co_await std::move(submitting);
 }
 

@@ -269,7 +269,8 @@ private slots:
         QVERIFY(_f->press("exchangeSubmit"));
         QVERIFY(ut::waitUntil([&] { return opened->done; }));
         QCOMPARE(opened->result, std::optional<bool>(true));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("exchange_done"));
+        // Not "done" over the old figures: it says the exchange waits for the network.
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("write_queued"));
         QCOMPARE(Offline::instance().queue().size(), 1);
         QCOMPARE(Offline::instance().queue().first().value("path").toString(), path);
         QVERIFY(_f->serverSale(sale.value("id").toString()).value("exchanges").toArray().isEmpty());

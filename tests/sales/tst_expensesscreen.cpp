@@ -236,6 +236,51 @@ private slots:
         QCOMPARE(_f->text("expensesThisMonth"), kestrova::tr("this_month") + ": " + _money(100));
     }
 
+    // While the form saves or deletes, both buttons are greyed and the page cannot be left by
+    // back; closed anyway, the write still ends and the list reads its rows again.
+    void theFormHoldsWhileItsWriteRuns_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("save") << "PATCH";
+        QTest::newRow("delete") << "DELETE";
+    }
+    void theFormHoldsWhileItsWriteRuns() {
+        QFETCH(QString, method);
+        putExpenses(*_f, {expenseRow("e1", "expense", _today(), "Такси", 100)});
+        ExpensesScreen* screen = _open();
+        auto* view = ut::findByName<ui::PullListView>(_f->win.get(), "expensesList");
+        QVERIFY(tap(view, view->model()->index(0, 0)));
+        QVERIFY(ut::waitUntil([&] { return _f->find("expenseForm"); }));
+        auto* form = ut::findByName<ExpenseFormScreen>(_f->win.get(), "expenseForm");
+        QVERIFY(ut::waitUntil([&] { return form->reads() == 2; }));
+        _f->app->server().script(method, "/expenses/e1", delayScript(3000));
+        if (method == u"PATCH") {
+            QVERIFY(_f->press("expenseSave"));
+        } else {
+            QVERIFY(_f->press("expenseDelete"));
+            QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
+            QVERIFY(_f->press("confirmOk"));
+            QVERIFY(ut::waitUntil([&] { return !_f->find("confirmOk"); }));
+        }
+        const int loads = screen->loads();
+        QVERIFY(!_f->find("expenseSave")->isEnabled());
+        QVERIFY(!_f->find("expenseDelete")->isEnabled());
+        ut::key(_f->win.get(), Qt::Key_Escape);
+        ut::key(_f->win.get(), Qt::Key_Back);
+        ut::key(_f->win.get(), Qt::Key_Left, Qt::AltModifier);
+        ut::settle();
+        QVERIFY(_f->find("expenseForm") == form && form->isVisible());
+
+        ui::Route::of(form)->close();
+        QVERIFY(ut::waitUntil([&] { return !_f->find("expenseForm"); }));
+        QVERIFY(ut::waitUntil([&] {
+            const QList<dev::LoggedRequest> sent = _f->app->server().log(method, "/expenses/e1");
+            return !sent.isEmpty() && sent.last().status / 100 == 2;
+        }));
+        QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && !screen->loading(); }));
+        QCOMPARE(_f->app->server().log(method, "/expenses/e1").size(), 1);
+        if (method == u"DELETE") QVERIFY(screen->rows().isEmpty());
+    }
+
 private:
     ExpensesScreen* _open(int timeoutMs = 5000) {
         _f->push([] { return new ExpensesScreen; });

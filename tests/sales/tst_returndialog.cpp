@@ -7,7 +7,9 @@
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "sales/ReturnDialog.h"
+#include "sales/UndoReturnDialog.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(_f->stock("v1001"), roses);
     }
 
-    // Without an answer the return waits in the queue: the dialog says it is done and closes with
+    // Without an answer the return waits in the queue: the dialog says so and closes with
     // true; the replay carries the write's own key, once, and the service keeps one return.
     void withoutNetwork_data() {
         QTest::addColumn<int>("action");
@@ -250,7 +252,7 @@ private slots:
         QVERIFY(_f->press("returnSubmit"));
         QVERIFY(ut::waitUntil([&] { return opened->done; }));
         QCOMPARE(opened->result, std::optional<bool>(true));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("return_done"));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("write_queued"));
         const QList<QJsonObject> queue = Offline::instance().queue();
         QCOMPARE(queue.size(), 1);
         QCOMPARE(queue.first().value("path").toString(), path);
@@ -267,6 +269,53 @@ private slots:
         const QJsonObject after = _f->serverSale(id);
         QCOMPARE(after.value("returns").toArray().size(), 1);
         QCOMPARE(after.value("status").toString(), QStringLiteral("partial_return"));
+    }
+
+    // A return or an undo that waits in the queue is not made a second time from a dialog opened
+    // on the sale as it was: the second press is refused with "write_waiting", nothing more is
+    // queued, and the dialog stays with its choice.
+    void aRepeatWhileQueuedIsRefused_data() {
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("return") << false;
+        QTest::newRow("undo") << true;
+    }
+    void aRepeatWhileQueuedIsRefused() {
+        QFETCH(bool, undo);
+        QJsonObject sale = _f->sell(_twoLines);
+        const QString id = sale.value("id").toString();
+        const QString line = SalesFixture::itemId(sale, 0);
+        if (undo) {
+            const QJsonObject body{
+                {"reason", "other"},
+                {"clientId", newClientId()},
+                {"items",
+                 QJsonArray{QJsonObject{{"orderItemId", line}, {"variantId", "v1001"}, {"quantity", 2}}}}};
+            await(Api::instance().post("/sales/" + id + "/return", body, false));
+            sale = _f->serverSale(id);
+        }
+        const QString path = "/sales/" + id + (undo ? "/undo-return" : "/return");
+        const auto openDialog = [&] {
+            return undo ? _f->open(showUndoReturnDialog, sale) : _f->open(showReturnDialog, sale);
+        };
+        const auto choose = [&] { return undo || _f->press("returnQty_" + line + "Plus"); };
+        const QString submit = undo ? "undoSubmit" : "returnSubmit";
+        _f->app->server().script("POST", path, always(dev::Script::Action::Drop));
+
+        auto first = openDialog();
+        QVERIFY(choose());
+        QVERIFY(_f->press(submit));
+        QVERIFY(ut::waitUntil([&] { return first->done; }));
+        QCOMPARE(Offline::instance().queue().size(), 1);
+
+        auto second = openDialog();
+        QVERIFY(choose());
+        QVERIFY(_f->press(submit));
+        QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == kestrova::tr("write_waiting"); }));
+        ut::settle();
+        QVERIFY(!second->done);
+        QVERIFY(_f->find(submit)->isEnabled());
+        // The queue keeps trying the first one; no second one joined it.
+        QCOMPARE(Offline::instance().queue().size(), 1);
     }
 
 private:

@@ -3,6 +3,7 @@
 // desktop page followed by a reload and a sync, and a return made without network, which keeps the
 // return actions away until it has left the queue.
 #include "SalesFixture.h"
+#include "Scripts.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -13,6 +14,7 @@
 #include "shell/SplitView.h"
 #include "ui/controls/Toggles.h"
 
+#include <QListView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -246,6 +248,110 @@ private slots:
         QVERIFY(_f->find("saleReturn"));
         QVERIFY(_f->find("saleUndo"));
         QCOMPARE(saleList(*screen->sale(), "returns").size(), 1);
+    }
+
+    // While a return, an undo or an exchange goes out, its dialog or page holds: the trigger and
+    // the sale's own actions are greyed, a tap outside, Escape or back leave it where it is. Closed
+    // anyway, what follows the write still runs: the sale is read again and the till is synced.
+    void aWriteHoldsAndWhatFollowsRuns_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("sale");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("choose");
+        QTest::addColumn<QString>("submit");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("greyed"); // the screen's other write controls
+        // clang-format off
+        QTest::addRow("return dialog")
+            << 860 << "sale-d1" << "saleReturn" << "returnDialog" << QStringList{"returnQty_si-d1Plus"}
+            << "returnSubmit" << "/return" << QStringList{"returnCancel"};
+        // Its exchange segment too: the same lines would go back twice.
+        QTest::addRow("return page")
+            << 1280 << "sale-d1" << "saleReturn" << "saleReturnPage" << QStringList{"returnPageTick_si-d2"}
+            << "returnPageSubmit" << "/return"
+            << QStringList{"returnPageSwitch", "returnPageCancel", "returnPageBack"};
+        QTest::addRow("exchange page")
+            << 860 << "sale-d1" << "saleExchange" << "exchangeScreen"
+            << QStringList{"exchangeBack_si-d1Plus", "pick"} << "exchangeSubmit" << "/exchange" << QStringList{};
+        QTest::addRow("undo dialog")
+            << 860 << "sale-d2" << "saleUndo" << "undoDialog" << QStringList{}
+            << "undoSubmit" << "/undo-return" << QStringList{"undoCancel"};
+        // clang-format on
+    }
+    void aWriteHoldsAndWhatFollowsRuns() {
+        QFETCH(int, window);
+        QFETCH(QString, sale);
+        QFETCH(QString, action);
+        QFETCH(QString, screen);
+        QFETCH(QStringList, choose);
+        QFETCH(QString, submit);
+        QFETCH(QString, path);
+        QFETCH(QStringList, greyed);
+        start(window);
+        SaleDetailScreen* detail = open(sale, "0");
+        QVERIFY(ut::waitUntil([&] { return detail->sale().has_value(); }));
+        ut::settle();
+        QVERIFY(_f->press(action));
+        QVERIFY(ut::waitUntil([&] { return _f->find(screen); }));
+        ut::settle();
+        for (const QString& name : choose) {
+            if (name == u"pick") {
+                QVERIFY(_f->press("exchangeAdd"));
+                QVERIFY(ut::waitUntil([&] { return _f->find("itemPicker") != nullptr; }));
+                QWidget* picker = _f->find("itemPicker");
+                ut::type(ut::findByName(picker, "itemPickerSearch"), "pink floyd 50");
+                auto* list = ut::findByName<QListView>(picker, "itemPickerList");
+                QVERIFY(ut::waitUntil([&] { return list->model()->rowCount() == 1; }));
+                ut::settle();
+                QVERIFY(ut::click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center()));
+                QVERIFY(ut::waitUntil([&] { return _f->find("itemPicker") == nullptr; }));
+                ut::settle();
+            } else {
+                QVERIFY(_f->press(name));
+            }
+        }
+        const QString route = "/sales/" + sale + path;
+        _f->app->server().script("POST", route, delayScript(3000));
+        _f->app->server().clearLog();
+        const auto syncedBefore = Store::instance().syncedAt();
+        QWidget* shown = _f->find(screen);
+        ui::Route* held = ui::Route::of(shown);
+        QVERIFY(_f->press(submit));
+
+        QVERIFY(!_f->find(submit)->isEnabled());
+        for (QWidget* w : detail->findChildren<QWidget*>(action))
+            QVERIFY(!w->isEnabled());
+        if (held->kind() == ui::Route::Kind::Modal) ut::click(held->frame(), QPoint(5, 5));
+        ut::key(_f->win.get(), Qt::Key_Escape);
+        ut::key(_f->win.get(), Qt::Key_Back);
+        if (QWidget* back = _f->find("returnPageBack")) ut::click(back);
+        ut::settle();
+        QVERIFY(_f->find(screen) == shown && shown->isVisible());
+
+        // Closed another way while its write runs: the sale is still read again and the till synced.
+        held->close();
+        QVERIFY(ut::waitUntil([&] { return !_f->find(screen); }));
+        QVERIFY(ut::waitUntil([&] {
+            const QList<dev::LoggedRequest> posts = _f->app->server().log("POST", route);
+            return !posts.isEmpty() && posts.last().status / 100 == 2;
+        }));
+        QVERIFY(ut::waitUntil([&] {
+            const QList<dev::LoggedRequest> log = _f->app->server().log();
+            bool posted = false;
+            for (const dev::LoggedRequest& r : log) {
+                posted = posted || (r.method == u"POST" && r.route == route);
+                if (posted && r.method == u"GET" && r.route == "/sales/" + sale) return true;
+            }
+            return false;
+        }));
+        QVERIFY(ut::waitUntil([&] { return Store::instance().syncedAt() != syncedBefore; }));
+        QVERIFY(ut::waitUntil([&] { return detail->sale().has_value(); }));
+        QCOMPARE(_f->app->server().log("POST", route).size(), 1);
+        // The sale's actions are offered again once it is shown as the service now has it.
+        ut::settle();
+        for (QWidget* w : detail->findChildren<QWidget*>("salePrint"))
+            QVERIFY(w->isEnabled());
     }
 
 private:

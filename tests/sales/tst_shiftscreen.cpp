@@ -3,6 +3,7 @@
 // cash taken out, the regrouping money dialog, refusals that change nothing and the scroll
 // position an action keeps.
 #include "SalesFixture.h"
+#include "Scripts.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -223,7 +224,9 @@ private slots:
         const int loads = screen->loads();
         QVERIFY(_close("700"));
         QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && !screen->busy(); }, 30000));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("st_shift_closed"));
+        // Said to be waiting, and shown so in place of the close button.
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("st_queued"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("shiftQueued") && !_f->find("shiftClose"); }));
         QVERIFY(!Store::instance().shift());
         QCOMPARE(Store::instance().outbox().size(), 1);
         const QJsonObject entry = Store::instance().outbox().first();
@@ -367,6 +370,68 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return !screen->busy(); }));
         QCOMPARE(*screen->shift(), before);
         QVERIFY(Offline::instance().queue().isEmpty());
+    }
+
+    // The close and cash-out dialogs hold while their write runs: "save" and "cancel" greyed, a
+    // tap outside or Escape leave the dialog open. Closed anyway, the write still ends and the
+    // screen shows what it made.
+    void aDialogHoldsWhileItsWriteRuns_data() {
+        QTest::addColumn<QString>("shift"); // "store": Store's current shift, else another
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("closing Store's shift") << "store"
+                                               << "shiftClose"
+                                               << "/close"
+                                               << "status"
+                                               << "closed";
+        QTest::newRow("closing another shift") << "other"
+                                               << "shiftClose"
+                                               << "/close"
+                                               << "status"
+                                               << "closed";
+        QTest::newRow("cash out") << "other"
+                                  << "shiftExpense"
+                                  << "/expense"
+                                  << "expenses"
+                                  << "2500";
+    }
+    void aDialogHoldsWhileItsWriteRuns() {
+        QFETCH(QString, shift);
+        QFETCH(QString, button);
+        QFETCH(QString, tail);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString id = shift == u"store" ? _openStoreShift() : _openDirectly();
+        ShiftScreen* screen = _openScreen(id);
+        QVERIFY(screen);
+        const QString path = "/shifts/" + id + tail;
+        _f->app->server().script("POST", path, delayScript(3000));
+        QVERIFY(_f->press(button));
+        ut::type(_amount(), "2500");
+        QVERIFY(_f->press("moneySave"));
+
+        QWidget* dialog = _f->find("moneyDialog");
+        QVERIFY(dialog);
+        ui::Route* route = ui::Route::of(dialog);
+        QVERIFY(!_f->find("moneySave")->isEnabled());
+        QVERIFY(!_f->find("moneyCancel")->isEnabled());
+        QVERIFY(!_f->find(button)->isEnabled());
+        ut::click(route->frame(), QPoint(5, 5));
+        ut::key(_f->win.get(), Qt::Key_Escape);
+        ut::settle();
+        QVERIFY(_f->find("moneyDialog") == dialog && dialog->isVisible());
+
+        route->close();
+        QVERIFY(ut::waitUntil([&] { return !_f->find("moneyDialog"); }));
+        QVERIFY(ut::waitUntil(
+            [&] {
+                return !screen->busy() && screen->shift() &&
+                       screen->shift()->value(key).toVariant().toString() == value;
+            },
+            30000));
+        QCOMPARE(_f->posts(path).size(), 1);
     }
 
 private:

@@ -2,6 +2,7 @@
 // with the bodies the service receives, an opening queued offline, the dialog's refused texts, the
 // history's numbers, refusals that change nothing and the scroll position an action keeps.
 #include "SalesFixture.h"
+#include "Scripts.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -277,6 +278,53 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return page->detail() && page->detail()->value("id") == "shB"; }));
         QVERIFY(ut::waitUntil([&] { return page->detailAnswers() == 2; }));
         QCOMPARE(page->detail()->value("id").toString(), QString("shB"));
+    }
+
+    // Opening, closing and taking cash out hold their dialog while the write runs ("save" and
+    // "cancel" greyed, no dismissing it); closed anyway, the write still ends and the page reads
+    // the shifts again.
+    void aDialogHoldsWhileItsWriteRuns_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open") << "open";
+        QTest::newRow("close") << "close";
+        QTest::newRow("take out") << "take out";
+    }
+    void aDialogHoldsWhileItsWriteRuns() {
+        QFETCH(QString, action);
+        const QString id = action == u"open" ? QString() : _openThroughStore(1000);
+        ShiftsPc* page = _page();
+        QVERIFY(page);
+        const QString button = action == u"open"    ? "shiftOpenShift"
+                               : action == u"close" ? "shiftCloseShift"
+                                                    : "shiftTakeOut";
+        const QString path = action == u"open"    ? QString("/shifts/open")
+                             : action == u"close" ? "/shifts/" + id + "/close"
+                                                  : "/shifts/" + id + "/expense";
+        QVERIFY(ut::waitUntil([&] { return _f->find(button) && _f->find(button)->isEnabled(); }));
+        _f->app->server().script("POST", path, delayScript(3000));
+        QVERIFY(_ask(button, "2500"));
+
+        QWidget* dialog = _f->find("moneyDialog");
+        QVERIFY(dialog);
+        ui::Route* route = ui::Route::of(dialog);
+        QVERIFY(!_f->find("moneySave")->isEnabled());
+        QVERIFY(!_f->find("moneyCancel")->isEnabled());
+        ut::click(route->frame(), QPoint(5, 5));
+        ut::key(_f->win.get(), Qt::Key_Escape);
+        ut::settle();
+        QVERIFY(_f->find("moneyDialog") == dialog && dialog->isVisible());
+
+        route->close();
+        QVERIFY(ut::waitUntil([&] { return !_f->find("moneyDialog"); }));
+        QVERIFY(ut::waitUntil(
+            [&] {
+                if (page->busy()) return false;
+                if (action == u"open") return page->current().has_value();
+                if (action == u"close") return !page->current().has_value();
+                return page->detail() && page->detail()->value("expenses").toDouble() == 2500;
+            },
+            30000));
+        QCOMPARE(_f->posts(path).size(), 1);
     }
 
 private:

@@ -158,7 +158,7 @@ private slots:
         QVERIFY(_f->press("undoSubmit"));
         QVERIFY(ut::waitUntil([&] { return opened->done; }));
         QCOMPARE(opened->result, std::optional<bool>(true));
-        QCOMPARE(_f->toasts()->text(), kestrova::tr("undo_return_done"));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("write_queued"));
         QCOMPARE(Offline::instance().queue().size(), 1);
         QCOMPARE(Offline::instance().queue().first().value("path").toString(), path);
         _f->app->server().clearScripts();

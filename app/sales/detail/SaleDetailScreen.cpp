@@ -5,13 +5,13 @@
 #include "core/Ids.h"
 #include "core/Offline.h"
 #include "core/Session.h"
-#include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "sales/ExchangeScreen.h"
 #include "sales/ReturnDialog.h"
 #include "sales/ReturnLines.h"
 #include "sales/SaleRecord.h"
+#include "sales/SaleWrite.h"
 #include "sales/UndoReturnDialog.h"
 #include "sales/detail/SaleReturnPage.h"
 #include "shell/DetailPages.h"
@@ -35,6 +35,10 @@ SaleDetailScreen::SaleDetailScreen(QString id, QWidget* parent) : ui::View(paren
     connect(_windowWidth, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _queued = hasQueuedWrite(_id);
     connect(&Offline::instance(), &Offline::changed, this, [this] { _onQueue(); });
+    // A return, an exchange or an undo of this sale, made here or anywhere else, is read back.
+    connect(&SaleChanges::instance(), &SaleChanges::changed, this, [this](const QString& saleId) {
+        if (saleId == _id) spawn(_afterChange(), QStringLiteral("sale detail after a change"));
+    });
     _rebuild();
     spawn(_load(), QStringLiteral("sale detail"));
 }
@@ -48,11 +52,7 @@ bool SaleDetailScreen::hasReturns(const QJsonObject& sale) {
 }
 
 bool SaleDetailScreen::hasQueuedWrite(const QString& saleId) {
-    const QString prefix = QStringLiteral("/sales/") + pathSegment(saleId) + QLatin1Char('/');
-    for (const QJsonObject& write : Offline::instance().queue())
-        if (Offline::ofCurrentShop(write) && write.value(QStringLiteral("path")).toString().startsWith(prefix))
-            return true;
-    return false;
+    return saleWriteWaiting(saleId);
 }
 
 void SaleDetailScreen::_onQueue() {
@@ -129,65 +129,63 @@ ui::Navigator* SaleDetailScreen::_outerNavigator() const {
 }
 
 QCoro::Task<> SaleDetailScreen::_afterChange() {
-    ui::Guard guard(this);
+    // Nothing is offered until the sale as the service now has it is shown; the sync of the till's
+    // stock is the write's own follow-up.
     _sale.reset();
     _dataChanged = true;
     refresh();
     auto loading = _load();
     co_await std::move(loading);
-    if (!guard) co_return;
-    // The change moved the till's stock.
-    auto syncing = Store::instance().sync();
-    co_await std::move(syncing);
 }
 
+void SaleDetailScreen::_setBusy(bool busy) {
+    _busy = busy;
+    _syncBusy();
+}
+
+void SaleDetailScreen::_syncBusy() {
+    if (!_content) return;
+    for (const char* name : {"saleReturn", "saleExchange", "saleUndo"})
+        for (QWidget* w : _content->findChildren<QWidget*>(QString::fromLatin1(name)))
+            w->setEnabled(!_busy);
+}
+
+// The three actions end with their screen; the sale is read again when the write is made (the
+// section's notice), also when that screen was gone before its write ended.
 QCoro::Task<> SaleDetailScreen::_return() {
     if (!_sale || _busy || _queued) co_return;
     ui::Guard guard(this);
     const QJsonObject sale = *_sale;
-    _busy = true;
-    bool done = false;
+    _setBusy(true);
     if (ui::isPc(this)) {
         ui::Navigator* nav = _outerNavigator();
         if (nav) {
             auto pushed = nav->push(new ui::AppRoute([sale] { return new SaleReturnPage(sale); }));
-            done = (co_await std::move(pushed)) == QVariant(true);
+            co_await std::move(pushed);
         }
     } else {
         auto showing = showReturnDialog(this, sale);
-        done = (co_await std::move(showing)) == std::optional<bool>(true);
+        co_await std::move(showing);
     }
-    if (!guard) co_return;
-    _busy = false;
-    if (!done) co_return;
-    auto after = _afterChange();
-    co_await std::move(after);
+    if (guard) _setBusy(false);
 }
 
 QCoro::Task<> SaleDetailScreen::_exchange() {
     if (!_sale || _busy || _queued) co_return;
     ui::Guard guard(this);
-    _busy = true;
+    _setBusy(true);
     auto pushing = pushExchangeScreen(this, *_sale);
-    const std::optional<bool> result = co_await std::move(pushing);
-    if (!guard) co_return;
-    _busy = false;
-    if (result != std::optional<bool>(true)) co_return;
-    auto after = _afterChange();
-    co_await std::move(after);
+    co_await std::move(pushing);
+    if (guard) _setBusy(false);
 }
 
 QCoro::Task<> SaleDetailScreen::_undo() {
     if (!_sale || _busy || _queued) co_return;
     ui::Guard guard(this);
-    _busy = true;
+    _setBusy(true);
     auto showing = showUndoReturnDialog(this, *_sale);
-    const std::optional<bool> result = co_await std::move(showing);
-    if (!guard) co_return;
-    _busy = false;
-    if (result != std::optional<bool>(true)) co_return;
-    auto after = _afterChange();
-    co_await std::move(after);
+    co_await std::move(showing);
+    if (guard) _setBusy(false);
 }
 
 QCoro::Task<> SaleDetailScreen::_openSale() {
@@ -205,8 +203,8 @@ QCoro::Task<> SaleDetailScreen::_openSale() {
 QCoro::Task<> SaleDetailScreen::_menu(QPointer<QWidget> anchor) {
     if (!_sale || !anchor) co_return;
     ui::Guard guard(this);
-    const bool canReturn = returnable(*_sale) && !_queued;
-    const bool canUndo = hasReturns(*_sale) && !_queued;
+    const bool canReturn = returnable(*_sale) && !_queued && !_busy;
+    const bool canUndo = hasReturns(*_sale) && !_queued && !_busy;
     QList<ui::MenuEntry> entries;
     auto add = [&entries](const char* value, const char* key) {
         ui::MenuEntry e;

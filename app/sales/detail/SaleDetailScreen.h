@@ -44,6 +44,8 @@ public:
     Layout shownLayout() const { return _builtLayout; }
     // A write for this sale waits in the offline queue: return, exchange and undo are not offered.
     bool writeQueued() const { return _queued; }
+    // A return, exchange or undo screen of this sale is open: its buttons here are greyed.
+    bool busy() const { return _busy; }
     // Loads that ended since the screen was made, answered or not.
     int loads() const { return _loads; }
 
@@ -66,6 +68,8 @@ private:
     QCoro::Task<> _openSale();
     QCoro::Task<> _menu(QPointer<QWidget> anchor);
     QCoro::Task<> _afterChange();
+    void _setBusy(bool busy);
+    void _syncBusy();
     void _onQueue();
     ui::Navigator* _outerNavigator() const;
     ReceiptData _receipt() const;
@@ -86,7 +90,7 @@ private:
     std::optional<QJsonObject> _sale;
     std::optional<QString> _error;
     bool _queued = false;
-    bool _busy = false; // an action or its reload runs
+    bool _busy = false; // a return, exchange or undo screen is open
     int _loads = 0;
 
     bool _dataChanged = true;

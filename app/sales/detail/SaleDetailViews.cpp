@@ -102,6 +102,7 @@ void SaleDetailScreen::_rebuild() {
         break;
     }
     layout()->addWidget(_content);
+    _syncBusy();
 }
 
 QWidget* SaleDetailScreen::_button(QWidget* b, const char* name, std::function<QCoro::Task<>()> action) {

@@ -183,6 +183,7 @@ QWidget* SaleReturnPage::_header() {
     back->setToolTip(kestrova::tr("back"));
     back->setFixedSize(48, 48);
     back->setObjectName(QStringLiteral("returnPageBack"));
+    _backButton = back;
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (ui::Navigator* nav = ui::Navigator::of(this)) nav->maybePop();
     });
@@ -201,6 +202,7 @@ QWidget* SaleReturnPage::_header() {
             if (index == 1) spawn(_exchange());
         });
     segments->setObjectName(QStringLiteral("returnPageSwitch"));
+    _switch = segments;
     segments->setFixedWidth(2 * 120 + 8);
     switchRow->addWidget(segments, 0, Qt::AlignVCenter);
     auto rule = [] {
@@ -472,12 +474,14 @@ void SaleReturnPage::refresh() {
     }
     _refundValue->setText(_returnPageMoney(refund()));
     _leftValue->setText(_returnPageMoney(left()));
-    _submitButton->setBusy(_busy);
-    _submitButton->setEnabled(_busy || refund() > 0);
+    // While the return goes out its hold greys these and shows the ring on the submit button.
+    _submitButton->setEnabled(!_busy && refund() > 0);
     _cancelButton->setEnabled(!_busy);
 }
 
 QCoro::Task<> SaleReturnPage::_exchange() {
+    // Not while a return goes out: the same lines would go back twice.
+    if (_busy) co_return;
     ui::Guard guard(this);
     auto pushing = pushExchangeScreen(this, _sale);
     const std::optional<bool> result = co_await std::move(pushing);
@@ -493,11 +497,12 @@ QCoro::Task<> SaleReturnPage::_submit() {
         if (_picked.contains(line.orderItemId()))
             chosen.insert(line.orderItemId(), _qty.value(line.orderItemId()));
     const QJsonObject body = returnBody(_reason, _refundMethodId, _clientId, _lines, chosen);
-    const QString path = salePath(_sale, QStringLiteral("/return"));
-    auto submitting = submitSaleWrite(this, path, body, kestrova::tr("return_done"), [this](bool busy) {
-        _busy = busy;
-        refresh();
-    });
+    auto submitting =
+        submitSaleWrite(this, _submitButton, {_backButton, _switch, _cancelButton}, _sale,
+                        QStringLiteral("/return"), body, kestrova::tr("return_done"), [this](bool busy) {
+                            _busy = busy;
+                            refresh();
+                        });
     co_await std::move(submitting);
 }
 

@@ -85,6 +85,8 @@ private:
     ui::Label* _leftValue = nullptr;
     ui::Button* _submitButton = nullptr;
     ui::Button* _cancelButton = nullptr;
+    QWidget* _backButton = nullptr;
+    QWidget* _switch = nullptr;
 };
 
 } // namespace kestrova

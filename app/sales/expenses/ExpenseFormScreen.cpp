@@ -13,10 +13,12 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "sales/expenses/ExpenseRecord.h"
+#include "sales/expenses/ExpenseWrites.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
 #include "ui/DatePicker.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -232,7 +234,8 @@ void ExpenseFormScreen::_syncLocations() {
 
 void ExpenseFormScreen::_syncBusy() {
     busyLabel(_saveButton, _saving, kestrova::tr("save"));
-    _saveButton->setEnabled(!_saving);
+    // A save and a delete exclude each other.
+    _saveButton->setEnabled(!_saving && !_deleting);
     if (_trash) _trash->setEnabled(!_saving && !_deleting);
 }
 
@@ -289,7 +292,7 @@ QJsonObject ExpenseFormScreen::body(qint64 amount) const {
 }
 
 QCoro::Task<> ExpenseFormScreen::_save() {
-    if (_saving) co_return;
+    if (_saving || _deleting) co_return;
     const std::optional<qint64> amount = parseMoneyInput(_amount->text());
     if (_category->text().trimmed().isEmpty() || !amount || *amount <= 0) {
         toast(this, kestrova::tr("expense_fill"), true);
@@ -297,29 +300,37 @@ QCoro::Task<> ExpenseFormScreen::_save() {
     }
     // What the user confirmed is what is sent: the body is made before the first await.
     const QJsonObject sent = body(*amount);
-    const std::optional<QJsonObject> entry = _entry;
+    std::optional<QString> id;
+    if (_entry) id = idText(_entry->value(QStringLiteral("id")));
     ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
     _saving = true;
     _syncBusy();
-    try {
-        if (!entry) {
-            auto posting = Api::instance().post(QStringLiteral("/expenses"), sent);
-            co_await std::move(posting);
-        } else {
-            auto patching = Api::instance().patch(
-                QStringLiteral("/expenses/") + pathSegment(idText(entry->value(QStringLiteral("id")))), sent);
-            co_await std::move(patching);
-        }
-        if (!guard || Session::instance().generation() != generation) co_return;
+    const QPointer<QWidget> shownIn = window();
+    ui::Hold hold(_saveButton, {_trash});
+    auto saving = saveExpense(id, sent);
+    const std::optional<WriteOutcome> outcome = co_await std::move(saving);
+    // The shop was left: nothing of it is shown.
+    if (!outcome) co_return;
+    // The lists have heard of it already; the user still learns that it waits.
+    if (!guard) {
+        if (outcome->queued() && shownIn) toast(shownIn, outcome->text());
+        co_return;
+    }
+    _after(hold, *outcome, _saving);
+}
+
+void ExpenseFormScreen::_after(ui::Hold& hold, const WriteOutcome& outcome, bool& flag) {
+    hold.end();
+    if (outcome.accepted()) {
+        // Queued: the list it goes back to shows the entry as waiting.
+        if (outcome.queued()) toast(window(), outcome.text());
         // Stays busy until the page is gone.
         _close();
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _saving = false;
-        _syncBusy();
-        toast(this, _err(e), true);
+        return;
     }
+    flag = false;
+    _syncBusy();
+    toast(this, outcome.text(), true);
 }
 
 QCoro::Task<> ExpenseFormScreen::_delete() {
@@ -345,22 +356,22 @@ QCoro::Task<> ExpenseFormScreen::_delete() {
         return dialog;
     });
     const QVariant yes = co_await std::move(asking);
-    if (!guard || yes != QVariant(true) || _deleting || Session::instance().generation() != generation)
+    if (!guard || yes != QVariant(true) || _saving || _deleting ||
+        Session::instance().generation() != generation)
         co_return;
     // One delete at a time: a second press while this one runs would queue a second DELETE.
     _deleting = true;
     _syncBusy();
-    try {
-        auto deleting = Api::instance().deleteResource(QStringLiteral("/expenses/") + pathSegment(id));
-        co_await std::move(deleting);
-        if (!guard || Session::instance().generation() != generation) co_return;
-        _close();
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _deleting = false;
-        _syncBusy();
-        toast(this, _err(e), true);
+    const QPointer<QWidget> shownIn = window();
+    ui::Hold hold(_trash, {_saveButton});
+    auto deleting = deleteExpense(id);
+    const std::optional<WriteOutcome> outcome = co_await std::move(deleting);
+    if (!outcome) co_return;
+    if (!guard) {
+        if (outcome->queued() && shownIn) toast(shownIn, outcome->text());
+        co_return;
     }
+    _after(hold, *outcome, _deleting);
 }
 
 QCoro::Task<> ExpenseFormScreen::_pickDate() {

@@ -10,6 +10,8 @@
 // A new entry is posted with its type and, when one is chosen, its location; a change is patched
 // without the type, which the form cannot change, and always with the location (null for none).
 
+#include "core/Writes.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
@@ -26,6 +28,7 @@ namespace ui {
 class AppBar;
 class Button;
 class DropdownField;
+class Hold;
 class IconButton;
 class TextField;
 } // namespace ui
@@ -68,6 +71,9 @@ private:
     void _syncLocations();
     void _syncBusy();
     void _close();
+    // After a save or a delete (`flag` is its busy flag): done or queued closes the page, anything
+    // else shows why and keeps it with what was typed.
+    void _after(ui::Hold& hold, const WriteOutcome& outcome, bool& flag);
 
     std::optional<QJsonObject> _entry;
     QString _type;

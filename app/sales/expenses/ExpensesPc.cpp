@@ -10,6 +10,7 @@
 #include "core/Tr.h"
 #include "sales/expenses/ExpenseFormScreen.h"
 #include "sales/expenses/ExpenseRecord.h"
+#include "sales/expenses/ExpenseWrites.h"
 #include "sales/expenses/ExpensesScreen.h"
 #include "shell/kit/Cards.h"
 #include "shell/kit/Panel.h"
@@ -104,6 +105,9 @@ ExpensesPc::ExpensesPc(QWidget* parent)
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    // An entry saved or deleted, also by a form closed before its write ended, is read back.
+    connect(&ExpenseChanges::instance(), &ExpenseChanges::changed, this,
+            [this] { spawn(load(), QStringLiteral("expenses after a write")); });
     refresh();
     spawn(load(), QStringLiteral("expenses month"));
 }
@@ -380,16 +384,13 @@ QWidget* ExpensesPc::_card(const QJsonObject& row, bool canEdit) {
 }
 
 QCoro::Task<> ExpensesPc::_edit(std::optional<QJsonObject> entry) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     const QString type = _type;
     auto pushed = nav->push(new ui::AppRoute([type, entry] { return new ExpenseFormScreen(type, entry); },
                                              ExpensesScreen::formWidth));
-    const QVariant result = co_await std::move(pushed);
-    if (!guard || result != QVariant(true)) co_return;
-    auto loading = load();
-    co_await std::move(loading);
+    // The month is read again on the write's notice, not on the page's result.
+    co_await std::move(pushed);
 }
 
 } // namespace kestrova

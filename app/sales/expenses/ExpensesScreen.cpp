@@ -9,6 +9,7 @@
 #include "core/Tr.h"
 #include "sales/expenses/ExpenseFormScreen.h"
 #include "sales/expenses/ExpenseRecord.h"
+#include "sales/expenses/ExpenseWrites.h"
 #include "sales/expenses/ExpensesList.h"
 #include "sales/expenses/ExpensesPc.h"
 #include "shell/SectionPages.h"
@@ -42,6 +43,11 @@ ExpensesScreen::ExpensesScreen(QWidget* parent) : ui::View(parent), _type(QStrin
     box->setSpacing(0);
     _width = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
     connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    // An entry saved or deleted, also by a form closed before its write ended, is read back (the
+    // desktop page reads its own month).
+    connect(&ExpenseChanges::instance(), &ExpenseChanges::changed, this, [this] {
+        if (!_builtPc) spawn(load(1), QStringLiteral("expenses after a write"));
+    });
     _build();
     refresh();
     spawn(load(1), QStringLiteral("expenses list"));
@@ -280,14 +286,13 @@ void ExpensesScreen::_onScroll() {
 }
 
 QCoro::Task<> ExpensesScreen::_edit(std::optional<QJsonObject> entry) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     const QString type = _type;
     auto pushed =
         nav->push(new ui::AppRoute([type, entry] { return new ExpenseFormScreen(type, entry); }, formWidth));
-    const QVariant result = co_await std::move(pushed);
-    if (guard && result == QVariant(true)) spawn(load(1), QStringLiteral("expenses after form"));
+    // The list is read again on the write's notice, not on the page's result.
+    co_await std::move(pushed);
 }
 
 namespace {

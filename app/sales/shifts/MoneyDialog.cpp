@@ -1,8 +1,12 @@
 #include "sales/shifts/MoneyDialog.h"
 
+#include "core/Async.h"
 #include "core/Format.h"
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
+#include "sales/shifts/ShiftWrites.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -35,6 +39,41 @@ std::optional<QString> regroupMoneyText(const QString& typed) {
     const std::optional<qint64> amount = parseMoneyInput(typed);
     if (!amount) return std::nullopt;
     return *amount == 0 ? QString() : groupDigits(*amount);
+}
+
+namespace {
+
+QVariantMap _moneyResult(const MoneyAnswer& answer) {
+    return {{QStringLiteral("amount"), answer.amount}, {QStringLiteral("extra"), answer.extra}};
+}
+
+// "save" with a write: the dialog holds until it ends, and closes only when it was made.
+QCoro::Task<> _moneySubmit(QPointer<QWidget> dialog, QPointer<QWidget> save, MoneyDialogOptions options,
+                           MoneyAnswer answer, std::shared_ptr<bool> sending) {
+    *sending = true;
+    ui::Hold hold(save.data());
+    auto submitting = options.submit(dialog, answer);
+    const bool made = co_await std::move(submitting);
+    hold.end();
+    *sending = false;
+    if (!made || !dialog) co_return;
+    if (ui::Route* r = ui::Route::of(dialog)) r->close(_moneyResult(answer));
+}
+
+} // namespace
+
+QCoro::Task<bool> sendFromMoneyDialog(QPointer<QWidget> dialog,
+                                      QCoro::Task<std::optional<WriteOutcome>> write, QString doneText) {
+    const QPointer<QWidget> window = dialog ? dialog->window() : nullptr;
+    const std::optional<WriteOutcome> outcome = co_await std::move(write);
+    if (!outcome) co_return false;
+    if (outcome->accepted()) {
+        const QString said = outcome->queued() ? kestrova::tr("st_queued") : doneText;
+        if (window && !said.isEmpty()) toast(window, said);
+        co_return true;
+    }
+    if (dialog) toast(dialog, shiftWriteFailure(*outcome), true);
+    co_return false;
 }
 
 QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOptions options) {
@@ -79,7 +118,10 @@ QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOp
                 }
             });
         }
-        const auto accept = [dialog, amount, extra] {
+        auto sending = std::make_shared<bool>(false);
+        const auto accept = [dialog, amount, extra, save, options, sending] {
+            // One write at a time: Enter in the field while it runs is not a second press.
+            if (*sending) return;
             const MoneyReading reading = readMoneyText(amount->text());
             switch (reading.kind) {
             case MoneyReading::Kind::nothing:
@@ -93,9 +135,13 @@ QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOp
             case MoneyReading::Kind::amount:
                 break;
             }
-            QVariantMap answer{{QStringLiteral("amount"), reading.amount}};
-            answer.insert(QStringLiteral("extra"), extra ? extra->text() : QString());
-            if (ui::Route* r = ui::Route::of(dialog)) r->close(answer);
+            const MoneyAnswer answer{reading.amount, extra ? extra->text() : QString()};
+            if (options.submit) {
+                spawn(_moneySubmit(dialog, save, options, answer, sending),
+                      QStringLiteral("money dialog write"));
+                return;
+            }
+            if (ui::Route* r = ui::Route::of(dialog)) r->close(_moneyResult(answer));
         };
         QObject::connect(amount, &ui::TextField::textChanged, dialog, [amount] { amount->setError({}); });
         QObject::connect(save, &QPushButton::clicked, dialog, accept);

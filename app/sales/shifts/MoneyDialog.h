@@ -11,25 +11,32 @@
 // and an amount too large for the books is refused the same way. In both, "save" on a field
 // without a digit does nothing, as on an empty one; a typed "0" is an amount of 0.
 
-#include <QCoroTask>
-#include <QString>
+#include "core/Writes.h"
 
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace kestrova {
+
+struct MoneyAnswer {
+    qint64 amount = 0;
+    QString extra; // the second field's text as typed
+};
 
 struct MoneyDialogOptions {
     QString title;
     QString hint;         // empty: none
     QString extraLabel;   // empty: no second field
     bool regroup = false; // rewrite the amount as it is typed (the shift screen)
-};
-
-struct MoneyAnswer {
-    qint64 amount = 0;
-    QString extra; // the second field's text as typed
+    // The write of what "save" read, run while the dialog holds (its buttons greyed, its progress
+    // on "save", nothing dismisses it): true closes the dialog with the answer, false keeps it
+    // with what was typed (the write has said why). Without it "save" closes the dialog at once.
+    std::function<QCoro::Task<bool>(QPointer<QWidget> dialog, MoneyAnswer answer)> submit;
 };
 
 // What "save" makes of the amount field's text.
@@ -46,5 +53,11 @@ std::optional<QString> regroupMoneyText(const QString& typed);
 
 // Completes with the amount and the second field's text, or nothing when cancelled or dismissed.
 QCoro::Task<std::optional<MoneyAnswer>> askMoney(QWidget* context, MoneyDialogOptions options);
+
+// A shift write run from the money dialog: done shows `doneText` (none when empty), queued
+// "st_queued", both on the window, so that they show also when the page is gone by then; anything
+// else shows in red over the dialog, which stays. True when the write was done or queued.
+QCoro::Task<bool> sendFromMoneyDialog(QPointer<QWidget> dialog,
+                                      QCoro::Task<std::optional<WriteOutcome>> write, QString doneText);
 
 } // namespace kestrova

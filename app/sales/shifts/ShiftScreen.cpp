@@ -13,6 +13,7 @@
 #include "core/Tr.h"
 #include "sales/shifts/MoneyDialog.h"
 #include "sales/shifts/ShiftRecord.h"
+#include "sales/shifts/ShiftWrites.h"
 #include "shell/kit/Panel.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
@@ -81,6 +82,12 @@ ShiftScreen::ShiftScreen(QString id, QWidget* parent) : ui::View(parent), _id(st
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
+    // A close or cash-out of this shift, made here or from the desktop page, is shown once made,
+    // also when the dialog that made it was the only thing left of it.
+    connect(&ShiftChanges::instance(), &ShiftChanges::changed, this,
+            [this](const QString& id, const QJsonValue& record) { _onChanged(id, record); });
+    // A closing that waits in Store's outbox is shown as waiting until it has left.
+    connect(&Store::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
     refresh();
     spawn(_load(), QStringLiteral("shift detail"));
 }
@@ -117,97 +124,81 @@ QCoro::Task<> ShiftScreen::_load() {
     scheduleRefresh();
 }
 
-void ShiftScreen::_fail(const ApiException& e) {
-    toast(this, e.status() != 0 ? e.message() : kestrova::tr("need_online"), true);
+void ShiftScreen::_onChanged(const QString& id, const QJsonValue& record) {
+    if (id != _id) return;
+    // The service answered with the whole shift: shown as it is; otherwise it is read again.
+    if (record.isObject()) {
+        _shift = record.toObject();
+        scheduleRefresh();
+        return;
+    }
+    spawn(_reload(), QStringLiteral("shift after a write"));
+}
+
+QCoro::Task<> ShiftScreen::_reload() {
+    ui::Guard guard(this);
+    ++_reloading;
+    scheduleRefresh();
+    auto loading = _load();
+    co_await std::move(loading);
+    if (!guard) co_return;
+    --_reloading;
+    scheduleRefresh();
+}
+
+QCoro::Task<bool> ShiftScreen::_send(QPointer<QWidget> dialog, QCoro::Task<std::optional<WriteOutcome>> write,
+                                     QString doneText) {
+    ui::Guard guard(this);
+    _writing = true;
+    scheduleRefresh();
+    auto sending = sendFromMoneyDialog(dialog, std::move(write), doneText);
+    const bool made = co_await std::move(sending);
+    if (guard) {
+        _writing = false;
+        scheduleRefresh();
+    }
+    co_return made;
 }
 
 QCoro::Task<> ShiftScreen::_close() {
-    if (!_shift || _busy) co_return;
-    ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
+    if (!_shift || busy()) co_return;
+    if (shiftCloseWaiting(_id)) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     MoneyDialogOptions options;
     options.title = kestrova::tr("st_shift_close");
     options.hint = kestrova::tr("expected_cash") + QStringLiteral(": ") +
                    _screenMoney(shiftNum(*_shift, QStringLiteral("expectedCash")));
     options.regroup = true;
+    const QPointer<ShiftScreen> self(this);
+    const QString id = _id;
+    options.submit = [self, id](QPointer<QWidget> dialog, MoneyAnswer answer) {
+        auto write = closeShift(id, answer.amount);
+        const QString done = kestrova::tr("st_shift_closed");
+        return self ? self->_send(dialog, std::move(write), done)
+                    : sendFromMoneyDialog(dialog, std::move(write), done);
+    };
     auto asking = askMoney(this, options);
-    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || !guard || _busy || Session::instance().generation() != generation) co_return;
-    _busy = true;
-    scheduleRefresh();
-    std::optional<ApiException> failure;
-    try {
-        Store& store = Store::instance();
-        if (store.shift() && idText(store.shift()->value(QStringLiteral("id"))) == _id) {
-            auto closing = store.closeShift(double(answer->amount));
-            co_await std::move(closing);
-        } else {
-            auto posting =
-                Api::instance().post(QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/close"),
-                                     QJsonObject{{QStringLiteral("countedCash"), answer->amount}}, false);
-            co_await std::move(posting);
-        }
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (!guard) co_return;
-    if (failure) {
-        _fail(*failure);
-    } else {
-        toast(this, kestrova::tr("st_shift_closed"));
-        auto loading = _load();
-        co_await std::move(loading);
-        if (!guard) co_return;
-    }
-    _busy = false;
-    scheduleRefresh();
+    co_await std::move(asking);
 }
 
 QCoro::Task<> ShiftScreen::_expense() {
-    if (!_shift || _busy) co_return;
-    ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
+    if (!_shift || busy()) co_return;
     MoneyDialogOptions options;
     options.title = kestrova::tr("st_shift_expense");
     options.extraLabel = kestrova::tr("st_shift_expense_cat");
     options.regroup = true;
+    const QPointer<ShiftScreen> self(this);
+    const QString id = _id;
+    options.submit = [self, id](QPointer<QWidget> dialog, MoneyAnswer answer) {
+        auto write = takeCashOut(id, answer.amount, answer.extra);
+        const QString done = kestrova::tr("st_shift_expense_done");
+        return self ? self->_send(dialog, std::move(write), done)
+                    : sendFromMoneyDialog(dialog, std::move(write), done);
+    };
     auto asking = askMoney(this, options);
-    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation)
-        co_return;
-    QJsonObject body{{QStringLiteral("amount"), answer->amount}};
-    const QString category = answer->extra.trimmed();
-    if (!category.isEmpty()) body.insert(QStringLiteral("category"), category);
-    _busy = true;
-    scheduleRefresh();
-    std::optional<ApiException> failure;
-    QJsonValue result;
-    try {
-        auto posting = Api::instance().post(
-            QStringLiteral("/shifts/") + pathSegment(_id) + QStringLiteral("/expense"), body);
-        result = co_await std::move(posting);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (!guard) co_return;
-    if (failure) {
-        _fail(*failure);
-    } else {
-        const QJsonObject record = result.toObject();
-        const bool queued = result.isObject() && record.value(QStringLiteral("_queued")).toBool();
-        toast(this, kestrova::tr(queued ? "st_queued" : "st_shift_expense_done"));
-        // The service answers with the updated shift; an answer for another shift is not shown here.
-        if (result.isObject() && !queued && idText(record.value(QStringLiteral("id"))) == _id &&
-            Session::instance().generation() == generation) {
-            _shift = record;
-        } else {
-            auto loading = _load();
-            co_await std::move(loading);
-            if (!guard) co_return;
-        }
-    }
-    _busy = false;
-    scheduleRefresh();
+    co_await std::move(asking);
 }
 
 void ShiftScreen::refresh() {
@@ -224,7 +215,8 @@ void ShiftScreen::refresh() {
     const QJsonValue location = _shift ? _shift->value(QStringLiteral("location")) : QJsonValue();
     _bar->setTitle(location.isObject() ? jsonValueText(location.toObject().value(QStringLiteral("name")))
                                        : kestrova::tr("shift"));
-    const QString key = _shift   ? QString::fromUtf8(compactJson(*_shift))
+    const QString key = _shift ? QString::fromUtf8(compactJson(*_shift)) + QLatin1Char('|') +
+                                     QString::number(shiftCloseWaiting(_id))
                         : _error ? QStringLiteral("error:") + *_error
                                  : QString();
     if (key != _shownKey || !_body) {
@@ -243,8 +235,16 @@ void ShiftScreen::refresh() {
             static_cast<ui::Scaffold*>(_content)->setBody(_body);
         }
     }
-    if (_expenseButton) _expenseButton->setEnabled(!_busy);
-    if (_closeButton) _closeButton->setEnabled(!_busy);
+    if (_expenseButton) _expenseButton->setEnabled(!busy());
+    if (_closeButton) _closeButton->setEnabled(!busy());
+}
+
+QWidget* ShiftScreen::_queuedNote() const {
+    auto* note =
+        new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+    note->setObjectName(QStringLiteral("shiftQueued"));
+    note->setAlignment(Qt::AlignHCenter);
+    return note;
 }
 
 QWidget* ShiftScreen::_state() {
@@ -288,19 +288,26 @@ void ShiftScreen::_fill(ui::ScrollColumn* scroll, const QJsonObject& shift) {
         h->setSpacing(12);
         auto* expense = new ui::OutlinedButton(kestrova::tr("st_shift_expense"));
         expense->setObjectName(QStringLiteral("shiftExpense"));
-        expense->setEnabled(!_busy);
+        expense->setEnabled(!busy());
         connect(expense, &QPushButton::clicked, this,
                 [this] { spawn(_expense(), QStringLiteral("shift cash-out")); });
-        auto* close = new ui::FilledButton(kestrova::tr("st_shift_close"));
-        close->setObjectName(QStringLiteral("shiftClose"));
-        close->setEnabled(!_busy);
-        connect(close, &QPushButton::clicked, this,
-                [this] { spawn(_close(), QStringLiteral("shift close")); });
         h->addWidget(expense, 1);
-        h->addWidget(close, 1);
-        scroll->addWidget(buttons);
         _expenseButton = expense;
-        _closeButton = close;
+        if (shiftCloseWaiting(_id)) {
+            // Closed without network: the closing waits in the outbox and is not made twice.
+            h->addWidget(_queuedNote(), 1, Qt::AlignVCenter);
+        } else {
+            auto* close = new ui::FilledButton(kestrova::tr("st_shift_close"));
+            close->setObjectName(QStringLiteral("shiftClose"));
+            close->setEnabled(!busy());
+            connect(close, &QPushButton::clicked, this,
+                    [this] { spawn(_close(), QStringLiteral("shift close")); });
+            h->addWidget(close, 1);
+            _closeButton = close;
+        }
+        scroll->addWidget(buttons);
+        // A cash-out made without network is not in the figures yet.
+        if (shift.value(QStringLiteral("_queued")).toBool()) scroll->addWidget(_queuedNote());
     }
 
     QList<QWidget*> sales;

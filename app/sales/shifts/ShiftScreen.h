@@ -7,6 +7,7 @@
 // shift bar does), any other shift with a direct write that needs the service. Pushed from the
 // phone list and the desktop history at most 840 pixels wide; the list is not reloaded after.
 
+#include "core/Writes.h"
 #include "ui/View.h"
 
 #include <QColor>
@@ -20,8 +21,6 @@
 #include <utility>
 
 namespace kestrova {
-
-class ApiException;
 
 namespace ui {
 class AppBar;
@@ -37,7 +36,8 @@ public:
     const QString& shiftId() const { return _id; }
     const std::optional<QJsonObject>& shift() const { return _shift; }
     const std::optional<QString>& error() const { return _error; }
-    bool busy() const { return _busy; }
+    // A close or cash-out is being sent, or the shift is read again after one.
+    bool busy() const { return _writing || _reloading > 0; }
     int loads() const { return _loads; }
 
     // The difference row's text and colour ("+" and orange above 0, red below, exact in green).
@@ -50,7 +50,11 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _close();
     QCoro::Task<> _expense();
-    void _fail(const ApiException& e);
+    QCoro::Task<bool> _send(QPointer<QWidget> dialog, QCoro::Task<std::optional<WriteOutcome>> write,
+                            QString doneText);
+    void _onChanged(const QString& id, const QJsonValue& record);
+    QCoro::Task<> _reload();
+    QWidget* _queuedNote() const;
 
     QWidget* _state();  // the spinner or the error while there is no shift
     QWidget* _column(); // the scrolling column of a shift
@@ -61,7 +65,8 @@ private:
     QString _id;
     std::optional<QJsonObject> _shift;
     std::optional<QString> _error;
-    bool _busy = false;
+    bool _writing = false;
+    int _reloading = 0;
     int _loads = 0;
     QWidget* _content = nullptr;
     ui::AppBar* _bar = nullptr;

@@ -13,6 +13,7 @@
 #include "core/Tr.h"
 #include "sales/shifts/MoneyDialog.h"
 #include "sales/shifts/ShiftRecord.h"
+#include "sales/shifts/ShiftWrites.h"
 #include "shell/kit/Chips.h"
 #include "ui/Async.h"
 #include "ui/Navigator.h"
@@ -41,6 +42,10 @@ ShiftsPc::ShiftsPc(Loader load, QWidget* parent) : ui::View(parent), _load(std::
     if (const auto& shift = Store::instance().shift())
         _storeShiftId = idText(shift->value(QStringLiteral("id")));
     connect(&Store::instance(), &Notifier::changed, this, [this] { _onStore(); });
+    // A shift opened, closed or with cash taken out, here or on a shift's own screen, is read again
+    // with the first page of shifts, also when the dialog that made it outlived this page's action.
+    connect(&ShiftChanges::instance(), &ShiftChanges::changed, this,
+            [this] { spawn(_afterWrite(), QStringLiteral("shifts after a write")); });
     refresh();
 }
 
@@ -90,7 +95,7 @@ void ShiftsPc::_onStore() {
     _storeShiftId = id;
     scheduleRefresh();
     // The queued opening has reached the service: the list is read again so that it shows it.
-    if (delivered && !_busy) spawn(_refresh(), QStringLiteral("shifts after opening"));
+    if (delivered && !busy()) spawn(_refresh(), QStringLiteral("shifts after opening"));
 }
 
 QCoro::Task<> ShiftsPc::_loadDetail(QString id) {
@@ -123,95 +128,98 @@ QCoro::Task<> ShiftsPc::_refresh() {
     }
 }
 
-QCoro::Task<> ShiftsPc::_run(std::function<QCoro::Task<>()> action) {
+QCoro::Task<> ShiftsPc::_afterWrite() {
     ui::Guard guard(this);
-    _busy = true;
+    ++_refreshing;
     scheduleRefresh();
-    try {
-        auto acting = action();
-        co_await std::move(acting);
-        if (!guard) co_return;
-        auto refreshing = _refresh();
-        co_await std::move(refreshing);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, e.status() != 0 ? e.message() : kestrova::tr("need_online"), true);
-    }
+    auto refreshing = _refresh();
+    co_await std::move(refreshing);
     if (!guard) co_return;
-    _busy = false;
+    --_refreshing;
     scheduleRefresh();
 }
 
-QCoro::Task<> ShiftsPc::_openShift() {
-    if (_busy || openingQueued()) co_return;
+QCoro::Task<bool> ShiftsPc::_send(QPointer<QWidget> dialog, QCoro::Task<std::optional<WriteOutcome>> write,
+                                  QString doneText) {
     ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
+    _busy = true;
+    scheduleRefresh();
+    auto sending = sendFromMoneyDialog(dialog, std::move(write), doneText);
+    const bool made = co_await std::move(sending);
+    // The reload after it is the shift notice's.
+    if (guard) {
+        _busy = false;
+        scheduleRefresh();
+    }
+    co_return made;
+}
+
+namespace {
+
+// "save" that writes nothing and closes the dialog.
+QCoro::Task<bool> _nothingToSend() {
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<> ShiftsPc::_openShift() {
+    if (busy() || openingQueued()) co_return;
     MoneyDialogOptions options;
     options.title = kestrova::tr("open_shift");
     options.hint = kestrova::tr("open_shift_hint");
+    const QPointer<ShiftsPc> self(this);
+    options.submit = [self](QPointer<QWidget> dialog, MoneyAnswer answer) -> QCoro::Task<bool> {
+        // A shift opened meanwhile in the list is not opened a second time.
+        if (self && self->current()) return _nothingToSend();
+        auto write = openShift(answer.amount);
+        return self ? self->_send(dialog, std::move(write), QString())
+                    : sendFromMoneyDialog(dialog, std::move(write), QString());
+    };
     auto asking = askMoney(this, options);
-    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || !guard || _busy || Session::instance().generation() != generation) co_return;
-    // A shift opened meanwhile (at the till, or queued) is not opened twice.
-    if (current() || openingQueued()) co_return;
-    const double amount = double(answer->amount);
-    auto running = _run([amount]() { return Store::instance().openShift(amount); });
-    co_await std::move(running);
+    co_await std::move(asking);
 }
 
 QCoro::Task<> ShiftsPc::_close() {
     const std::optional<QJsonObject> shown = shownCurrent();
-    if (!shown || _busy) co_return;
-    ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
+    if (!shown || busy()) co_return;
     const QString id = idText(shown->value(QStringLiteral("id")));
+    if (shiftCloseWaiting(id)) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     MoneyDialogOptions options;
     options.title = kestrova::tr("sk_close_shift");
     options.hint = kestrova::tr("sk_expected_cash") + QStringLiteral(": ") +
                    _pcMoney(shiftNum(*shown, QStringLiteral("expectedCash")));
+    const QPointer<ShiftsPc> self(this);
+    options.submit = [self, id](QPointer<QWidget> dialog, MoneyAnswer answer) {
+        auto write = closeShift(id, answer.amount);
+        const QString done = kestrova::tr("st_shift_closed");
+        return self ? self->_send(dialog, std::move(write), done)
+                    : sendFromMoneyDialog(dialog, std::move(write), done);
+    };
     auto asking = askMoney(this, options);
-    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || !guard || _busy || Session::instance().generation() != generation) co_return;
-    const qint64 amount = answer->amount;
-    QPointer<ShiftsPc> self(this);
-    auto running = _run([id, amount, self]() -> QCoro::Task<> {
-        Store& store = Store::instance();
-        if (store.shift() && idText(store.shift()->value(QStringLiteral("id"))) == id) {
-            auto closing = store.closeShift(double(amount));
-            co_await std::move(closing);
-        } else {
-            auto posting =
-                Api::instance().post(QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/close"),
-                                     QJsonObject{{QStringLiteral("countedCash"), amount}}, false);
-            co_await std::move(posting);
-        }
-        if (self) toast(self, kestrova::tr("st_shift_closed"));
-    });
-    co_await std::move(running);
+    co_await std::move(asking);
 }
 
 QCoro::Task<> ShiftsPc::_takeOut(QJsonObject shift) {
-    if (_busy) co_return;
-    ui::Guard guard(this);
-    const quint64 generation = Session::instance().generation();
+    if (busy()) co_return;
     const QString id = idText(shift.value(QStringLiteral("id")));
     MoneyDialogOptions options;
     options.title = kestrova::tr("sk_take_out");
     options.extraLabel = kestrova::tr("st_shift_expense_cat");
+    const QPointer<ShiftsPc> self(this);
+    options.submit = [self, id](QPointer<QWidget> dialog, MoneyAnswer answer) -> QCoro::Task<bool> {
+        // Nothing taken out: nothing to send.
+        if (answer.amount <= 0) return _nothingToSend();
+        auto write = takeCashOut(id, answer.amount, answer.extra);
+        const QString done = kestrova::tr("st_shift_expense_done");
+        return self ? self->_send(dialog, std::move(write), done)
+                    : sendFromMoneyDialog(dialog, std::move(write), done);
+    };
     auto asking = askMoney(this, options);
-    const std::optional<MoneyAnswer> answer = co_await std::move(asking);
-    if (!answer || answer->amount <= 0 || !guard || _busy || Session::instance().generation() != generation)
-        co_return;
-    QJsonObject body{{QStringLiteral("amount"), answer->amount}};
-    const QString category = answer->extra.trimmed();
-    if (!category.isEmpty()) body.insert(QStringLiteral("category"), category);
-    QPointer<ShiftsPc> self(this);
-    auto running = _run([id, body, self]() -> QCoro::Task<> {
-        auto posting = Api::instance().post(
-            QStringLiteral("/shifts/") + pathSegment(id) + QStringLiteral("/expense"), body);
-        co_await std::move(posting);
-        if (self) toast(self, kestrova::tr("st_shift_expense_done"));
-    });
-    co_await std::move(running);
+    co_await std::move(asking);
 }
 
 void ShiftsPc::refresh() {
@@ -282,8 +290,8 @@ void ShiftsPc::refresh() {
             if (QWidget* w = column->itemAt(i)->widget(); w && !ui::isDiscarded(w)) w->show();
     }
     for (const QPointer<QWidget>& action : _actions)
-        if (action) action->setEnabled(!_busy);
-    if (_openButton) _openButton->setEnabled(!_busy && !openingQueued());
+        if (action) action->setEnabled(!busy());
+    if (_openButton) _openButton->setEnabled(!busy() && !openingQueued());
 }
 
 QString ShiftsPc::_contentKey() const {

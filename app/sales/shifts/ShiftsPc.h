@@ -11,6 +11,7 @@
 // waiting in the outbox), the opening row says "queued" and opens nothing, so that no second shift
 // is opened on top of it.
 
+#include "core/Writes.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -39,7 +40,8 @@ public:
 
     int tab() const { return _tab; }
     void setTab(int tab);
-    bool busy() const { return _busy; }
+    // An action's write runs, or the shifts are read again after one.
+    bool busy() const { return _busy || _refreshing > 0; }
     const std::optional<QJsonObject>& detail() const { return _detail; }
     // Detail answers that came back while the page was shown, those dropped included.
     int detailAnswers() const { return _detailAnswers; }
@@ -56,7 +58,9 @@ private:
     QCoro::Task<> _openShift();
     QCoro::Task<> _close();
     QCoro::Task<> _takeOut(QJsonObject shift);
-    QCoro::Task<> _run(std::function<QCoro::Task<>()> action);
+    QCoro::Task<bool> _send(QPointer<QWidget> dialog, QCoro::Task<std::optional<WriteOutcome>> write,
+                            QString doneText);
+    QCoro::Task<> _afterWrite();
     QCoro::Task<> _refresh();
     QCoro::Task<> _loadDetail(QString id);
     void _onStore();
@@ -79,7 +83,8 @@ private:
     int _tab = 0;
     std::optional<QJsonObject> _detail;
     std::optional<QString> _askedId;
-    bool _busy = false;
+    bool _busy = false;  // an action's write runs
+    int _refreshing = 0; // reloads after a write
     int _detailAnswers = 0;
     QString _storeShiftId;
     QWidget* _content = nullptr;

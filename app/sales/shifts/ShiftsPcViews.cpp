@@ -208,18 +208,29 @@ QWidget* ShiftsPc::_current(const QJsonObject& shift, int number) {
     takeOut->setObjectName(QStringLiteral("shiftTakeOut"));
     takeOut->setGlyph(ui::icons::remove);
     takeOut->setFixedHeight(52);
-    takeOut->setEnabled(!_busy);
+    takeOut->setEnabled(!busy());
     connect(takeOut, &QPushButton::clicked, this,
             [this, shift] { spawn(_takeOut(shift), QStringLiteral("shift take out")); });
-    auto* close = new ui::FilledButton(kestrova::tr("sk_close_shift"));
-    close->setObjectName(QStringLiteral("shiftCloseShift"));
-    close->setGlyph(ui::icons::lock);
-    close->setFixedHeight(52);
-    close->setEnabled(!_busy);
-    connect(close, &QPushButton::clicked, this, [this] { spawn(_close(), QStringLiteral("shift close")); });
-    _actions << takeOut << close;
+    _actions << takeOut;
     buttons->addWidget(takeOut, 1);
-    buttons->addWidget(close, 2);
+    if (shiftCloseWaiting(idText(shift.value(QStringLiteral("id"))))) {
+        // Closed without network: the closing waits in the outbox and is not made twice.
+        auto* note =
+            new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        note->setObjectName(QStringLiteral("shiftClosingQueued"));
+        note->setAlignment(Qt::AlignCenter);
+        buttons->addWidget(note, 2);
+    } else {
+        auto* close = new ui::FilledButton(kestrova::tr("sk_close_shift"));
+        close->setObjectName(QStringLiteral("shiftCloseShift"));
+        close->setGlyph(ui::icons::lock);
+        close->setFixedHeight(52);
+        close->setEnabled(!busy());
+        connect(close, &QPushButton::clicked, this,
+                [this] { spawn(_close(), QStringLiteral("shift close")); });
+        _actions << close;
+        buttons->addWidget(close, 2);
+    }
     col->addLayout(buttons);
     return card;
 }
@@ -245,7 +256,7 @@ QWidget* ShiftsPc::_noShift() {
         ui::icons::addCircleOutline);
     open->setObjectName(QStringLiteral("shiftOpenShift"));
     open->setFixedWidth(240);
-    open->setEnabled(!_busy && !queued);
+    open->setEnabled(!busy() && !queued);
     _openButton = open;
     h->addWidget(open, 0, Qt::AlignVCenter);
     return row;
@@ -340,7 +351,7 @@ void ShiftsPc::_fillExpenses(ui::ScrollColumn* scroll) {
             kestrova::tr("sk_take_out"),
             [this, row] { spawn(_takeOut(row), QStringLiteral("shift take out")); }, ui::icons::remove);
         takeOut->setObjectName(QStringLiteral("shiftExpensesTakeOut"));
-        takeOut->setEnabled(!_busy);
+        takeOut->setEnabled(!busy());
         _actions << takeOut;
         head->addWidget(takeOut, 0, Qt::AlignVCenter);
     }
