@@ -279,7 +279,7 @@ private slots:
         ReportsScreen* s = open();
         QVERIFY(ut::waitUntil([&] { return !s->list()->loading(); }));
         _f->app->server().script("POST", "/analytics/ai-report",
-                                 _f->answer(500, QJsonObject{{"message", "ИИ недоступен"}}));
+                                 _f->answer(422, QJsonObject{{"message", "ИИ недоступен"}}));
         QVERIFY(_f->press("reportsMake"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "ИИ недоступен"; }));
         QVERIFY(_f->toasts()->isError());

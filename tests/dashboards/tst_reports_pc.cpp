@@ -251,7 +251,8 @@ private slots:
         setReports({_report("r1", "completed", "01.11.26 – 30.11.26")});
         ReportsPc* pc = open();
         QVERIFY(ut::waitUntil([&] { return pc->loadsEnded() == 1; }));
-        _f->app->server().script("POST", "/analytics/ai-report", _f->answer(500, QJsonObject{{"message", "ИИ недоступен"}}));
+        _f->app->server().script("POST", "/analytics/ai-report",
+                                 _f->answer(422, QJsonObject{{"message", "ИИ недоступен"}}));
         QVERIFY(_f->press("reportsPcMake"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "ИИ недоступен"; }));
         QVERIFY(_f->toasts()->isError());
@@ -259,7 +260,8 @@ private slots:
         QCOMPARE(pc->reports().size(), 1);
         QCOMPARE(pc->loadsEnded(), 1);
 
-        _f->app->server().script("DELETE", "/analytics/ai-report/r1", _f->answer(500, QJsonObject{{"message", "Нельзя"}}));
+        _f->app->server().script("DELETE", "/analytics/ai-report/r1",
+                                 _f->answer(422, QJsonObject{{"message", "Нельзя"}}));
         QVERIFY(_f->press("reportsPcDelete"));
         QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
         QVERIFY(_f->press("confirmOk"));

@@ -214,7 +214,7 @@ private slots:
     void failedSaveKeepsTheForm() {
         _open();
         _openEditor("roleRow_role1");
-        _f->server().script("PATCH", "/roles/role1", answer(500, QJsonObject{{"message", "Role refused"}}));
+        _f->server().script("PATCH", "/roles/role1", answer(422, QJsonObject{{"message", "Role refused"}}));
         retype(t::findByName<ui::TextField>(_editor(), "roleName"), "Florist");
         QVERIFY(t::click(t::findByName(_editor(), "roleSave")));
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Role refused"; }));

@@ -314,7 +314,7 @@ private slots:
         });
         _f->signIn();
         _open();
-        _f->server().script("PATCH", "/organizations/me", answer(500, QJsonObject{{"message", "Not now"}}));
+        _f->server().script("PATCH", "/organizations/me", answer(422, QJsonObject{{"message", "Not now"}}));
         SwitchRow* row = _switch(name);
         const bool was = row->value();
         QVERIFY(t::click(row->toggle()));
