@@ -2,12 +2,14 @@
 
 #include "core/Api.h"
 #include "core/Async.h"
-#include "core/Json.h"
 #include "core/DashboardTheme.h"
+#include "core/Json.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "dashboards/ReportWrites.h"
 #include "shell/ShopSwitcher.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Motion.h"
 #include "ui/Navigator.h"
@@ -108,6 +110,11 @@ ChatTab::ChatTab(std::function<ReportRange()> rangeOf, QWidget* parent)
     row->addWidget(_sendButton, 0, Qt::AlignBottom);
     col->addWidget(bar);
 
+    // A question sent or the conversation cleared by another view; while its own question runs,
+    // the tab reads the conversation itself once it is answered.
+    connect(&ReportEvents::instance(), &ReportEvents::chatChanged, this, [this] {
+        if (!_sending) spawn(_load(), QStringLiteral("chat load"));
+    });
     spawn(_load(), QStringLiteral("chat load"));
     scheduleRefresh();
 }
@@ -145,7 +152,7 @@ QCoro::Task<> ChatTab::_load() {
 
 QCoro::Task<> ChatTab::_send() {
     const QString text = _input->text().trimmed();
-    if (text.isEmpty() || _sending) co_return;
+    if (text.isEmpty() || _sending || _clearing) co_return;
     ui::Guard guard(this);
     QJsonObject body = reportRangeBody(_rangeOf());
     body.insert("message", text);
@@ -156,37 +163,34 @@ QCoro::Task<> ChatTab::_send() {
     _messages = shown;
     refresh();
     _toEnd();
-    try {
-        auto sent =
-            Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        const QJsonValue answer = co_await std::move(sent);
-        // Without network the question waits in the queue: it shows as waiting, with no answer.
-        if (guard && answer.toObject().value("_queued").toBool() && !_messages.isEmpty())
-            _messages.last().insert("_queued", true);
-        if (guard) {
-            auto reload = _load();
-            co_await std::move(reload);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    auto sent = askAiChat(body);
+    const WriteOutcome out = co_await std::move(sent);
     if (!guard) co_return;
+    // Without network the question waits in the queue: it shows as waiting, with no answer.
+    if (out.queued() && !_messages.isEmpty()) _messages.last().insert("_queued", true);
+    if (!out.accepted()) toast(this, out.text(), true);
+    if (out.accepted()) {
+        auto reload = _load();
+        co_await std::move(reload);
+        if (!guard) co_return;
+    }
     _sending = false;
     scheduleRefresh();
 }
 
 QCoro::Task<> ChatTab::_clear() {
-    if (_sending) co_return;
+    if (_sending || _clearing) co_return;
     ui::Guard guard(this);
-    try {
-        auto removed = Api::instance().deleteResource(QStringLiteral("/analytics/ai-chat"));
-        co_await std::move(removed);
-        if (!guard) co_return;
-        auto reload = _load();
-        co_await std::move(reload);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    ui::Hold hold(_clearButton, {_sendButton});
+    _clearing = true;
+    // The conversation is read again on the clearing's notice.
+    auto removed = clearAiChat();
+    const WriteOutcome out = co_await std::move(removed);
+    if (!guard) co_return;
+    hold.end();
+    _clearing = false;
+    if (!out.done()) toast(this, out.text(), !out.queued());
+    scheduleRefresh();
 }
 
 int ChatTab::_bubbleWidth() const {
@@ -196,8 +200,8 @@ int ChatTab::_bubbleWidth() const {
 
 void ChatTab::refresh() {
     _clearButton->setVisible(!_messages.isEmpty());
-    _clearButton->setEnabled(!_sending);
-    _sendButton->setEnabled(!_sending);
+    _clearButton->setEnabled(!_sending && !_clearing);
+    _sendButton->setEnabled(!_sending && !_clearing);
     ui::discardAll(_column);
     _bubbles.clear();
     if (_messages.isEmpty()) {

@@ -62,6 +62,7 @@ private:
     QList<QJsonObject> _messages;
     bool _loading = true;
     bool _sending = false;
+    bool _clearing = false; // the deletion of the conversation runs
     QString _error;
     int _loadsEnded = 0;
     QScrollArea* _scroll;

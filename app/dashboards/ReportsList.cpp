@@ -3,6 +3,7 @@
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/DashboardTheme.h"
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -13,7 +14,9 @@
 #include "dashboards/DashTimer.h"
 #include "dashboards/PressWatch.h"
 #include "dashboards/ReportDetailScreen.h"
+#include "dashboards/ReportWrites.h"
 #include "shell/ShopSwitcher.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -31,6 +34,8 @@
 #include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
+
+#include <memory>
 
 namespace kestrova {
 
@@ -140,6 +145,11 @@ ReportsList::ReportsList(std::function<ReportRange()> rangeOf, QWidget* parent)
     _poll = new DashTimer(
         true, [this] { spawn(_load(), QStringLiteral("report poll")); }, this);
     _press = new PressWatch([this] { scheduleRefresh(); }, this);
+    // A report asked for or deleted, also from a page closed meanwhile.
+    // While its own request runs, the list reads itself once it is answered.
+    connect(&ReportEvents::instance(), &ReportEvents::reportsChanged, this, [this] {
+        if (!_busy) spawn(_load(), QStringLiteral("reports load"));
+    });
     spawn(_load(), QStringLiteral("reports load"));
     scheduleRefresh();
 }
@@ -179,39 +189,38 @@ QCoro::Task<> ReportsList::_generate() {
     const QJsonObject body = reportRangeBody(_rangeOf());
     _busy = true;
     refresh();
-    try {
-        auto sent = Api::instance().post(QStringLiteral("/analytics/ai-report"), body);
-        co_await std::move(sent);
-        if (guard) {
-            auto reload = _load();
-            co_await std::move(reload);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    ui::Hold hold(_make);
+    auto sent = makeAiReport(body);
+    const WriteOutcome out = co_await std::move(sent);
     if (!guard) co_return;
+    hold.end();
+    if (!out.done()) toast(this, out.text(), !out.queued());
+    if (out.accepted()) {
+        auto reload = _load();
+        co_await std::move(reload);
+        if (!guard) co_return;
+    }
     _busy = false;
     scheduleRefresh();
 }
 
-QCoro::Task<> ReportsList::_delete(QJsonObject report) {
+QCoro::Task<> ReportsList::_delete(QJsonObject report, QPointer<QWidget> row) {
+    const QString id = idText(report.value("id"));
+    if (id.isEmpty() || ReportEvents::instance().deleting(id)) co_return;
     ui::Guard guard(this);
+    // Held from the long press to the answer: one question, one DELETE.
+    ui::Hold hold(row);
     auto asked = ui::showConfirm(this, kestrova::tr("delete_report_q"), QString(), kestrova::tr("cancel"),
                                  kestrova::tr("delete"));
     const bool confirmed = co_await std::move(asked);
     if (!guard || !confirmed) co_return;
-    const QString id = idText(report.value("id"));
-    if (id.isEmpty()) co_return;
-    try {
-        auto removed =
-            Api::instance().deleteResource(QStringLiteral("/analytics/ai-report/") + pathSegment(id));
-        co_await std::move(removed);
-        if (!guard) co_return;
-        auto reload = _load();
-        co_await std::move(reload);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    // The list reads itself again on the deletion's notice (a queued one leaves the row out).
+    auto removed = deleteAiReport(id);
+    const WriteOutcome out = co_await std::move(removed);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.done()) toast(this, out.text(), !out.queued());
+    scheduleRefresh();
 }
 
 void ReportsList::open(const QJsonObject& report) {
@@ -232,8 +241,10 @@ void ReportsList::refresh() {
     _make->setBusy(_busy);
     _make->setEnabled(!_busy);
     QByteArray key = language().toUtf8() + '|' + QByteArray::number(_loading) + _error.toUtf8();
-    for (const QJsonObject& r : _reports)
+    for (const QJsonObject& r : _reports) {
         key += compactJson(r);
+        if (ReportEvents::instance().deleting(idText(r.value("id")))) key += '-';
+    }
     if (key == _shown || _press->held()) {
         _placeButton();
         return;
@@ -259,9 +270,12 @@ void ReportsList::refresh() {
         for (int i = 0; i < _reports.size(); ++i) {
             const QJsonObject report = _reports[i];
             if (i > 0) col->addWidget(new ui::Divider);
+            auto holder = std::make_shared<QPointer<QWidget>>();
             auto* row = new ReportRow(
                 report, [this, report] { open(report); },
-                [this, report] { spawn(_delete(report), QStringLiteral("report delete")); });
+                [this, report, holder] { spawn(_delete(report, *holder), QStringLiteral("report delete")); });
+            *holder = row;
+            row->setEnabled(!ReportEvents::instance().deleting(idText(report.value("id"))));
             _press->watch(row);
             col->addWidget(row);
         }

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -34,7 +35,7 @@ public:
 
     QCoro::Task<> load() { return _load(); }
     QCoro::Task<> generate() { return _generate(); }
-    QCoro::Task<> deleteReport(QJsonObject report) { return _delete(std::move(report)); }
+    QCoro::Task<> deleteReport(QJsonObject report) { return _delete(std::move(report), {}); }
     // Opens a completed report's page; nothing for another status.
     void open(const QJsonObject& report);
 
@@ -56,7 +57,8 @@ protected:
 private:
     QCoro::Task<> _load();
     QCoro::Task<> _generate();
-    QCoro::Task<> _delete(QJsonObject report);
+    // `row`: the long-pressed row, held while its deletion runs.
+    QCoro::Task<> _delete(QJsonObject report, QPointer<QWidget> row);
     void _placeButton();
 
     std::function<ReportRange()> _rangeOf;

@@ -64,6 +64,7 @@ constexpr i18n::TextEntry _settingsTextRows[] = {
     {u"delete_shop", u"Удалить магазин", u"Doʻkonni oʻchirish", u"Delete shop"},
     {u"delete_shop_q", u"Удалить магазин?", u"Doʻkonni oʻchirasizmi?", u"Delete the shop?"},
     {u"delete_shop_note", u"Все данные магазина будут удалены безвозвратно", u"Doʻkonning barcha maʼlumotlari butunlay oʻchiriladi", u"All of the shop's data will be deleted for good"},
+    {u"delete_shop_queued", u"Ещё не отправлено на сервис: {n}. Продажи и изменения, которые ждут связи, пропадут вместе с магазином", u"Xizmatga hali yuborilmagan: {n}. Aloqani kutayotgan savdolar va oʻzgarishlar doʻkon bilan birga yoʻqoladi", u"Not sent to the service yet: {n}. The sales and changes waiting for the connection are lost with the shop"},
     {u"st_saved", u"Сохранено", u"Saqlandi", u"Saved"},
 };
 // clang-format on

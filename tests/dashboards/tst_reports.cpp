@@ -274,12 +274,39 @@ private slots:
         QCOMPARE(_f->log("DELETE", "/analytics/ai-report/r 1").size(), qsizetype(1));
     }
 
+    // While its deletion runs the row is greyed: a second long press asks nothing and sends
+    // nothing, and the list reads itself again once the service has deleted it.
+    void oneDeletionWhilePressedAgain() {
+        _f->app->server().withData([](dev::DevServer& d) {
+            d.collection("org1", "ai_reports")
+                .append(
+                    QJsonObject{{"id", "r1"}, {"status", "completed"}, {"title", "Отчёт"}, {"content", "x"}});
+        });
+        ReportsScreen* s = open();
+        QVERIFY(ut::waitUntil([&] { return s->list()->reports().size() == 1; }));
+        ut::settle();
+        dev::Script slow;
+        slow.action = dev::Script::Action::Delay;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        _f->app->server().script("DELETE", "/analytics/ai-report/r1", slow);
+        contextMenu(_f->find("reportRow"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
+        QVERIFY(_f->press("confirmOk"));
+        QVERIFY(ut::waitUntil([&] { return _f->log("DELETE", "/analytics/ai-report/r1").size() == 1; }));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("confirmOk"); }));
+        QVERIFY(!_f->find("reportRow")->isEnabled());
+        contextMenu(_f->find("reportRow"));
+        QVERIFY(ut::waitUntil([&] { return s->list()->reports().isEmpty(); }));
+        QCOMPARE(_f->log("DELETE", "/analytics/ai-report/r1").size(), qsizetype(1));
+    }
+
     // A refused request: an error toast, and the button usable again.
     void refusedRequest() {
         ReportsScreen* s = open();
         QVERIFY(ut::waitUntil([&] { return !s->list()->loading(); }));
         _f->app->server().script("POST", "/analytics/ai-report",
-                                 _f->answer(500, QJsonObject{{"message", "ИИ недоступен"}}));
+                                 _f->answer(422, QJsonObject{{"message", "ИИ недоступен"}}));
         QVERIFY(_f->press("reportsMake"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "ИИ недоступен"; }));
         QVERIFY(_f->toasts()->isError());

@@ -251,7 +251,8 @@ private slots:
         setReports({_report("r1", "completed", "01.11.26 – 30.11.26")});
         ReportsPc* pc = open();
         QVERIFY(ut::waitUntil([&] { return pc->loadsEnded() == 1; }));
-        _f->app->server().script("POST", "/analytics/ai-report", _f->answer(500, QJsonObject{{"message", "ИИ недоступен"}}));
+        _f->app->server().script("POST", "/analytics/ai-report",
+                                 _f->answer(422, QJsonObject{{"message", "ИИ недоступен"}}));
         QVERIFY(_f->press("reportsPcMake"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "ИИ недоступен"; }));
         QVERIFY(_f->toasts()->isError());
@@ -259,13 +260,38 @@ private slots:
         QCOMPARE(pc->reports().size(), 1);
         QCOMPARE(pc->loadsEnded(), 1);
 
-        _f->app->server().script("DELETE", "/analytics/ai-report/r1", _f->answer(500, QJsonObject{{"message", "Нельзя"}}));
+        _f->app->server().script("DELETE", "/analytics/ai-report/r1",
+                                 _f->answer(422, QJsonObject{{"message", "Нельзя"}}));
         QVERIFY(_f->press("reportsPcDelete"));
         QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
         QVERIFY(_f->press("confirmOk"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == "Нельзя"; }));
         QCOMPARE(pc->reports().size(), 1);
         QCOMPARE(pc->loadsEnded(), 1);
+    }
+
+    // While the shown report's deletion runs its delete button is greyed and a second press
+    // sends nothing; deleted, the page reads its reports again without it.
+    void oneDeletionWhilePressedAgain() {
+        setReports({_report("r2", "completed", "30d"), _report("r1", "completed", "30d")});
+        ReportsPc* pc = open();
+        QVERIFY(ut::waitUntil([&] { return pc->loadsEnded() == 1 && _f->find("reportsPcDelete"); }));
+        const QString shown = pc->_open()->value("id").toString();
+        const QString path = "/analytics/ai-report/" + shown;
+        dev::Script slow;
+        slow.action = dev::Script::Action::Delay;
+        slow.delayMs = 1500;
+        slow.times = 1;
+        _f->app->server().script("DELETE", path, slow);
+        QVERIFY(_f->press("reportsPcDelete"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk"); }));
+        QVERIFY(_f->press("confirmOk"));
+        QVERIFY(ut::waitUntil([&] { return _f->log("DELETE", path).size() == 1; }));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("confirmOk"); }));
+        QVERIFY(!_f->find("reportsPcDelete")->isEnabled());
+        _f->press("reportsPcDelete");
+        QVERIFY(ut::waitUntil([&] { return pc->reports().size() == 1; }));
+        QCOMPARE(_f->log("DELETE", path).size(), qsizetype(1));
     }
 
     // The figures under a report are its own: deleting the shown report leaves none of its

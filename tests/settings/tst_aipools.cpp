@@ -271,7 +271,8 @@ private slots:
         _open();
         _f->server().script("PATCH", "/organizations/me", drop());
         QVERIFY(t::click(t::findByName(_tab, "aiSave")));
-        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("saved"); }));
+        // Said as kept for later, not as saved.
+        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("write_queued"); }));
         QVERIFY(!toastIsError(_tab));
         QCOMPARE(Offline::instance().queue().size(), 1);
         QCOMPARE(Offline::instance().queue().first().value("body").toObject(),

@@ -191,23 +191,27 @@ private slots:
         else
             QCOMPARE(request.object(), sent);
         QVERIFY(t::waitUntil([&] { return _syncs() > syncs; }));
-        if (action == "add") QVERIFY(!_listed("KZT").isEmpty() && _row("KZT"));
-        if (action == "colour") QCOMPARE(_listed("USD").value("color"), QJsonValue("#ef4444"));
+        // The list reads itself again on the write's notice.
+        if (action == "add") QVERIFY(t::waitUntil([&] { return !_listed("KZT").isEmpty() && _row("KZT"); }));
+        if (action == "colour")
+            QVERIFY(t::waitUntil([&] { return _listed("USD").value("color") == QJsonValue("#ef4444"); }));
         if (action == "default") {
-            QVERIFY(_listed("USD").value("color").isNull());
+            QVERIFY(t::waitUntil([&] { return _listed("USD").value("color").isNull(); }));
             QCOMPARE(t::findByName<ui::ListTile>(_tab, "currencyRow_USD")->titleLabel()->color(),
                      theme().colors.text);
         }
         if (action == "switch")
-            QVERIFY(!t::findByName<QAbstractButton>(_row("RUB"), "currencyActive")->isChecked());
-        if (action == "remove") QVERIFY(_listed("RUB").isEmpty() && !_row("RUB"));
+            QVERIFY(t::waitUntil(
+                [&] { return !t::findByName<QAbstractButton>(_row("RUB"), "currencyActive")->isChecked(); }));
+        if (action == "remove")
+            QVERIFY(t::waitUntil([&] { return _listed("RUB").isEmpty() && !_row("RUB"); }));
     }
 
     void failedWriteShowsTheMessage() {
         _open();
         const int syncs = _syncs();
         const int reads = int(_f->server().log("GET", "/org-currencies").size());
-        _f->server().script("PATCH", "/org-currencies/EUR", answer(500, QJsonObject{{"message", "Not now"}}));
+        _f->server().script("PATCH", "/org-currencies/EUR", answer(422, QJsonObject{{"message", "Not now"}}));
         QVERIFY(t::click(t::findByName(_row("EUR"), "currencyActive")));
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Not now"; }));
         QVERIFY(toastIsError(_tab));

@@ -225,7 +225,8 @@ private slots:
         retype(_field("loyaltyEarn"), "4");
         _f->server().script("PUT", "/loyalty/program", drop());
         QVERIFY(t::click(t::findByName(_tab, "loyaltySave")));
-        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("saved"); }));
+        // Said as kept for later, not as saved.
+        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("write_queued"); }));
         QVERIFY(!toastIsError(_tab));
         QCOMPARE(Offline::instance().queue().size(), 1);
         _f->server().clearScripts();

@@ -145,13 +145,14 @@ private slots:
         _open();
         QVERIFY(_openRow("x"));
         QCOMPARE(_ringed(), colour.isNull() ? QList<int>{2} : QList<int>{});
-        QVERIFY(_answer("namedColorSave"));
+        QVERIFY(t::click(t::findByName(_dialog(), "namedColorSave")));
         QVERIFY(t::waitUntil([&] { return !_f->server().log("PATCH", "/tags/x").isEmpty(); }));
         QCOMPARE(_f->server().log("PATCH", "/tags/x").first().object(),
                  (QJsonObject{{"name", "Odd"}, {"color", sent}}));
     }
 
-    // Deleting asks twice; cancelling the second question sends nothing and keeps the list.
+    // Deleting asks twice, the second question over the dialog; cancelling it sends nothing, and
+    // the dialog is there again.
     void deletionAsksTwice() {
         _open();
         const int reads = _reads("/tags");
@@ -159,17 +160,17 @@ private slots:
         QVERIFY(t::click(t::findByName(_dialog(), "namedColorDelete")));
         const QString question = kestrova::tr("st_delete_q").replace("{n}", QString::fromUtf8("Корпоратив"));
         QVERIFY(t::waitUntil(
-            [&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
+            [&] { return _w.nav->depth() == 3 && t::findByText(_w.nav->top()->content(), question); }));
         QVERIFY(t::click(t::findByText(_w.nav->top()->content(), kestrova::tr("cancel"))));
-        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
+        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 2 && _dialog(); }));
+        QVERIFY(t::findByName(_dialog(), "namedColorDelete")->isEnabled());
         t::settle(5);
         QVERIFY(_f->server().log("DELETE", "/tags/tg2").isEmpty());
         QCOMPARE(_reads("/tags"), reads);
 
-        QVERIFY(_openRow("tg2"));
         QVERIFY(t::click(t::findByName(_dialog(), "namedColorDelete")));
         QVERIFY(t::waitUntil(
-            [&] { return _w.nav->depth() == 2 && t::findByText(_w.nav->top()->content(), question); }));
+            [&] { return _w.nav->depth() == 3 && t::findByText(_w.nav->top()->content(), question); }));
         QVERIFY(t::click(t::findByText(_w.nav->top()->content(), kestrova::tr("delete"))));
         QVERIFY(t::waitUntil([&] { return _tab->items().size() == 3; }));
         QCOMPARE(_f->server().log("DELETE", "/tags/tg2").size(), 1);
@@ -191,9 +192,12 @@ private slots:
         const int reads = _reads("/tags");
         _f->server().script("PATCH", "/tags/tg1", answer(422, QJsonObject{{"message", "Name is taken"}}));
         QVERIFY(_openRow("tg1"));
-        QVERIFY(_answer("namedColorSave"));
+        QVERIFY(t::click(t::findByName(_dialog(), "namedColorSave")));
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Name is taken"; }));
         QVERIFY(toastIsError(_tab));
+        // The dialog stays with its input for another press.
+        QCOMPARE(_w.nav->depth(), 2);
+        QVERIFY(t::waitUntil([&] { return t::findByName(_dialog(), "namedColorSave")->isEnabled(); }));
         t::settle(5);
         QCOMPARE(_reads("/tags"), reads);
         QCOMPARE(_tab->items().size(), 4);

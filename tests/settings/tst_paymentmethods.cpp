@@ -227,7 +227,7 @@ private slots:
         _open(1200);
         const int syncs = _syncs();
         _f->server().script("PATCH", "/payment-methods/pm1",
-                            answer(500, QJsonObject{{"message", "Switch refused"}}));
+                            answer(422, QJsonObject{{"message", "Switch refused"}}));
         QVERIFY(t::click(_switchOf("pm1")));
         // It moves at once, then goes back when the service refuses.
         QCOMPARE(_tab->methods().first().value("isActive"), QJsonValue(false));

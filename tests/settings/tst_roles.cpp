@@ -211,10 +211,31 @@ private slots:
         QVERIFY(_f->server().log("POST", "/roles").isEmpty());
     }
 
+    // Saved without network: the editor closes saying it is kept for later, and the list shows the
+    // new role marked as queued.
+    void offlineNewRoleIsShownQueued() {
+        _open();
+        _f->server().script("POST", "/roles", drop());
+        QVERIFY(t::click(t::findByName(_tab, "settingsListAdd")));
+        QVERIFY(t::waitUntil([&] { return _editor() != nullptr; }));
+        retype(t::findByName<ui::TextField>(_editor(), "roleName"), "Night");
+        QVERIFY(t::click(t::findByName(_editor(), "rolePerm_pos")));
+        QVERIFY(t::click(t::findByName(_editor(), "roleSave")));
+        QVERIFY(t::waitUntil([&] { return _w.nav->depth() == 1; }));
+        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("write_queued"); }));
+        QVERIFY(t::waitUntil([&] {
+            for (ui::ListTile* tile : _tab->findChildren<ui::ListTile*>())
+                if (tile->objectName().startsWith("roleRow_local") && tile->isVisible() &&
+                    tile->subtitleLabel()->text().contains(kestrova::tr("queued")))
+                    return true;
+            return false;
+        }));
+    }
+
     void failedSaveKeepsTheForm() {
         _open();
         _openEditor("roleRow_role1");
-        _f->server().script("PATCH", "/roles/role1", answer(500, QJsonObject{{"message", "Role refused"}}));
+        _f->server().script("PATCH", "/roles/role1", answer(422, QJsonObject{{"message", "Role refused"}}));
         retype(t::findByName<ui::TextField>(_editor(), "roleName"), "Florist");
         QVERIFY(t::click(t::findByName(_editor(), "roleSave")));
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Role refused"; }));

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QtTest>
 
 namespace kestrova::testing {
@@ -314,7 +315,7 @@ private slots:
         });
         _f->signIn();
         _open();
-        _f->server().script("PATCH", "/organizations/me", answer(500, QJsonObject{{"message", "Not now"}}));
+        _f->server().script("PATCH", "/organizations/me", answer(422, QJsonObject{{"message", "Not now"}}));
         SwitchRow* row = _switch(name);
         const bool was = row->value();
         QVERIFY(t::click(row->toggle()));
@@ -420,6 +421,32 @@ private slots:
         } catch (const ApiException& e) {
             QCOMPARE(e.status(), 401);
         }
+    }
+
+    // A write still queued is named before the user consents; the user is signed out only once
+    // the service has deleted the shop, and the tab holds until then.
+    void deletionWarnsOfQueuedWritesAndWaits() {
+        _f->signIn();
+        _open();
+        _f->server().script("PATCH", "/organizations/me", drop());
+        QVERIFY(t::click(_switch("shopFlag_shiftsEnabled")->toggle()));
+        QVERIFY(t::waitUntil([&] { return Offline::instance().queue().size() == 1; }));
+        _f->server().clearScripts();
+        _f->server().script("PATCH", "/organizations/me", drop()); // it stays queued
+        _f->server().script("DELETE", "/organizations/me", delay(1500));
+
+        QPointer<QWidget> remove = t::findByName(_tab, "shopDelete");
+        QVERIFY(t::click(remove));
+        QVERIFY(t::waitUntil(
+            [&] { return _w.nav->top() && t::findByName(_w.nav->top()->content(), "confirmOk"); }));
+        const QString warning = kestrova::tr("delete_shop_queued").replace("{n}", "1");
+        QVERIFY(t::findByText(_w.nav->top()->content(), warning, false));
+        QVERIFY(t::click(t::findByName(_w.nav->top()->content(), "confirmOk")));
+        QVERIFY(t::waitUntil([&] { return _f->server().log("DELETE", "/organizations/me").size() == 1; }));
+        QVERIFY(Session::instance().signedIn());
+        QVERIFY(remove && !remove->isEnabled());
+        QVERIFY(t::waitUntil([&] { return !Session::instance().signedIn(); }));
+        QCOMPARE(_f->server().log("DELETE", "/organizations/me").size(), 1);
     }
 
     void onlyTheOwnerMayDelete() {

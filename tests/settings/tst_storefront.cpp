@@ -117,7 +117,7 @@ private slots:
         QVERIFY(t::waitUntil([&] { return !_switch("publicShowBranding")->value(); }));
 
         _f->server().script("PATCH", "/organizations/me",
-                            answer(500, QJsonObject{{"message", "Not now"}}, 1));
+                            answer(422, QJsonObject{{"message", "Not now"}}, 1));
         QVERIFY(t::click(_switch("publicShowInquiryForm")->toggle()));
         QCOMPARE(_switch("publicShowInquiryForm")->value(), false); // at once, before the answer
         QVERIFY(t::waitUntil([&] { return toastText(_tab) == "Not now"; }));

@@ -12,6 +12,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "dashboards/ChatTab.h"
+#include "dashboards/ReportWrites.h"
 #include "dashboards/ReportsList.h"
 #include "dashboards/ReportsScreen.h"
 #include "dashboards/ai/AiInsightViews.h"
@@ -237,11 +238,11 @@ QCoro::Task<> AiInsightsPc::_send() {
     bool queued = false;
     std::optional<QString> failure;
     try {
-        auto sent =
-            Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        const QJsonValue written = co_await std::move(sent);
+        auto sent = askAiChat(body);
+        const WriteOutcome written = co_await std::move(sent);
+        if (!written.accepted()) throw written.error();
         // Without network the question waits in the queue: no answer yet, and no older one shown.
-        queued = written.toObject().value(QStringLiteral("_queued")).toBool();
+        queued = written.queued();
         if (!queued) {
             auto read = Api::instance().all(QStringLiteral("/analytics/ai-chat"));
             const QJsonArray chat = co_await std::move(read);

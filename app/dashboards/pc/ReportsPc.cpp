@@ -10,8 +10,10 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "dashboards/DashTimer.h"
+#include "dashboards/ReportWrites.h"
 #include "shell/ShopSwitcher.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/controls/TextField.h"
@@ -214,41 +216,42 @@ QCoro::Task<> ReportsPc::_generate() {
     const QJsonObject body = reportRangeBody(_rangeOf());
     _busy = true;
     refresh();
-    try {
-        auto sent = Api::instance().post(QStringLiteral("/analytics/ai-report"), body);
-        co_await std::move(sent);
-        if (guard) {
-            _chosen.reset();
-            _history = false;
-            auto reload = _load();
-            co_await std::move(reload);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    ui::Hold hold(_make);
+    auto sent = makeAiReport(body);
+    const WriteOutcome out = co_await std::move(sent);
     if (!guard) co_return;
+    hold.end();
+    if (!out.done()) toast(this, out.text(), !out.queued());
+    if (out.accepted()) {
+        _chosen.reset();
+        _history = false;
+        // Its own read: the notice is not heard while the request runs.
+        auto reload = _load();
+        co_await std::move(reload);
+        if (!guard) co_return;
+    }
     _busy = false;
     scheduleRefresh();
 }
 
-QCoro::Task<> ReportsPc::_delete(QJsonObject report) {
+QCoro::Task<> ReportsPc::_delete(QJsonObject report, QPointer<QWidget> trash) {
+    const QString id = idText(report.value("id"));
+    if (id.isEmpty() || ReportEvents::instance().deleting(id)) co_return;
     ui::Guard guard(this);
+    // Held from the press to the answer: one question, one DELETE.
+    ui::Hold hold(trash);
     auto asked = ui::showConfirm(this, kestrova::tr("delete_report_q"), QString(), kestrova::tr("cancel"),
                                  kestrova::tr("delete"));
     const bool confirmed = co_await std::move(asked);
     if (!guard || !confirmed) co_return;
-    const QString id = idText(report.value("id"));
-    if (id.isEmpty()) co_return;
-    try {
-        auto removed = Api::instance().deleteResource(QStringLiteral("/analytics/ai-report/") + pathSegment(id));
-        co_await std::move(removed);
-        if (!guard) co_return;
-        _figuresFor.reset();
-        auto reload = _load();
-        co_await std::move(reload);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    // The page reads its reports again on the deletion's notice (a queued one leaves it out).
+    auto removed = deleteAiReport(id);
+    const WriteOutcome out = co_await std::move(removed);
+    if (!guard) co_return;
+    hold.end();
+    if (out.accepted()) _figuresFor.reset();
+    if (!out.done()) toast(this, out.text(), !out.queued());
+    scheduleRefresh();
 }
 
 QCoro::Task<> ReportsPc::_send(QString text) {
@@ -264,21 +267,19 @@ QCoro::Task<> ReportsPc::_send(QString text) {
     _messages = shown;
     refresh();
     _toEnd();
-    try {
-        auto sent =
-            Api::instance().post(QStringLiteral("/analytics/ai-chat"), body, true, Api::longTimeoutMs);
-        const QJsonValue answer = co_await std::move(sent);
-        // Without network the question waits in the queue: it shows as waiting, with no answer.
-        if (guard && answer.toObject().value("_queued").toBool() && !_messages.isEmpty())
-            _messages.last().insert("_queued", true);
-        if (guard) {
-            auto reload = _loadChat();
-            co_await std::move(reload);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    auto sent = askAiChat(body);
+    const WriteOutcome out = co_await std::move(sent);
     if (!guard) co_return;
+    // Without network the question waits in the queue: it shows as waiting, with no answer.
+    if (out.queued() && !_messages.isEmpty()) _messages.last().insert("_queued", true);
+    if (!out.accepted()) toast(this, out.text(), true);
+    if (out.accepted()) {
+        // The conversation read again, the assistant's reply with it (the notice is not heard
+        // while the question is sent).
+        auto reload = _loadChat();
+        co_await std::move(reload);
+        if (!guard) co_return;
+    }
     _sending = false;
     scheduleRefresh();
 }

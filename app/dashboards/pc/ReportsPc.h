@@ -105,7 +105,8 @@ public:
     // A question: the given text, or the field's when empty; trimmed.
     QCoro::Task<> _send(QString text = {});
     QCoro::Task<> _generate();
-    QCoro::Task<> _delete(QJsonObject report);
+    // `trash`: the pressed button, held while the deletion runs.
+    QCoro::Task<> _delete(QJsonObject report, QPointer<QWidget> trash);
     QCoro::Task<> _loadFigures();
 
 protected:

@@ -2,6 +2,8 @@
 // history rows and the recent reports.
 
 #include "dashboards/pc/ReportsPc.h"
+
+#include "dashboards/ReportWrites.h"
 #include "dashboards/pc/ReportsPcParts.h"
 
 #include "analytics/AnHelpers.h"
@@ -95,6 +97,14 @@ ReportsPc::ReportsPc(std::function<ReportRange()> rangeOf, QWidget* menu, QWidge
     _poll = new DashTimer(
         true, [this] { spawn(_load(), QStringLiteral("report poll")); }, this);
     _press = new PressWatch([this] { scheduleRefresh(); }, this);
+    // A report asked for or deleted, a question sent or the chat cleared, also by another view.
+    // While its own request or question runs, the page reads them itself once it is answered.
+    connect(&ReportEvents::instance(), &ReportEvents::reportsChanged, this, [this] {
+        if (!_busy) spawn(_load(), QStringLiteral("reports load"));
+    });
+    connect(&ReportEvents::instance(), &ReportEvents::chatChanged, this, [this] {
+        if (!_sending) spawn(_loadChat(), QStringLiteral("chat load"));
+    });
     spawn(_load(), QStringLiteral("reports load"));
     spawn(_loadChat(), QStringLiteral("chat load"));
     refresh();
@@ -127,6 +137,7 @@ void ReportsPc::refresh() {
         mainKey += _error.toUtf8();
     } else {
         mainKey += open ? compactJson(*open) : "-" + QByteArray::number(_loading) + _error.toUtf8();
+        if (open && ReportEvents::instance().deleting(idText(open->value("id")))) mainKey += "-";
         const std::optional<QJsonObject> figures = shownFigures();
         mainKey += figures ? compactJson(*figures) : QByteArray("-");
         mainKey += Session::instance().org().value("name").toString().toUtf8();
@@ -218,8 +229,9 @@ QWidget* ReportsPc::_report(const std::optional<QJsonObject>& report) {
     trash->setToolTip(kestrova::tr("delete"));
     trash->setColor(c.bad);
     const QJsonObject shown = *report;
+    trash->setEnabled(!ReportEvents::instance().deleting(idText(shown.value("id"))));
     connect(trash, &QAbstractButton::clicked, this,
-            [this, shown] { spawn(_delete(shown), QStringLiteral("report delete")); });
+            [this, shown, trash] { spawn(_delete(shown, trash), QStringLiteral("report delete")); });
     head->addWidget(trash, 0, Qt::AlignTop);
     col->addLayout(head);
     col->addWidget(new ui::Divider);

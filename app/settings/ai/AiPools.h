@@ -62,7 +62,6 @@ private:
     SwitchRow* _switch(const QString& titleKey, const QString& key, char16_t icon);
     bool _switchValue(const QString& key) const;
     int _number(ui::TextField* field);
-    void _setSaving(bool saving);
 
     static QString _type();
 

@@ -3,6 +3,7 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -14,6 +15,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
@@ -172,7 +174,8 @@ QWidget* AiPoolsTab::_body(Group group) {
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("aiSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "ai features save"); });
-    _setSaving(_saving);
+    // A form built again while a save runs keeps its button greyed until the save ends.
+    _saveButton->setEnabled(!_saving);
     SettingsCardOptions params;
     params.title = kestrova::tr("v3_ai_params");
     auto* paramsCard = new SettingsCard(params, {row, _saveButton});
@@ -239,22 +242,17 @@ QCoro::Task<> AiPoolsTab::_save() {
         co_return;
     }
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        auto request = Api::instance().patch(_aiOrgPath, body);
-        expectRecord(co_await std::move(request));
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
-    if (guard) _setSaving(false);
-}
-
-void AiPoolsTab::_setSaving(bool saving) {
-    _saving = saving;
-    if (!_saveButton) return;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
+    const WriteWitness witness(this);
+    ui::Hold hold(_saveButton);
+    _saving = true;
+    auto sent = settingsWrite(WriteIntent::patch(_aiOrgPath, body, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    // Told on the window when the tab was switched away from meanwhile.
+    witness.tell(out, kestrova::tr("saved"));
+    if (!guard) co_return;
+    hold.end();
+    _saving = false;
+    if (_saveButton) _saveButton->setEnabled(true);
 }
 
 namespace {

@@ -5,9 +5,13 @@
 // then the lists are read again and the till's data synced; nothing changes on screen before the
 // service has answered. The chooser never offers the sum ("UZS"), in which every rate is given.
 
+#include "core/Writes.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -75,16 +79,19 @@ public:
 
 private:
     QCoro::Task<> _load();
-    QCoro::Task<> _run(std::function<QCoro::Task<QJsonValue>()> action);
+    // Sends one change of the currency `code` while `trigger` holds (and the rows rebuilt
+    // meanwhile grey that currency's controls); the list reads itself again on its notice.
+    QCoro::Task<> _run(WriteIntent intent, QString code, QPointer<QWidget> trigger);
     QCoro::Task<> _add();
-    QCoro::Task<> _colour(QJsonObject currency);
-    QCoro::Task<> _remove(QString code);
+    QCoro::Task<> _colour(QJsonObject currency, QPointer<QWidget> dot);
+    QCoro::Task<> _remove(QString code, QPointer<QWidget> trash);
     void _show();
 
     QList<QJsonObject> _shopCurrencies;
     QList<QJsonObject> _currencies;
     bool _loading = true;
     std::optional<QString> _error;
+    QSet<QString> _changing; // codes with a change on its way
     SettingsListView* _view;
 };
 

@@ -3,8 +3,8 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -14,6 +14,7 @@
 #include "core/Tr.h"
 #include "shell/kit/AdaptiveModal.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -79,6 +80,10 @@ CurrenciesTab::CurrenciesTab(QWidget* parent) : QWidget(parent) {
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
     _show();
+    // A currency added, switched, coloured or removed, also by a tab switched away from meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == u"/org-currencies") spawn(_load(), "currencies");
+    });
     spawn(_load(), "currencies");
 }
 
@@ -108,14 +113,17 @@ void CurrenciesTab::_show() {
         const QString code = jsonValueText(cur.value("code"));
         const QJsonValue colour = cur.value("color");
         const QJsonObject about = cur.value("currency").toObject();
-        const QString subtitle = jsonValueText(about.value("name")) + QStringLiteral(" (") +
-                                 jsonValueText(about.value("symbol")) + u')';
+        const QString subtitle = withQueuedMark(jsonValueText(about.value("name")) + QStringLiteral(" (") +
+                                                    jsonValueText(about.value("symbol")) + u')',
+                                                cur);
+        const bool changing = _changing.contains(code);
         auto* tile = settingsRow(code, subtitle, "currencyRow_" + code);
         tile->titleLabel()->setTextStyle(theme().text.bodyLarge.withWeight(700));
         tile->titleLabel()->setColor(parseHexColour(colour, c.text));
         auto* dot = new CurrencyDot(parseHexColour(colour));
+        dot->setEnabled(!changing);
         connect(dot, &QAbstractButton::clicked, this,
-                [this, cur] { spawn(_colour(cur), "currency colour"); });
+                [this, cur, dot] { spawn(_colour(cur, dot), "currency colour"); });
         tile->setLeading(dot);
 
         auto* trailing = new QWidget;
@@ -127,20 +135,18 @@ void CurrenciesTab::_show() {
         toggle->setObjectName("currencyActive");
         toggle->setAccessibleName(code);
         toggle->setChecked(active);
-        connect(toggle, &QAbstractButton::clicked, this, [this, code, active] {
-            const QString path = _codePath(code);
-            const bool value = !active;
-            spawn(_run([path, value] {
-                      return Api::instance().patch(path, QJsonObject{{"isActive", value}});
-                  }),
+        toggle->setEnabled(!changing);
+        connect(toggle, &QAbstractButton::clicked, this, [this, code, active, toggle] {
+            spawn(_run(WriteIntent::patch(_codePath(code), QJsonObject{{"isActive", !active}}), code, toggle),
                   "currency switch");
         });
         row->addWidget(toggle, 0, Qt::AlignVCenter);
         auto* trash = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
         trash->setObjectName("currencyRemove");
         trash->setColor(c.textSecondary);
+        trash->setEnabled(!changing);
         connect(trash, &QAbstractButton::clicked, this,
-                [this, code] { spawn(_remove(code), "currency remove"); });
+                [this, code, trash] { spawn(_remove(code, trash), "currency remove"); });
         row->addWidget(trash, 0, Qt::AlignVCenter);
         tile->setTrailing(trailing);
         rows << tile;
@@ -157,55 +163,66 @@ void CurrenciesTab::_show() {
     _view->show(rows, _loading, _error, kestrova::tr("currencies_empty"), hint);
 }
 
-QCoro::Task<> CurrenciesTab::_run(std::function<QCoro::Task<QJsonValue>()> action) {
+QCoro::Task<> CurrenciesTab::_run(WriteIntent intent, QString code, QPointer<QWidget> trigger) {
+    if (_changing.contains(code)) co_return;
     ui::Guard guard(this);
-    try {
-        auto write = action();
-        co_await std::move(write);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    ui::Hold hold(trigger);
+    _changing.insert(code);
+    // The converted amounts of the till read the shop's currencies: it syncs after the change.
+    auto sent = settingsWrite(std::move(intent), {QStringLiteral("/org-currencies"), true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    _changing.remove(code);
+    _show(); // rows rebuilt meanwhile take their controls back
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
         co_return;
     }
-    if (!guard) co_return;
-    co_await _load();
-    spawn(Store::instance().sync(), "store sync");
+    if (out.queued()) toast(this, out.text());
 }
 
 QCoro::Task<> CurrenciesTab::_add() {
     ui::Guard guard(this);
+    // The add button holds from the press: one picker, one addition.
+    QPointer<QWidget> add = _view->addButton();
+    ui::Hold hold(add);
     const QList<QJsonObject> choices = currencyChoices(_shopCurrencies, _currencies);
     auto modal =
         showAdaptiveModal([choices]() -> QWidget* { return new CurrencyPicker(choices); }, this, true, true);
     const QVariant chosen = co_await std::move(modal);
     if (!guard || !chosen.isValid() || chosen.typeId() != QMetaType::QString) co_return;
     const QString code = chosen.toString();
+    hold.end();
     // Made apart from the co_await: GCC 12 destroys a co_await expression's temporaries twice.
-    auto run = _run([code] {
-        return Api::instance().post(QStringLiteral("/org-currencies"), QJsonObject{{"code", code}});
-    });
+    auto run =
+        _run(WriteIntent::post(QStringLiteral("/org-currencies"), QJsonObject{{"code", code}}), code, add);
     co_await std::move(run);
 }
 
-QCoro::Task<> CurrenciesTab::_colour(QJsonObject currency) {
+QCoro::Task<> CurrenciesTab::_colour(QJsonObject currency, QPointer<QWidget> dot) {
     ui::Guard guard(this);
     const QString code = jsonValueText(currency.value("code"));
+    if (_changing.contains(code)) co_return;
     auto dialog = pickCurrencyColour(this, code, currency.value("color"));
     const std::optional<QString> chosen = co_await std::move(dialog);
     if (!guard || !chosen) co_return;
     const QJsonValue colour = chosen->isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(*chosen);
-    const QString path = _codePath(code);
-    auto run = _run([path, colour] { return Api::instance().patch(path, QJsonObject{{"color", colour}}); });
+    auto run = _run(WriteIntent::patch(_codePath(code), QJsonObject{{"color", colour}}), code, dot);
     co_await std::move(run);
 }
 
-QCoro::Task<> CurrenciesTab::_remove(QString code) {
+QCoro::Task<> CurrenciesTab::_remove(QString code, QPointer<QWidget> trash) {
+    if (_changing.contains(code)) co_return;
     ui::Guard guard(this);
+    // Held from the press: one question, one DELETE.
+    ui::Hold hold(trash);
     auto ask = ui::showConfirm(this, code, kestrova::tr("currency_delete_q"), kestrova::tr("cancel"),
                                kestrova::tr("delete"));
     const bool yes = co_await std::move(ask);
     if (!guard || !yes) co_return;
-    const QString path = _codePath(code);
-    auto run = _run([path] { return Api::instance().deleteResource(path); });
+    hold.end();
+    auto run = _run(WriteIntent::remove(_codePath(code)), code, trash);
     co_await std::move(run);
 }
 

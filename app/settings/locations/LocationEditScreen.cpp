@@ -1,14 +1,15 @@
 #include "settings/locations/Locations.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
@@ -76,12 +77,6 @@ LocationEditScreen::LocationEditScreen(std::optional<QJsonObject> location, QWid
     box->addWidget(page);
 }
 
-void LocationEditScreen::_setSaving(bool saving) {
-    _saving = saving;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
-}
-
 QCoro::Task<> LocationEditScreen::_save() {
     if (_saving) co_return;
     const QString name = _name->text().trimmed();
@@ -96,24 +91,25 @@ QCoro::Task<> LocationEditScreen::_save() {
                            {"phone", _phone->text().trimmed()},
                            {"isActive", _active}};
     const std::optional<QJsonObject> location = _location;
+    WriteIntent intent =
+        location ? WriteIntent::patch("/locations/" + pathSegment(settingIdOf(location->value("id"))), body,
+                                      Expect::Record)
+                 : WriteIntent::post(QStringLiteral("/locations"), body, Expect::Record);
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        if (!location) {
-            auto request = Api::instance().post(QStringLiteral("/locations"), body);
-            expectRecord(co_await std::move(request));
-        } else {
-            auto request =
-                Api::instance().patch("/locations/" + pathSegment(settingIdOf(location->value("id"))), body);
-            expectRecord(co_await std::move(request));
-        }
-        if (!guard) co_return;
-        if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setSaving(false);
-        toast(this, _err(e), true);
+    ui::Hold hold(_saveButton);
+    _saving = true;
+    // The list and the till's copy of the places follow the change.
+    auto sent = settingsWrite(std::move(intent), {QStringLiteral("/locations"), true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    _saving = false;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 } // namespace kestrova

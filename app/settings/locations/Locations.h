@@ -56,7 +56,6 @@ public:
 
 private:
     QCoro::Task<> _save();
-    void _setSaving(bool saving);
 
     std::optional<QJsonObject> _location;
     ui::TextField* _name;

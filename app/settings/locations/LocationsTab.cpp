@@ -3,6 +3,7 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -37,6 +38,10 @@ LocationsTab::LocationsTab(QWidget* parent) : QWidget(parent) {
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
     _show();
+    // A place saved, also from an editor closed meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == u"/locations") spawn(_load(), "locations");
+    });
     spawn(_load(), "locations");
 }
 
@@ -60,7 +65,7 @@ void LocationsTab::_show() {
     QList<QWidget*> rows;
     const ThemeColors& c = theme().colors;
     for (const QJsonObject& loc : _locations) {
-        auto* tile = settingsRow(loc.value("name").toString(), locationAddressLine(loc),
+        auto* tile = settingsRow(loc.value("name").toString(), withQueuedMark(locationAddressLine(loc), loc),
                                  "locationRow_" + settingIdOf(loc.value("id")));
         tile->setLeadingIcon(
             loc.value("isOnline") == QJsonValue(true) ? ui::icons::language : ui::icons::store, c.accent);
@@ -78,16 +83,12 @@ void LocationsTab::_show() {
 }
 
 QCoro::Task<> LocationsTab::_open(std::optional<QJsonObject> location) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     auto page = nav->push(
         new ui::AppRoute([location]() -> QWidget* { return new LocationEditScreen(location); }, 640));
-    const QVariant result = co_await std::move(page);
-    if (!guard || result != QVariant(true)) co_return;
-    // Neither is waited for: the list and the till's copy of the places follow the change.
-    spawn(_load(), "locations");
-    spawn(Store::instance().sync(), "store sync");
+    // A save makes the list read itself again and the till sync (settingsWrite).
+    co_await std::move(page);
 }
 
 namespace {

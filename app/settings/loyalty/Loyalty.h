@@ -42,7 +42,6 @@ private:
     // `fallback` is what the field sends when its text is empty or no number.
     QWidget* _f(ui::TextField* field, const QString& labelKey, const QString& hintKey,
                 const QJsonValue& fallback);
-    void _setSaving(bool saving);
     // The value sent for one number field: an empty text sends its fallback as meant; a typed
     // text that is no number sends it too, and the field's note says what was saved instead.
     QJsonValue _number(ui::TextField* field, bool decimalComma);

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -11,6 +12,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -232,21 +234,15 @@ QCoro::Task<> LoyaltyTab::_save() {
     body.insert("maxRedeemPercent", _number(_maxRedeemPercent, false));
     body.insert("isActive", true);
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        auto request = Api::instance().put(_loyaltyPath, body);
-        expectRecord(co_await std::move(request));
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
-    if (guard) _setSaving(false);
-}
-
-void LoyaltyTab::_setSaving(bool saving) {
-    _saving = saving;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
+    const WriteWitness witness(this);
+    ui::Hold hold(_saveButton);
+    _saving = true;
+    auto sent = settingsWrite(WriteIntent::put(_loyaltyPath, body, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    // Told on the window when the tab was switched away from meanwhile.
+    witness.tell(out, kestrova::tr("saved"));
+    if (!guard) co_return;
+    _saving = false;
 }
 
 namespace {

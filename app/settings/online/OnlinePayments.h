@@ -53,9 +53,7 @@ private:
     QWidget* _form();
     void _fill(const QJsonObject& settings);
     void _setShowKeys(bool on);
-    void _setSaving(bool saving);
     bool _masked(QObject* editor) const;
-    QString _scrubbed(QString message) const;
 
     ShopStamp _shop; // the session and shop the page was opened in
     ui::TextField* _clickMerchant;

@@ -3,6 +3,7 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -13,6 +14,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
@@ -119,15 +121,6 @@ QWidget* OnlinePaymentsTab::_f(ui::TextField* field, const QString& label) {
     return holder;
 }
 
-// What a refusal says, without any secret the form holds should the service quote one.
-QString OnlinePaymentsTab::_scrubbed(QString message) const {
-    for (ui::TextField* f : {_clickSecret, _paymeSecret}) {
-        const QString secret = f->text().trimmed();
-        if (!secret.isEmpty()) message.replace(secret, QString(8, QChar(0x2022)));
-    }
-    return message;
-}
-
 void OnlinePaymentsTab::_setShowKeys(bool on) {
     _showKeys = on;
     for (ui::TextField* f : {_clickSecret, _paymeSecret}) {
@@ -217,24 +210,29 @@ QCoro::Task<> OnlinePaymentsTab::_save() {
     if (_saving || !_shop.current()) co_return;
     const QJsonObject write = body(_clickMerchant->text(), _clickService->text(), _clickSecret->text(),
                                    _paymeMerchant->text(), _paymeSecret->text());
+    // The secrets as sent: what a refusal says shows none of them, should the service quote one
+    // (also when it is told after the tab is gone).
+    const QStringList secrets{_clickSecret->text().trimmed(), _paymeSecret->text().trimmed()};
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        // Never queued: without an answer the save fails, and the keys are kept nowhere.
-        auto request = Api::instance().patch(path(), write, false);
-        expectRecord(co_await std::move(request));
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _scrubbed(_err(e)), true);
+    const WriteWitness witness(this);
+    ui::Hold hold(_saveButton);
+    _saving = true;
+    // Never queued: without an answer the save fails, and the keys are kept nowhere.
+    auto sent = settingsWrite(WriteIntent::patch(path(), write, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(sent);
+    // Told on the window when the tab was switched away from meanwhile; a refusal that repeats
+    // what was sent shows no key.
+    if (out.done()) {
+        witness.tell(kestrova::tr("saved"));
+    } else {
+        // Never queued: without an answer the keys need the connection.
+        QString text = out.noAnswer() && out.status == 0 ? kestrova::tr("need_online") : out.text();
+        for (const QString& secret : secrets)
+            if (!secret.isEmpty()) text.replace(secret, QString(8, QChar(0x2022)));
+        witness.tell(text, true);
     }
-    if (guard) _setSaving(false);
-}
-
-void OnlinePaymentsTab::_setSaving(bool saving) {
-    _saving = saving;
-    if (!_saveButton) return;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
+    if (!guard) co_return;
+    _saving = false;
 }
 
 namespace {

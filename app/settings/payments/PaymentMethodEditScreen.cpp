@@ -2,9 +2,8 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
@@ -12,6 +11,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -94,7 +94,7 @@ QWidget* PaymentMethodEditScreen::_card() {
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("paymentMethodSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "payment method save"); });
-    _buttons = {cancel, _saveButton};
+    _buttons = {cancel};
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 8, 0, 0);
@@ -110,6 +110,7 @@ QWidget* PaymentMethodEditScreen::_card() {
         connect(menu, &QAbstractButton::clicked, this,
                 [this, menu] { spawn(_menu(menu), "payment method menu"); });
         o.trailing = menu;
+        _deleteTrigger = menu;
     }
     auto* card = new SettingsCard(
         o, {new ui::Divider, ui::gap(16), _pmFieldLabel(kestrova::tr("v3_pm_name"), 500), _name, ui::gap(12),
@@ -134,7 +135,6 @@ QWidget* PaymentMethodEditScreen::_page() {
     _saveButton = new ui::FilledButton(kestrova::tr("save"));
     _saveButton->setObjectName("paymentMethodSave");
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "payment method save"); });
-    _buttons = {_saveButton};
 
     QList<QWidget*> actions;
     if (_method) {
@@ -143,6 +143,7 @@ QWidget* PaymentMethodEditScreen::_page() {
         connect(trash, &QAbstractButton::clicked, this,
                 [this] { spawn(_delete(), "payment method delete"); });
         actions << trash;
+        _deleteTrigger = trash;
     }
     auto* page = new ui::Scaffold;
     page->setAppBar(new ui::AppBar(
@@ -156,13 +157,6 @@ QWidget* PaymentMethodEditScreen::_page() {
     list->addWidget(_saveButton);
     page->setBody(list);
     return page;
-}
-
-void PaymentMethodEditScreen::_setSaving(bool saving) {
-    _saving = saving;
-    for (ui::Button* b : _buttons)
-        b->setEnabled(!saving);
-    if (_saveButton) busyLabel(_saveButton, saving, kestrova::tr("save"));
 }
 
 void PaymentMethodEditScreen::_finish(bool deleted) {
@@ -183,30 +177,30 @@ QCoro::Task<> PaymentMethodEditScreen::_save() {
     }
     const QJsonObject body{{"name", name}, {"type", _type}, {"isActive", _active}};
     const std::optional<QJsonObject> method = _method;
+    WriteIntent intent =
+        method ? WriteIntent::patch("/payment-methods/" + pathSegment(settingIdOf(method->value("id"))), body,
+                                    Expect::Record)
+               : WriteIntent::post(QStringLiteral("/payment-methods"), body, Expect::Record);
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        QJsonValue answer;
-        if (!method) {
-            auto request = Api::instance().post(QStringLiteral("/payment-methods"), body);
-            answer = co_await std::move(request);
-        } else {
-            auto request =
-                Api::instance().patch("/payment-methods/" + pathSegment(settingIdOf(method->value("id"))), body);
-            answer = co_await std::move(request);
-        }
-        expectRecord(answer);
-        if (!guard) co_return;
-        if (_embedded) {
-            _setSaving(false);
-            toast(this, kestrova::tr("saved"));
-        }
-        _finish(false);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setSaving(false);
-        toast(this, _err(e), true);
+    QList<QWidget*> others = _buttons;
+    others << _deleteTrigger;
+    ui::Hold hold(_saveButton, others);
+    _saving = true;
+    // The till offers what is listed here: it syncs after the change.
+    auto sent = settingsWrite(std::move(intent), {QStringLiteral("/payment-methods"), true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    _saving = false;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued())
+        toast(this, out.text());
+    else if (_embedded)
+        toast(this, kestrova::tr("saved"));
+    _finish(false);
 }
 
 QCoro::Task<> PaymentMethodEditScreen::_menu(QWidget* anchor) {
@@ -227,9 +221,13 @@ QCoro::Task<> PaymentMethodEditScreen::_menu(QWidget* anchor) {
 }
 
 QCoro::Task<> PaymentMethodEditScreen::_delete() {
-    if (!_method) co_return;
+    if (!_method || _saving) co_return;
     const QString id = settingIdOf(_method->value("id"));
     ui::Guard guard(this);
+    // Held from the choice to the answer: neither a second question nor a second DELETE.
+    QList<QWidget*> others = _buttons;
+    others << _saveButton;
+    ui::Hold hold(_deleteTrigger, others);
     auto ask = ui::showDialog(this, []() -> QWidget* {
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
         cancel->setObjectName("confirmCancel");
@@ -247,16 +245,20 @@ QCoro::Task<> PaymentMethodEditScreen::_delete() {
     });
     const QVariant yes = co_await std::move(ask);
     if (!guard || yes != QVariant(true)) co_return;
-    try {
-        auto request = Api::instance().deleteResource("/payment-methods/" + pathSegment(id));
-        expectDeleted(co_await std::move(request));
-        if (!guard) co_return;
-        _finish(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
+    _saving = true;
+    auto sent = settingsWrite(WriteIntent::remove("/payment-methods/" + pathSegment(id)),
+                              {QStringLiteral("/payment-methods"), true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    _saving = false;
+    hold.end();
+    if (!out.accepted()) {
         // In use by a sale: the service keeps it, and so does the screen.
-        toast(this, e.status() == 409 ? kestrova::tr("pm_in_use") : _err(e), true);
+        toast(this, out.refused() && out.status == 409 ? kestrova::tr("pm_in_use") : out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    _finish(true);
 }
 
 } // namespace kestrova

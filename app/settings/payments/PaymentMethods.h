@@ -10,6 +10,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -62,7 +63,6 @@ private:
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     QCoro::Task<> _menu(QWidget* anchor);
-    void _setSaving(bool saving);
     void _finish(bool deleted);
 
     std::optional<QJsonObject> _method;
@@ -73,8 +73,9 @@ private:
     QString _type = QStringLiteral("cash");
     bool _active = true;
     bool _saving = false;
-    QList<ui::Button*> _buttons; // disabled while saving
+    QList<QWidget*> _buttons; // the form's other buttons, held while it writes
     ui::Button* _saveButton = nullptr;
+    QWidget* _deleteTrigger = nullptr; // the page's trash, or the card's menu button
 };
 
 class PaymentMethodsTab : public ui::View {
@@ -115,6 +116,7 @@ private:
     std::optional<QString> _error;
     std::optional<QString> _selectedId;
     int _paneRevision = 0;
+    QSet<QString> _switching; // ids whose active switch is being written
 
     Layout _layout = Layout::None;
     QVBoxLayout* _box = nullptr;

@@ -2,9 +2,9 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Session.h"
@@ -15,6 +15,7 @@
 #include "shell/kit/Cards.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
@@ -50,7 +51,8 @@ protected:
 // the switch at the end.
 class PmMethodRow : public QWidget {
 public:
-    PmMethodRow(const QJsonObject& method, bool selected, std::function<void()> onTap,
+    // `switching`: its switch's write runs, and the switch is greyed until it ends.
+    PmMethodRow(const QJsonObject& method, bool selected, bool switching, std::function<void()> onTap,
                 std::function<void(bool)> onToggle)
         : _selected(selected), _onTap(std::move(onTap)) {
         const ThemeColors& c = theme().colors;
@@ -71,8 +73,8 @@ public:
         name->setObjectName("paymentMethodName");
         name->setColor(active ? c.text : c.textSecondary);
         texts->addWidget(name);
-        auto* typeLabel =
-            new ui::ElidedLabel(paymentTypeLabel(type), theme().text.bodyMedium.withSize(14, 1.3), this);
+        auto* typeLabel = new ui::ElidedLabel(withQueuedMark(paymentTypeLabel(type), method),
+                                              theme().text.bodyMedium.withSize(14, 1.3), this);
         typeLabel->setObjectName("paymentMethodType");
         typeLabel->setColor(c.textSecondary);
         texts->addWidget(typeLabel);
@@ -82,6 +84,7 @@ public:
         _switch->setObjectName("paymentMethodActive");
         _switch->setAccessibleName(method.value("name").toString());
         _switch->setChecked(active);
+        _switch->setEnabled(!switching);
         connect(_switch, &QAbstractButton::clicked, this, [this, onToggle] {
             if (onToggle) onToggle(!_switch->isChecked());
         });
@@ -113,10 +116,6 @@ private:
     std::function<void()> _onTap;
     PmHeldSwitch* _switch = nullptr;
 };
-
-void _pmStartSync() {
-    spawn(Store::instance().sync(), "store sync");
-}
 
 } // namespace
 
@@ -173,6 +172,10 @@ PaymentMethodsTab::PaymentMethodsTab(QWidget* parent) : ui::View(parent) {
     _width = new ui::Breakpoints(this, {wideFrom}, ui::Basis::Own);
     connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     refresh();
+    // A method saved, switched or deleted, also from an editor closed meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == u"/payment-methods") spawn(_load(), "payment methods");
+    });
     spawn(_load(), "payment methods");
 }
 
@@ -288,7 +291,7 @@ void PaymentMethodsTab::_fillRows(bool wide) {
         const QString id = settingIdOf(m.value("id"));
         const bool selected = wide && _selectedId == id;
         _rows->addWidget(new PmMethodRow(
-            m, selected,
+            m, selected, _switching.contains(id),
             [self, m] {
                 if (self) self->_tap(m);
             },
@@ -317,47 +320,52 @@ void PaymentMethodsTab::_add() {
 }
 
 QCoro::Task<> PaymentMethodsTab::_toggle(QString id, bool value) {
+    if (_switching.contains(id)) co_return;
     ui::Guard guard(this);
-    const ShopStamp shop = ShopStamp::now();
     auto setActive = [this, &id](bool on) {
         for (QJsonObject& m : _methods)
             if (settingIdOf(m.value("id")) == id) m.insert("isActive", on);
         scheduleRefresh();
     };
+    // The switch pressed holds the tab's page; the rows rebuilt meanwhile grey it while it writes.
+    QWidget* pressed = nullptr;
+    if (QWidget* row = findChild<QWidget*>("paymentMethodRow_" + id))
+        pressed = row->findChild<QWidget*>("paymentMethodActive");
+    ui::Hold hold(pressed);
+    _switching.insert(id);
     setActive(value);
-    try {
-        auto request =
-            Api::instance().patch("/payment-methods/" + pathSegment(id), QJsonObject{{"isActive", value}});
-        expectRecord(co_await std::move(request));
-        if (shop.current()) _pmStartSync();
-        if (!guard) co_return;
-        ++_paneRevision;
-        scheduleRefresh();
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
+    // The till offers the methods that are on: it syncs after the change.
+    auto sent = settingsWrite(WriteIntent::patch("/payment-methods/" + pathSegment(id),
+                                                 QJsonObject{{"isActive", value}}, Expect::Record),
+                              {QStringLiteral("/payment-methods"), true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    _switching.remove(id);
+    if (!out.accepted()) {
         setActive(!value);
-        toast(this, _err(e), true);
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    ++_paneRevision;
+    scheduleRefresh();
 }
 
 QCoro::Task<> PaymentMethodsTab::_push(std::optional<QJsonObject> method) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     auto page = nav->push(
         new ui::AppRoute([method]() -> QWidget* { return new PaymentMethodEditScreen(method, false); }, 640));
-    const QVariant result = co_await std::move(page);
-    if (!guard || result != QVariant(true)) co_return;
-    spawn(_load(), "payment methods");
-    _pmStartSync();
+    // A save or deletion makes the list read itself again and the till sync (settingsWrite).
+    co_await std::move(page);
 }
 
 void PaymentMethodsTab::_onSaved(bool deleted) {
+    // The list reads itself again on the write's notice; here only the pane moves on.
     if (deleted || (_selectedId && _selectedId->isEmpty())) _selectedId.reset();
     ++_paneRevision;
     scheduleRefresh();
-    spawn(_load(), "payment methods");
-    _pmStartSync();
 }
 
 namespace {

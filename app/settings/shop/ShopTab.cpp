@@ -2,24 +2,27 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "shell/MoreScreen.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
+#include "ui/controls/Toggles.h"
 
 #include <engine/MethodChannel.h>
 
@@ -42,7 +45,51 @@ QString _shopText(const QJsonValue& v, const QString& fallback = {}) {
 constexpr int _shopLogoMaxWidth = 1000;
 constexpr int _shopLogoQuality = 85;
 
+// The logo's upload and the session's copy of its address, run to the end whether or not the tab
+// is still shown. A done upload must name the new address; one that does not is no answer.
+QCoro::Task<WriteOutcome> _sendShopLogo(QByteArray bytes, QString fileName) {
+    const ShopStamp shop = ShopStamp::now();
+    auto sent = settingsWrite(WriteIntent::upload(_shopOrgPath + QStringLiteral("/logo"), bytes, fileName));
+    WriteOutcome out = co_await std::move(sent);
+    if (!out.done()) co_return out;
+    const QJsonValue url = out.record.toObject().value("logoUrl");
+    if (!url.isString() || url.toString().isEmpty()) {
+        out.kind = WriteOutcome::Kind::noAnswer;
+        out.message = QStringLiteral("The upload was answered without a logo address");
+        co_return out;
+    }
+    if (shop.current()) {
+        auto merge = Session::instance().mergeOrg(QJsonObject{{"logoUrl", url}});
+        co_await std::move(merge);
+    }
+    co_return out;
+}
+
+// Signs out of a shop the service has deleted: its data here goes first, then the session. The
+// user consented before the deletion, so nothing is asked again.
+QCoro::Task<> _leaveDeletedShop() {
+    try {
+        co_await Store::instance().clearCatalog();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "shop delete: clearing the shop's data failed:" << e.what();
+        Store::instance().stop();
+    }
+    co_await Session::instance().signOut();
+}
+
 } // namespace
+
+int ShopTab::unsentWork() {
+    int n = 0;
+    const Store& store = Store::instance();
+    for (const QJsonObject& e : store.outbox())
+        n += Store::ofSignedInShop(e) ? 1 : 0;
+    for (const QJsonObject& e : store.customerOutbox())
+        n += Store::ofSignedInShop(e) ? 1 : 0;
+    for (const QJsonObject& w : Offline::instance().queue())
+        n += Offline::ofCurrentShop(w) ? 1 : 0;
+    return n;
+}
 
 const QStringList& ShopTab::storeTypes() {
     static const QStringList types{"general",       "auto_parts",  "pharmacy",
@@ -165,69 +212,65 @@ QCoro::Task<> ShopTab::_save() {
     const QString phone = _phoneField->text().trimmed();
     if (!phone.isEmpty()) body.insert("phone", phone);
     ui::Guard guard(this);
-    const ShopStamp shop = ShopStamp::now();
-    _setSaving(true);
-    try {
-        auto request = Api::instance().patch(_shopOrgPath, body);
-        const QJsonObject answer = expectRecord(co_await std::move(request));
-        if (shop.current()) {
-            auto merge = Session::instance().mergeOrg(answer);
-            co_await std::move(merge);
-        }
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
-    if (guard) _setSaving(false);
+    const WriteWitness witness(this);
+    ui::Hold hold(_saveButton, {_cancelButton});
+    _saving = true;
+    // Its answer (or, queued, what was typed) becomes the session's copy: the name, currency and
+    // store type every screen reads. No till sync follows.
+    auto sent = settingsWrite(WriteIntent::patch(_shopOrgPath, body, Expect::Object), {{}, false, true});
+    const WriteOutcome out = co_await std::move(sent);
+    witness.tell(out, kestrova::tr("saved"));
+    if (!guard) co_return;
+    _saving = false;
 }
 
 QCoro::Task<> ShopTab::_flag(QString key, bool value) {
     ui::Guard guard(this);
-    const ShopStamp shop = ShopStamp::now();
+    const WriteWitness witness(this);
+    SwitchRow* row = _flagRows.value(key);
+    ui::Hold hold(row ? row->toggle() : nullptr);
     const QJsonValue before = _settings.value(key);
     QJsonObject next = _settings;
     next.insert(key, value);
     _settings = next;
     _syncFlags();
-    try {
-        auto request = Api::instance().patch(_shopOrgPath, QJsonObject{{key, value}});
-        const QJsonObject answer = expectRecord(co_await std::move(request));
-        if (!shop.current()) co_return;
-        auto merge = Session::instance().mergeOrg(answer);
-        co_await std::move(merge);
-        // The till, the shell and the store read the flag from the store's copy of the settings.
-        if (shop.current()) spawn(Store::instance().sync(), "store sync");
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        QJsonObject back = _settings;
-        if (before.isUndefined())
-            back.remove(key);
-        else
-            back.insert(key, before);
-        _settings = back;
-        _syncFlags();
-        toast(this, _err(e), true);
-    }
+    // The till, the shell and the store read the flag from the store's copy of the settings.
+    auto sent = settingsWrite(WriteIntent::patch(_shopOrgPath, QJsonObject{{key, value}}, Expect::Object),
+                              {{}, true, true});
+    const WriteOutcome out = co_await std::move(sent);
+    if (out.queued()) witness.tell(out);
+    if (out.accepted() || !guard) co_return;
+    QJsonObject back = _settings;
+    if (before.isUndefined())
+        back.remove(key);
+    else
+        back.insert(key, before);
+    _settings = back;
+    _syncFlags();
+    toast(this, out.text(), true);
 }
 
 QCoro::Task<> ShopTab::_setAlerts(bool value) {
     ui::Guard guard(this);
+    const WriteWitness witness(this);
+    ui::Hold hold(_alertsRow ? _alertsRow->toggle() : nullptr);
     _dailyAlerts = value;
     _syncFlags();
-    try {
-        auto request = Api::instance().patch(_shopOrgPath, QJsonObject{{"dailyAlertsEnabled", value}});
-        expectRecord(co_await std::move(request));
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _dailyAlerts = !value;
-        _syncFlags();
-        toast(this, _err(e), true);
-    }
+    auto sent = settingsWrite(
+        WriteIntent::patch(_shopOrgPath, QJsonObject{{"dailyAlertsEnabled", value}}, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    if (out.queued()) witness.tell(out);
+    if (out.accepted() || !guard) co_return;
+    _dailyAlerts = !value;
+    _syncFlags();
+    toast(this, out.text(), true);
 }
 
 QCoro::Task<> ShopTab::_uploadLogo() {
     ui::Guard guard(this);
-    const ShopStamp shop = ShopStamp::now();
+    const WriteWitness witness(this);
+    // Held from the press through the picker and the upload: one logo per press.
+    ui::Hold hold(_uploadButton);
     auto pick = pickGalleryImage(_shopLogoMaxWidth, _shopLogoQuality, QStringLiteral("logo.jpg"),
                                  QStringLiteral("shop logo"));
     const std::optional<PickedImage> picked = co_await std::move(pick);
@@ -236,50 +279,51 @@ QCoro::Task<> ShopTab::_uploadLogo() {
         toast(this, kestrova::tr("photo_failed"), true);
         co_return;
     }
-    const QByteArray& bytes = picked->bytes;
-    const QString& fileName = picked->fileName;
-    try {
-        auto request = Api::instance().upload(_shopOrgPath + QStringLiteral("/logo"), bytes, fileName);
-        const QJsonObject answer = expectRecord(co_await std::move(request));
-        if (answer.value("_queued") == QJsonValue(true)) {
-            if (guard) toast(this, kestrova::tr("st_photo_queued"));
-            co_return;
-        }
-        const QJsonValue url = answer.value("logoUrl");
-        if (!url.isString() || url.toString().isEmpty())
-            throw ApiException(0, QStringLiteral("The upload was answered without a logo address"));
-        if (shop.current()) {
-            auto merge = Session::instance().mergeOrg(QJsonObject{{"logoUrl", url}});
-            co_await std::move(merge);
-        }
-        if (!guard) co_return;
-        _logoUrl = url.toString();
-        if (_logoTile) ui::discard(_logoTile);
-        _syncLive();
-        toast(this, kestrova::tr("st_saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    auto sent = _sendShopLogo(picked->bytes, picked->fileName);
+    const WriteOutcome out = co_await std::move(sent);
+    // An upload kept in the queue goes on in the background; the tile keeps the old logo.
+    if (out.queued()) {
+        witness.tell(kestrova::tr("st_photo_queued"));
+        co_return;
     }
+    if (!out.done()) {
+        witness.tell(out.text(), true);
+        co_return;
+    }
+    witness.tell(kestrova::tr("st_saved"));
+    if (!guard) co_return;
+    _logoUrl = out.record.toObject().value("logoUrl").toString();
+    if (_logoTile) ui::discard(_logoTile);
+    _syncLive();
 }
 
 QCoro::Task<> ShopTab::_deleteShop() {
     ui::Guard guard(this);
     const ShopStamp shop = ShopStamp::now();
-    auto ask = ui::showConfirm(this, kestrova::tr("delete_shop_q"), kestrova::tr("delete_shop_note"),
-                               kestrova::tr("cancel"), kestrova::tr("delete"), settingsColors().danger);
+    // Held from the press: one question, one DELETE, and the tab stays until the service answered.
+    ui::Hold hold(_deleteButton, {_saveButton, _cancelButton, _uploadButton});
+    // What has not reached the service is lost with the shop: said before the user consents.
+    QString note = kestrova::tr("delete_shop_note");
+    if (const int unsent = unsentWork(); unsent > 0)
+        note += QStringLiteral("\n\n") +
+                kestrova::tr("delete_shop_queued").replace("{n}", QString::number(unsent));
+    auto ask = ui::showConfirm(this, kestrova::tr("delete_shop_q"), note, kestrova::tr("cancel"),
+                               kestrova::tr("delete"), settingsColors().danger);
     const bool yes = co_await std::move(ask);
-    if (!guard || !yes) co_return;
-    try {
-        // Never queued: only the service's answer deletes a shop.
-        auto request = Api::instance().deleteResource(_shopOrgPath, false);
-        expectDeleted(co_await std::move(request));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    if (!guard || !yes || !shop.current()) co_return;
+    // Never queued: only the service's answer deletes a shop, and only then does the user leave it.
+    auto sent = settingsWrite(WriteIntent::remove(_shopOrgPath).online());
+    const WriteOutcome out = co_await std::move(sent);
+    if (!shop.current()) co_return;
+    if (!out.done()) {
+        // Without the service's answer the shop stays, and so does the user.
+        if (guard)
+            toast(this, out.noAnswer() && out.status == 0 ? kestrova::tr("need_online") : out.text(), true);
         co_return;
     }
-    if (!shop.current()) co_return;
-    auto out = signOutFlow(guard ? this : nullptr);
-    co_await std::move(out);
+    hold.end();
+    auto leave = _leaveDeletedShop();
+    co_await std::move(leave);
 }
 
 namespace {

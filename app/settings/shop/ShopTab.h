@@ -49,6 +49,10 @@ public:
 
     explicit ShopTab(QWidget* parent = nullptr);
 
+    // What of the shop signed in has not reached the service yet: sales and shift operations,
+    // customers made at the till and queued writes.
+    static int unsentWork();
+
     bool isLoading() const { return _loading; }
     bool isSaving() const { return _saving; }
     const std::optional<QString>& loadError() const { return _error; }
@@ -79,7 +83,6 @@ private:
                  std::function<void(QString)> onChanged, std::function<QString(QString)> labelOf = {});
     void _syncLive();  // the letter tile and the preview follow the name and phone as typed
     void _syncFlags(); // the switches show the state
-    void _setSaving(bool saving);
 
     // State.
     QString _name, _phone; // as loaded; the fields hold what is typed
@@ -108,8 +111,10 @@ private:
     QPointer<QWidget> _preview;
     QHash<QString, SwitchRow*> _flagRows;
     SwitchRow* _alertsRow = nullptr;
-    QList<ui::Button*> _formButtons;
     ui::Button* _saveButton = nullptr;
+    ui::Button* _cancelButton = nullptr;
+    ui::Button* _uploadButton = nullptr;
+    ui::Button* _deleteButton = nullptr; // the owner's only
 };
 
 } // namespace kestrova

@@ -49,7 +49,7 @@ QWidget* _shopDivider(int height) {
 
 QWidget* ShopTab::_form() {
     _flagRows.clear();
-    _formButtons.clear();
+    _deleteButton = nullptr;
     auto* columns = new SettingsColumns({_profileCard(), _tillCard()}, {_previewCard()}, _shopPreviewWidth,
                                         QMargins(0, 0, 0, 16));
     columns->setObjectName("shopForm");
@@ -111,7 +111,7 @@ QWidget* ShopTab::_profileCard() {
     _saveButton->setObjectName("shopSave");
     _saveButton->setMaximumWidth(240);
     connect(_saveButton, &QAbstractButton::clicked, this, [this] { spawn(_save(), "shop save"); });
-    _formButtons = {cancel, _saveButton};
+    _cancelButton = cancel;
     auto* actions = new QWidget;
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +120,6 @@ QWidget* ShopTab::_profileCard() {
     row->addWidget(cancel, 2);
     row->addWidget(_saveButton, 3);
     rows << actions;
-    _setSaving(_saving);
 
     auto* card = new SettingsCard({}, rows);
     card->setObjectName("shopProfileCard");
@@ -141,7 +140,7 @@ QWidget* ShopTab::_logoRow() {
     side->setSpacing(8);
     auto* upload = new ui::OutlinedButton(kestrova::tr("v3_upload_logo"));
     upload->setObjectName("shopUploadLogo");
-    // No busy state: each press starts its own upload.
+    _uploadButton = upload;
     connect(upload, &QAbstractButton::clicked, this, [this] { spawn(_uploadLogo(), "shop logo"); });
     side->addWidget(upload, 0, Qt::AlignLeading);
     auto* note = new ui::Label(kestrova::tr("v3_logo_formats"), theme().text.bodyMedium.withSize(14, 1.3));
@@ -195,6 +194,7 @@ QWidget* ShopTab::_tillCard() {
         remove->setGlyph(ui::icons::deleteOutline);
         remove->setColor(settingsColors().danger);
         connect(remove, &QAbstractButton::clicked, this, [this] { spawn(_deleteShop(), "shop delete"); });
+        _deleteButton = remove;
         auto* holder = new QWidget;
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
@@ -251,13 +251,6 @@ void ShopTab::_syncFlags() {
     for (auto it = _flagRows.cbegin(); it != _flagRows.cend(); ++it)
         it.value()->setValue(flagIsOn(it.key(), _settings.value(it.key())));
     if (_alertsRow) _alertsRow->setValue(_dailyAlerts);
-}
-
-void ShopTab::_setSaving(bool saving) {
-    _saving = saving;
-    for (ui::Button* b : _formButtons)
-        b->setEnabled(!saving);
-    if (_saveButton) busyLabel(_saveButton, saving, kestrova::tr("save"));
 }
 
 } // namespace kestrova

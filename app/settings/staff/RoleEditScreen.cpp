@@ -2,8 +2,8 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
@@ -12,6 +12,7 @@
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -45,6 +46,7 @@ RoleEditScreen::RoleEditScreen(std::optional<QJsonObject> role, QWidget* parent)
         trash->setObjectName("roleDelete");
         connect(trash, &QAbstractButton::clicked, this, [this] { spawn(_delete(), "role delete"); });
         actions << trash;
+        _trash = trash;
     }
     auto* page = new ui::Scaffold;
     page->setAppBar(
@@ -113,12 +115,6 @@ void RoleEditScreen::_sync() {
         box->setChecked(_perms.contains(name));
 }
 
-void RoleEditScreen::_setSaving(bool saving) {
-    _saving = saving;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
-}
-
 QCoro::Task<> RoleEditScreen::_save() {
     if (_saving) co_return;
     const QString name = _name->text().trimmed();
@@ -138,43 +134,46 @@ QCoro::Task<> RoleEditScreen::_save() {
         perms.append(p);
     const QJsonObject body{{"name", name}, {"permissions", perms}};
     const std::optional<QJsonObject> role = _role;
+    WriteIntent intent = role ? WriteIntent::patch("/roles/" + pathSegment(settingIdOf(role->value("id"))),
+                                                   body, Expect::Record)
+                              : WriteIntent::post(QStringLiteral("/roles"), body, Expect::Record);
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        if (!role) {
-            auto request = Api::instance().post(QStringLiteral("/roles"), body);
-            expectRecord(co_await std::move(request));
-        } else {
-            auto request =
-                Api::instance().patch("/roles/" + pathSegment(settingIdOf(role->value("id"))), body);
-            expectRecord(co_await std::move(request));
-        }
-        if (!guard) co_return;
-        // The button stays busy until the page is gone.
-        if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setSaving(false);
-        toast(this, _err(e), true);
+    ui::Hold hold(_saveButton, {_trash});
+    _saving = true;
+    auto write = settingsWrite(std::move(intent), {QStringLiteral("/roles")});
+    const WriteOutcome out = co_await std::move(write);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        _saving = false;
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    // Saving stays set until the page is gone.
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 QCoro::Task<> RoleEditScreen::_delete() {
-    if (!_role) co_return;
+    if (!_role || _saving) co_return;
     const QString id = settingIdOf(_role->value("id"));
     ui::Guard guard(this);
+    // Held from the press to the answer: neither a second question nor a second DELETE.
+    ui::Hold hold(_trash, {_saveButton});
     auto ask = ui::showConfirm(this, kestrova::tr("delete_role_q"), QString(), kestrova::tr("cancel"),
                                kestrova::tr("delete"));
     const bool yes = co_await std::move(ask);
     if (!guard || !yes) co_return;
-    try {
-        auto request = Api::instance().deleteResource("/roles/" + pathSegment(id));
-        expectDeleted(co_await std::move(request));
-        if (!guard) co_return;
-        if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    auto sent = settingsWrite(WriteIntent::remove("/roles/" + pathSegment(id)), {QStringLiteral("/roles")});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 } // namespace kestrova

@@ -76,7 +76,6 @@ private:
     void _sync();
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
-    void _setSaving(bool saving);
 
     std::optional<QJsonObject> _role;
     ui::TextField* _name;
@@ -84,6 +83,7 @@ private:
     bool _saving = false;
     QList<std::pair<QString, ui::CheckBox*>> _boxes;
     ui::Button* _saveButton = nullptr;
+    QWidget* _trash = nullptr; // existing roles only
 };
 
 } // namespace kestrova

@@ -3,6 +3,7 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -70,6 +71,10 @@ RolesTab::RolesTab(QWidget* parent) : QWidget(parent) {
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
     _show();
+    // A role saved or deleted, also from an editor closed meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == u"/roles") spawn(_load(), "roles");
+    });
     spawn(_load(), "roles");
 }
 
@@ -93,8 +98,8 @@ void RolesTab::_show() {
     QList<QWidget*> rows;
     const ThemeColors& c = theme().colors;
     for (const QJsonObject& role : _roles) {
-        auto* tile =
-            settingsRow(role.value("name").toString(), _rolePermsText(role), "roleRow_" + _roleIdOf(role));
+        auto* tile = settingsRow(role.value("name").toString(), withQueuedMark(_rolePermsText(role), role),
+                                 "roleRow_" + _roleIdOf(role));
         tile->subtitleLabel()->setWordWrap(true);
         tile->subtitleLabel()->setMaxLines(2);
         tile->setLeadingIcon(ui::icons::people, c.accent);
@@ -110,13 +115,11 @@ void RolesTab::_show() {
 }
 
 QCoro::Task<> RolesTab::_open(std::optional<QJsonObject> role) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     auto page = nav->push(new ui::AppRoute([role]() -> QWidget* { return new RoleEditScreen(role); }, 640));
-    const QVariant result = co_await std::move(page);
-    if (!guard || result != QVariant(true)) co_return;
-    co_await _load();
+    // A save or deletion makes the list read itself again (SettingsEvents).
+    co_await std::move(page);
 }
 
 namespace {

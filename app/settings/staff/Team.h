@@ -89,7 +89,6 @@ protected:
 private:
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
-    void _setSaving(bool saving);
 
     std::optional<QJsonObject> _user;
     QList<QJsonObject> _roles;
@@ -104,6 +103,7 @@ private:
     bool _saving = false;
     bool _clearsOnClose = false;
     ui::Button* _saveButton = nullptr;
+    QWidget* _trash = nullptr; // none for the owner and for the signed-in user's own account
 };
 
 } // namespace kestrova

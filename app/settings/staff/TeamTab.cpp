@@ -3,6 +3,7 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -105,6 +106,10 @@ TeamTab::TeamTab(QWidget* parent) : QWidget(parent) {
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
     _show();
+    // A member, role or place saved or deleted, also from an editor closed meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == u"/users" || path == u"/roles" || path == u"/locations") spawn(_load(), "team");
+    });
     spawn(_load(), "team");
 }
 
@@ -143,8 +148,8 @@ void TeamTab::_show() {
     const ThemeColors& c = theme().colors;
     for (const QJsonObject& member : _users) {
         const QString name = member.value("name").toString();
-        auto* tile =
-            settingsRow(name, member.value("email").toString(), "teamRow_" + settingIdOf(member.value("id")));
+        auto* tile = settingsRow(name, withQueuedMark(member.value("email").toString(), member),
+                                 "teamRow_" + settingIdOf(member.value("id")));
         tile->setLeading(new TeamAvatar(name));
         auto* role =
             new ui::Label(_roleName(member, _roles), theme().text.bodyMedium.withColor(c.textSecondary));
@@ -160,7 +165,6 @@ void TeamTab::_show() {
 }
 
 QCoro::Task<> TeamTab::_open(QJsonObject member) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     const QList<QJsonObject> roles = _roles;
@@ -168,9 +172,8 @@ QCoro::Task<> TeamTab::_open(QJsonObject member) {
     auto page = nav->push(new ui::AppRoute(
         [member, roles, locations]() -> QWidget* { return new UserEditScreen(member, roles, locations); },
         640));
-    const QVariant result = co_await std::move(page);
-    if (!guard || result != QVariant(true)) co_return;
-    co_await _load();
+    // A save or deletion makes the list read itself again (SettingsEvents).
+    co_await std::move(page);
 }
 
 QCoro::Task<> TeamTab::_invite() {
@@ -200,10 +203,11 @@ QCoro::Task<> TeamTab::_invite() {
         auto editor = nav->push(new ui::AppRoute(
             [roles, locations]() -> QWidget* { return new UserEditScreen(std::nullopt, roles, locations); },
             640));
-        result = co_await std::move(editor);
-        if (!guard) co_return;
+        // A member made there makes the list read itself again (SettingsEvents).
+        co_await std::move(editor);
+        co_return;
     }
-    if (result == QVariant(true)) co_await _load();
+    if (result == QVariant(true)) co_await _load(); // an invitation was sent
 }
 
 namespace {

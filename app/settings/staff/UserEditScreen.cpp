@@ -2,8 +2,8 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Session.h"
@@ -12,6 +12,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -132,6 +133,7 @@ UserEditScreen::UserEditScreen(std::optional<QJsonObject> user, QList<QJsonObjec
         trash->setObjectName("userDelete");
         connect(trash, &QAbstractButton::clicked, this, [this] { spawn(_delete(), "team member delete"); });
         actions << trash;
+        _trash = trash;
     }
     auto* page = new ui::Scaffold;
     page->setAppBar(
@@ -150,12 +152,6 @@ void UserEditScreen::showEvent(QShowEvent* e) {
         connect(route, &ui::Route::closed, _password, [field = _password] { field->lineEdit()->clear(); });
         _clearsOnClose = true;
     }
-}
-
-void UserEditScreen::_setSaving(bool saving) {
-    _saving = saving;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
 }
 
 QCoro::Task<> UserEditScreen::_save() {
@@ -186,46 +182,57 @@ QCoro::Task<> UserEditScreen::_save() {
             locs.append(id);
         body.insert("locationIds", locs);
     }
-    ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        if (!_user) {
-            body.insert("email", email);
-            body.insert("password", _password->text()); // exactly as typed
-            // Never queued: the body carries the password, which must not be kept anywhere.
-            auto request = Api::instance().post(QStringLiteral("/users"), body, false);
-            body = QJsonObject();
-            expectRecord(co_await std::move(request));
-        } else {
-            auto request =
-                Api::instance().patch("/users/" + pathSegment(settingIdOf(_user->value("id"))), body);
-            expectRecord(co_await std::move(request));
-        }
-        if (!guard) co_return;
-        if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setSaving(false);
-        toast(this, _err(e), true);
+    WriteIntent intent;
+    if (!_user) {
+        body.insert("email", email);
+        body.insert("password", _password->text()); // exactly as typed
+        // Never queued: the body carries the password, which must not be kept anywhere.
+        intent = WriteIntent::post(QStringLiteral("/users"), body, Expect::Record).online();
+    } else {
+        intent = WriteIntent::patch("/users/" + pathSegment(settingIdOf(_user->value("id"))), body,
+                                    Expect::Record);
     }
+    body = QJsonObject();
+    ui::Guard guard(this);
+    ui::Hold hold(_saveButton, {_trash});
+    _saving = true;
+    auto sent = settingsWrite(std::move(intent), {QStringLiteral("/users")});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    _saving = false;
+    hold.end();
+    if (!out.accepted()) {
+        // The form keeps its input for another press; a member is made only online.
+        toast(this, out.noAnswer() && out.status == 0 ? kestrova::tr("need_online") : out.text(), true);
+        co_return;
+    }
+    if (out.queued()) toast(this, out.text());
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 QCoro::Task<> UserEditScreen::_delete() {
-    if (!_user) co_return;
+    if (!_user || _saving) co_return;
     const QString id = settingIdOf(_user->value("id"));
     ui::Guard guard(this);
+    // Held from the press to the answer: neither a second question nor a second DELETE, and the
+    // page stays until the service has answered.
+    ui::Hold hold(_trash, {_saveButton});
     auto ask = ui::showConfirm(this, kestrova::tr("delete_user_q"), QString(), kestrova::tr("cancel"),
                                kestrova::tr("delete"));
     const bool yes = co_await std::move(ask);
     if (!guard || !yes) co_return;
-    try {
-        auto request = Api::instance().deleteResource("/users/" + pathSegment(id));
-        expectDeleted(co_await std::move(request));
-        if (!guard) co_return;
-        if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    _saving = true;
+    auto sent = settingsWrite(WriteIntent::remove("/users/" + pathSegment(id)), {QStringLiteral("/users")});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    _saving = false;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
+        co_return;
     }
+    if (out.queued()) toast(this, out.text());
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 } // namespace kestrova

@@ -7,6 +7,8 @@
 // code of it, and custom domains. Switches, colours and images are written at once, each on its
 // own and put back when the service refuses; the five texts go together with one button.
 
+#include "core/Writes.h"
+
 #include <QColor>
 #include <QCoroTask>
 #include <QHash>
@@ -81,14 +83,16 @@ public:
 
 private:
     QCoro::Task<> _load();
-    QCoro::Task<> _patch(QJsonObject changes);
+    // `trigger`, `tile`: the control pressed, held while its write runs.
+    QCoro::Task<> _patch(QJsonObject changes, QPointer<QWidget> trigger);
     QCoro::Task<> _saveText();
-    QCoro::Task<> _uploadImage(QString path, QString key);
-    QCoro::Task<> _removeImage(QString path, QString key);
+    QCoro::Task<> _uploadImage(QString path, QString key, QPointer<QWidget> tile);
+    QCoro::Task<> _removeImage(QString path, QString key, QPointer<QWidget> trigger);
     QCoro::Task<> _ownColour();
-    QCoro::Task<> _domainCall(std::function<QCoro::Task<QJsonValue>()> action, bool isDelete);
-    QCoro::Task<> _addDomain();
-    QCoro::Task<> _renameSlug();
+    // A domain's write while `trigger` holds; the domains are read again once it was taken.
+    QCoro::Task<> _domainCall(WriteIntent intent, QPointer<QWidget> trigger);
+    QCoro::Task<> _addDomain(QPointer<QWidget> trigger);
+    QCoro::Task<> _renameSlug(QPointer<QWidget> trigger);
     QCoro::Task<> _open();
     void _copy(const StorefrontLink& link);
 
@@ -108,7 +112,6 @@ private:
     void _syncPreview();
     void _syncDomain();
     void _showError();
-    void _setSaving(bool saving);
     StorefrontLink _link() const;
 
     // State.

@@ -5,6 +5,7 @@
 #include "settings/storefront/Storefront.h"
 
 #include "settings/SettingsCalls.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -19,6 +20,7 @@
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -168,7 +170,8 @@ void StorefrontTab::_syncDomain() {
     address->setLeadingIcon(ui::icons::edit);
     address->setClickable(true);
     address->setContentsMargins(0, 0, 0, 0);
-    connect(address, &ui::ListTile::clicked, this, [this] { spawn(_renameSlug(), "storefront rename"); });
+    connect(address, &ui::ListTile::clicked, this,
+            [this, address] { spawn(_renameSlug(address), "storefront rename"); });
     left->addWidget(address);
     auto* links = new QWidget;
     auto* wrap = new ui::FlowLayout(links, 8, 8);
@@ -202,7 +205,8 @@ void StorefrontTab::_syncDomain() {
     auto* add = new ui::TextButton(kestrova::tr("add"));
     add->setObjectName("sfAddDomain");
     add->setGlyph(ui::icons::add);
-    connect(add, &QAbstractButton::clicked, this, [this] { spawn(_addDomain(), "storefront domain"); });
+    connect(add, &QAbstractButton::clicked, this,
+            [this, add] { spawn(_addDomain(add), "storefront domain"); });
     heading->addWidget(add);
     col->addLayout(heading);
 
@@ -237,22 +241,18 @@ void StorefrontTab::_syncDomain() {
         if (status != u"active") {
             auto* verify = new ui::TextButton(kestrova::tr("dom_verify"));
             verify->setObjectName("sfDomainVerify");
-            connect(verify, &QAbstractButton::clicked, this, [this, base] {
-                spawn(_domainCall([base] { return Api::instance().post(base + "/verify", QJsonObject()); },
-                                  false),
+            connect(verify, &QAbstractButton::clicked, this, [this, base, verify] {
+                spawn(_domainCall(WriteIntent::post(base + "/verify", QJsonObject(), Expect::Object), verify),
                       "storefront domain");
             });
             buttons->addWidget(verify);
         } else {
             auto* toggle = new ui::TextButton(kestrova::tr(primary ? "dom_unprimary" : "dom_primary"));
             toggle->setObjectName("sfDomainPrimary");
-            connect(toggle, &QAbstractButton::clicked, this, [this, base, primary] {
-                spawn(_domainCall(
-                          [base, primary] {
-                              return Api::instance().post(base + "/primary",
-                                                          QJsonObject{{"enabled", !primary}});
-                          },
-                          false),
+            connect(toggle, &QAbstractButton::clicked, this, [this, base, primary, toggle] {
+                spawn(_domainCall(WriteIntent::post(base + "/primary", QJsonObject{{"enabled", !primary}},
+                                                    Expect::Object),
+                                  toggle),
                       "storefront domain");
             });
             buttons->addWidget(toggle);
@@ -260,9 +260,8 @@ void StorefrontTab::_syncDomain() {
         auto* remove = new ui::TextButton(kestrova::tr("delete"));
         remove->setObjectName("sfDomainDelete");
         remove->setColor(settingsColors().danger);
-        connect(remove, &QAbstractButton::clicked, this, [this, base] {
-            spawn(_domainCall([base] { return Api::instance().deleteResource(base); }, true),
-                  "storefront domain");
+        connect(remove, &QAbstractButton::clicked, this, [this, base, remove] {
+            spawn(_domainCall(WriteIntent::remove(base), remove), "storefront domain");
         });
         buttons->addWidget(remove);
         box->addWidget(actions);
@@ -273,25 +272,20 @@ void StorefrontTab::_syncDomain() {
     _domainBox->addWidget(content);
 }
 
-QCoro::Task<> StorefrontTab::_domainCall(std::function<QCoro::Task<QJsonValue>()> action, bool isDelete) {
+QCoro::Task<> StorefrontTab::_domainCall(WriteIntent intent, QPointer<QWidget> trigger) {
     ui::Guard guard(this);
-    try {
-        auto request = action();
-        const QJsonValue answer = co_await std::move(request);
-        if (isDelete)
-            expectDeleted(answer);
-        else
-            expectRecord(answer);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-        co_return;
-    }
-    if (!guard) co_return;
+    const WriteWitness witness(this);
+    ui::Hold hold(trigger);
+    auto sent = settingsWrite(std::move(intent));
+    const WriteOutcome out = co_await std::move(sent);
+    if (!out.done()) witness.tell(out);
+    if (!out.accepted() || !guard) co_return;
+    hold.end();
     auto again = _load();
     co_await std::move(again);
 }
 
-QCoro::Task<> StorefrontTab::_addDomain() {
+QCoro::Task<> StorefrontTab::_addDomain(QPointer<QWidget> trigger) {
     ui::Guard guard(this);
     const QString help = kestrova::tr("sf_dns") + QStringLiteral(": CNAME ") +
                          _dnsHelp.value("cname").toString() + QStringLiteral("\nA ") +
@@ -334,14 +328,11 @@ QCoro::Task<> StorefrontTab::_addDomain() {
     const QString domain = answer.toString();
     if (domain.isEmpty()) co_return;
     auto call = _domainCall(
-        [domain] {
-            return Api::instance().post(_sfDomainsPath, QJsonObject{{"domain", domain}});
-        },
-        false);
+        WriteIntent::post(_sfDomainsPath, QJsonObject{{"domain", domain}}, Expect::Object), trigger);
     co_await std::move(call);
 }
 
-QCoro::Task<> StorefrontTab::_renameSlug() {
+QCoro::Task<> StorefrontTab::_renameSlug(QPointer<QWidget> trigger) {
     ui::Guard guard(this);
     const QString current = _org.value("slug").toString();
     auto dialog = ui::showDialog(this, [current]() -> QWidget* {
@@ -362,17 +353,17 @@ QCoro::Task<> StorefrontTab::_renameSlug() {
     });
     const QVariant answer = co_await std::move(dialog);
     if (!guard || !answer.isValid() || answer.toString().isEmpty()) co_return;
-    try {
-        auto request = Api::instance().patch(QStringLiteral("/organizations/me/slug"),
-                                             QJsonObject{{"slug", answer.toString()}});
-        expectRecord(co_await std::move(request));
-        if (!guard) co_return;
-        auto again = _load();
-        co_await std::move(again);
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
+    const WriteWitness witness(this);
+    ui::Hold hold(trigger);
+    auto sent = settingsWrite(WriteIntent::patch(QStringLiteral("/organizations/me/slug"),
+                                                 QJsonObject{{"slug", answer.toString()}}, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    if (!out.done()) witness.tell(out);
+    if (!out.accepted() || !guard) co_return;
+    hold.end();
+    auto again = _load();
+    co_await std::move(again);
+    if (guard && out.done()) toast(this, kestrova::tr("saved"));
 }
 
 } // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
+#include "settings/SettingsWrites.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -14,6 +15,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Settings.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -274,8 +276,9 @@ void StorefrontTab::_showError() {
     _stack->setCurrentWidget(_errorView);
 }
 
-QCoro::Task<> StorefrontTab::_patch(QJsonObject changes) {
+QCoro::Task<> StorefrontTab::_patch(QJsonObject changes, QPointer<QWidget> trigger) {
     ui::Guard guard(this);
+    ui::Hold hold(trigger);
     // What this write replaces, and only that: another write's keys are not touched on failure.
     QJsonObject before;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
@@ -287,18 +290,18 @@ QCoro::Task<> StorefrontTab::_patch(QJsonObject changes) {
         next.insert(it.key(), it.value());
     _org = next;
     _sync();
-    try {
-        auto request = Api::instance().patch(_storefrontOrgPath, changes);
-        expectRecord(co_await std::move(request));
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        QJsonObject back = _org;
-        for (auto it = before.begin(); it != before.end(); ++it)
-            back.insert(it.key(), it.value());
-        _org = back;
-        _sync();
-        toast(this, _err(e), true);
-    }
+    const WriteWitness witness(this);
+    auto sent = settingsWrite(WriteIntent::patch(_storefrontOrgPath, changes, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    if (out.queued()) witness.tell(out);
+    if (out.accepted() || !guard) co_return;
+    hold.end();
+    QJsonObject back = _org;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        back.insert(it.key(), it.value());
+    _org = back;
+    _sync();
+    toast(this, out.text(), true);
 }
 
 QCoro::Task<> StorefrontTab::_saveText() {
@@ -321,26 +324,22 @@ QCoro::Task<> StorefrontTab::_saveText() {
     body.insert("publicStoreTitle", _storefrontOrNull(_seoTitle->text().trimmed()));
     body.insert("publicStoreDescription", _storefrontOrNull(_seoDescription->text().trimmed()));
     ui::Guard guard(this);
-    _setSaving(true);
-    try {
-        auto request = Api::instance().patch(_storefrontOrgPath, body);
-        expectRecord(co_await std::move(request));
-        if (guard) toast(this, kestrova::tr("saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
-    if (guard) _setSaving(false);
+    const WriteWitness witness(this);
+    ui::Hold hold(_saveButton);
+    _saving = true;
+    auto sent = settingsWrite(WriteIntent::patch(_storefrontOrgPath, body, Expect::Object));
+    const WriteOutcome out = co_await std::move(sent);
+    // Told on the window when the tab was switched away from meanwhile.
+    witness.tell(out, kestrova::tr("saved"));
+    if (!guard) co_return;
+    _saving = false;
 }
 
-void StorefrontTab::_setSaving(bool saving) {
-    _saving = saving;
-    if (!_saveButton) return;
-    _saveButton->setEnabled(!saving);
-    busyLabel(_saveButton, saving, kestrova::tr("save"));
-}
-
-QCoro::Task<> StorefrontTab::_uploadImage(QString path, QString key) {
+QCoro::Task<> StorefrontTab::_uploadImage(QString path, QString key, QPointer<QWidget> tile) {
     ui::Guard guard(this);
+    const WriteWitness witness(this);
+    // Held from the press through the picker and the upload: one image per press.
+    ui::Hold hold(tile);
     auto pick = pickGalleryImage(_storefrontImageMaxWidth, _storefrontImageQuality,
                                  QStringLiteral("image.jpg"), QStringLiteral("storefront image"));
     const std::optional<PickedImage> picked = co_await std::move(pick);
@@ -349,39 +348,36 @@ QCoro::Task<> StorefrontTab::_uploadImage(QString path, QString key) {
         toast(this, kestrova::tr("photo_failed"), true);
         co_return;
     }
-    const QByteArray& bytes = picked->bytes;
-    const QString& fileName = picked->fileName;
-    try {
-        auto request = Api::instance().upload(path, bytes, fileName);
-        const QJsonObject answer = expectRecord(co_await std::move(request));
-        if (!guard) co_return;
-        if (answer.value("_queued") == QJsonValue(true)) {
-            toast(this, kestrova::tr("st_photo_queued"));
-            co_return;
-        }
-        const QJsonValue url = answer.value(key);
-        if (!url.isString() || url.toString().isEmpty())
-            throw ApiException(0, QStringLiteral("The upload was answered without the image's address"));
-        QJsonObject next = _org;
-        next.insert(key, url);
-        _org = next;
-        _sync();
-        toast(this, kestrova::tr("st_saved"));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
-}
-
-QCoro::Task<> StorefrontTab::_removeImage(QString path, QString key) {
-    ui::Guard guard(this);
-    try {
-        auto request = Api::instance().deleteResource(path);
-        expectDeleted(co_await std::move(request));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    auto sent = settingsWrite(WriteIntent::upload(path, picked->bytes, picked->fileName));
+    const WriteOutcome out = co_await std::move(sent);
+    // An upload kept in the queue goes on in the background; the tile keeps the old image.
+    if (out.queued()) {
+        witness.tell(kestrova::tr("st_photo_queued"));
         co_return;
     }
+    const QJsonValue url = out.done() ? out.record.toObject().value(key) : QJsonValue();
+    if (!out.done() || !url.isString() || url.toString().isEmpty()) {
+        // A done upload that names no address is not known to have been taken.
+        witness.tell(out.done() ? kestrova::tr("write_no_answer") : out.text(), true);
+        co_return;
+    }
+    witness.tell(kestrova::tr("st_saved"));
     if (!guard) co_return;
+    QJsonObject next = _org;
+    next.insert(key, url);
+    _org = next;
+    _sync();
+}
+
+QCoro::Task<> StorefrontTab::_removeImage(QString path, QString key, QPointer<QWidget> trigger) {
+    ui::Guard guard(this);
+    const WriteWitness witness(this);
+    ui::Hold hold(trigger);
+    auto sent = settingsWrite(WriteIntent::remove(path));
+    const WriteOutcome out = co_await std::move(sent);
+    if (!out.done()) witness.tell(out);
+    if (!out.accepted() || !guard) co_return;
+    hold.end();
     QJsonObject next = _org;
     next.insert(key, QJsonValue::Null);
     _org = next;
@@ -421,7 +417,7 @@ QCoro::Task<> StorefrontTab::_ownColour() {
         toast(this, kestrova::tr("st_colour_bad"), true);
         co_return;
     }
-    auto write = _patch(QJsonObject{{"publicAccentColor", *colour}});
+    auto write = _patch(QJsonObject{{"publicAccentColor", *colour}}, {});
     co_await std::move(write);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/controls/Icons.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/TextField.h"
+#include "ui/controls/Toggles.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -165,7 +166,10 @@ SwitchRow* StorefrontTab::_switch(const QString& titleKey, const QString& key, b
                                   bool enabled) {
     std::function<void(bool)> onChanged;
     if (enabled)
-        onChanged = [this, key](bool on) { spawn(_patch(QJsonObject{{key, on}}), "storefront switch"); };
+        onChanged = [this, key](bool on) {
+            const SwitchRow* row = _switches.value(key).first;
+            spawn(_patch(QJsonObject{{key, on}}, row ? row->toggle() : nullptr), "storefront switch");
+        };
     auto* row = new SwitchRow(kestrova::tr(titleKey), def, onChanged, hint);
     row->setObjectName("sfSwitch_" + key);
     _switches.insert(key, {row, def});
@@ -234,9 +238,8 @@ QWidget* StorefrontTab::_image(const QString& label, const QString& key, const Q
     row->setContentsMargins(0, 0, 0, 0);
     auto* tile = new StorefrontUploadTile;
     tile->setObjectName("sfUpload_" + key);
-    // No busy state: each press starts its own upload.
     connect(tile, &QAbstractButton::clicked, this,
-            [this, path, key] { spawn(_uploadImage(path, key), "storefront image"); });
+            [this, path, key, tile] { spawn(_uploadImage(path, key, tile), "storefront image"); });
     row->addWidget(tile);
     auto* holder = new QWidget;
     auto* box = new QVBoxLayout(holder);
@@ -262,7 +265,7 @@ QWidget* StorefrontTab::_accentChoice() {
     connect(standard, &QAbstractButton::clicked, this, [this, standard] {
         standard->setSelected(_org.value("publicAccentColor").isNull() ||
                               _org.value("publicAccentColor").isUndefined());
-        spawn(_patch(QJsonObject{{"publicAccentColor", QJsonValue::Null}}), "storefront colour");
+        spawn(_patch(QJsonObject{{"publicAccentColor", QJsonValue::Null}}, standard), "storefront colour");
     });
     flow->addWidget(standard);
     for (int i = 0; i < storefrontPalette().size(); ++i) {
@@ -270,8 +273,8 @@ QWidget* StorefrontTab::_accentChoice() {
         auto* swatch = new PaletteCircle(colour, _sfSwatch);
         swatch->setObjectName(QStringLiteral("sfAccentSwatch_%1").arg(i));
         swatch->setRinged(colour == accent);
-        connect(swatch, &QAbstractButton::clicked, this, [this, colour] {
-            spawn(_patch(QJsonObject{{"publicAccentColor", colour}}), "storefront colour");
+        connect(swatch, &QAbstractButton::clicked, this, [this, colour, swatch] {
+            spawn(_patch(QJsonObject{{"publicAccentColor", colour}}, swatch), "storefront colour");
         });
         flow->addWidget(swatch);
     }
@@ -402,8 +405,9 @@ void StorefrontTab::_sync() {
         close->setBackground(theme().colors.surface);
         close->adjustSize();
         close->move(image->width() - close->width() - 4, 4);
-        connect(close, &QAbstractButton::clicked, this,
-                [this, path, key] { spawn(_removeImage(path, key), "storefront image removal"); });
+        connect(close, &QAbstractButton::clicked, this, [this, path, key, close] {
+            spawn(_removeImage(path, key, close), "storefront image removal");
+        });
         box->addWidget(image);
     }
     _syncPreview();

@@ -3,9 +3,8 @@
 #include "settings/SettingsCalls.h"
 #include "settings/SettingsGroups.h"
 #include "settings/SettingsList.h"
+#include "settings/SettingsWrites.h"
 
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
@@ -13,6 +12,7 @@
 #include "core/Tr.h"
 #include "stock/StockHelpers.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -23,6 +23,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QPointer>
 
 #include <memory>
 
@@ -61,6 +62,52 @@ struct NamedColorChoice {
     QString name;
     QString colour;
 };
+
+// What the dialog closes with once its write was done or queued; an empty name saves nothing.
+const QString _namedWritten = QStringLiteral("written");
+const QString _namedNothing = QStringLiteral("nothing");
+
+// The dialog's save or delete (after its second question), sent while the dialog holds: it stays
+// with its input when the service refuses or does not answer, and closes once the write was done
+// or queued. The list reads itself again on the write's notice, also when the tab is gone.
+QCoro::Task<> _namedColorSend(QPointer<QWidget> dialog, QPointer<QWidget> trigger, QString action,
+                              QString path, std::optional<QJsonObject> item,
+                              std::shared_ptr<NamedColorChoice> choice) {
+    if (!dialog || !trigger) co_return;
+    ui::Guard guard(dialog);
+    ui::Hold hold(trigger);
+    const QString id = item ? settingIdOf(item->value("id")) : QString();
+    WriteIntent intent;
+    if (action == u"delete") {
+        auto ask = ui::showConfirm(
+            dialog,
+            kestrova::tr("st_delete_q").replace(QStringLiteral("{n}"), item->value("name").toString()),
+            QString(), kestrova::tr("cancel"), kestrova::tr("delete"), settingsColors().danger);
+        const bool yes = co_await std::move(ask);
+        if (!guard || !yes) co_return;
+        intent = WriteIntent::remove(path + "/" + pathSegment(id));
+    } else {
+        const QString name = choice->name.trimmed();
+        if (name.isEmpty()) {
+            hold.end();
+            if (ui::Route* r = ui::Route::of(dialog)) r->close(_namedNothing);
+            co_return;
+        }
+        const QJsonObject body{{"name", name}, {"color", choice->colour}};
+        intent = item ? WriteIntent::patch(path + "/" + pathSegment(id), body, Expect::Record)
+                      : WriteIntent::post(path, body, Expect::Record);
+    }
+    auto sent = settingsWrite(std::move(intent), {path});
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(dialog, out.text(), true);
+        co_return;
+    }
+    if (out.queued()) toast(dialog, out.text());
+    if (ui::Route* r = ui::Route::of(dialog)) r->close(_namedWritten);
+}
 
 } // namespace
 
@@ -117,6 +164,10 @@ NamedColorTab::NamedColorTab(QString path, QString emptyKey, QWidget* parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_view);
     _show();
+    // An item saved or deleted, also from a dialog of a tab switched away from meanwhile.
+    connect(&SettingsEvents::instance(), &SettingsEvents::listChanged, this, [this](const QString& path) {
+        if (path == _path) spawn(_load(), "named colours");
+    });
     spawn(_load(), "named colours");
 }
 
@@ -139,8 +190,8 @@ QCoro::Task<> NamedColorTab::_load() {
 void NamedColorTab::_show() {
     QList<QWidget*> rows;
     for (const QJsonObject& item : _items) {
-        auto* tile =
-            settingsRow(item.value("name").toString(), {}, "namedColorRow_" + settingIdOf(item.value("id")));
+        auto* tile = settingsRow(item.value("name").toString(), withQueuedMark({}, item),
+                                 "namedColorRow_" + settingIdOf(item.value("id")));
         tile->setLeading(new NamedColorDot(parseHexColour(item.value("color"))));
         connect(tile, &ui::ListTile::clicked, this,
                 [this, item] { spawn(_edit(item), "named colour editor"); });
@@ -158,8 +209,9 @@ QCoro::Task<> NamedColorTab::_edit(std::optional<QJsonObject> item) {
     choice->colour = stored.isString() ? stored.toString() : startColour(_items.size());
     const QString title = item ? item->value("name").toString() : kestrova::tr("add");
     const bool existing = item.has_value();
+    const QString path = _path;
 
-    auto dialog = ui::showDialog(this, [choice, title, existing]() -> QWidget* {
+    auto dialog = ui::showDialog(this, [choice, title, existing, item, path]() -> QWidget* {
         auto* content = new QWidget;
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, 0, 0, 0);
@@ -211,45 +263,20 @@ QCoro::Task<> NamedColorTab::_edit(std::optional<QJsonObject> item) {
         d->setObjectName("namedColorDialog");
         for (const auto& [b, a] : answers) {
             const QString answer = a;
-            QObject::connect(b, &QAbstractButton::clicked, d, [d, answer] {
-                if (ui::Route* r = ui::Route::of(d))
-                    r->close(answer.isEmpty() ? QVariant() : QVariant(answer));
+            ui::Button* button = b;
+            QObject::connect(b, &QAbstractButton::clicked, d, [d, button, answer, path, item, choice] {
+                if (answer.isEmpty()) {
+                    if (ui::Route* r = ui::Route::of(d)) r->close({});
+                    return;
+                }
+                spawn(_namedColorSend(d, button, answer, path, item, choice), "named colour write");
             });
         }
         return d;
     });
     const QVariant answer = co_await std::move(dialog);
-    if (!guard || !answer.isValid()) co_return;
-    const QString name = choice->name.trimmed();
-    const QString id = item ? settingIdOf(item->value("id")) : QString();
-    const QString path = _path;
-    try {
-        if (answer.toString() == u"delete") {
-            const QString label = item->value("name").toString();
-            auto ask = ui::showConfirm(
-                this, kestrova::tr("st_delete_q").replace(QStringLiteral("{n}"), label), QString(),
-                kestrova::tr("cancel"), kestrova::tr("delete"), settingsColors().danger);
-            const bool yes = co_await std::move(ask);
-            if (!guard || !yes) co_return;
-            auto del = Api::instance().deleteResource(path + "/" + pathSegment(id));
-            expectDeleted(co_await std::move(del));
-        } else if (!name.isEmpty()) {
-            const QJsonObject body{{"name", name}, {"color", choice->colour}};
-            if (existing) {
-                auto patch = Api::instance().patch(path + "/" + pathSegment(id), body);
-                expectRecord(co_await std::move(patch));
-            } else {
-                auto post = Api::instance().post(path, body);
-                expectRecord(co_await std::move(post));
-            }
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-        co_return;
-    }
-    if (!guard) co_return;
-    auto again = _load();
-    co_await std::move(again);
+    // A save with an empty name sends nothing, and the list is read again all the same.
+    if (guard && answer == QVariant(_namedNothing)) co_await _load();
 }
 
 namespace {
