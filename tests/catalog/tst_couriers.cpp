@@ -174,16 +174,20 @@ private slots:
         _fill("courierPhone", phone);
         _fill("courierPin", pin);
         _app->server().clearLog();
-        QVERIFY(_answer("courierSave"));
+        QVERIFY(t::click(t::findByName(_dialog(), "courierSave")));
         const QString method = existing ? "PATCH" : "POST";
         const QString path = existing ? "/couriers/cr1" : "/couriers";
         if (sent.isEmpty()) {
             QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("courier_pin_need"); }));
             QVERIFY(ui::ToastArea::of(_tab)->isError());
+            // Refused before sending: the dialog stays with what was typed.
+            QVERIFY(_dialog());
+            QCOMPARE(t::findByName<ui::TextField>(_dialog(), "courierName")->text(), QString("Bobur"));
             t::settle();
             QVERIFY(_app->server().log().isEmpty());
             return;
         }
+        QVERIFY(t::waitUntil([&] { return _dialog() == nullptr; }));
         QVERIFY(t::waitUntil([&] { return _app->server().log("GET", "/couriers").size() == 1; }));
         QCOMPARE(_app->server().log(method, path).size(), 1);
         QCOMPARE(_app->server().log(method, path).first().object(), sent);
@@ -228,9 +232,13 @@ private slots:
         _app->server().script("DELETE", "/couriers/cr2",
                               dev::Script{dev::Script::Action::Answer, 409, QJsonObject{{"message", "Courier has open orders"}}, 0, 1});
         QVERIFY(_openRow("courierRow_cr2"));
-        QVERIFY(_answer("courierDelete"));
+        QVERIFY(t::click(t::findByName(_dialog(), "courierDelete")));
         QVERIFY(t::waitUntil([&] { return _toast() == "Courier has open orders"; }));
         QVERIFY(ui::ToastArea::of(_tab)->isError());
+        // The dialog stays for another choice; the next press sends the deletion again.
+        QVERIFY(t::waitUntil(
+            [&] { return _dialog() && t::findByName(_dialog(), "courierDelete")->isEnabled(); }));
+        QVERIFY(_answer("courierCancel"));
         QVERIFY(t::findByName(_tab, "courierRow_cr2"));
     }
 

@@ -1,5 +1,7 @@
 #include "catalog/settings/Categories.h"
 
+#include "catalog/CatalogWrites.h"
+
 #include "catalog/settings/CategoriesEditor.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -246,6 +248,10 @@ CategoriesTab::CategoriesTab(QWidget* parent) : QWidget(parent) {
     _arrange();
     _fillRows();
     spawn(_load(), "categories");
+    // A save or deletion reloads the tree, also when its editor was closed or replaced meanwhile.
+    connect(&CatalogEvents::instance(), &CatalogEvents::changed, this, [this](const QString& kind) {
+        if (kind == QStringLiteral("categories")) spawn(_load(), "categories");
+    });
 }
 
 void CategoriesTab::resizeEvent(QResizeEvent* e) {
@@ -361,7 +367,6 @@ void CategoriesTab::_onSaved(bool deleted) {
     if (deleted || (_selectedId && _selectedId->isEmpty())) _selectedId.reset();
     ++_revision;
     _refresh();
-    spawn(_load(), "categories");
 }
 
 void CategoriesTab::_tapRow(const QJsonObject& row) {
@@ -383,14 +388,13 @@ void CategoriesTab::_tapAdd() {
 }
 
 QCoro::Task<> CategoriesTab::_push(std::optional<QJsonObject> category) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     const QList<QJsonObject> rows = _categories;
     auto pushed = nav->push(new ui::AppRoute(
         [category, rows]() -> QWidget* { return new CategoryEditScreen(category, false, {}, rows); }, 640));
-    const QVariant result = co_await std::move(pushed);
-    if (guard && result.toBool()) co_await _load();
+    // A save or a deletion on the page reloads the tree by its notice.
+    co_await std::move(pushed);
 }
 
 QCoro::Task<> CategoriesTab::_load() {
