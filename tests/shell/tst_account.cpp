@@ -113,6 +113,24 @@ private slots:
         QCOMPARE(Store::instance().products().first().value("id").toString().isEmpty(), false);
     }
 
+    // While a switch runs the switcher is greyed: no second shop can be chosen over it.
+    void theSwitcherIsGreyedWhileASwitchRuns() {
+        showApp(1200);
+        _app->server().script("POST", "/auth/me/active-org", delayScript(400));
+        await(Store::instance().sync());
+        QVERIFY(clickWhenShown(shell(), "shopSwitcher"));
+        QPointer<QWidget> switcher = ui::testing::findByName(shell(), "shopSwitcher");
+        QWidget* row = nullptr;
+        QVERIFY(ui::testing::waitUntil(
+            [&] { return (row = ui::testing::findByText(&*_root, "Moda Boutique")); }));
+        ui::testing::click(row);
+        QVERIFY(ui::testing::waitUntil(
+            [&] { return !_app->server().log("POST", "/auth/me/active-org").isEmpty(); }));
+        QVERIFY(switcher && !switcher->isEnabled());
+        QVERIFY(ui::testing::waitUntil([&] { return _root->screenKey() == "shell:org2"; }));
+        QCOMPARE(_app->server().log("POST", "/auth/me/active-org").size(), 1);
+    }
+
     void aFailedOrIncompleteSwitchChangesNothing_data() {
         QTest::addColumn<dev::Script>("script");
         QTest::addColumn<QString>("message");
