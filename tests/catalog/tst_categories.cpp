@@ -451,6 +451,27 @@ private slots:
         QCOMPARE(_app->server().log("DELETE", "/categories/c2").size(), 1);
     }
 
+    // Without network a new category's page closes, says so, and the tree shows the category as
+    // queued.
+    void aQueuedCategoryShowsAsQueued() {
+        _open(700);
+        _app->server().script("POST", "/categories", testing::dropScript(-1));
+        QVERIFY(t::click(t::findByName(_tab, "categoryAdd")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QWidget* page = _nav->top()->content();
+        _typeName(page, "Сухоцветы");
+        QVERIFY(t::click(t::findByName(page, "categorySave")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 1; }));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("write_queued"); }));
+        QVERIFY(t::waitUntil([&] {
+            for (QWidget* w : _tab->findChildren<QWidget*>())
+                if (w->objectName().startsWith("categoryQueued_local-") && !ui::isDiscarded(w) &&
+                    w->isVisible())
+                    return true;
+            return false;
+        }));
+    }
+
     void failedLoadShowsItsTextOnlyWhenEmpty() {
         _app->server().script("GET", "/categories", dev::Script{dev::Script::Action::Answer, 500,
                                                                QJsonObject{{"message", "Service down"}}, 0, -1});

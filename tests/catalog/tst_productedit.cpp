@@ -17,6 +17,7 @@
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Tr.h"
 #include "shell/DetailPages.h"
 #include "shell/kit/Settings.h"
 #include "shell/kit/Table.h"
@@ -384,6 +385,24 @@ private slots:
         }));
         QVERIFY(save.isNull() || ui::isDiscarded(save));
         QCOMPARE(_app->server().log("POST", path).size(), 1);
+    }
+
+    // A photo's upload goes on when the editor is closed meanwhile, and the window says how it
+    // ended.
+    void aPhotoUploadOutlivesItsEditor() {
+        await(Session::instance().setLocation("loc1"));
+        open("p101", 1000);
+        _app->server().script("POST", "/products/p101/image", testing::delayScript(400));
+        _plugins->nextPickedImage =
+            QVariantMap{{"bytes", QByteArray("jpeg-bytes-late")}, {"name", "late.jpg"}};
+        clickName("photoAdd");
+        QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "photoSourceGallery") != nullptr; }));
+        clickName("photoSourceGallery");
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", "/products/p101/image").isEmpty(); }));
+        clickName("peCrumbBack");
+        QVERIFY(t::waitUntil([&] { return _result->has_value(); }));
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("st_photo_uploaded"); }));
+        QCOMPARE(serverProduct("p101").value("images").toArray().size(), 1);
     }
 
     void quickCategoryIsChosen() {

@@ -44,7 +44,8 @@ QString _parentOf(const QJsonObject& row) {
 }
 
 // The first cell of a tree row: indentation, the fold toggle, the category's icon in its colour,
-// the name and the mark of a category hidden from the storefront.
+// the name, the mark of a category hidden from the storefront and that of one whose creation or
+// change waits in the offline queue.
 QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool folded, std::function<void()> onFold) {
     const QString id = _categoryId(row);
     auto* cell = new QWidget;
@@ -77,6 +78,13 @@ QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool fol
         auto* hidden = new ui::Icon(ui::icons::visibilityOff, 16, theme().colors.textSecondary);
         hidden->setObjectName(QStringLiteral("categoryHidden_") + id);
         line->addWidget(hidden);
+    }
+    if (row.value(QStringLiteral("_queued")).toBool()) {
+        line->addSpacing(8);
+        auto* queued = new ui::Label(kestrova::tr("queued"), theme().text.bodySmall);
+        queued->setObjectName(QStringLiteral("categoryQueued_") + id);
+        queued->setColor(theme().colors.textSecondary);
+        line->addWidget(queued);
     }
     return cell;
 }
