@@ -472,6 +472,26 @@ private slots:
         }));
     }
 
+    // A saved category's photo goes up when its page is left meanwhile, and the window says so.
+    void aPhotoUploadOutlivesItsPage() {
+        _open(700);
+        QVERIFY(t::click(_row("c2")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QPointer<QWidget> page = _nav->top()->content();
+        _app->server().script("POST", "/categories/c2/image", testing::delayScript(400));
+        _plugins->nextPickedImage = QVariantMap{{"bytes", _png()}, {"name", "c2.png"}};
+        QVERIFY(t::click(t::findByName(page, "photoAdd")));
+        QVERIFY(t::waitUntil(
+            [&] { return t::findByName(_nav->top()->content(), "photoSourceGallery") != nullptr; }));
+        QVERIFY(t::click(t::findByName(_nav->top()->content(), "photoSourceGallery")));
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", "/categories/c2/image").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2 && _nav->top()->content() == page; }));
+        _nav->maybePop();
+        QVERIFY(t::waitUntil([&] { return page.isNull(); }));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("st_photo_uploaded"); }));
+        QCOMPARE(_app->server().log("POST", "/categories/c2/image").size(), 1);
+    }
+
     void failedLoadShowsItsTextOnlyWhenEmpty() {
         _app->server().script("GET", "/categories", dev::Script{dev::Script::Action::Answer, 500,
                                                                QJsonObject{{"message", "Service down"}}, 0, -1});

@@ -544,12 +544,22 @@ QCoro::Task<> CategoryEditScreen::_photo(QByteArray bytes, QString fileName) {
         co_return;
     }
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     // The upload goes on when the editor closes; only what the strip shows waits for it.
     auto upload = Writes::instance().send(WriteIntent::upload(
         QStringLiteral("/categories/") + pathSegment(_editedId(*_category)) + QStringLiteral("/image"), bytes,
         fileName));
     const WriteOutcome out = co_await std::move(upload);
-    if (!guard) co_return;
+    if (!guard) {
+        // No strip is left to show it: the window says how the upload ended.
+        if (window)
+            toast(window,
+                  out.done()     ? kestrova::tr(QStringLiteral("st_photo_uploaded"))
+                  : out.queued() ? kestrova::tr(QStringLiteral("st_photo_queued"))
+                                 : catalogWriteText(out),
+                  !out.accepted());
+        co_return;
+    }
     if (!out.accepted()) {
         toast(this, catalogWriteText(out), true);
         co_return;
