@@ -4,6 +4,7 @@
 #include "core/Async.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/AuthFrame.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -88,8 +89,10 @@ QCoro::Task<> ForgotPasswordScreen::_post(QString email) {
     try {
         QJsonObject body;
         body.insert("email", email);
-        auto request = Api::instance().post(QStringLiteral("/auth/forgot-password"), body);
-        co_await std::move(request);
+        auto request = Writes::instance().send(
+            WriteIntent::post(QStringLiteral("/auth/forgot-password"), body).online());
+        const WriteOutcome out = co_await std::move(request);
+        if (!out.done()) throw out.error();
         if (guard) _sent = true;
     } catch (const ApiException& e) {
         if (guard) showAuthError(this, e);

@@ -9,6 +9,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/NotificationsFeed.h"
 #include "shell/ShopSwitcher.h"
 #include "ui/Labels.h"
@@ -199,17 +200,19 @@ QCoro::Task<> InvitationsBanner::_accept(QJsonObject invitation) {
     const QString token = _text(invitation.value("token"));
     _running = token;
     _rebuild();
-    QJsonValue answer;
-    try {
-        auto post = Api::instance().post(QStringLiteral("/invitations/") + pathSegment(token) + "/accept", QJsonObject(), false);
-        answer = co_await std::move(post);
-    } catch (const ApiException& e) {
+    // Decided now or not at all, as the user sees it.
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/invitations/") + pathSegment(token) + "/accept", QJsonObject())
+            .online());
+    const WriteOutcome out = co_await std::move(post);
+    if (!out.done()) {
         if (!guard) co_return;
-        toast(this, failedCallText(e), true);
+        toast(this, failedCallText(out.error()), true);
         _running.clear();
         _rebuild();
         co_return;
     }
+    const QJsonValue answer = out.record;
     _drop(token);
     if (!guard) co_return;
     _running.clear();
@@ -242,13 +245,14 @@ QCoro::Task<> InvitationsBanner::_reject(QJsonObject invitation) {
     const QString token = _text(invitation.value("token"));
     _running = token;
     _rebuild();
-    try {
-        auto post = Api::instance().post(QStringLiteral("/invitations/") + pathSegment(token) + "/reject", QJsonObject(), false);
-        co_await std::move(post);
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/invitations/") + pathSegment(token) + "/reject", QJsonObject())
+            .online());
+    const WriteOutcome out = co_await std::move(post);
+    if (out.done())
         _drop(token);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, failedCallText(e), true);
-    }
+    else if (guard)
+        toast(this, failedCallText(out.error()), true);
     if (!guard) co_return;
     _running.clear();
     _rebuild();

@@ -9,9 +9,11 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/NotificationsFeed.h"
 #include "shell/ShopSwitcher.h"
 #include "shell/kit/Panel.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -120,7 +122,8 @@ void InviteScreen::showEvent(QShowEvent* e) {
     if (ui::Route* route = ui::Route::of(this)) {
         QPointer<InviteScreen> self = this;
         route->setBackHandler([self] {
-            if (self) self->_close();
+            // While the invitation is sent the page stays: its caller hears of it by the result.
+            if (self && !ui::isHeld(self)) self->_close();
             return true;
         });
     }
@@ -243,22 +246,22 @@ QCoro::Task<> InviteScreen::_send() {
         co_return;
     }
     ui::Guard guard(this);
+    ui::Hold hold(_send_);
     _sending = true;
     _sync();
     const QJsonObject body = inviteRequest(_kind, _field->text(), _role);
-    try {
-        auto post = Api::instance().post(QStringLiteral("/invitations"), body, false);
-        const QJsonValue answer = co_await std::move(post);
-        if (!guard) co_return;
-        _link = answer.isObject() ? _inviteText(answer.toObject().value("inviteUrl")) : QString();
-        _sending = false;
+    // Never queued: the link is what the page is for.
+    auto post = Writes::instance().send(WriteIntent::post(QStringLiteral("/invitations"), body).online());
+    const WriteOutcome out = co_await std::move(post);
+    if (!guard) co_return;
+    hold.end();
+    _sending = false;
+    if (out.done()) {
+        _link = out.record.isObject() ? _inviteText(out.record.toObject().value("inviteUrl")) : QString();
         _build();
         co_return;
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        toast(this, failedCallText(e), true);
     }
-    _sending = false;
+    toast(this, failedCallText(out.error()), true);
     _sync();
 }
 
@@ -389,7 +392,8 @@ void PendingInvites::_rebuild() {
         auto* revoke = new ui::IconButton(ui::icons::close, kestrova::tr("cu_inv_revoke"));
         revoke->setObjectName("pendingInviteRevoke");
         revoke->setEnabled(!_revoking.contains(id));
-        connect(revoke, &QAbstractButton::clicked, this, [this, inv] { spawn(_cancel(inv), "revoke-invite"); });
+        connect(revoke, &QAbstractButton::clicked, this,
+                [this, inv, revoke] { spawn(_cancel(inv, revoke), "revoke-invite"); });
         tile->setTrailing(revoke);
         col->addWidget(tile);
     }
@@ -400,27 +404,30 @@ void PendingInvites::_rebuild() {
     updateGeometry();
 }
 
-QCoro::Task<> PendingInvites::_cancel(QJsonObject invitation) {
+QCoro::Task<> PendingInvites::_cancel(QJsonObject invitation, QPointer<QWidget> trigger) {
     ui::Guard guard(this);
     auto ask = ui::showConfirm(this, kestrova::tr("cu_inv_cancel_q"), _contactOf(invitation), kestrova::tr("cancel"),
                                kestrova::tr("cu_inv_revoke"), shellColors().revoke);
     const bool yes = co_await std::move(ask);
     if (!yes || !guard) co_return;
     const QString id = _inviteText(invitation.value("id"));
+    ui::Hold hold(trigger ? trigger.data() : this);
     _revoking.insert(id);
     _rebuild();
-    try {
-        auto removal = Api::instance().deleteResource(QStringLiteral("/invitations/") + pathSegment(id));
-        co_await std::move(removal);
-        if (!guard) co_return;
+    auto removal =
+        Writes::instance().send(WriteIntent::remove(QStringLiteral("/invitations/") + pathSegment(id)));
+    const WriteOutcome out = co_await std::move(removal);
+    if (!guard) co_return;
+    hold.end();
+    if (out.accepted()) {
         QList<QJsonObject> kept;
         for (const QJsonObject& inv : _list)
             if (inv.value("id") != invitation.value("id")) kept << inv;
         _list = kept;
-        toast(this, kestrova::tr("cu_inv_cancelled"));
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        toast(this, failedCallText(e), true);
+        // A revocation kept for later is sent by the queue; the user hears that it goes later.
+        toast(this, out.queued() ? out.text() : kestrova::tr("cu_inv_cancelled"));
+    } else {
+        toast(this, out.text(), true);
     }
     _revoking.remove(id);
     _rebuild();

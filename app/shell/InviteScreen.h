@@ -59,7 +59,8 @@ public:
 
 private:
     QCoro::Task<> _load();
-    QCoro::Task<> _cancel(QJsonObject invitation);
+    // `trigger`: the row's revoke button, greyed while the revocation runs.
+    QCoro::Task<> _cancel(QJsonObject invitation, QPointer<QWidget> trigger);
     void _rebuild();
 
     QList<QJsonObject> _list;

@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "core/Session.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/AuthFrame.h"
 #include "shell/ForgotPasswordScreen.h"
 #include "shell/RegisterScreen.h"
@@ -213,8 +214,10 @@ QCoro::Task<> LoginScreen::_requestCode(QString phone, QString lang) {
     QJsonObject body;
     body.insert("phone", phone);
     body.insert("lang", lang);
-    auto request = Api::instance().post(QStringLiteral("/auth/phone/request-otp"), body);
-    co_await std::move(request);
+    auto request =
+        Writes::instance().send(WriteIntent::post(QStringLiteral("/auth/phone/request-otp"), body).online());
+    const WriteOutcome out = co_await std::move(request);
+    if (!out.done()) throw out.error();
     if (!guard) co_return;
     _codeSent = true;
     _refresh();
@@ -226,10 +229,12 @@ QCoro::Task<> LoginScreen::_verify(QString phone, QString code, QString lang) {
     body.insert("phone", phone);
     body.insert("code", code);
     body.insert("lang", lang);
-    auto request = Api::instance().post(QStringLiteral("/auth/phone/verify"), body);
-    const QJsonValue answer = co_await std::move(request);
+    auto request = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/auth/phone/verify"), body, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(request);
+    if (!out.done()) throw out.error();
     // Adopted whether or not this screen is still shown; the app root follows Session.
-    auto adopt = Session::instance().signIn(answer.toObject());
+    auto adopt = Session::instance().signIn(out.record.toObject());
     co_await std::move(adopt);
 }
 
@@ -237,9 +242,11 @@ QCoro::Task<> LoginScreen::_emailLogin(QString email, QString password) {
     QJsonObject body;
     body.insert("email", email);
     body.insert("password", password);
-    auto request = Api::instance().post(QStringLiteral("/auth/login"), body);
-    const QJsonValue answer = co_await std::move(request);
-    auto adopt = Session::instance().signIn(answer.toObject());
+    auto request = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/auth/login"), body, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(request);
+    if (!out.done()) throw out.error();
+    auto adopt = Session::instance().signIn(out.record.toObject());
     co_await std::move(adopt);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 
 #include <QJsonArray>
 #include <cmath>
@@ -226,11 +227,11 @@ QCoro::Task<> NotificationsFeed::markRead(QString id) {
     _items[at].insert("isRead", true);
     if (_unread > 0) --_unread;
     notify();
-    try {
-        auto post = Api::instance().post(QStringLiteral("/notifications/") + pathSegment(id) + "/read", QJsonObject());
-        co_await std::move(post);
-    } catch (const ApiException&) {
-    }
+    // Without network the mark waits in the queue; a failure leaves the local mark until the next
+    // load shows the service's.
+    auto post = Writes::instance().send(WriteIntent::post(
+        QStringLiteral("/notifications/") + pathSegment(id) + "/read", QJsonObject(), Expect::Nothing));
+    co_await std::move(post);
     spawn(load(), "notifications");
 }
 
@@ -238,11 +239,9 @@ QCoro::Task<> NotificationsFeed::readAll() {
     for (QJsonObject& r : _items) r.insert("isRead", true);
     _unread = 0;
     notify();
-    try {
-        auto post = Api::instance().post(QStringLiteral("/notifications/read-all"), QJsonObject());
-        co_await std::move(post);
-    } catch (const ApiException&) {
-    }
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/notifications/read-all"), QJsonObject(), Expect::Nothing));
+    co_await std::move(post);
     spawn(load(), "notifications");
 }
 

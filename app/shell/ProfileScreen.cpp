@@ -8,11 +8,13 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/LanguagePicker.h"
 #include "shell/MoreScreen.h"
 #include "shell/kit/Initials.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Settings.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
@@ -255,34 +257,42 @@ void ProfileScreen::_syncHeader() {
 
 QCoro::Task<> ProfileScreen::_save() {
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     const QString email = _email->text().trimmed();
     const bool nameShort = _characters(_name->text().trimmed()) < 2;
     const bool emailBad = !profileEmailValid(email);
     _name->setError(nameShort ? kestrova::tr("ac_name_short") : QString());
     _email->setError(emailBad ? kestrova::tr("ac_email_bad") : QString());
     if (nameShort || emailBad) co_return;
+    ui::Hold hold(_saveButton);
     _saving = true;
     _sync();
     // What is marked saved is what goes out: text typed while the save runs stays unsaved.
     const QString sent = _snapshot();
     const QJsonObject body = profilePayload(_name->text(), email, _phone->text());
     QString error;
-    try {
-        const QString path = QStringLiteral("/users/me");
-        auto patch = Api::instance().patch(path, body, false);
-        const QJsonValue answer = co_await std::move(patch);
-        if (answer.isObject()) co_await Session::instance().mergeUser(answer.toObject());
-    } catch (const ApiException& e) {
-        if (e.status() == 0) {
-            error = kestrova::tr("ac_offline_profile");
-        } else {
-            const QString m = e.message().toLower();
-            if (m.contains("email already")) error = kestrova::tr("ac_email_taken");
-            else if (m.contains("phone") && m.contains("registered")) error = kestrova::tr("ac_phone_taken");
-            else error = kestrova::tr("ac_profile_error");
-        }
+    auto patch = Writes::instance().send(WriteIntent::patch(QStringLiteral("/users/me"), body).online());
+    const WriteOutcome out = co_await std::move(patch);
+    if (out.done()) {
+        // Merged whether or not the page is still shown: the header follows the session.
+        if (out.record.isObject()) co_await Session::instance().mergeUser(out.record.toObject());
+    } else if (out.status == 0) {
+        error = kestrova::tr("ac_offline_profile");
+    } else {
+        const QString m = out.error().message().toLower();
+        if (m.contains("email already"))
+            error = kestrova::tr("ac_email_taken");
+        else if (m.contains("phone") && m.contains("registered"))
+            error = kestrova::tr("ac_phone_taken");
+        else
+            error = kestrova::tr("ac_profile_error");
     }
-    if (!guard) co_return;
+    if (!guard) {
+        if (window)
+            toast(window, error.isEmpty() ? kestrova::tr("ac_profile_saved") : error, !error.isEmpty());
+        co_return;
+    }
+    hold.end();
     _saving = false;
     if (error.isEmpty()) {
         _saved = sent;
@@ -295,25 +305,29 @@ QCoro::Task<> ProfileScreen::_save() {
 
 QCoro::Task<> ProfileScreen::_changePassword() {
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     const QString password = _password->text();
     if (password.size() < 8) {
         _password->setError(kestrova::tr("ac_password_min"));
         co_return;
     }
     _password->setError({});
+    ui::Hold hold(_passwordButton);
     _changing = true;
     _sync();
+    QJsonObject body;
+    body.insert("newPassword", password);
+    auto patch =
+        Writes::instance().send(WriteIntent::patch(QStringLiteral("/users/me/password"), body).online());
+    const WriteOutcome out = co_await std::move(patch);
     QString error;
-    try {
-        const QString path = QStringLiteral("/users/me/password");
-        QJsonObject body;
-        body.insert("newPassword", password);
-        auto patch = Api::instance().patch(path, body, false);
-        co_await std::move(patch);
-    } catch (const ApiException& e) {
-        error = kestrova::tr(e.status() == 0 ? "ac_offline_profile" : "ac_password_error");
+    if (!out.done()) error = kestrova::tr(out.status == 0 ? "ac_offline_profile" : "ac_password_error");
+    if (!guard) {
+        if (window)
+            toast(window, error.isEmpty() ? kestrova::tr("ac_password_changed") : error, !error.isEmpty());
+        co_return;
     }
-    if (!guard) co_return;
+    hold.end();
     _changing = false;
     if (error.isEmpty()) {
         _password->setText({});

@@ -7,6 +7,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/AuthFrame.h"
 #include "ui/Async.h"
 #include "ui/Navigator.h"
@@ -175,9 +176,11 @@ QCoro::Task<> RegisterScreen::_send(QJsonObject body) {
     _refresh();
     std::exception_ptr other;
     try {
-        auto request = Api::instance().post(QStringLiteral("/auth/register"), body);
-        const QJsonValue answer = co_await std::move(request);
-        auto adopt = Session::instance().signIn(answer.toObject());
+        auto request = Writes::instance().send(
+            WriteIntent::post(QStringLiteral("/auth/register"), body, Expect::Object).online());
+        const WriteOutcome out = co_await std::move(request);
+        if (!out.done()) throw out.error();
+        auto adopt = Session::instance().signIn(out.record.toObject());
         co_await std::move(adopt);
         // The app root's first page is the home shell by now.
         if (guard)

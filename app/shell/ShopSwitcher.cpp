@@ -9,7 +9,9 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/kit/AdaptiveModal.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -151,18 +153,15 @@ QString membershipLabel(const QJsonObject& m) {
 }
 
 QCoro::Task<QString> switchShop(QString orgId) {
-    QJsonValue answer;
-    try {
-        const QString path = QStringLiteral("/auth/me/active-org");
-        QJsonObject body;
-        body.insert("orgId", orgId);
-        auto post = Api::instance().post(path, body);
-        answer = co_await std::move(post);
-    } catch (const ApiException& e) {
-        co_return failedCallText(e);
-    }
+    QJsonObject body;
+    body.insert("orgId", orgId);
+    // Decided now or not at all: a switch replayed later would move a session the user has left.
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/auth/me/active-org"), body, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(post);
+    if (!out.done()) co_return failedCallText(out.error());
     // Clearing the catalog cannot be undone: adopt only an answer that makes a whole session.
-    const QJsonObject next = answer.toObject();
+    const QJsonObject next = out.record.toObject();
     const QJsonValue token = next.value("token");
     if (!token.isString() || token.toString().isEmpty() || !next.value("org").isObject() ||
         _shopText(next.value("org").toObject().value("id")).isEmpty())
@@ -260,8 +259,12 @@ QCoro::Task<> ShopSwitcher::_open(QWidget* context) {
     if (id == current) co_return;
     // The window stays when a failed switch signs the user out and the shell goes.
     QPointer<QWidget> window = view->window();
+    // The switcher is greyed while the switch runs: a second choice would clear the shop being
+    // entered.
+    ui::Hold hold(view);
     auto run = switchShop(id);
     const QString error = co_await std::move(run);
+    hold.end();
     if (error.isEmpty()) co_return;
     if (view && guard)
         toast(view, error, true);

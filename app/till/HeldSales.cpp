@@ -14,6 +14,7 @@
 #include "till/TillShop.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,18 @@
 namespace kestrova {
 
 namespace {
+
+// The deletion of one held sale on the service, under one key for that receipt however often it
+// is asked for: removed again while the first deletion waits in the queue, it is not queued twice.
+// Without an answer the queue keeps it; a refusal leaves nothing to do.
+QCoro::Task<> _removeOnService(QString id) {
+    static const QUuid space = QUuid::fromString(u"6d1f0c52-3b7e-4b8e-9a51-2f0e9c4d7a10");
+    WriteIntent removal = WriteIntent::remove(QStringLiteral("/held-sales/") + pathSegment(id));
+    removal.key =
+        QUuid::createUuidV5(space, QStringLiteral("held-sale deletion ") + id).toString(QUuid::WithoutBraces);
+    auto sent = Writes::instance().send(removal);
+    co_await std::move(sent);
+}
 
 const QString _localName = QString::fromLatin1(HeldSales::localFile);
 const QString _serverName = QString::fromLatin1(HeldSales::serverFile);
@@ -440,15 +453,9 @@ QCoro::Task<> HeldSales::_flush() {
                 _removedWhileUploading.remove(id);
                 // Deleted with the token it was made with, or not at all: another shop's token
                 // would aim the deletion at that shop.
-                if (row && live) {
-                    const QString path = QStringLiteral("/held-sales/") + pathSegment(_heldText(row->value("id")));
-                    spawn([](QString p) -> QCoro::Task<> {
-                        try {
-                            co_await Api::instance().deleteResource(p);
-                        } catch (const ApiException&) {
-                        }
-                    }(path), QStringLiteral("held sale deletion"));
-                }
+                if (row && live)
+                    spawn(_removeOnService(_heldText(row->value("id"))),
+                          QStringLiteral("held sale deletion"));
             } else if (row && live) {
                 const QString rowId = _heldText(row->value("id"));
                 QList<QJsonObject> copy{*row};
@@ -543,12 +550,8 @@ QCoro::Task<> HeldSales::remove(QJsonObject entry) {
         _serverCopy.erase(std::remove_if(_serverCopy.begin(), _serverCopy.end(), same), _serverCopy.end());
         co_await _saveServer();
         notify();
-        try {
-            QCoro::Task<QJsonValue> removal = Api::instance().deleteResource(QStringLiteral("/held-sales/") + pathSegment(id));
-            co_await std::move(removal);
-        } catch (const ApiException&) {
-            // Without an answer the write queue keeps the deletion; a refusal leaves nothing to do.
-        }
+        auto removal = _removeOnService(id);
+        co_await std::move(removal);
         co_return;
     }
     if (_uploadingId == id) _removedWhileUploading.insert(id);

@@ -1,12 +1,13 @@
 #include "till/TillData.h"
 
-#include "core/Ids.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Disk.h"
 #include "core/Format.h"
+#include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Writes.h"
 #include "till/TillShop.h"
 
 #include <QJsonArray>
@@ -188,17 +189,15 @@ QCoro::Task<> TillData::validate(QStringList variantIds) {
     }
     const quint64 generation = _generation;
     const tillshop::Key shop = tillshop::current();
-    QJsonValue answer;
-    try {
-        const QJsonObject body{{"variantIds", QJsonArray::fromStringList(ids)}};
-        QCoro::Task<QJsonValue> post = api.post(QStringLiteral("/products/validate-variants"), body, false);
-        answer = co_await std::move(post);
-    } catch (const ApiException&) {
-        co_return; // offline, timed out or refused: what was known stays
-    }
+    const QJsonObject body{{"variantIds", QJsonArray::fromStringList(ids)}};
+    // A question, not a change: asked now or not at all, and only an object answers it.
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/products/validate-variants"), body, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(post);
+    if (!out.done()) co_return; // offline, timed out or refused: what was known stays
     if (generation != _generation || !tillshop::live(shop)) co_return;
     QSet<QString> dead;
-    for (const QJsonValue& v : answer.toObject().value("dead").toArray()) {
+    for (const QJsonValue& v : out.record.toObject().value("dead").toArray()) {
         const QString id = idText(v);
         if (!id.isEmpty()) dead.insert(id);
     }

@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 
 #include "catalog/settings/Categories.h"
 #include "catalog/settings/CategoriesEditor.h"
@@ -15,6 +16,7 @@
 #include "core/Tr.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
@@ -426,6 +428,68 @@ private slots:
                 if (creating) QVERIFY(r.value("imageUrl").toString().startsWith("/uploads/categories/" + id));
             }
         QCOMPARE(named, 1);
+    }
+
+    // The page's deletion holds it: save greyed, a back press ignored; once the service answers
+    // the page closes and the tree is read again without the category.
+    void aDeletionHoldsThePage() {
+        _open(700);
+        QVERIFY(t::click(_row("c2")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QPointer<QWidget> page = _nav->top()->content();
+        _app->server().script("DELETE", "/categories/c2", testing::delayScript(400));
+        QVERIFY(t::click(t::findByName(page, "categoryDelete")));
+        QVERIFY(t::waitUntil([&] { return t::findByName(_nav->top()->content(), "confirmOk") != nullptr; }));
+        QVERIFY(t::click(t::findByName(_nav->top()->content(), "confirmOk")));
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("DELETE", "/categories/c2").isEmpty(); }));
+        QVERIFY(page && ui::isHeld(page));
+        QVERIFY(!t::findByName(page, "categorySave")->isEnabled());
+        _nav->maybePop();
+        QVERIFY(t::waitUntil([&] { return page.isNull(); }));
+        QCOMPARE(_app->server().log("DELETE", "/categories/c2").first().status / 100, 2);
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 1 && !_tab->isLoading() && !_row("c2"); }));
+        QCOMPARE(_app->server().log("DELETE", "/categories/c2").size(), 1);
+    }
+
+    // Without network a new category's page closes, says so, and the tree shows the category as
+    // queued.
+    void aQueuedCategoryShowsAsQueued() {
+        _open(700);
+        _app->server().script("POST", "/categories", testing::dropScript(-1));
+        QVERIFY(t::click(t::findByName(_tab, "categoryAdd")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QWidget* page = _nav->top()->content();
+        _typeName(page, "Сухоцветы");
+        QVERIFY(t::click(t::findByName(page, "categorySave")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 1; }));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("write_queued"); }));
+        QVERIFY(t::waitUntil([&] {
+            for (QWidget* w : _tab->findChildren<QWidget*>())
+                if (w->objectName().startsWith("categoryQueued_local-") && !ui::isDiscarded(w) &&
+                    w->isVisible())
+                    return true;
+            return false;
+        }));
+    }
+
+    // A saved category's photo goes up when its page is left meanwhile, and the window says so.
+    void aPhotoUploadOutlivesItsPage() {
+        _open(700);
+        QVERIFY(t::click(_row("c2")));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2; }));
+        QPointer<QWidget> page = _nav->top()->content();
+        _app->server().script("POST", "/categories/c2/image", testing::delayScript(400));
+        _plugins->nextPickedImage = QVariantMap{{"bytes", _png()}, {"name", "c2.png"}};
+        QVERIFY(t::click(t::findByName(page, "photoAdd")));
+        QVERIFY(t::waitUntil(
+            [&] { return t::findByName(_nav->top()->content(), "photoSourceGallery") != nullptr; }));
+        QVERIFY(t::click(t::findByName(_nav->top()->content(), "photoSourceGallery")));
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", "/categories/c2/image").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 2 && _nav->top()->content() == page; }));
+        _nav->maybePop();
+        QVERIFY(t::waitUntil([&] { return page.isNull(); }));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("st_photo_uploaded"); }));
+        QCOMPARE(_app->server().log("POST", "/categories/c2/image").size(), 1);
     }
 
     void failedLoadShowsItsTextOnlyWhenEmpty() {

@@ -4,11 +4,14 @@
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 
 #include "catalog/settings/Brands.h"
 #include "catalog/settings/Couriers.h"
 #include "core/Config.h"
+#include "core/Offline.h"
 #include "core/Tr.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
@@ -148,6 +151,111 @@ private slots:
         QCOMPARE(_app->server().log("DELETE", "/brands/br3").size(), 1);
     }
 
+    // A dialog's write runs while the dialog stays: its button greyed, Escape ignored; once the
+    // service answers the dialog closes and the list is read again.
+    void aDialogHoldsWhileItsWriteRuns_data() {
+        QTest::addColumn<bool>("couriers");
+        QTest::addColumn<QString>("row"); // empty: the add button
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("new brand") << false << ""
+                                   << "brandSave"
+                                   << "POST"
+                                   << "/brands";
+        QTest::newRow("brand change") << false << "brandRow_br1"
+                                      << "brandSave"
+                                      << "PATCH"
+                                      << "/brands/br1";
+        QTest::newRow("brand deletion") << false << "brandRow_br3"
+                                        << "brandDelete"
+                                        << "DELETE"
+                                        << "/brands/br3";
+        QTest::newRow("new courier") << true << ""
+                                     << "courierSave"
+                                     << "POST"
+                                     << "/couriers";
+        QTest::newRow("courier change") << true << "courierRow_cr1"
+                                        << "courierSave"
+                                        << "PATCH"
+                                        << "/couriers/cr1";
+        QTest::newRow("courier link") << true << "courierRow_cr1"
+                                      << "courierNewLink"
+                                      << "POST"
+                                      << "/couriers/cr1/regenerate-token";
+        QTest::newRow("courier deletion") << true << "courierRow_cr2"
+                                          << "courierDelete"
+                                          << "DELETE"
+                                          << "/couriers/cr2";
+    }
+    void aDialogHoldsWhileItsWriteRuns() {
+        QFETCH(bool, couriers);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QVERIFY(couriers ? static_cast<QWidget*>(_open<CouriersTab>())
+                         : static_cast<QWidget*>(_open<BrandsTab>()));
+        QVERIFY(row.isEmpty() ? _openNew() : _openRow(row));
+        if (row.isEmpty()) {
+            _fill(couriers ? "courierName" : "brandName", "Bobur");
+            if (couriers) _fill("courierPin", "0427");
+        }
+        const QString list = couriers ? "/couriers" : "/brands";
+        _app->server().script(method, path, testing::delayScript(400));
+        _app->server().clearLog();
+        QPointer<QWidget> dialog = _dialog();
+        QWidget* trigger = t::findByName(dialog, button.toLatin1().constData());
+        QVERIFY(t::click(trigger));
+        QVERIFY(t::waitUntil([&] { return !_app->server().log(method, path).isEmpty(); }));
+        QVERIFY(dialog && _dialog() == dialog);
+        QVERIFY(ui::isHeld(dialog) && !trigger->isEnabled());
+        t::key(_win.get(), Qt::Key_Escape);
+        QVERIFY(t::waitUntil([&] { return dialog.isNull(); }));
+        // Closed by the answer, not by the Escape.
+        QCOMPARE(_app->server().log(method, path).first().status / 100, 2);
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("GET", list).isEmpty(); }));
+        QCOMPARE(_app->server().log(method, path).size(), 1);
+    }
+
+    // Without network a new brand closes its dialog, shows in the list as queued and says so.
+    void aQueuedBrandShowsAsQueued() {
+        auto* tab = _open<BrandsTab>();
+        QVERIFY(tab);
+        _app->server().script("POST", "/brands", testing::dropScript(-1));
+        QVERIFY(_openNew());
+        _fill("brandName", "Flora");
+        QVERIFY(_answer("brandSave"));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("write_queued"); }));
+        QVERIFY(t::waitUntil([&] {
+            for (QWidget* w : _tab->findChildren<QWidget*>())
+                if (w->objectName().startsWith("brandRow_local-") && !ui::isDiscarded(w) && w->isVisible())
+                    for (ui::Label* l : w->findChildren<ui::Label*>())
+                        if (l->text().contains(kestrova::tr("queued"))) return true;
+            return false;
+        }));
+    }
+
+    // A new link asked for offline waits in the queue: the courier shows it, and a second ask is
+    // refused until it is sent.
+    void aQueuedNewLinkIsNotAskedTwice() {
+        QVERIFY(_open<CouriersTab>());
+        _app->server().script("POST", "/couriers/cr1/regenerate-token", testing::dropScript(-1));
+        QVERIFY(_openRow("courierRow_cr1"));
+        QVERIFY(_answer("courierNewLink"));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("write_queued"); }));
+        QCOMPARE(Offline::instance().queue().size(), 1);
+        auto* tab = static_cast<CouriersTab*>(_tab);
+        QVERIFY(t::waitUntil(
+            [&] { return !tab->couriers().isEmpty() && tab->couriers().first().value("_queued").toBool(); }));
+        t::settle();
+        QVERIFY(_openRow("courierRow_cr1"));
+        QVERIFY(t::click(t::findByName(_dialog(), "courierNewLink")));
+        QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("write_waiting"); }));
+        QVERIFY(_dialog());
+        QCOMPARE(Offline::instance().queue().size(), 1);
+    }
+
     void courierSaveRules_data() {
         QTest::addColumn<bool>("existing");
         QTest::addColumn<QString>("phone");
@@ -174,16 +282,20 @@ private slots:
         _fill("courierPhone", phone);
         _fill("courierPin", pin);
         _app->server().clearLog();
-        QVERIFY(_answer("courierSave"));
+        QVERIFY(t::click(t::findByName(_dialog(), "courierSave")));
         const QString method = existing ? "PATCH" : "POST";
         const QString path = existing ? "/couriers/cr1" : "/couriers";
         if (sent.isEmpty()) {
             QVERIFY(t::waitUntil([&] { return _toast() == kestrova::tr("courier_pin_need"); }));
             QVERIFY(ui::ToastArea::of(_tab)->isError());
+            // Refused before sending: the dialog stays with what was typed.
+            QVERIFY(_dialog());
+            QCOMPARE(t::findByName<ui::TextField>(_dialog(), "courierName")->text(), QString("Bobur"));
             t::settle();
             QVERIFY(_app->server().log().isEmpty());
             return;
         }
+        QVERIFY(t::waitUntil([&] { return _dialog() == nullptr; }));
         QVERIFY(t::waitUntil([&] { return _app->server().log("GET", "/couriers").size() == 1; }));
         QCOMPARE(_app->server().log(method, path).size(), 1);
         QCOMPARE(_app->server().log(method, path).first().object(), sent);
@@ -228,9 +340,13 @@ private slots:
         _app->server().script("DELETE", "/couriers/cr2",
                               dev::Script{dev::Script::Action::Answer, 409, QJsonObject{{"message", "Courier has open orders"}}, 0, 1});
         QVERIFY(_openRow("courierRow_cr2"));
-        QVERIFY(_answer("courierDelete"));
+        QVERIFY(t::click(t::findByName(_dialog(), "courierDelete")));
         QVERIFY(t::waitUntil([&] { return _toast() == "Courier has open orders"; }));
         QVERIFY(ui::ToastArea::of(_tab)->isError());
+        // The dialog stays for another choice; the next press sends the deletion again.
+        QVERIFY(t::waitUntil(
+            [&] { return _dialog() && t::findByName(_dialog(), "courierDelete")->isEnabled(); }));
+        QVERIFY(_answer("courierCancel"));
         QVERIFY(t::findByName(_tab, "courierRow_cr2"));
     }
 

@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "Tap.h"
 #include "TestSupport.h"
 
@@ -16,9 +17,11 @@
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Tr.h"
 #include "shell/DetailPages.h"
 #include "shell/kit/Settings.h"
 #include "shell/kit/Table.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
@@ -304,6 +307,102 @@ private slots:
         QVERIFY(t::waitUntil([&] { return Offline::instance().queue().size() == 1; }));
         QVERIFY(t::waitUntil([&] { return _editor->state().images.size() == 2; }));
         QCOMPARE(_editor->state().images, (QStringList{"/1.jpg", "/3.jpg"}));
+    }
+
+    // An empty answer to a photo's deletion is no answer: the strip loses that photo as a queued
+    // removal would, not all of them.
+    void anEmptyRemovalAnswerKeepsTheOtherPhotos() {
+        withPhotos({"/1.jpg", "/2.jpg", "/3.jpg"});
+        open("p101", 600);
+        _app->server().script("DELETE", "/products/p101/images/1", testing::answerScript(204, {}, 1));
+        openPhoto(1);
+        clickName("photoMenuDelete");
+        QVERIFY(
+            t::waitUntil([&] { return !_app->server().log("DELETE", "/products/p101/images/1").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] { return _editor->state().images.size() != 3; }));
+        QCOMPARE(_editor->state().images, (QStringList{"/1.jpg", "/3.jpg"}));
+    }
+
+    // A save holds the page until its writes and the till's sync have ended: the ways out are
+    // greyed or ignored meanwhile, and the caller hears of the save.
+    void aSaveHoldsThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("desktop breadcrumb") << 1000 << "peCrumbBack";
+        QTest::newRow("desktop cancel") << 1000 << "peCancel";
+        QTest::newRow("phone escape") << 600 << "escape";
+    }
+    void aSaveHoldsThePage() {
+        QFETCH(int, width);
+        QFETCH(QString, how);
+        await(Session::instance().setLocation("loc1"));
+        open("p101", width);
+        _app->server().script("PATCH", "/products/p101", testing::delayScript(400));
+        setText("peName", QStringLiteral("Роза алая"));
+        clickName("peSave");
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("PATCH", "/products/p101").isEmpty(); }));
+        QVERIFY(ui::isHeld(_editor));
+        if (how == "escape") {
+            t::key(_win.get(), Qt::Key_Escape);
+        } else {
+            QWidget* out = testing::named(_win.get(), how);
+            QVERIFY(out);
+            QVERIFY(!out->isEnabled());
+            t::click(out);
+        }
+        QVERIFY(t::waitUntil([&] { return _result->has_value(); }, 15000));
+        QCOMPARE(_result->value(), QVariant(true));
+        QCOMPARE(_app->server().log("PATCH", "/products/p101").size(), 1);
+        QVERIFY(!_app->server().log("GET", "/products").isEmpty()); // the till's sync
+    }
+
+    // A quick creation's dialog stays while its creation runs, greyed and deaf to Escape; one
+    // press makes one record, and it is chosen.
+    void aQuickCreationHoldsItsDialog_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("category") << "peCategoryAdd"
+                                  << "/categories";
+        QTest::newRow("brand") << "peBrandAdd"
+                               << "/brands";
+    }
+    void aQuickCreationHoldsItsDialog() {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        open({}, 600);
+        _app->server().script("POST", path, testing::delayScript(400));
+        clickName(button.toLatin1().constData());
+        QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "askName") != nullptr; }));
+        t::findByName<ui::TextField>(_win.get(), "askName")->setText(QStringLiteral("Пионы"));
+        QPointer<QWidget> save = t::findByName(_win.get(), "askSave");
+        QVERIFY(t::click(save));
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", path).isEmpty(); }));
+        QVERIFY(save && !save->isEnabled());
+        t::key(_win.get(), Qt::Key_Escape);
+        QVERIFY(t::waitUntil([&] {
+            const ProductEditState& s = _editor->state();
+            return !(path == "/brands" ? s.brandId : s.categoryId).isEmpty();
+        }));
+        QVERIFY(save.isNull() || ui::isDiscarded(save));
+        QCOMPARE(_app->server().log("POST", path).size(), 1);
+    }
+
+    // A photo's upload goes on when the editor is closed meanwhile, and the window says how it
+    // ended.
+    void aPhotoUploadOutlivesItsEditor() {
+        await(Session::instance().setLocation("loc1"));
+        open("p101", 1000);
+        _app->server().script("POST", "/products/p101/image", testing::delayScript(400));
+        _plugins->nextPickedImage =
+            QVariantMap{{"bytes", QByteArray("jpeg-bytes-late")}, {"name", "late.jpg"}};
+        clickName("photoAdd");
+        QVERIFY(t::waitUntil([&] { return t::findByName(_win.get(), "photoSourceGallery") != nullptr; }));
+        clickName("photoSourceGallery");
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", "/products/p101/image").isEmpty(); }));
+        clickName("peCrumbBack");
+        QVERIFY(t::waitUntil([&] { return _result->has_value(); }));
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("st_photo_uploaded"); }));
+        QCOMPARE(serverProduct("p101").value("images").toArray().size(), 1);
     }
 
     void quickCategoryIsChosen() {

@@ -6,7 +6,10 @@
 #include "TestSupport.h"
 
 #include "core/Api.h"
+#include "core/Async.h"
+#include "core/Config.h"
 #include "core/Disk.h"
+#include "core/Offline.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
@@ -18,14 +21,13 @@
 #include "shell/NavBadges.h"
 #include "shell/ProfileScreen.h"
 #include "shell/ShopSwitcher.h"
+#include "ui/Hold.h"
+#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/ListTile.h"
-#include "ui/Labels.h"
 #include "ui/controls/TextField.h"
-#include "core/Config.h"
-#include "core/Offline.h"
 
 #include <QFile>
 #include <QtTest>
@@ -35,6 +37,7 @@ Q_DECLARE_METATYPE(kestrova::dev::Script)
 using namespace kestrova;
 using kestrova::testing::answerScript;
 using kestrova::testing::await;
+using kestrova::testing::delayScript;
 using kestrova::testing::dropScript;
 
 class TestAccount : public QObject {
@@ -108,6 +111,24 @@ private slots:
         QVERIFY(newToken);
         QVERIFY(!Store::instance().products().isEmpty() || ui::testing::waitUntil([] { return !Store::instance().products().isEmpty(); }));
         QCOMPARE(Store::instance().products().first().value("id").toString().isEmpty(), false);
+    }
+
+    // While a switch runs the switcher is greyed: no second shop can be chosen over it.
+    void theSwitcherIsGreyedWhileASwitchRuns() {
+        showApp(1200);
+        _app->server().script("POST", "/auth/me/active-org", delayScript(400));
+        await(Store::instance().sync());
+        QVERIFY(clickWhenShown(shell(), "shopSwitcher"));
+        QPointer<QWidget> switcher = ui::testing::findByName(shell(), "shopSwitcher");
+        QWidget* row = nullptr;
+        QVERIFY(ui::testing::waitUntil(
+            [&] { return (row = ui::testing::findByText(&*_root, "Moda Boutique")); }));
+        ui::testing::click(row);
+        QVERIFY(ui::testing::waitUntil(
+            [&] { return !_app->server().log("POST", "/auth/me/active-org").isEmpty(); }));
+        QVERIFY(switcher && !switcher->isEnabled());
+        QVERIFY(ui::testing::waitUntil([&] { return _root->screenKey() == "shell:org2"; }));
+        QCOMPARE(_app->server().log("POST", "/auth/me/active-org").size(), 1);
     }
 
     void aFailedOrIncompleteSwitchChangesNothing_data() {
@@ -473,6 +494,47 @@ private slots:
         QVERIFY(ui::testing::findByName(screen, "profileSave")->isEnabled());
         QCOMPARE(Session::instance().user().value("name").toString(), QString("Dilnoza Karimova"));
         QVERIFY(Offline::instance().queue().isEmpty());
+    }
+
+    // A profile save or a password change holds its page: a back press waits for the answer.
+    void profileWritesHoldThePage_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("profile") << "/users/me"
+                                 << "profileNameField"
+                                 << "profileSave";
+        QTest::newRow("password") << "/users/me/password"
+                                  << "profilePasswordField"
+                                  << "profilePasswordSave";
+    }
+    void profileWritesHoldThePage() {
+        QFETCH(QString, path);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
+        signIn();
+        _app->server().script("PATCH", path, delayScript(400));
+        _win = std::make_unique<ui::testing::TestWindow>(1100, 900);
+        auto* nav = new ui::Navigator(new ui::AppRoute([] { return new QWidget; }));
+        _win->setContent(nav);
+        _win->show();
+        auto* screen = new ProfileScreen(false);
+        QPointer<ProfileScreen> page = screen;
+        spawn([](QCoro::Task<QVariant> pushed) -> QCoro::Task<> { co_await std::move(pushed); }(
+                                                   nav->push(new ui::AppRoute([screen] { return screen; }))),
+              "profile page");
+        QVERIFY(ui::testing::waitUntil([&] { return nav->depth() == 2; }));
+        ui::testing::settle();
+        ui::testing::findByName<ui::TextField>(screen, field)->setText("Dilnoza Karimova-Sobirova");
+        auto* save = ui::testing::findByName<ui::Button>(screen, button);
+        QVERIFY(ui::testing::click(save));
+        QVERIFY(ui::testing::waitUntil([&] { return !_app->server().log("PATCH", path).isEmpty(); }));
+        QVERIFY(ui::isHeld(screen) && !save->isEnabled());
+        ui::testing::key(_win.get(), Qt::Key_Escape);
+        QVERIFY(ui::testing::waitUntil([&] { return page && !ui::isHeld(page); }));
+        QCOMPARE(_app->server().log("PATCH", path).first().status / 100, 2);
+        QCOMPARE(nav->depth(), 2);
+        QCOMPARE(_app->server().log("PATCH", path).size(), 1);
     }
 
     void passwordChange_data() {

@@ -3,6 +3,7 @@
 // the shop switch, and decline.
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Clock.h"
@@ -117,6 +118,26 @@ private slots:
         ui::Navigator::of(screen)->maybePop();
         QVERIFY(ui::testing::waitUntil([&] { return _result.has_value(); }));
         QCOMPARE(_result->toBool(), false);
+    }
+
+    // A back press while the invitation is sent does nothing: the page goes on to show the link,
+    // and its caller hears of the invitation.
+    void aBackPressWaitsForTheInvitation() {
+        signIn();
+        auto* screen = showInvite();
+        QPointer<InviteScreen> page = screen;
+        _app->server().script("POST", "/invitations", testing::delayScript(400));
+        ui::testing::type(ui::testing::findByName<ui::TextField>(screen, "inviteContact"), "anna@shop.uz");
+        QVERIFY(ui::testing::click(ui::testing::findByName(screen, "inviteSend")));
+        QVERIFY(
+            ui::testing::waitUntil([&] { return !_app->server().log("POST", "/invitations").isEmpty(); }));
+        ui::Navigator::of(screen)->maybePop();
+        QVERIFY(ui::testing::waitUntil([&] { return page && page->sent(); }));
+        QVERIFY(!_result.has_value());
+        ui::Navigator::of(screen)->maybePop();
+        QVERIFY(ui::testing::waitUntil([&] { return _result.has_value(); }));
+        QCOMPARE(_result->toBool(), true);
+        QCOMPARE(_app->server().log("POST", "/invitations").size(), 1);
     }
 
     // Revoking asks, then deletes; without network the deletion is queued and the row goes all the same.

@@ -2,6 +2,7 @@
 // records, read marks online and queued; the bell's badge, the page and where a record leads.
 #include "AppFixture.h"
 #include "PluginDoubles.h"
+#include "Scripts.h"
 #include "TestSupport.h"
 
 #include "core/Api.h"
@@ -175,15 +176,21 @@ private slots:
     // Online the read mark reaches the service; offline it waits in the queue and is replayed.
     void readMarks_data() {
         QTest::addColumn<bool>("online");
-        QTest::newRow("online") << true;
-        QTest::newRow("offline, queued") << false;
+        QTest::addColumn<bool>("noContent"); // the service answers the marks with 204
+        QTest::newRow("online") << true << false;
+        QTest::newRow("offline, queued") << false << false;
+        QTest::newRow("answered with no content") << true << true;
     }
     void readMarks() {
         QFETCH(bool, online);
+        QFETCH(bool, noContent);
         await(Session::instance().signIn(_app->signIn()));
         NotificationsFeed& feed = NotificationsFeed::instance();
         await(feed.load());
         QCOMPARE(feed.unread(), 2);
+        if (noContent)
+            for (const char* path : {"/notifications/n1/read", "/notifications/read-all"})
+                _app->server().script("POST", path, testing::answerScript(204));
         if (!online) {
             dev::Script drop;
             drop.action = dev::Script::Action::Drop;
@@ -199,6 +206,14 @@ private slots:
         auto isRead = [&] {
             return _app->server().withData([](dev::DevServer& s) { return s.get("org1", "notifications", "n1")->value("isRead").toBool(); });
         };
+        if (noContent) {
+            // Marked: nothing waits to be sent again.
+            QVERIFY(Offline::instance().queue().isEmpty());
+            await(feed.readAll());
+            QVERIFY(!_app->server().log("POST", "/notifications/read-all").isEmpty());
+            QVERIFY(Offline::instance().queue().isEmpty());
+            return;
+        }
         if (online) {
             QVERIFY(isRead());
             QVERIFY(Offline::instance().queue().isEmpty());

@@ -273,6 +273,24 @@ private slots:
         QCOMPARE(_serverRows(), 0);
     }
 
+    // A receipt removed again while its deletion waits in the queue is not deleted twice.
+    void aServerEntryRemovedTwiceOfflineIsDeletedOnce() {
+        Cart cart;
+        cart.add(*Store::instance().byVariant("v1001"));
+        await(HeldSales::instance().hold(cart));
+        await(HeldSales::instance().flush());
+        const QJsonObject entry = HeldSales::instance().all().first();
+        const QString path = "/held-sales/" + entry.value("id").toString();
+        _app->server().script("DELETE", path, dev::Script{Action::Drop, 0, {}, 0, -1});
+        await(HeldSales::instance().remove(entry));
+        await(HeldSales::instance().remove(entry)); // a second view still listed it
+        QCOMPARE(Offline::instance().queue().size(), 1);
+        _app->server().clearScripts();
+        await(Offline::instance().flush());
+        QCOMPARE(_serverRows(), 0);
+        QCOMPARE(_app->server().log("DELETE", path).last().status / 100, 2);
+    }
+
     void aReadInFlightDoesNotBringARemovedReceiptBack() {
         Cart cart;
         cart.add(*Store::instance().byVariant("v1001"));

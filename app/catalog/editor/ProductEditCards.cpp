@@ -11,6 +11,7 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/DetailPages.h"
 #include "shell/kit/Cards.h"
 #include "shell/kit/Panel.h"
@@ -368,14 +369,16 @@ QCoro::Task<> ProductEditScreen::_aiDescription() {
     body.insert(QStringLiteral("locale"), Session::instance().language());
     _s.aiBusy = true;
     _rebuild();
-    try {
-        auto post = Api::instance().post(QStringLiteral("/ai/product-description"), body, false);
-        const QJsonValue answer = co_await std::move(post);
-        if (!guard) co_return;
-        const QJsonValue text = answer.toObject().value(QStringLiteral("description"));
-        if (answer.isObject() && !text.isNull() && !text.isUndefined()) _s.description = _textOf(text);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
+    // Asked now or not at all: a description that comes later would replace what was typed since.
+    auto post = Writes::instance().send(
+        WriteIntent::post(QStringLiteral("/ai/product-description"), body, Expect::Object).online());
+    const WriteOutcome out = co_await std::move(post);
+    if (!guard) co_return;
+    if (out.done()) {
+        const QJsonValue text = out.record.toObject().value(QStringLiteral("description"));
+        if (!text.isNull() && !text.isUndefined()) _s.description = _textOf(text);
+    } else {
+        const ApiException e = out.error();
         _toast(e.status() != 0 ? e.message() : kestrova::tr("fl_ai_offline"));
     }
     _s.aiBusy = false;

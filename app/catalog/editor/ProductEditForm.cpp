@@ -160,6 +160,7 @@ QWidget* ProductEditScreen::_phone() {
         auto* bin = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
         bin->setObjectName(QStringLiteral("peDelete"));
         bin->setEnabled(!_s.saving);
+        _deleteButton = bin;
         QObject::connect(bin, &QAbstractButton::clicked, this,
                          [this] { spawn(_delete(), QStringLiteral("product deletion")); });
         actions.append(bin);
@@ -259,6 +260,7 @@ QWidget* ProductEditScreen::_phoneBody() {
     save->setObjectName(QStringLiteral("peSave"));
     save->setBusy(_s.saving);
     save->setEnabled(!_s.saving);
+    _saveButton = save;
     QObject::connect(save, &QAbstractButton::clicked, this, [this] { spawn(_save(), QStringLiteral("product save")); });
     scroll->addWidget(save);
     return scroll;

@@ -130,6 +130,8 @@ QWidget* ProductEditScreen::_pc() {
     crumbRow->setSpacing(0);
     auto* back = new ui::TextButton(kestrova::tr("sk_products"));
     back->setObjectName(QStringLiteral("peCrumbBack"));
+    back->setEnabled(!_s.saving);
+    _crumbButton = back;
     QObject::connect(back, &QAbstractButton::clicked, this, [this] { _leave(false); });
     crumbRow->addWidget(back);
     auto* here = new ui::Label(QStringLiteral("  /  ") + kestrova::tr(_s.isNew() ? "new_product" : "sk_pe_editing"),
@@ -153,6 +155,7 @@ QWidget* ProductEditScreen::_pc() {
         bin->setObjectName(QStringLiteral("peDelete"));
         bin->setColor(theme().colors.error);
         bin->setEnabled(!_s.saving);
+        _deleteButton = bin;
         QObject::connect(bin, &QAbstractButton::clicked, this,
                          [this] { spawn(_delete(), QStringLiteral("product deletion")); });
         titleLine->addWidget(bin);
@@ -192,6 +195,8 @@ QWidget* ProductEditScreen::_pc() {
     auto* cancel = new ui::OutlinedButton(kestrova::tr("cancel"));
     cancel->setObjectName(QStringLiteral("peCancel"));
     cancel->setFixedSize(140, 44);
+    cancel->setEnabled(!_s.saving);
+    _cancelButton = cancel;
     QObject::connect(cancel, &QAbstractButton::clicked, this, [this] { _leave(false); });
     barRow->addWidget(cancel);
     auto* save = new ui::FilledButton(kestrova::tr("save"));
@@ -199,6 +204,7 @@ QWidget* ProductEditScreen::_pc() {
     save->setFixedSize(160, 44);
     save->setBusy(_s.saving);
     save->setEnabled(!_s.saving);
+    _saveButton = save;
     QObject::connect(save, &QAbstractButton::clicked, this, [this] { spawn(_save(), QStringLiteral("product save")); });
     barRow->addWidget(save);
     col->addWidget(new Panel(bar, QMargins(16, 12, 16, 12)));

@@ -4,17 +4,18 @@
 
 #include "catalog/editor/ProductEditScreen.h"
 
-#include "core/Api.h"
+#include "catalog/CatalogWrites.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/kit/AdaptiveModal.h"
 #include "shell/kit/PhotoStrip.h"
 #include "ui/Async.h"
+#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Icons.h"
-#include "ui/Labels.h"
 #include "ui/controls/ListTile.h"
 
 #include <QBoxLayout>
@@ -34,8 +35,17 @@ QString _variantPath(const QString& productId, const QString& variantId) {
     return _productPath(productId) + QStringLiteral("/variants/") + pathSegment(variantId);
 }
 
-bool _queued(const QJsonValue& answer) {
-    return answer.toObject().value(QStringLiteral("_queued")).toBool(false);
+// A photo write goes on when the editor is closed meanwhile: the window then says how it ended,
+// since no strip is left to show it.
+void _tellWindow(const QPointer<QWidget>& window, const WriteOutcome& out, const char* doneKey,
+                 const char* queuedKey) {
+    if (!window) return;
+    if (out.done())
+        toast(window, kestrova::tr(QString::fromLatin1(doneKey)));
+    else if (out.queued())
+        toast(window, kestrova::tr(QString::fromLatin1(queuedKey)));
+    else
+        toast(window, catalogWriteText(out), true);
 }
 
 // The photo menu's entries for the photo at `index` of `count`.
@@ -116,40 +126,50 @@ QCoro::Task<> ProductEditScreen::_addPhoto(QByteArray bytes, QString fileName) {
         co_return;
     }
     ui::Guard guard(this);
-    try {
-        auto upload = Api::instance().upload(_productPath(_s.productId) + QStringLiteral("/image"), bytes, fileName);
-        const QJsonValue answer = co_await std::move(upload);
-        if (!guard) co_return;
-        if (_queued(answer)) {
-            toast(this, kestrova::tr("st_photo_queued"));
-            co_return;
-        }
-        _s.images = imagesOf(answer);
+    QPointer<QWidget> window = this->window();
+    // A photo goes up whether or not the page is still shown; only what it shows waits for it.
+    auto upload = Writes::instance().send(
+        WriteIntent::upload(_productPath(_s.productId) + QStringLiteral("/image"), bytes, fileName)
+            .expecting(Expect::Object));
+    const WriteOutcome out = co_await std::move(upload);
+    if (!guard) {
+        _tellWindow(window, out, "st_photo_uploaded", "st_photo_queued");
+        co_return;
+    }
+    if (out.queued()) {
+        toast(this, kestrova::tr("st_photo_queued"));
+    } else if (!out.done()) {
+        _toast(catalogWriteText(out));
+    } else {
+        _s.images = imagesOf(out.record);
         _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(editorErrorText(e));
     }
 }
 
 QCoro::Task<> ProductEditScreen::_removePhoto(int index) {
     if (_s.isNew()) co_return;
     ui::Guard guard(this);
-    try {
-        auto del = Api::instance().deleteResource(_productPath(_s.productId) + QStringLiteral("/images/") +
-                                                  QString::number(index));
-        const QJsonValue answer = co_await std::move(del);
-        if (!guard) co_return;
-        if (_queued(answer)) {
-            // A queued answer carries no list: the other photos stay, and the removed one goes as
-            // the replay will take it from the service.
-            if (index >= 0 && index < _s.images.size()) _s.images.removeAt(index);
-        } else {
-            _s.images = imagesOf(answer);
-        }
-        _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(editorErrorText(e));
+    QPointer<QWidget> window = this->window();
+    // The answer is the remaining list: an empty one is no answer, not a strip without photos.
+    auto del = Writes::instance().send(
+        WriteIntent::remove(_productPath(_s.productId) + QStringLiteral("/images/") + QString::number(index))
+            .expecting(Expect::Object));
+    const WriteOutcome out = co_await std::move(del);
+    if (!guard) {
+        _tellWindow(window, out, "st_photo_removed", "write_queued");
+        co_return;
     }
+    if (out.queued()) {
+        // A queued answer carries no list: the other photos stay, and the removed one goes as
+        // the replay will take it from the service.
+        if (index >= 0 && index < _s.images.size()) _s.images.removeAt(index);
+    } else if (!out.done()) {
+        _toast(catalogWriteText(out));
+        co_return;
+    } else {
+        _s.images = imagesOf(out.record);
+    }
+    _rebuild();
 }
 
 QCoro::Task<> ProductEditScreen::_photoMenu(int index) {
@@ -173,51 +193,60 @@ QCoro::Task<> ProductEditScreen::_photoMenu(int index) {
     _rebuild();
     QJsonObject body;
     body.insert(QStringLiteral("images"), QJsonArray::fromStringList(next));
-    try {
-        auto patch = Api::instance().patch(_productPath(_s.productId) + QStringLiteral("/images/reorder"), body);
-        co_await std::move(patch);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _s.images = before;
-        _rebuild();
-        _toast(e.message());
-    }
+    // Without network the new order waits in the queue and stays shown.
+    auto patch = Writes::instance().send(WriteIntent::patch(
+        _productPath(_s.productId) + QStringLiteral("/images/reorder"), body, Expect::Nothing));
+    const WriteOutcome out = co_await std::move(patch);
+    if (!guard || out.accepted()) co_return;
+    _s.images = before;
+    _rebuild();
+    _toast(catalogWriteText(out));
 }
 
 QCoro::Task<> ProductEditScreen::_variantPhoto(QString variantId, QByteArray bytes, QString fileName) {
     if (_s.isNew() || variantId.isEmpty()) co_return;
     ui::Guard guard(this);
-    try {
-        auto upload = Api::instance().upload(_variantPath(_s.productId, variantId) + QStringLiteral("/image"), bytes,
-                                             fileName);
-        const QJsonValue answer = co_await std::move(upload);
-        if (!guard) co_return;
-        if (_queued(answer)) {
-            toast(this, kestrova::tr("st_photo_queued"));
-            co_return;
-        }
-        const QJsonValue url = answer.toObject().value(QStringLiteral("imageUrl"));
-        for (EditVariant& v : _s.variants)
-            if (v.id == variantId) v.image = url.isString() ? url.toString() : QString();
-        _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(editorErrorText(e));
+    QPointer<QWidget> window = this->window();
+    auto upload = Writes::instance().send(
+        WriteIntent::upload(_variantPath(_s.productId, variantId) + QStringLiteral("/image"), bytes, fileName)
+            .expecting(Expect::Object));
+    const WriteOutcome out = co_await std::move(upload);
+    if (!guard) {
+        _tellWindow(window, out, "st_photo_uploaded", "st_photo_queued");
+        co_return;
     }
+    if (out.queued()) {
+        toast(this, kestrova::tr("st_photo_queued"));
+        co_return;
+    }
+    if (!out.done()) {
+        _toast(catalogWriteText(out));
+        co_return;
+    }
+    const QJsonValue url = out.record.toObject().value(QStringLiteral("imageUrl"));
+    for (EditVariant& v : _s.variants)
+        if (v.id == variantId) v.image = url.isString() ? url.toString() : QString();
+    _rebuild();
 }
 
 QCoro::Task<> ProductEditScreen::_removeVariantPhoto(QString variantId) {
     if (_s.isNew() || variantId.isEmpty()) co_return;
     ui::Guard guard(this);
-    try {
-        auto del = Api::instance().deleteResource(_variantPath(_s.productId, variantId) + QStringLiteral("/image"));
-        co_await std::move(del);
-        if (!guard) co_return;
-        for (EditVariant& v : _s.variants)
-            if (v.id == variantId) v.image.clear();
-        _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(editorErrorText(e));
+    QPointer<QWidget> window = this->window();
+    auto del = Writes::instance().send(
+        WriteIntent::remove(_variantPath(_s.productId, variantId) + QStringLiteral("/image")));
+    const WriteOutcome out = co_await std::move(del);
+    if (!guard) {
+        _tellWindow(window, out, "st_photo_removed", "write_queued");
+        co_return;
     }
+    if (!out.accepted()) {
+        _toast(catalogWriteText(out));
+        co_return;
+    }
+    for (EditVariant& v : _s.variants)
+        if (v.id == variantId) v.image.clear();
+    _rebuild();
 }
 
 } // namespace kestrova

@@ -1,5 +1,7 @@
 #include "catalog/editor/ProductEditScreen.h"
 
+#include "catalog/CatalogWrites.h"
+
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Clock.h"
@@ -8,7 +10,9 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -37,9 +41,10 @@ EditVariant* _byKey(ProductEditState& s, quint64 key) {
     return nullptr;
 }
 
-bool _editQueued(const QJsonValue& answer) {
-    return answer.toObject().value(QStringLiteral("_editQueued")).toBool(false);
-}
+// A write of the save's sequence that was not taken: the text the user reads of it.
+struct SaveStopped {
+    QString text;
+};
 
 // The id of the first variant that a product's creation made, read back from the service (never
 // the cache): the answer to the creation named the product only.
@@ -89,6 +94,8 @@ void ProductEditScreen::_rebuild() {
     if (_content) ui::discard(_content);
     _scroll = nullptr;
     const bool pc = ui::isPc(this) && !_s.loading && !_s.loadError;
+    _saveButton = nullptr;
+    _deleteButton = _cancelButton = _crumbButton = nullptr;
     _content = pc ? _pc() : _phone();
     _root->addWidget(_content);
     if (_scroll && wasPc == pc && scrolled > 0) {
@@ -104,6 +111,8 @@ void ProductEditScreen::_toast(const QString& message) {
 }
 
 void ProductEditScreen::_leave(bool saved) {
+    // Cancelling while a save or a deletion runs would drop the caller's result.
+    if (!saved && ui::isHeld(this)) return;
     if (ui::Route* r = ui::Route::of(this)) r->close(saved ? QVariant(true) : QVariant());
 }
 
@@ -146,8 +155,12 @@ QCoro::Task<> ProductEditScreen::_save() {
         co_return;
     }
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     _s.saving = true;
     _rebuild();
+    // The page stays until the sequence and the till's sync have ended: its caller hears of the
+    // save only through its result.
+    ui::Hold hold(_saveButton, _holdControls());
 
     // What the sequence sends is fixed here: the page may close while it runs, and the requests
     // already started go on.
@@ -174,23 +187,31 @@ QCoro::Task<> ProductEditScreen::_save() {
     QStringList removed = _s.removedVariantIds;
     quint64 learnKey = creating ? 0 : _s.firstKeyToLearn;
 
-    Api& api = Api::instance();
+    bool queued = false;
+    std::optional<QString> failed;
     try {
+        // Each write of the sequence; the first that is not taken ends it.
+        const auto send = [&queued](WriteIntent intent) -> QCoro::Task<WriteOutcome> {
+            auto sent = Writes::instance().send(std::move(intent));
+            WriteOutcome out = co_await std::move(sent);
+            if (!out.accepted()) throw SaveStopped{catalogWriteText(out)};
+            if (out.queued()) queued = true;
+            co_return out;
+        };
         if (creating) {
             QJsonObject body = productBody;
             body.insert(QStringLiteral("variant"), firstBody);
-            auto post = api.post(QStringLiteral("/products"), body);
-            const QJsonValue answer = co_await std::move(post);
-            const QJsonObject created = answer.toObject();
+            auto post = send(WriteIntent::post(QStringLiteral("/products"), body, Expect::Record));
+            const WriteOutcome made = co_await std::move(post);
+            const QJsonObject created = made.record.toObject();
             productId = idText(created.value(QStringLiteral("id")));
-            if (productId.isEmpty()) throw ApiException(0, QStringLiteral("no product id in the answer"));
             const QString firstId = idText(created.value(QStringLiteral("variants"))
                                                .toArray()
                                                .at(0)
                                                .toObject()
                                                .value(QStringLiteral("id")));
             // Without the first variant's id in the answer it is read back before anything else.
-            if (firstId.isEmpty() && !_queued(answer)) learnKey = firstKey;
+            if (firstId.isEmpty() && !made.queued()) learnKey = firstKey;
             // Kept at once, so that a retry after a later failure changes this product instead
             // of creating it again.
             if (guard) {
@@ -223,76 +244,131 @@ QCoro::Task<> ProductEditScreen::_save() {
             }
         }
         if (!creating) {
-            auto patch = api.patch(QStringLiteral("/products/") + pathSegment(productId), productBody);
+            auto patch =
+                send(WriteIntent::patch(QStringLiteral("/products/") + pathSegment(productId), productBody));
             co_await std::move(patch);
         }
         const QString base = QStringLiteral("/products/") + pathSegment(productId);
         // Photos picked before the product existed (after a failed save too).
         for (const PendingPhoto& photo : photos) {
-            auto upload = api.upload(base + QStringLiteral("/image"), photo.bytes, photo.fileName);
-            const QJsonValue answer = co_await std::move(upload);
+            auto upload =
+                send(WriteIntent::upload(base + QStringLiteral("/image"), photo.bytes, photo.fileName)
+                         .expecting(Expect::Object));
+            const WriteOutcome sent = co_await std::move(upload);
             if (guard) {
                 if (!_s.pendingPhotos.isEmpty()) _s.pendingPhotos.removeFirst();
-                if (!_editQueued(answer)) _s.images = imagesOf(answer);
+                if (sent.done()) _s.images = imagesOf(sent.record);
             }
         }
         for (const VariantStep& step : steps) {
             if (step.id.isEmpty()) {
-                auto post = api.post(base + QStringLiteral("/variants"), step.createBody);
-                const QJsonValue answer = co_await std::move(post);
-                const QString id = idText(answer.toObject().value(QStringLiteral("id")));
+                auto post = send(
+                    WriteIntent::post(base + QStringLiteral("/variants"), step.createBody, Expect::Record));
+                const WriteOutcome made = co_await std::move(post);
+                const QString id = idText(made.record.toObject().value(QStringLiteral("id")));
                 if (guard && !id.isEmpty())
                     if (EditVariant* v = _byKey(_s, step.key)) v->id = id;
             } else {
-                auto patch =
-                    api.patch(base + QStringLiteral("/variants/") + pathSegment(step.id), step.changeBody);
+                auto patch = send(WriteIntent::patch(
+                    base + QStringLiteral("/variants/") + pathSegment(step.id), step.changeBody));
                 co_await std::move(patch);
             }
         }
         for (const QString& id : removed) {
-            auto del = api.deleteResource(base + QStringLiteral("/variants/") + pathSegment(id));
+            auto del = send(WriteIntent::remove(base + QStringLiteral("/variants/") + pathSegment(id)));
             co_await std::move(del);
             if (guard) _s.removedVariantIds.removeOne(id);
         }
+    } catch (const SaveStopped& stop) {
+        failed = stop.text;
     } catch (const ApiException& e) {
+        failed = editorErrorText(e);
+    }
+    if (failed) {
         if (!guard) co_return;
+        hold.end();
         _s.saving = false;
-        _toast(editorErrorText(e));
+        _toast(*failed);
         _rebuild();
         co_return;
     }
+    // The till sells what was saved; while writes wait in the queue it sells the old figures, and
+    // the user hears that the save goes later.
     auto sync = Store::instance().sync();
     co_await std::move(sync);
-    if (guard) _leave(true);
+    if (queued && window) toast(window, kestrova::tr(QStringLiteral("write_queued")));
+    if (!guard) co_return;
+    hold.end();
+    _leave(true);
 }
 
 QCoro::Task<> ProductEditScreen::_delete() {
     if (_s.saving || _s.isNew()) co_return;
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     auto ask = ui::showConfirm(this, kestrova::tr("delete_product_q"), QString(), kestrova::tr("cancel"),
                                kestrova::tr("delete"), theme().colors.error);
     const bool confirmed = co_await std::move(ask);
     if (!guard || !confirmed) co_return;
     _s.saving = true;
     _rebuild();
-    const QString path = QStringLiteral("/products/") + pathSegment(_s.productId);
-    try {
-        auto del = Api::instance().deleteResource(path);
-        co_await std::move(del);
-    } catch (const ApiException& e) {
+    ui::Hold hold(_deleteButton, _holdControls());
+    auto del = Writes::instance().send(
+        WriteIntent::remove(QStringLiteral("/products/") + pathSegment(_s.productId)));
+    const WriteOutcome out = co_await std::move(del);
+    if (!out.accepted()) {
         if (!guard) co_return;
+        hold.end();
         _s.saving = false;
-        _toast(editorErrorText(e));
+        _toast(catalogWriteText(out));
         _rebuild();
         co_return;
     }
     auto sync = Store::instance().sync();
     co_await std::move(sync);
-    if (guard) _leave(true);
+    if (out.queued() && window) toast(window, out.text());
+    if (!guard) co_return;
+    hold.end();
+    _leave(true);
 }
 
-QCoro::Task<std::optional<QString>> ProductEditScreen::_ask(QString title) {
-    auto dialog = ui::showDialog(this, [title]() -> QWidget* {
+QList<QWidget*> ProductEditScreen::_holdControls() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w :
+         {QPointer<QWidget>(_saveButton), _deleteButton, _cancelButton, _crumbButton})
+        if (w) out << w.data();
+    return out;
+}
+
+namespace {
+
+// The name dialog's save: the creation sent while the dialog holds. Taken closes the dialog with
+// the row; a refusal or no answer keeps it open with the name as typed, and the next press sends
+// the same creation again (the slug was taken once for that name).
+QCoro::Task<> _sendQuick(QPointer<QWidget> box, QPointer<ui::Button> save, QString path, QString kind,
+                         QJsonObject body) {
+    ui::Guard guard(box);
+    ui::Hold hold(save);
+    auto sent = catalogWrite(WriteIntent::post(path, body, Expect::Record), kind);
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(box, catalogWriteText(out), true);
+        co_return;
+    }
+    QJsonObject row = out.record.toObject();
+    if (out.queued()) row.insert(QStringLiteral("_queued"), true);
+    if (ui::Route* r = ui::Route::of(box)) r->close(row);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QJsonObject>> ProductEditScreen::_quickCreate(QString title, QString path,
+                                                                        QString kind, bool withSlug) {
+    // One slug per name for the dialog's life: a second press after no answer is the same write.
+    auto slugs = std::make_shared<QHash<QString, QString>>();
+    auto dialog = ui::showDialog(this, [title, path, kind, withSlug, slugs]() -> QWidget* {
         auto* field = new ui::TextField(kestrova::tr("name"));
         field->setObjectName(QStringLiteral("askName"));
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
@@ -304,8 +380,20 @@ QCoro::Task<std::optional<QString>> ProductEditScreen::_ask(QString title) {
         QObject::connect(cancel, &QPushButton::clicked, box, [box] {
             if (ui::Route* r = ui::Route::of(box)) r->close();
         });
-        const auto done = [box, field] {
-            if (ui::Route* r = ui::Route::of(box)) r->close(field->text().trimmed());
+        const auto done = [box, field, save, path, kind, withSlug, slugs] {
+            if (!save->isEnabled()) return;
+            const QString name = field->text().trimmed();
+            if (name.isEmpty()) {
+                if (ui::Route* r = ui::Route::of(box)) r->close();
+                return;
+            }
+            QJsonObject body;
+            body.insert(QStringLiteral("name"), name);
+            if (withSlug) {
+                if (!slugs->contains(name)) slugs->insert(name, _slug(name, Clock::msSinceEpoch()));
+                body.insert(QStringLiteral("slug"), slugs->value(name));
+            }
+            spawn(_sendQuick(box, save, path, kind, body), QStringLiteral("quick creation"));
         };
         QObject::connect(save, &QPushButton::clicked, box, done);
         QObject::connect(field, &ui::TextField::submitted, box, done);
@@ -313,49 +401,35 @@ QCoro::Task<std::optional<QString>> ProductEditScreen::_ask(QString title) {
         return box;
     });
     const QVariant result = co_await std::move(dialog);
-    const QString text = result.toString().trimmed();
-    std::optional<QString> out;
-    if (!text.isEmpty()) out = text;
+    std::optional<QJsonObject> out;
+    if (result.typeId() == QMetaType::QJsonObject) out = result.toJsonObject();
     co_return out;
 }
 
 QCoro::Task<> ProductEditScreen::_newCategory() {
     ui::Guard guard(this);
-    auto ask = _ask(kestrova::tr("new_category"));
-    const std::optional<QString> name = co_await std::move(ask);
-    if (!guard || !name) co_return;
-    QJsonObject body;
-    body.insert(QStringLiteral("name"), *name);
-    body.insert(QStringLiteral("slug"), _slug(*name, Clock::msSinceEpoch()));
-    try {
-        auto post = Api::instance().post(QStringLiteral("/categories"), body);
-        const QJsonObject row = (co_await std::move(post)).toObject();
-        if (!guard) co_return;
-        _s.categories.append(row);
-        _s.categoryId = idText(row.value(QStringLiteral("id")));
-        _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(e.message());
-    }
+    auto ask = _quickCreate(kestrova::tr("new_category"), QStringLiteral("/categories"),
+                            QStringLiteral("categories"), true);
+    const std::optional<QJsonObject> row = co_await std::move(ask);
+    if (!guard || !row) co_return;
+    _s.categories.append(*row);
+    _s.categoryId = idText(row->value(QStringLiteral("id")));
+    _rebuild();
+    if (row->value(QStringLiteral("_queued")).toBool())
+        toast(this, kestrova::tr(QStringLiteral("write_queued")));
 }
 
 QCoro::Task<> ProductEditScreen::_newBrand() {
     ui::Guard guard(this);
-    auto ask = _ask(kestrova::tr("new_brand"));
-    const std::optional<QString> name = co_await std::move(ask);
-    if (!guard || !name) co_return;
-    QJsonObject body;
-    body.insert(QStringLiteral("name"), *name);
-    try {
-        auto post = Api::instance().post(QStringLiteral("/brands"), body);
-        const QJsonObject row = (co_await std::move(post)).toObject();
-        if (!guard) co_return;
-        _s.brands.append(row);
-        _s.brandId = idText(row.value(QStringLiteral("id")));
-        _rebuild();
-    } catch (const ApiException& e) {
-        if (guard) _toast(e.message());
-    }
+    auto ask =
+        _quickCreate(kestrova::tr("new_brand"), QStringLiteral("/brands"), QStringLiteral("brands"), false);
+    const std::optional<QJsonObject> row = co_await std::move(ask);
+    if (!guard || !row) co_return;
+    _s.brands.append(*row);
+    _s.brandId = idText(row->value(QStringLiteral("id")));
+    _rebuild();
+    if (row->value(QStringLiteral("_queued")).toBool())
+        toast(this, kestrova::tr(QStringLiteral("write_queued")));
 }
 
 } // namespace kestrova

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace kestrova::ui {
 class Breakpoints;
+class Button;
 class ScrollColumn;
 class TextField;
 } // namespace kestrova::ui
@@ -45,7 +46,10 @@ private:
     QCoro::Task<> _delete();
     QCoro::Task<> _newCategory();
     QCoro::Task<> _newBrand();
-    QCoro::Task<std::optional<QString>> _ask(QString title);
+    // The name dialog of a quick creation at `path`; the created row (marked "_queued" when it
+    // waits in the offline queue), or none when cancelled.
+    QCoro::Task<std::optional<QJsonObject>> _quickCreate(QString title, QString path, QString kind,
+                                                         bool withSlug);
     QCoro::Task<> _addPhoto(QByteArray bytes, QString fileName);
     QCoro::Task<> _removePhoto(int index);
     QCoro::Task<> _photoMenu(int index);
@@ -56,7 +60,10 @@ private:
     QCoro::Task<> _aiDescription();
 
     void _toast(const QString& message);
+    // Closes the page; without `saved` (cancel, the breadcrumb) not while a save or delete runs.
     void _leave(bool saved);
+    // What a save or a deletion greys while it runs, as the page was last built.
+    QList<QWidget*> _holdControls() const;
     // Rebuilds at once; the widgets that asked for it are deleted later.
     void _rebuild();
 
@@ -91,6 +98,9 @@ private:
     QPointer<QWidget> _content;
     QPointer<ui::ScrollColumn> _scroll;
     ui::Breakpoints* _width;
+    // The write controls of the layout last built.
+    QPointer<ui::Button> _saveButton;
+    QPointer<QWidget> _deleteButton, _cancelButton, _crumbButton;
 };
 
 } // namespace kestrova

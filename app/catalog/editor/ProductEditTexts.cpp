@@ -37,6 +37,8 @@ constexpr i18n::TextEntry _rows[] = {
     {u"st_photo_main", u"Сделать главным", u"Asosiy qilish", u"Make main"},
     {u"st_photo_left", u"Переместить влево", u"Chapga surish", u"Move left"},
     {u"st_photo_right", u"Переместить вправо", u"Oʻngga surish", u"Move right"},
+    {u"st_photo_uploaded", u"Фото загружено", u"Rasm yuklandi", u"The photo is uploaded"},
+    {u"st_photo_removed", u"Фото удалено", u"Rasm oʻchirildi", u"The photo is deleted"},
     {u"st_photo_queued", u"Фото будет загружено при появлении сети", u"Rasm tarmoq paydo boʻlganda yuklanadi", u"The photo will be uploaded once online"},
 
     // Visibility and points of sale

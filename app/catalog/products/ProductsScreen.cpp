@@ -1,7 +1,8 @@
 #include "catalog/products/ProductsScreen.h"
 
-#include "catalog/products/ProductDelegates.h"
+#include "catalog/CatalogWrites.h"
 #include "catalog/editor/ProductEditScreen.h"
+#include "catalog/products/ProductDelegates.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
@@ -9,6 +10,8 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Toast.h"
+#include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/SectionPages.h"
 #include "shell/kit/Toolbar.h"
 #include "till/TillData.h"
@@ -135,26 +138,29 @@ QCoro::Task<> ProductsScreen::setActive(QStringList productIds, bool active) {
         _statuses.insert(id, active);
     }
     refresh();
+    bool queued = false;
     for (qsizetype i = 0; i < productIds.size(); ++i) {
         const QString path = QStringLiteral("/products/") + pathSegment(productIds.at(i));
         QJsonObject body;
         body.insert(QStringLiteral("isActive"), active);
-        try {
-            auto request = Api::instance().patch(path, body);
-            co_await std::move(request);
-        } catch (const ApiException& e) {
+        auto request = Writes::instance().send(WriteIntent::patch(path, body));
+        const WriteOutcome out = co_await std::move(request);
+        if (!out.accepted()) {
             if (!guard) co_return;
             for (qsizetype j = i; j < productIds.size(); ++j) {
                 const std::optional<bool>& was = before[productIds.at(j)];
                 if (was) _statuses.insert(productIds.at(j), *was);
                 else _statuses.remove(productIds.at(j));
             }
-            toast(this, e.message(), true);
+            toast(this, catalogWriteText(out), true);
             refresh();
             co_return;
         }
+        queued = queued || out.queued();
         if (!guard) co_return;
     }
+    // The statuses shown already say what was asked; the user hears that it goes later.
+    if (queued) toast(this, kestrova::tr(QStringLiteral("write_queued")));
 }
 
 QCoro::Task<> ProductsScreen::_loadStatus() {

@@ -1,11 +1,8 @@
 #include "catalog/settings/Brands.h"
 
 #include "catalog/settings/Categories.h"
-#include "core/Api.h"
-#include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
-#include "core/Toast.h"
 #include "core/Tr.h"
 #include "ui/Input.h"
 #include "ui/Modals.h"
@@ -32,19 +29,19 @@ BrandsTab::BrandsTab(QWidget* parent)
 }
 
 ui::ListTile* BrandsTab::_tile(const QJsonObject& brand) {
-    return catalogRow(brand.value(QStringLiteral("name")).toString(),
-                      brand.value(QStringLiteral("description")).toString(), QStringLiteral("brandRow_") + _id(brand));
+    return catalogRow(brand, brand.value(QStringLiteral("name")).toString(),
+                      brand.value(QStringLiteral("description")).toString(),
+                      QStringLiteral("brandRow_") + _id(brand));
 }
 
 QCoro::Task<> BrandsTab::_edit(std::optional<QJsonObject> row) {
-    ui::Guard guard(this);
-    // The texts as typed; the dialog's fields write here, since the dialog is gone once it answers.
+    // The texts as typed; the dialog's fields write here.
     auto texts = std::make_shared<QStringList>(QStringList{
         row ? row->value(QStringLiteral("name")).toString() : QString(),
         row ? row->value(QStringLiteral("description")).toString() : QString()});
     const QString title = row ? row->value(QStringLiteral("name")).toString() : kestrova::tr("new_brand");
-    const bool existing = row.has_value();
-    auto dialog = ui::showDialog(this, [texts, title, existing]() -> QWidget* {
+    const QString id = row ? _id(*row) : QString();
+    auto dialog = ui::showDialog(this, [texts, title, id]() -> QWidget* {
         auto* content = new QWidget;
         auto* col = new QVBoxLayout(content);
         col->setContentsMargins(0, 0, 0, 0);
@@ -61,58 +58,50 @@ QCoro::Task<> BrandsTab::_edit(std::optional<QJsonObject> row) {
         col->addWidget(desc);
         ui::focusWhenShown(name);
         QList<QWidget*> actions;
-        QList<std::pair<ui::Button*, QString>> answers;
-        if (existing) {
-            auto* del = new ui::TextButton(kestrova::tr("delete"));
+        ui::TextButton* del = nullptr;
+        if (!id.isEmpty()) {
+            del = new ui::TextButton(kestrova::tr("delete"));
             del->setObjectName("brandDelete");
             del->setColor(theme().colors.error);
-            answers.append({del, QStringLiteral("delete")});
+            actions << del;
         }
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
         cancel->setObjectName("brandCancel");
-        answers.append({cancel, QString()});
         auto* save = new ui::FilledButton(kestrova::tr("save"));
         save->setObjectName("brandSave");
-        answers.append({save, QStringLiteral("save")});
-        for (const auto& [b, a] : answers)
-            actions << b;
+        actions << cancel << save;
         auto* d = new ui::AlertDialog(title, content, actions);
         d->setObjectName("brandDialog");
-        for (const auto& [b, a] : answers) {
-            const QString answer = a;
-            QObject::connect(b, &QAbstractButton::clicked, d, [d, answer] {
-                if (ui::Route* r = ui::Route::of(d)) r->close(answer.isEmpty() ? QVariant() : QVariant(answer));
-            });
-        }
+        QObject::connect(cancel, &QAbstractButton::clicked, d, [d] {
+            if (ui::Route* r = ui::Route::of(d)) r->close();
+        });
+        if (del)
+            sendFromDialog(
+                del,
+                [id] {
+                    return DialogWrite{WriteIntent::remove(QStringLiteral("/brands/") + pathSegment(id)), {}};
+                },
+                QStringLiteral("brands"), QStringLiteral("delete"));
+        sendFromDialog(
+            save,
+            [texts, id]() -> DialogWrite {
+                const QString name = texts->at(0).trimmed();
+                const QString desc = texts->at(1).trimmed();
+                if (name.isEmpty()) return {};
+                QJsonObject body;
+                body.insert("name", name);
+                if (!id.isEmpty()) {
+                    body.insert("description",
+                                desc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(desc));
+                    return {WriteIntent::patch(QStringLiteral("/brands/") + pathSegment(id), body), {}};
+                }
+                if (!desc.isEmpty()) body.insert("description", desc);
+                return {WriteIntent::post(QStringLiteral("/brands"), body, Expect::Record), {}};
+            },
+            QStringLiteral("brands"), QStringLiteral("save"));
         return d;
     });
-    const QVariant answer = co_await std::move(dialog);
-    const QString name = texts->at(0).trimmed();
-    const QString desc = texts->at(1).trimmed();
-    if (!guard || !answer.isValid()) co_return;
-    try {
-        if (answer.toString() == QStringLiteral("delete")) {
-            auto del = Api::instance().deleteResource(QStringLiteral("/brands/") + pathSegment(_id(*row)));
-            co_await std::move(del);
-        } else if (!name.isEmpty()) {
-            QJsonObject body;
-            body.insert("name", name);
-            if (row) {
-                body.insert("description", desc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(desc));
-                auto patch = Api::instance().patch(QStringLiteral("/brands/") + pathSegment(_id(*row)), body);
-                co_await std::move(patch);
-            } else {
-                if (!desc.isEmpty()) body.insert("description", desc);
-                auto post = Api::instance().post(QStringLiteral("/brands"), body);
-                co_await std::move(post);
-            }
-        }
-        if (!guard) co_return;
-        auto again = reload();
-        co_await std::move(again);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, catalogError(e), true);
-    }
+    co_await std::move(dialog);
 }
 
 } // namespace kestrova

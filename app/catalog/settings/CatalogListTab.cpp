@@ -1,13 +1,17 @@
 #include "catalog/settings/CatalogListTab.h"
 
+#include "catalog/CatalogWrites.h"
 #include "catalog/settings/Categories.h"
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Theme.h"
+#include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/kit/FloatingAddButton.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
+#include "ui/controls/Buttons.h"
 #include "ui/controls/ListTile.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
@@ -56,8 +60,13 @@ private:
     QWidget* _fabButton;
 };
 
-ui::ListTile* catalogRow(const QString& title, const QString& subtitle, const QString& objectName) {
-    auto* tile = new ui::ListTile(title, subtitle);
+ui::ListTile* catalogRow(const QJsonObject& record, const QString& title, const QString& subtitle,
+                         const QString& objectName) {
+    QString sub = subtitle;
+    if (record.value(QStringLiteral("_queued")).toBool())
+        sub =
+            sub.isEmpty() ? kestrova::tr("queued") : sub + QString::fromUtf8(" · ") + kestrova::tr("queued");
+    auto* tile = new ui::ListTile(title, sub);
     tile->setObjectName(objectName);
     tile->setClickable(true);
     tile->setAutoFillBackground(true);
@@ -129,8 +138,48 @@ void CatalogListPage::resizeEvent(QResizeEvent* e) {
     FloatingAddButton::place(_fabButton);
 }
 
+namespace {
+
+QCoro::Task<> _sendHeld(QPointer<ui::Button> trigger, WriteIntent intent, QString kind, QString answer) {
+    ui::Guard guard(trigger);
+    ui::Hold hold(trigger);
+    auto sent = catalogWrite(std::move(intent), kind);
+    const WriteOutcome out = co_await std::move(sent);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(trigger, catalogWriteText(out), true);
+        co_return;
+    }
+    if (out.queued()) toast(trigger, out.text());
+    if (ui::Route* r = ui::Route::of(trigger)) r->close(answer);
+}
+
+} // namespace
+
+void sendFromDialog(ui::Button* trigger, std::function<DialogWrite()> make, QString kind, QString answer) {
+    QObject::connect(trigger, &QAbstractButton::clicked, trigger, [trigger, make, kind, answer] {
+        if (ui::isHeld(trigger)) return;
+        DialogWrite w = make();
+        if (!w.refusal.isEmpty()) {
+            toast(trigger, w.refusal, true);
+            return;
+        }
+        if (!w.intent) {
+            CatalogEvents::instance().notifyChanged(kind);
+            if (ui::Route* r = ui::Route::of(trigger)) r->close(answer);
+            return;
+        }
+        spawn(_sendHeld(trigger, std::move(*w.intent), kind, answer), kind);
+    });
+}
+
 CatalogListTab::CatalogListTab(QString path, QString emptyKey, QString kind, QWidget* parent)
     : QWidget(parent), _path(std::move(path)), _kind(std::move(kind)) {
+    // Every write of this kind reloads the list, also one whose dialog the user has left.
+    connect(&CatalogEvents::instance(), &CatalogEvents::changed, this, [this](const QString& changed) {
+        if (changed == _path.mid(1)) spawn(_load(), _kind + QStringLiteral(" list"));
+    });
     _page = new CatalogListPage(
         std::move(emptyKey), [this]() -> QCoro::Task<> { return _load(); },
         [this] { spawn(_edit(std::nullopt), _kind); });

@@ -1,5 +1,7 @@
 #include "catalog/settings/Categories.h"
 
+#include "catalog/CatalogWrites.h"
+
 #include "catalog/settings/CategoriesEditor.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -42,7 +44,8 @@ QString _parentOf(const QJsonObject& row) {
 }
 
 // The first cell of a tree row: indentation, the fold toggle, the category's icon in its colour,
-// the name and the mark of a category hidden from the storefront.
+// the name, the mark of a category hidden from the storefront and that of one whose creation or
+// change waits in the offline queue.
 QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool folded, std::function<void()> onFold) {
     const QString id = _categoryId(row);
     auto* cell = new QWidget;
@@ -75,6 +78,13 @@ QWidget* _nameCell(const QJsonObject& row, int depth, bool hasChildren, bool fol
         auto* hidden = new ui::Icon(ui::icons::visibilityOff, 16, theme().colors.textSecondary);
         hidden->setObjectName(QStringLiteral("categoryHidden_") + id);
         line->addWidget(hidden);
+    }
+    if (row.value(QStringLiteral("_queued")).toBool()) {
+        line->addSpacing(8);
+        auto* queued = new ui::Label(kestrova::tr("queued"), theme().text.bodySmall);
+        queued->setObjectName(QStringLiteral("categoryQueued_") + id);
+        queued->setColor(theme().colors.textSecondary);
+        line->addWidget(queued);
     }
     return cell;
 }
@@ -246,6 +256,10 @@ CategoriesTab::CategoriesTab(QWidget* parent) : QWidget(parent) {
     _arrange();
     _fillRows();
     spawn(_load(), "categories");
+    // A save or deletion reloads the tree, also when its editor was closed or replaced meanwhile.
+    connect(&CatalogEvents::instance(), &CatalogEvents::changed, this, [this](const QString& kind) {
+        if (kind == QStringLiteral("categories")) spawn(_load(), "categories");
+    });
 }
 
 void CategoriesTab::resizeEvent(QResizeEvent* e) {
@@ -361,7 +375,6 @@ void CategoriesTab::_onSaved(bool deleted) {
     if (deleted || (_selectedId && _selectedId->isEmpty())) _selectedId.reset();
     ++_revision;
     _refresh();
-    spawn(_load(), "categories");
 }
 
 void CategoriesTab::_tapRow(const QJsonObject& row) {
@@ -383,14 +396,13 @@ void CategoriesTab::_tapAdd() {
 }
 
 QCoro::Task<> CategoriesTab::_push(std::optional<QJsonObject> category) {
-    ui::Guard guard(this);
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav) co_return;
     const QList<QJsonObject> rows = _categories;
     auto pushed = nav->push(new ui::AppRoute(
         [category, rows]() -> QWidget* { return new CategoryEditScreen(category, false, {}, rows); }, 640));
-    const QVariant result = co_await std::move(pushed);
-    if (guard && result.toBool()) co_await _load();
+    // A save or a deletion on the page reloads the tree by its notice.
+    co_await std::move(pushed);
 }
 
 QCoro::Task<> CategoriesTab::_load() {

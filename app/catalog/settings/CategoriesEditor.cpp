@@ -1,15 +1,17 @@
 #include "catalog/settings/CategoriesEditor.h"
 
+#include "catalog/CatalogWrites.h"
 #include "catalog/settings/Categories.h"
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/kit/PhotoStrip.h"
 #include "shell/kit/Settings.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -295,6 +297,8 @@ QWidget* CategoryEditScreen::_sideCard() {
     o.title = kestrova::tr(isNew() ? "new_category" : "v3_edit_category");
     o.trailing = isNew() ? nullptr : menu;
     if (isNew()) delete menu;
+    else
+        _deleteButton = menu;
 
     auto* colour = new ColourDropdown([this] { return _color; }, [this](std::optional<QString> c) { _color = c; });
     auto* storefront = _storefrontRow();
@@ -336,6 +340,7 @@ QWidget* CategoryEditScreen::_page() {
         auto* del = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
         del->setObjectName("categoryDelete");
         connect(del, &QAbstractButton::clicked, this, [this] { spawn(_delete(), "category delete"); });
+        _deleteButton = del;
         actions << del;
     }
     scaffold->setAppBar(new ui::AppBar(title, actions));
@@ -404,9 +409,11 @@ QCoro::Task<> CategoryEditScreen::_save() {
         co_return;
     }
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     _saving = true;
-    busyLabel(_saveButton, true, kestrova::tr("save"));
-    _saveButton->setEnabled(false);
+    // The page or card stays while its writes run; a side card replaced meanwhile still has its
+    // save reach the tree, which reloads when it hears of it.
+    ui::Hold hold(_saveButton, {_deleteButton});
     // Everything the sequence needs is taken here: the editor may be gone after any await, and
     // the writes it started (the photo's upload too) still go out.
     const QString desc = _desc->text().trimmed();
@@ -414,99 +421,117 @@ QCoro::Task<> CategoryEditScreen::_save() {
     const bool uploads = isNew();
     const QString knownId = isNew() ? _createdId : _editedId(*_category);
     const QList<std::pair<QByteArray, QString>> photos = _pending;
-    std::exception_ptr other;
-    try {
-        QString id = knownId;
-        if (creating) {
-            QJsonObject body;
-            body.insert("name", name);
-            body.insert("slug", nameToSlug(name));
-            if (!desc.isEmpty()) body.insert("description", desc);
-            body.insert("showOnStorefront", _storefront);
-            if (_color) body.insert("color", *_color);
-            if (_parent) body.insert("parentId", *_parent);
-            auto post = Api::instance().post(QStringLiteral("/categories"), body);
-            const QJsonValue answer = co_await std::move(post);
-            id = idText(answer.toObject().value(QStringLiteral("id")));
+    Writes& writes = Writes::instance();
+    bool changed = false;
+    bool queued = false;
+    std::optional<WriteOutcome> failed;
+    QString id = knownId;
+    if (creating) {
+        QJsonObject body;
+        body.insert("name", name);
+        body.insert("slug", nameToSlug(name));
+        if (!desc.isEmpty()) body.insert("description", desc);
+        body.insert("showOnStorefront", _storefront);
+        if (_color) body.insert("color", *_color);
+        if (_parent) body.insert("parentId", *_parent);
+        auto post = writes.send(WriteIntent::post(QStringLiteral("/categories"), body, Expect::Record));
+        const WriteOutcome out = co_await std::move(post);
+        if (out.accepted()) {
+            changed = true;
+            queued = out.queued();
+            id = idText(out.record.toObject().value(QStringLiteral("id")));
             // Kept before the upload: should it fail, a further save changes this category and
             // uploads again instead of creating a second one.
             if (guard) _createdId = id;
         } else {
-            QJsonObject body;
-            body.insert("name", name);
-            body.insert("slug", nameToSlug(name));
-            body.insert("description", desc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(desc));
-            body.insert("parentId", _orNull(_parent));
-            body.insert("showOnStorefront", _storefront);
-            body.insert("color", _orNull(_color));
-            auto patch = Api::instance().patch(QStringLiteral("/categories/") + pathSegment(id), body);
-            co_await std::move(patch);
+            failed = out;
         }
-        if (uploads)
-            for (const auto& [bytes, fileName] : photos) {
-                auto upload = Api::instance().upload(QStringLiteral("/categories/") + pathSegment(id) +
-                                                         QStringLiteral("/image"),
-                                                     bytes, fileName);
-                co_await std::move(upload);
-                // Uploaded: a retry after a later failure does not send it again (a photo picked
-                // meanwhile stays).
-                if (guard && !_pending.isEmpty() && _pending.first().first == bytes) _pending.removeFirst();
+    } else {
+        QJsonObject body;
+        body.insert("name", name);
+        body.insert("slug", nameToSlug(name));
+        body.insert("description", desc.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(desc));
+        body.insert("parentId", _orNull(_parent));
+        body.insert("showOnStorefront", _storefront);
+        body.insert("color", _orNull(_color));
+        auto patch = writes.send(WriteIntent::patch(QStringLiteral("/categories/") + pathSegment(id), body));
+        const WriteOutcome out = co_await std::move(patch);
+        if (out.accepted()) {
+            changed = true;
+            queued = out.queued();
+        } else {
+            failed = out;
+        }
+    }
+    if (uploads && !failed)
+        for (const auto& [bytes, fileName] : photos) {
+            auto upload = writes.send(WriteIntent::upload(QStringLiteral("/categories/") + pathSegment(id) +
+                                                              QStringLiteral("/image"),
+                                                          bytes, fileName));
+            const WriteOutcome out = co_await std::move(upload);
+            if (!out.accepted()) {
+                failed = out;
+                break;
             }
+            queued = queued || out.queued();
+            // Uploaded: a retry after a later failure does not send it again (a photo picked
+            // meanwhile stays).
+            if (guard && !_pending.isEmpty() && _pending.first().first == bytes) _pending.removeFirst();
+        }
+    // A category created before a failed upload exists on the service: the tree shows it.
+    if (changed) CatalogEvents::instance().notifyChanged(QStringLiteral("categories"));
+    if (failed) {
         if (!guard) co_return;
-        _finishSave();
+        hold.end();
+        _saving = false;
+        const QString text = failed->refused() && failed->message.contains(QStringLiteral("already exists"))
+                                 ? kestrova::tr("category_exists")
+                                 : catalogWriteText(*failed);
+        toast(this, text, true);
         co_return;
-    } catch (const ApiException& e) {
-        if (guard) {
-            _saving = false;
-            _saveButton->setEnabled(true);
-            busyLabel(_saveButton, false, kestrova::tr("save"));
-            const QString text =
-                e.message().contains(QStringLiteral("already exists")) ? kestrova::tr("category_exists") : catalogError(e);
-            toast(this, text, true);
-        }
-    } catch (...) {
-        other = std::current_exception();
     }
-    if (other) {
-        if (guard) {
-            _saving = false;
-            _saveButton->setEnabled(true);
-            busyLabel(_saveButton, false, kestrova::tr("save"));
-        }
-        std::rethrow_exception(other);
+    const QString done = kestrova::tr(queued ? QStringLiteral("write_queued") : QStringLiteral("saved"));
+    if (!guard) {
+        if (window) toast(window, done);
+        co_return;
     }
-}
-
-void CategoryEditScreen::_finishSave() {
+    hold.end();
     if (_embedded) {
         _saving = false;
-        _saveButton->setEnabled(true);
-        busyLabel(_saveButton, false, kestrova::tr("save"));
-        toast(this, kestrova::tr("saved"));
+        toast(this, done);
         if (_onSaved) _onSaved(false);
     } else if (ui::Route* route = ui::Route::of(this)) {
+        if (queued && window) toast(window, done);
         route->close(true);
     }
 }
 
 QCoro::Task<> CategoryEditScreen::_delete() {
-    if (isNew()) co_return;
+    if (isNew() || _saving) co_return;
     ui::Guard guard(this);
+    QPointer<QWidget> window = this->window();
     auto ask = ui::showConfirm(this, kestrova::tr("delete_category_q"), QString(), kestrova::tr("cancel"),
                                kestrova::tr("delete"));
     const bool yes = co_await std::move(ask);
-    if (!guard || !yes) co_return;
-    try {
-        auto del = Api::instance().deleteResource(QStringLiteral("/categories/") + pathSegment(_editedId(*_category)));
-        co_await std::move(del);
-        if (!guard) co_return;
-        if (_embedded) {
-            if (_onSaved) _onSaved(true);
-        } else if (ui::Route* route = ui::Route::of(this)) {
-            route->close(true);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, catalogError(e), true);
+    if (!guard || !yes || _saving) co_return;
+    _saving = true;
+    ui::Hold hold(_deleteButton, {_saveButton});
+    auto del =
+        catalogWrite(WriteIntent::remove(QStringLiteral("/categories/") + pathSegment(_editedId(*_category))),
+                     QStringLiteral("categories"));
+    const WriteOutcome out = co_await std::move(del);
+    if (out.queued() && window) toast(window, out.text());
+    if (!guard) co_return;
+    hold.end();
+    _saving = false;
+    if (!out.accepted()) {
+        toast(this, catalogWriteText(out), true);
+        co_return;
+    }
+    if (_embedded) {
+        if (_onSaved) _onSaved(true);
+    } else if (ui::Route* route = ui::Route::of(this)) {
+        route->close(true);
     }
 }
 
@@ -519,23 +544,36 @@ QCoro::Task<> CategoryEditScreen::_photo(QByteArray bytes, QString fileName) {
         co_return;
     }
     ui::Guard guard(this);
-    try {
-        auto upload = Api::instance().upload(
-            QStringLiteral("/categories/") + pathSegment(_editedId(*_category)) + QStringLiteral("/image"), bytes, fileName);
-        const QJsonValue answer = co_await std::move(upload);
-        if (!guard) co_return;
-        const QJsonValue url = answer.toObject().value(QStringLiteral("imageUrl"));
-        if (url.isString() && !url.toString().isEmpty()) {
-            _image = url.toString() + QStringLiteral("?v=") + QString::number(QDateTime::currentMSecsSinceEpoch());
-            _queuedPhoto.clear();
-        } else {
-            // Waiting in the offline queue: the picked picture stands in until the queue is sent.
-            _queuedPhoto = bytes;
-        }
-        _syncStrip();
-    } catch (const ApiException& e) {
-        if (guard) toast(this, catalogError(e), true);
+    QPointer<QWidget> window = this->window();
+    // The upload goes on when the editor closes; only what the strip shows waits for it.
+    auto upload = Writes::instance().send(WriteIntent::upload(
+        QStringLiteral("/categories/") + pathSegment(_editedId(*_category)) + QStringLiteral("/image"), bytes,
+        fileName));
+    const WriteOutcome out = co_await std::move(upload);
+    if (!guard) {
+        // No strip is left to show it: the window says how the upload ended.
+        if (window)
+            toast(window,
+                  out.done()     ? kestrova::tr(QStringLiteral("st_photo_uploaded"))
+                  : out.queued() ? kestrova::tr(QStringLiteral("st_photo_queued"))
+                                 : catalogWriteText(out),
+                  !out.accepted());
+        co_return;
     }
+    if (!out.accepted()) {
+        toast(this, catalogWriteText(out), true);
+        co_return;
+    }
+    const QJsonValue url = out.record.toObject().value(QStringLiteral("imageUrl"));
+    if (out.done() && url.isString() && !url.toString().isEmpty()) {
+        _image =
+            url.toString() + QStringLiteral("?v=") + QString::number(QDateTime::currentMSecsSinceEpoch());
+        _queuedPhoto.clear();
+    } else {
+        // Waiting in the offline queue: the picked picture stands in until the queue is sent.
+        _queuedPhoto = bytes;
+    }
+    _syncStrip();
 }
 
 } // namespace kestrova

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -61,7 +62,6 @@ private:
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     QCoro::Task<> _photo(QByteArray bytes, QString fileName);
-    void _finishSave();
 
     std::optional<QJsonObject> _category;
     bool _embedded;
@@ -81,6 +81,7 @@ private:
 
     PhotoStrip* _strip = nullptr;
     ui::Button* _saveButton = nullptr;
+    QPointer<QWidget> _deleteButton; // the side card's menu or the page's bin; none for a new one
     std::function<void()> _colourChanged;
 };
 

@@ -1,7 +1,6 @@
 #include "catalog/settings/Couriers.h"
 
 #include "catalog/settings/Categories.h"
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/Config.h"
 #include "core/Ids.h"
@@ -22,6 +21,7 @@
 #include <engine/MethodChannel.h>
 
 #include <QBoxLayout>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVariantMap>
@@ -41,8 +41,13 @@ struct CourierTexts {
     QString name, phone, pin;
 };
 
-// The courier dialog; it answers "delete", "link", "copy", "save" or nothing.
-QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool existing) {
+// The courier dialog of the courier `id` (empty: a new one). "copy" answers "copy"; "delete",
+// "new link" and "save" send their write while the dialog holds and answer once it is taken;
+// "cancel" and a dismissal answer nothing. `renewWaiting`: a new link asked for offline still
+// waits in the queue, and is not asked for twice.
+QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, const QString& id,
+                 bool renewWaiting) {
+    const bool existing = !id.isEmpty();
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +93,7 @@ QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool
     col->addWidget(pinLine);
 
     QList<std::pair<ui::Button*, QString>> answers;
+    ui::TextButton* renew = nullptr;
     if (existing) {
         col->addSpacing(8);
         auto* links = new QWidget;
@@ -97,14 +103,13 @@ QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool
         auto* copy = new ui::TextButton(kestrova::tr("copy_link"));
         copy->setObjectName("courierCopyLink");
         copy->setGlyph(ui::icons::contentCopy);
-        auto* renew = new ui::TextButton(kestrova::tr("new_link"));
+        renew = new ui::TextButton(kestrova::tr("new_link"));
         renew->setObjectName("courierNewLink");
         row->addWidget(copy);
         row->addWidget(renew);
         row->addStretch(1);
         col->addWidget(links);
         answers.append({copy, QStringLiteral("copy")});
-        answers.append({renew, QStringLiteral("link")});
     }
     auto* scroll = new QScrollArea;
     scroll->setObjectName("courierDialogBody");
@@ -118,12 +123,12 @@ QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool
     ui::focusWhenShown(name);
 
     QList<QWidget*> actions;
+    ui::TextButton* del = nullptr;
     if (existing) {
-        auto* del = new ui::TextButton(kestrova::tr("delete"));
+        del = new ui::TextButton(kestrova::tr("delete"));
         del->setObjectName("courierDelete");
         del->setColor(theme().colors.error);
         actions << del;
-        answers.append({del, QStringLiteral("delete")});
     }
     auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
     cancel->setObjectName("courierCancel");
@@ -131,7 +136,6 @@ QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool
     save->setObjectName("courierSave");
     actions << cancel << save;
     answers.append({cancel, QString()});
-    answers.append({save, QStringLiteral("save")});
     auto* d = new ui::AlertDialog(title, scroll, actions);
     d->setObjectName("courierDialog");
     for (const auto& [b, a] : answers) {
@@ -140,6 +144,40 @@ QWidget* _dialog(std::shared_ptr<CourierTexts> texts, const QString& title, bool
             if (ui::Route* r = ui::Route::of(d)) r->close(answer.isEmpty() ? QVariant() : QVariant(answer));
         });
     }
+    const QString path = QStringLiteral("/couriers/") + pathSegment(id);
+    const QString kind = QStringLiteral("couriers");
+    if (existing) {
+        sendFromDialog(
+            del,
+            [path] {
+                return DialogWrite{WriteIntent::remove(path), {}};
+            },
+            kind, QStringLiteral("delete"));
+        sendFromDialog(
+            renew,
+            [path, renewWaiting]() -> DialogWrite {
+                if (renewWaiting) return {{}, kestrova::tr(QStringLiteral("write_waiting"))};
+                return {WriteIntent::post(path + QStringLiteral("/regenerate-token"), QJsonObject()), {}};
+            },
+            kind, QStringLiteral("link"));
+    }
+    sendFromDialog(
+        save,
+        [texts, existing, path]() -> DialogWrite {
+            const QString name = texts->name.trimmed();
+            const QString phone = texts->phone.trimmed();
+            const QString pin = texts->pin.trimmed();
+            if (name.isEmpty()) return {};
+            if ((!existing || !pin.isEmpty()) && !validCourierPin(pin))
+                return {{}, kestrova::tr("courier_pin_need")};
+            QJsonObject body;
+            body.insert("name", name);
+            if (!phone.isEmpty()) body.insert("phone", phone);
+            if (!pin.isEmpty()) body.insert("pin", pin);
+            if (existing) return {WriteIntent::patch(path, body), {}};
+            return {WriteIntent::post(QStringLiteral("/couriers"), body, Expect::Record), {}};
+        },
+        kind, QStringLiteral("save"));
     return d;
 }
 
@@ -178,7 +216,8 @@ CouriersTab::CouriersTab(QWidget* parent)
 
 ui::ListTile* CouriersTab::_tile(const QJsonObject& courier) {
     const QJsonValue phone = courier.value(QStringLiteral("phone"));
-    auto* tile = catalogRow(courier.value(QStringLiteral("name")).toString(), phone.isString() ? phone.toString() : QString(),
+    auto* tile = catalogRow(courier, courier.value(QStringLiteral("name")).toString(),
+                            phone.isString() ? phone.toString() : QString(),
                             QStringLiteral("courierRow_") + _courierId(courier));
     tile->setLeadingIcon(ui::icons::localShipping, theme().colors.accent);
     return tile;
@@ -193,54 +232,22 @@ QCoro::Task<> CouriersTab::_edit(std::optional<QJsonObject> row) {
         texts->phone = phone.isString() ? phone.toString() : QString();
     }
     const QString title = row ? row->value(QStringLiteral("name")).toString() : kestrova::tr("new_courier");
-    const bool existing = row.has_value();
-    auto dialog = ui::showDialog(this, [texts, title, existing]() -> QWidget* { return _dialog(texts, title, existing); });
+    const QString id = row ? _courierId(*row) : QString();
+    const bool renewWaiting =
+        row &&
+        row->value(QStringLiteral("_queuedActions")).toArray().contains(QStringLiteral("regenerate-token"));
+    auto dialog = ui::showDialog(this, [texts, title, id, renewWaiting]() -> QWidget* {
+        return _dialog(texts, title, id, renewWaiting);
+    });
     const QVariant answered = co_await std::move(dialog);
-    const QString answer = answered.toString();
-    const QString name = texts->name.trimmed();
-    const QString phone = texts->phone.trimmed();
-    const QString pin = texts->pin.trimmed();
-    if (!answered.isValid() || !guard) co_return;
-
-    if (answer == QStringLiteral("copy")) {
-        auto copy = _copy(courierLink(*row));
-        const bool copied = co_await std::move(copy);
-        if (!guard) co_return;
-        if (copied) toast(this, kestrova::tr("link_copied"));
-        else toast(this, kestrova::tr("link_copy_failed"), true);
-        co_return;
-    }
-    try {
-        if (answer == QStringLiteral("delete")) {
-            auto del = Api::instance().deleteResource(QStringLiteral("/couriers/") + pathSegment(_courierId(*row)));
-            co_await std::move(del);
-        } else if (answer == QStringLiteral("link")) {
-            auto renew = Api::instance().post(
-                QStringLiteral("/couriers/") + pathSegment(_courierId(*row)) + QStringLiteral("/regenerate-token"), QJsonObject());
-            co_await std::move(renew);
-        } else if (answer == QStringLiteral("save") && !name.isEmpty()) {
-            if ((!row || !pin.isEmpty()) && !validCourierPin(pin)) {
-                toast(this, kestrova::tr("courier_pin_need"), true);
-                co_return;
-            }
-            QJsonObject body;
-            body.insert("name", name);
-            if (!phone.isEmpty()) body.insert("phone", phone);
-            if (!pin.isEmpty()) body.insert("pin", pin);
-            if (row) {
-                auto patch = Api::instance().patch(QStringLiteral("/couriers/") + pathSegment(_courierId(*row)), body);
-                co_await std::move(patch);
-            } else {
-                auto post = Api::instance().post(QStringLiteral("/couriers"), body);
-                co_await std::move(post);
-            }
-        }
-        if (!guard) co_return;
-        auto again = reload();
-        co_await std::move(again);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, catalogError(e), true);
-    }
+    if (!guard || answered.toString() != QStringLiteral("copy")) co_return;
+    auto copy = _copy(courierLink(*row));
+    const bool copied = co_await std::move(copy);
+    if (!guard) co_return;
+    if (copied)
+        toast(this, kestrova::tr("link_copied"));
+    else
+        toast(this, kestrova::tr("link_copy_failed"), true);
 }
 
 } // namespace kestrova

@@ -1,5 +1,6 @@
 // The catalog settings and the printer settings: the category tree with its side editor (wide)
 // and alone (narrow), the couriers list and a courier's dialog, and the printer settings page.
+// A category and a courier whose change waits in the offline queue carry its mark.
 // There is no service here: the lists come from answers put into the response cache first.
 
 #include "Gallery.h"
@@ -10,6 +11,7 @@
 #include <core/Api.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Language.h>
 #include <core/Offline.h>
 #include <settings/PrinterSettingsScreen.h>
 #include <ui/Navigator.h>
@@ -32,7 +34,7 @@ const char* _categories = R"([
   {"id": "c10", "name": "Розы кустовые", "parentId": "c1", "color": "#ec4899"},
   {"id": "c11", "name": "Пионовидные розы", "parentId": "c1", "color": "#a855f7"},
   {"id": "c2", "name": "Тюльпаны", "color": "#eab308"},
-  {"id": "c3", "name": "Хризантемы"},
+  {"id": "c3", "name": "Хризантемы", "_queued": true, "_queuedActions": ["edit"]},
   {"id": "c6", "name": "Упаковка", "color": "#6b7280"},
   {"id": "c12", "name": "Ленты и бумага", "parentId": "c6", "showOnStorefront": false},
   {"id": "c8", "name": "Подарки", "color": "#22c55e", "description": "Открытки, игрушки и сладости"},
@@ -42,7 +44,7 @@ const char* _categories = R"([
 const char* _couriers = R"([
   {"id": "cr1", "name": "Азиз Каримов", "phone": "+998 90 123 45 67", "token": "a1b2c3d4"},
   {"id": "cr2", "name": "Дилноза Юсупова", "phone": "+998 93 765 43 21", "token": "0f1e2d3c"},
-  {"id": "cr3", "name": "Сардор", "token": "11223344"}
+  {"id": "cr3", "name": "Сардор", "token": "11223344", "_queued": true, "_queuedActions": ["edit"]}
 ])";
 
 // The cached answers the tabs read, in a data folder of this page's own; no request leaves the
@@ -84,6 +86,18 @@ const Registration _catsFolded(Screen{"catalog-categories-folded", [] { return _
                                       },
                                       860});
 const Registration _couriersList(Screen{"catalog-couriers", [] { return _tab<CouriersTab>(); }, _loaded, 640});
+
+// The same lists in English.
+template <class Tab> QWidget* _tabEn() {
+    setLanguage(QStringLiteral("en"));
+    QWidget* page = _tab<Tab>();
+    QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    return page;
+}
+const Registration _catsEn(Screen{"catalog-categories-en", [] { return _tabEn<CategoriesTab>(); }, _loaded,
+                                  860});
+const Registration _couriersEn(Screen{"catalog-couriers-en", [] { return _tabEn<CouriersTab>(); }, _loaded,
+                                      640});
 const Registration _courierDialog(Screen{"catalog-courier-dialog", [] { return _tab<CouriersTab>(); },
                                          [](QWidget* window) {
                                              _loaded(window);
