@@ -1,5 +1,6 @@
 #include "bouquets/BouquetListingScreen.h"
 
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/StemPicker.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -54,6 +55,7 @@ BouquetListingScreen::BouquetListingScreen(QString listingId, QWidget* parent)
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    _followRemovals();
     _rebuild();
     spawn(_loadComposites(), QStringLiteral("listing composites"));
     if (!_s.id.isEmpty()) spawn(_load(), QStringLiteral("listing load"));
@@ -68,6 +70,7 @@ BouquetListingScreen::BouquetListingScreen(ListingState loaded, QWidget* parent)
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    _followRemovals();
     _rebuild();
 }
 
@@ -187,43 +190,39 @@ QCoro::Task<> BouquetListingScreen::_addPhoto(QByteArray bytes, QString fileName
     _rebuild();
 }
 
-QCoro::Task<> BouquetListingScreen::_removePhoto(int index) {
-    if (_s.id.isEmpty() || index < 0 || index >= _s.images.size()) co_return;
-    // The photo is named by its address: a removal that waits for the one before it finds its
-    // photo at the place it has by then.
-    _removals.append(_s.images.at(index));
-    if (_removing) co_return;
-    auto running = _runRemovals();
-    co_await std::move(running);
+void BouquetListingScreen::_removePhoto(int index) {
+    if (_s.id.isEmpty() || index < 0 || index >= _s.images.size()) return;
+    // Sent by the section, one after the other, also after the editor is closed.
+    ListingPhotoRemovals::instance().remove(_s.id, _s.images, _s.images.at(index));
 }
 
-QCoro::Task<> BouquetListingScreen::_runRemovals() {
-    ui::Guard guard(this);
-    _removing = true;
-    while (guard && !_removals.isEmpty()) {
-        const QString address = _removals.takeFirst();
-        const qsizetype index = _s.images.indexOf(address);
-        if (index < 0) continue;
-        try {
-            auto del = Api::instance().deleteResource(_listingPath(_s.id) + QStringLiteral("/images/") +
-                                                      QString::number(index));
-            const QJsonValue answer = co_await std::move(del);
-            if (!guard) co_return;
-            if (_answerQueued(answer)) {
-                // The queue answers without a list: the photo goes here as the replay will take it
-                // from the service, so that the indexes of later removals match the replay's.
-                const qsizetype at = _s.images.indexOf(address);
-                if (at >= 0) _s.images.removeAt(at);
-            } else {
-                _s.images = _imagesOf(answer);
-            }
-        } catch (const ApiException& e) {
-            if (!guard) co_return;
-            _toast(_failureText(e));
-        }
-        _rebuild();
-    }
-    if (guard) _removing = false;
+void BouquetListingScreen::_followRemovals() {
+    ListingPhotoRemovals& removals = ListingPhotoRemovals::instance();
+    QObject::connect(&removals, &ListingPhotoRemovals::imagesChanged, this,
+                     [this](const QString& listingId, const QStringList& images) {
+                         if (listingId != _s.id || _s.id.isEmpty()) return;
+                         _s.images = images;
+                         _rebuild();
+                     });
+    QObject::connect(&removals, &ListingPhotoRemovals::failed, this,
+                     [this](const QString& listingId, const QString& message) {
+                         if (listingId == _s.id && !_s.id.isEmpty()) _toast(message);
+                     });
+}
+
+void BouquetListingScreen::showEvent(QShowEvent* e) {
+    ui::View::showEvent(e);
+    ui::Route* route = ui::Route::of(this);
+    if (!route || _toldOnClose) return;
+    _toldOnClose = true;
+    // Removals still running when the editor closes go on; the user is told they do.
+    const QPointer<QWidget> window = this->window();
+    const QPointer<BouquetListingScreen> self = this;
+    QObject::connect(route, &ui::Route::closed, route, [self, window] {
+        if (!self || !window || self->_s.id.isEmpty()) return;
+        if (ListingPhotoRemovals::instance().busy(self->_s.id))
+            toast(window, kestrova::tr("fl_photos_removing"));
+    });
 }
 
 QCoro::Task<> BouquetListingScreen::_save() {

@@ -42,6 +42,7 @@ public:
 
 protected:
     void refresh() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Flows.
@@ -49,8 +50,9 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _addStem();
     QCoro::Task<> _addPhoto(QByteArray bytes, QString fileName);
-    QCoro::Task<> _removePhoto(int index);
-    QCoro::Task<> _runRemovals();
+    // A confirmed removal of an uploaded photo, sent by ListingPhotoRemovals.
+    void _removePhoto(int index);
+    void _followRemovals();
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     void _openProduct(const QString& productId, bool unbounded);
@@ -100,9 +102,7 @@ private:
     QPointer<QWidget> _content;
     QPointer<ui::ScrollColumn> _scroll;
     QList<std::function<void()>> _updates;
-    // Removals of uploaded photos, by address, sent one after the other.
-    QStringList _removals;
-    bool _removing = false;
+    bool _toldOnClose = false;
 };
 
 // The question before a deletion: the title, the message when not empty, "cancel" and a red

@@ -1,14 +1,15 @@
 #include "bouquets/tab/BouquetsPcView.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ready/BouquetFormScreen.h"
 #include "bouquets/ready/BouquetScreen.h"
-#include "core/ApiException.h"
 #include "core/Api.h"
+#include "core/ApiException.h"
 #include "core/Async.h"
+#include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Offline.h"
-#include "core/Ids.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -93,6 +94,12 @@ BouquetsPcView::BouquetsPcView(QWidget* parent) : ui::View(parent) {
     box->addLayout(_slot, 1);
     _build();
 
+    // A bouquet or listing changed, also by a page left before its write ended: the kind shown
+    // is read again (the other one is read when its tab is chosen).
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::readyChanged, this,
+                     [this] { spawn(_load(), QStringLiteral("bouquets after a write")); });
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::listingsChanged, this,
+                     [this] { spawn(_load(), QStringLiteral("bouquets after a write")); });
     spawn(_load(), QStringLiteral("bouquets"));
     refresh();
 }
