@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ListingState.h"
 #include "bouquets/StemPicker.h"
 #include "core/Format.h"
@@ -65,6 +66,7 @@ private slots:
 
     void cleanup() {
         _win.reset();
+        ListingPhotoRemovals::resetForTests();
         Store::resetForTests();
         Session::resetForTests();
         SecureStore::setInstanceForTests(nullptr);
@@ -238,6 +240,37 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _editor->state().images.size() == 1; }));
         QCOMPARE(_editor->state().images, (QStringList{"/u/d.jpg"}));
         QCOMPARE(Offline::instance().queue().size(), 1);
+    }
+
+    // Removals confirmed just before the editor is closed are still sent, in order, each at the
+    // place its photo has by then; the user is told they go on.
+    void photoRemovalsGoOnAfterTheEditorCloses() {
+        signIn();
+        _app->server().withData([](dev::DevServer& s) {
+            QJsonObject l = *s.get("org1", "bouquet-listings", "bl1");
+            l.insert("images", QJsonArray{"/u/a.jpg", "/u/b.jpg", "/u/c.jpg", "/u/d.jpg", "/u/e.jpg"});
+            s.put("org1", "bouquet-listings", l);
+        });
+        open("bl1", 600);
+        _app->server().script("DELETE", "/bouquet-listings/bl1/images/0",
+                              {dev::Script::Action::Delay, 0, {}, 900, 1});
+        removePhoto(0); // a
+        removePhoto(3); // d
+        QVERIFY(t::waitUntil(
+            [&] { return !_app->server().log("DELETE", "/bouquet-listings/bl1/images/0").isEmpty(); }));
+        QVERIFY(ui::Navigator::of(_editor)->maybePop());
+        QVERIFY(t::waitUntil([&] { return !_editor; }));
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("fl_photos_removing"); }));
+        QVERIFY(t::waitUntil(
+            [&] {
+                return serverListing("bl1").value("images").toArray() ==
+                       QJsonArray{"/u/b.jpg", "/u/c.jpg", "/u/e.jpg"};
+            },
+            8000));
+        QStringList routes;
+        for (const dev::LoggedRequest& r : writes())
+            routes << r.route;
+        QCOMPARE(routes, (QStringList{"/bouquet-listings/bl1/images/0", "/bouquet-listings/bl1/images/2"}));
     }
 
     void aRefusedUploadLeavesThePhotosAsTheyWere() {

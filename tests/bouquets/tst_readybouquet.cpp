@@ -12,6 +12,7 @@
 #include "bouquets/ready/BouquetFigures.h"
 #include "bouquets/ready/BouquetFormScreen.h"
 #include "bouquets/ready/BouquetScreen.h"
+#include "bouquets/tab/BouquetsScreen.h"
 #include "core/Api.h"
 #include "core/Format.h"
 #include "core/Offline.h"
@@ -26,6 +27,7 @@
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"
+#include "ui/controls/ListTile.h"
 #include "ui/controls/TextField.h"
 
 #include <QJsonArray>
@@ -328,6 +330,90 @@ private slots:
         QCOMPARE(queued.value("body").toObject(), _json(R"({"reason": "Сломан"})"));
     }
 
+    // The page holds while an action's write runs: its trigger is greyed and a back press does not
+    // leave it. Closed under it all the same, the list below still reads itself again.
+    void anActionClosedUnderItStillReloadsTheList_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("restock") << "bouquetMakeMore"
+                                 << "2"
+                                 << "POST"
+                                 << "/restock";
+        QTest::newRow("price") << "bouquetChangePrice"
+                               << "1500"
+                               << "PATCH"
+                               << "";
+        QTest::newRow("write-off") << "bouquetWriteOff"
+                                   << "Завяли"
+                                   << "DELETE"
+                                   << "";
+    }
+    void anActionClosedUnderItStillReloadsTheList() {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, method);
+        QFETCH(QString, suffix);
+        const QJsonObject made = assemble(1, "Осенний вальс");
+        const QString route = "/composites/" + made.value("id").toString() + suffix;
+        openFromList(made);
+        _app->server().script(method, route, {dev::Script::Action::Delay, 0, {}, 900, 1});
+        ask(action.toLatin1().constData(), typed);
+        QVERIFY(t::waitUntil([&] { return !_app->server().log(method, route).isEmpty(); }));
+        QVERIFY(find(action.toLatin1().constData()) && !find(action.toLatin1().constData())->isEnabled());
+        QVERIFY(ui::Navigator::of(_screen)->maybePop());
+        QVERIFY(_screen && _screen->isVisible());
+        ui::Route::of(_screen)->close();
+        QVERIFY(t::waitUntil([&] { return !_screen; }));
+        QVERIFY(t::waitUntil([&] { return listReadAfter(method, route); }, 8000));
+        QCOMPARE(_app->server().log(method, route).size(), 1);
+    }
+
+    // The assembly form holds while its bouquet is made; closed under it, the list reads itself
+    // again.
+    void anAssemblyClosedUnderItStillReloadsTheList() {
+        showList();
+        QVERIFY(testing::tap([&] { return find("bouquetsFab"); }));
+        QVERIFY(t::waitUntil(
+            [&] { return (_form = t::findByName<BouquetFormScreen>(_win.get(), "bouquetForm")); }));
+        t::settle();
+        addStem("pink floyd");
+        typeInto("formName", "Осень");
+        typeInto("formPrice", "90000");
+        _app->server().clearLog();
+        _app->server().script("POST", "/composites", {dev::Script::Action::Delay, 0, {}, 900, 1});
+        tapName("formSave");
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("POST", "/composites").isEmpty(); }));
+        QVERIFY(!find("formSave")->isEnabled());
+        QVERIFY(ui::Navigator::of(_form)->maybePop());
+        QVERIFY(_form && _form->isVisible());
+        ui::Route::of(_form)->close();
+        QVERIFY(t::waitUntil([&] { return !_form; }));
+        QVERIFY(t::waitUntil([&] { return listReadAfter("POST", "/composites"); }, 8000));
+        QCOMPARE(_app->server().log("POST", "/composites").size(), 1);
+    }
+
+    // More copies made offline: the page shows the queue's mark and refuses the same again.
+    void aQueuedRestockIsRefusedAgain() {
+        const QJsonObject made = assemble(1);
+        const QString route = "/composites/" + made.value("id").toString() + "/restock";
+        openBouquet(made, 600);
+        _app->server().script("POST", route, {dev::Script::Action::Drop, 0, {}, 0, -1});
+        ask("bouquetMakeMore", "2");
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("write_queued"); }, 15000));
+        QVERIFY(t::waitUntil([&] {
+            return !_screen->busy() &&
+                   _screen->bouquet().value("_queuedActions").toArray().contains(QJsonValue("restock"));
+        }));
+        // Refused before its dialog: nothing is asked.
+        if (auto* area = ui::ToastArea::of(_win.get())) area->dismiss();
+        tapName("bouquetMakeMore");
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("write_waiting"); }));
+        QVERIFY(!find("askField"));
+        QCOMPARE(Offline::instance().queue().size(), 1);
+    }
+
     void soldAndWrittenOffBouquetsShowTheirFiguresOnly_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("width");
@@ -469,6 +555,41 @@ private:
             600);
         QVERIFY(_form);
     }
+    // The phone list of ready bouquets as the bottom page.
+    void showList() {
+        _win = std::make_unique<t::TestWindow>(600, 900);
+        auto* nav = new ui::Navigator(new ui::AppRoute([] { return new BouquetsScreen; }));
+        _win->setContent(nav);
+        _win->show();
+        QVERIFY(t::waitUntil([&] { return find("bouquetsChip_available") != nullptr; }));
+        tapName("bouquetsChip_available");
+        QVERIFY(t::waitUntil([&] { return !_app->server().log("GET", "/composites").isEmpty(); }));
+        t::settle();
+    }
+    // The bouquet opened from the phone list, as the user taps its row.
+    void openFromList(const QJsonObject& row) {
+        showList();
+        const QString name = row.value("name").toString();
+        QVERIFY(t::waitUntil([&] { return find("readyPhoneRow") != nullptr; }));
+        QVERIFY(testing::tap([&]() -> QWidget* {
+            for (auto* tile : _win->findChildren<ui::ListTile*>("readyPhoneRow"))
+                if (tile->isVisible() && t::textOf(tile->titleLabel()) == name) return tile;
+            return nullptr;
+        }));
+        QVERIFY(t::waitUntil(
+            [&] { return (_screen = t::findByName<BouquetScreen>(_win.get(), "readyBouquet")); }));
+        t::settle();
+        _app->server().clearLog();
+    }
+    // Whether the list was read after the write to `route` was answered.
+    bool listReadAfter(const QString& method, const QString& route) const {
+        bool written = false;
+        for (const dev::LoggedRequest& r : _app->server().log()) {
+            if (r.method == method && r.route == route && r.status >= 200 && r.status < 300) written = true;
+            if (written && r.method == "GET" && r.route == "/composites") return true;
+        }
+        return false;
+    }
     void openBouquet(const QJsonObject& row, int width) {
         push(
             [this, row] {
@@ -480,11 +601,12 @@ private:
     }
 
     // A ready bouquet of 3 roses, 1 eucalyptus and the assembly service, `copies` of it, made at loc1.
-    QJsonObject assemble(int copies) {
+    QJsonObject assemble(int copies, const QString& name = "Весна") {
         QJsonObject body = _json(R"({"name": "Весна", "price": 60000, "locationId": "loc1",
             "components": [{"variantId": "v1007", "quantity": 3}, {"variantId": "v1034", "quantity": 1},
                            {"variantId": "v1061", "quantity": 1}]})");
         body.insert("copies", copies);
+        body.insert("name", name);
         return await(Api::instance().post("/composites", body, false)).toObject();
     }
 
