@@ -56,6 +56,9 @@ private:
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     void _openProduct(const QString& productId, bool unbounded);
+    // The held editor: the named button of the layout shown (else the layout), and every button.
+    QWidget* _holdTrigger(const char* name) const;
+    QList<QWidget*> _holdControls() const;
     void _toast(const QString& message, bool error = true);
     void _leave(bool changed);
 

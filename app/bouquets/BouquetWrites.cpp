@@ -39,6 +39,71 @@ QCoro::Task<WriteOutcome> sendReadyBouquetWrite(WriteIntent intent) {
     co_return out;
 }
 
+namespace {
+
+QString _listingWritePath(const QString& id) {
+    return QStringLiteral("/bouquet-listings/") + pathSegment(id);
+}
+
+// What follows an accepted listing write, in the shop it was made in only.
+void _listingFollowUps(quint64 generation) {
+    if (Session::instance().generation() != generation) return;
+    spawn(Store::instance().sync(), QStringLiteral("sync after a listing"));
+    BouquetEvents::instance().notifyListings();
+}
+
+} // namespace
+
+QCoro::Task<ListingSaved> saveListing(QString id, QJsonObject body, QList<PendingPick> picks) {
+    const quint64 generation = Session::instance().generation();
+    ListingSaved saved;
+    Writes& writes = Writes::instance();
+    if (!id.isEmpty()) {
+        auto patching = writes.send(WriteIntent::patch(_listingWritePath(id), body));
+        saved.outcome = co_await std::move(patching);
+        if (saved.outcome.accepted()) _listingFollowUps(generation);
+        co_return saved;
+    }
+    auto posting = writes.send(WriteIntent::post(QStringLiteral("/bouquet-listings"), body, Expect::Record));
+    saved.outcome = co_await std::move(posting);
+    // Queued: the picks cannot follow a creation that waits in the queue.
+    if (!saved.outcome.done()) {
+        if (saved.outcome.queued()) _listingFollowUps(generation);
+        co_return saved;
+    }
+    saved.madeId = idText(saved.outcome.record.toObject().value(QStringLiteral("id")));
+    for (const PendingPick& pick : picks) {
+        if (Session::instance().generation() != generation) break;
+        auto uploading = writes.send(WriteIntent::upload(
+            _listingWritePath(saved.madeId) + QStringLiteral("/image"), pick.bytes, pick.fileName));
+        const WriteOutcome uploaded = co_await std::move(uploading);
+        if (!uploaded.accepted())
+            saved.uploadFailed = true;
+        else if (uploaded.done() && uploaded.record.isObject())
+            saved.images = _removalImagesOf(uploaded.record);
+    }
+    _listingFollowUps(generation);
+    co_return saved;
+}
+
+QCoro::Task<WriteOutcome> deleteListing(QString id) {
+    const quint64 generation = Session::instance().generation();
+    auto deleting = Writes::instance().send(WriteIntent::remove(_listingWritePath(id)));
+    WriteOutcome out = co_await std::move(deleting);
+    if (out.accepted()) _listingFollowUps(generation);
+    co_return out;
+}
+
+QCoro::Task<WriteOutcome> uploadListingPhoto(QString id, QByteArray bytes, QString fileName) {
+    const quint64 generation = Session::instance().generation();
+    auto uploading = Writes::instance().send(
+        WriteIntent::upload(_listingWritePath(id) + QStringLiteral("/image"), bytes, fileName));
+    WriteOutcome out = co_await std::move(uploading);
+    if (out.accepted() && Session::instance().generation() == generation)
+        BouquetEvents::instance().notifyListings();
+    co_return out;
+}
+
 ListingPhotoRemovals& ListingPhotoRemovals::instance() {
     // Never destroyed: a removal may still end while the process winds down.
     static ListingPhotoRemovals* one = new ListingPhotoRemovals();

@@ -4,6 +4,7 @@
 // started the write is still shown: the till's data synced and the bouquet lists told, and the
 // removals of a listing's photos, which go on after its editor is closed.
 
+#include "bouquets/ListingState.h"
 #include "core/Writes.h"
 
 #include <QCoroTask>
@@ -35,6 +36,23 @@ private:
 // A write on ready bouquets (restock, price, name, take apart, write off, a new assembly): once
 // accepted (done or queued) the till's data is synced and the lists told.
 QCoro::Task<WriteOutcome> sendReadyBouquetWrite(WriteIntent intent);
+
+// A listing's save as the editor confirmed it: PATCH of an existing one, or POST of a new one and
+// then the uploads of the photos picked for it, in pick order. Once the save is accepted the
+// till's data is synced and the listings told, whether or not the editor is still shown.
+struct ListingSaved {
+    WriteOutcome outcome; // of the PATCH or the POST
+    QString madeId;       // the new listing's id, once the service made it
+    QStringList images;   // the photos after the last answered upload; empty when none was
+    bool uploadFailed = false;
+};
+QCoro::Task<ListingSaved> saveListing(QString id, QJsonObject body, QList<PendingPick> picks);
+
+// DELETE of a listing; once accepted the till's data is synced and the listings told.
+QCoro::Task<WriteOutcome> deleteListing(QString id);
+
+// One photo added to a saved listing; once accepted the listings are told.
+QCoro::Task<WriteOutcome> uploadListingPhoto(QString id, QByteArray bytes, QString fileName);
 
 // The photo removals the user confirmed in a listing's editor, sent one after the other in the
 // order they were asked for, also once the editor is closed. A photo is named by its address: the

@@ -41,13 +41,6 @@ QWidget* _pcLine() {
     return new ui::Divider(Qt::Horizontal);
 }
 
-// A PATCH that holds what it sends: the view may be gone before the answer comes.
-QCoro::Task<QJsonValue> _pcPatch(QString path, QJsonObject body) {
-    auto patching = Api::instance().patch(path, body);
-    QJsonValue answer = co_await std::move(patching);
-    co_return answer;
-}
-
 } // namespace
 
 BouquetsPcView::BouquetsPcView(QWidget* parent) : ui::View(parent) {
@@ -476,16 +469,14 @@ QCoro::Task<> BouquetsPcView::_publish(QJsonObject listing, bool value) {
     // The switch moves at once; a refusal puts it back.
     _setPublished(id, value);
     ui::Guard guard(this);
-    try {
-        // Without an answer the change waits in the queue and the switch stays where it is.
-        auto patching = _pcPatch(QStringLiteral("/bouquet-listings/") + pathSegment(id),
-                                 QJsonObject{{QStringLiteral("showOnStorefront"), value}});
-        co_await std::move(patching);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setPublished(id, !value);
-        toast(this, _err(e), true);
-    }
+    // Without an answer the change waits in the queue and the switch stays where it is.
+    auto patching =
+        Writes::instance().send(WriteIntent::patch(QStringLiteral("/bouquet-listings/") + pathSegment(id),
+                                                   QJsonObject{{QStringLiteral("showOnStorefront"), value}}));
+    const WriteOutcome out = co_await std::move(patching);
+    if (!guard || out.accepted()) co_return;
+    _setPublished(id, !value);
+    toast(this, _err(out.error()), true);
 }
 
 } // namespace kestrova
