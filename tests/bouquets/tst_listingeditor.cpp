@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace kestrova;
@@ -136,6 +137,40 @@ private slots:
             "en": "Sunny bouquet"}, "descriptions": {}, "price": 180000, "comparePrice": 210000, "badge": "sale",
             "showOnStorefront": true, "recipe": [{"variantId": "v1017", "quantity": 15},
             {"variantId": "v1036", "quantity": 1}, {"variantId": "v1043", "quantity": 1}], "isActive": true})"));
+    }
+
+    // The editor holds while its save or deletion runs; closed under it all the same, the
+    // listings still hear of the change.
+    void aWriteClosedUnderItStillTellsTheListings_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("save") << "listingSave"
+                              << "PATCH";
+        QTest::newRow("delete") << "listingDelete"
+                                << "DELETE";
+    }
+    void aWriteClosedUnderItStillTellsTheListings() {
+        QFETCH(QString, action);
+        QFETCH(QString, method);
+        signIn();
+        open("bl2", 600);
+        QSignalSpy told(&BouquetEvents::instance(), &BouquetEvents::listingsChanged);
+        _app->server().script(method, "/bouquet-listings/bl2", {dev::Script::Action::Delay, 0, {}, 900, 1});
+        tapName(action.toLatin1().constData());
+        if (action == "listingDelete") {
+            QVERIFY(t::waitUntil([&] { return find("confirmOk") != nullptr; }));
+            tapName("confirmOk");
+        }
+        QVERIFY(t::waitUntil([&] { return !_app->server().log(method, "/bouquet-listings/bl2").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] {
+            return find(action.toLatin1().constData()) && !find(action.toLatin1().constData())->isEnabled();
+        }));
+        QVERIFY(ui::Navigator::of(_editor)->maybePop());
+        QVERIFY(_editor && _editor->isVisible());
+        ui::Route::of(_editor)->close();
+        QVERIFY(t::waitUntil([&] { return !_editor; }));
+        QVERIFY(t::waitUntil([&] { return told.size() > 0; }, 8000));
+        QCOMPARE(_app->server().log(method, "/bouquet-listings/bl2").size(), 1);
     }
 
     void aDeletionAsksFirst() {
