@@ -1,5 +1,6 @@
 #include "bouquets/BouquetListingScreen.h"
 
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/StemPicker.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -9,11 +10,13 @@
 #include "core/Tr.h"
 #include "shell/DetailPages.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 #include "ui/controls/ScrollColumn.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QScrollBar>
@@ -24,10 +27,6 @@ namespace {
 
 QString _listingPath(const QString& id) {
     return QStringLiteral("/bouquet-listings/") + pathSegment(id);
-}
-
-bool _answerQueued(const QJsonValue& answer) {
-    return answer.toObject().value(QStringLiteral("_queued")).toBool(false);
 }
 
 QStringList _imagesOf(const QJsonValue& answer) {
@@ -54,6 +53,7 @@ BouquetListingScreen::BouquetListingScreen(QString listingId, QWidget* parent)
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    _followRemovals();
     _rebuild();
     spawn(_loadComposites(), QStringLiteral("listing composites"));
     if (!_s.id.isEmpty()) spawn(_load(), QStringLiteral("listing load"));
@@ -68,6 +68,7 @@ BouquetListingScreen::BouquetListingScreen(ListingState loaded, QWidget* parent)
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    _followRemovals();
     _rebuild();
 }
 
@@ -168,62 +169,59 @@ QCoro::Task<> BouquetListingScreen::_addPhoto(QByteArray bytes, QString fileName
     ui::Guard guard(this);
     _s.uploading = true;
     _rebuild();
-    try {
-        auto upload = Api::instance().upload(_listingPath(_s.id) + QStringLiteral("/image"), bytes, fileName);
-        const QJsonValue answer = co_await std::move(upload);
-        if (!guard) co_return;
+    // The upload goes on when the editor is closed meanwhile; the listings hear of it.
+    auto uploading = uploadListingPhoto(_s.id, bytes, fileName);
+    const WriteOutcome out = co_await std::move(uploading);
+    if (!guard) co_return;
+    if (out.done()) {
+        if (out.record.isObject()) _s.images = _imagesOf(out.record);
+    } else if (out.queued()) {
         // A queued upload carries no list: the photo appears once the replay has made it.
-        if (!_answerQueued(answer) && answer.isObject()) _s.images = _imagesOf(answer);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        if (e.status() == 413)
-            _toast(kestrova::tr("fl_file_too_big"));
-        else if (e.status() != 0)
-            _toast(kestrova::tr("fl_upload_failed"));
-        else
-            _toast(kestrova::tr("need_online"));
+        _toast(out.text(), false);
+    } else if (out.status == 413) {
+        _toast(kestrova::tr("fl_file_too_big"));
+    } else if (out.status != 0) {
+        _toast(kestrova::tr("fl_upload_failed"));
+    } else {
+        _toast(kestrova::tr("need_online"));
     }
     _s.uploading = false;
     _rebuild();
 }
 
-QCoro::Task<> BouquetListingScreen::_removePhoto(int index) {
-    if (_s.id.isEmpty() || index < 0 || index >= _s.images.size()) co_return;
-    // The photo is named by its address: a removal that waits for the one before it finds its
-    // photo at the place it has by then.
-    _removals.append(_s.images.at(index));
-    if (_removing) co_return;
-    auto running = _runRemovals();
-    co_await std::move(running);
+void BouquetListingScreen::_removePhoto(int index) {
+    if (_s.id.isEmpty() || index < 0 || index >= _s.images.size()) return;
+    // Sent by the section, one after the other, also after the editor is closed.
+    ListingPhotoRemovals::instance().remove(_s.id, _s.images, _s.images.at(index));
 }
 
-QCoro::Task<> BouquetListingScreen::_runRemovals() {
-    ui::Guard guard(this);
-    _removing = true;
-    while (guard && !_removals.isEmpty()) {
-        const QString address = _removals.takeFirst();
-        const qsizetype index = _s.images.indexOf(address);
-        if (index < 0) continue;
-        try {
-            auto del = Api::instance().deleteResource(_listingPath(_s.id) + QStringLiteral("/images/") +
-                                                      QString::number(index));
-            const QJsonValue answer = co_await std::move(del);
-            if (!guard) co_return;
-            if (_answerQueued(answer)) {
-                // The queue answers without a list: the photo goes here as the replay will take it
-                // from the service, so that the indexes of later removals match the replay's.
-                const qsizetype at = _s.images.indexOf(address);
-                if (at >= 0) _s.images.removeAt(at);
-            } else {
-                _s.images = _imagesOf(answer);
-            }
-        } catch (const ApiException& e) {
-            if (!guard) co_return;
-            _toast(_failureText(e));
-        }
-        _rebuild();
-    }
-    if (guard) _removing = false;
+void BouquetListingScreen::_followRemovals() {
+    ListingPhotoRemovals& removals = ListingPhotoRemovals::instance();
+    QObject::connect(&removals, &ListingPhotoRemovals::imagesChanged, this,
+                     [this](const QString& listingId, const QStringList& images) {
+                         if (listingId != _s.id || _s.id.isEmpty()) return;
+                         _s.images = images;
+                         _rebuild();
+                     });
+    QObject::connect(&removals, &ListingPhotoRemovals::failed, this,
+                     [this](const QString& listingId, const QString& message) {
+                         if (listingId == _s.id && !_s.id.isEmpty()) _toast(message);
+                     });
+}
+
+void BouquetListingScreen::showEvent(QShowEvent* e) {
+    ui::View::showEvent(e);
+    ui::Route* route = ui::Route::of(this);
+    if (!route || _toldOnClose) return;
+    _toldOnClose = true;
+    // Removals still running when the editor closes go on; the user is told they do.
+    const QPointer<QWidget> window = this->window();
+    const QPointer<BouquetListingScreen> self = this;
+    QObject::connect(route, &ui::Route::closed, route, [self, window] {
+        if (!self || !window || self->_s.id.isEmpty()) return;
+        if (ListingPhotoRemovals::instance().busy(self->_s.id))
+            toast(window, kestrova::tr("fl_photos_removing"));
+    });
 }
 
 QCoro::Task<> BouquetListingScreen::_save() {
@@ -238,52 +236,52 @@ QCoro::Task<> BouquetListingScreen::_save() {
         co_return;
     }
     ui::Guard guard(this);
-    // What is sent is fixed here: the page may close while the requests run.
+    // What is sent is fixed here; the sync and the listings' reload follow from the section,
+    // also when the editor is gone by then.
     const QString id = _s.id;
     const QJsonObject body = _s.saveBody(!id.isEmpty());
     const QList<PendingPick> picks = _s.pending;
     _s.busy = true;
     _rebuild();
-    Api& api = Api::instance();
-    try {
-        if (!id.isEmpty()) {
-            auto patch = api.patch(_listingPath(id), body);
-            co_await std::move(patch);
-            if (guard) _leave(true);
-            co_return;
-        }
-        auto post = api.post(QStringLiteral("/bouquet-listings"), body);
-        const QJsonValue answer = co_await std::move(post);
-        if (_answerQueued(answer)) {
-            // The picks cannot follow a creation that waits in the queue.
-            if (guard) {
-                _toast(kestrova::tr(picks.isEmpty() ? "fl_queued" : "fl_photos_later"), false);
-                _leave(true);
-            }
-            co_return;
-        }
-        const QString made = idText(answer.toObject().value(QStringLiteral("id")));
-        if (made.isEmpty()) throw ApiException(0, QStringLiteral("no listing id in the answer"));
-        if (guard) _s.id = made;
-        for (const PendingPick& pick : picks) {
-            try {
-                auto upload =
-                    api.upload(_listingPath(made) + QStringLiteral("/image"), pick.bytes, pick.fileName);
-                const QJsonValue uploaded = co_await std::move(upload);
-                if (guard && uploaded.isObject() && !_answerQueued(uploaded)) _s.images = _imagesOf(uploaded);
-            } catch (const ApiException&) {
-                if (guard) _toast(kestrova::tr("fl_upload_failed"));
-            }
-        }
-        if (!guard) co_return;
-        _s.pending.clear();
-        _leave(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
+    ui::Hold hold(_holdTrigger("listingSave"), _holdControls());
+    auto saving = saveListing(id, body, picks);
+    const ListingSaved saved = co_await std::move(saving);
+    if (!guard) co_return;
+    hold.end();
+    const WriteOutcome& out = saved.outcome;
+    if (!out.accepted()) {
         _s.busy = false;
         _rebuild();
-        _toast(e.status() != 0 ? e.message() : kestrova::tr("need_online"));
+        _toast(out.noAnswer() && out.status == 0 ? kestrova::tr("need_online") : out.text());
+        co_return;
     }
+    if (out.queued()) {
+        _toast(kestrova::tr(!id.isEmpty() || picks.isEmpty() ? "fl_queued" : "fl_photos_later"), false);
+        _leave(true);
+        co_return;
+    }
+    if (!saved.madeId.isEmpty()) {
+        _s.id = saved.madeId;
+        if (!saved.images.isEmpty()) _s.images = saved.images;
+        if (saved.uploadFailed) _toast(kestrova::tr("fl_upload_failed"));
+        _s.pending.clear();
+    }
+    _leave(true);
+}
+
+QWidget* BouquetListingScreen::_holdTrigger(const char* name) const {
+    if (!_content) return nullptr;
+    for (QWidget* w : _content->findChildren<QWidget*>(QString::fromLatin1(name)))
+        if (!ui::isDiscarded(w)) return w;
+    return _content;
+}
+
+QList<QWidget*> BouquetListingScreen::_holdControls() const {
+    QList<QWidget*> out;
+    if (_content)
+        for (QAbstractButton* b : _content->findChildren<QAbstractButton*>())
+            if (!ui::isDiscarded(b)) out << b;
+    return out;
 }
 
 QCoro::Task<> BouquetListingScreen::_delete() {
@@ -296,16 +294,19 @@ QCoro::Task<> BouquetListingScreen::_delete() {
     const QString id = _s.id;
     _s.busy = true;
     _rebuild();
-    try {
-        auto del = Api::instance().deleteResource(_listingPath(id));
-        co_await std::move(del);
-        if (guard) _leave(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _s.busy = false;
-        _rebuild();
-        _toast(e.status() != 0 ? e.message() : kestrova::tr("need_online"));
+    ui::Hold hold(_holdTrigger("listingDelete"), _holdControls());
+    auto deleting = deleteListing(id);
+    const WriteOutcome out = co_await std::move(deleting);
+    if (!guard) co_return;
+    hold.end();
+    if (out.accepted()) {
+        if (out.queued()) _toast(out.text(), false);
+        _leave(true);
+        co_return;
     }
+    _s.busy = false;
+    _rebuild();
+    _toast(out.noAnswer() && out.status == 0 ? kestrova::tr("need_online") : out.text());
 }
 
 QCoro::Task<bool> _confirmDialog(QWidget* context, QString title, QString message) {

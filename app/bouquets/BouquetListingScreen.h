@@ -42,6 +42,7 @@ public:
 
 protected:
     void refresh() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Flows.
@@ -49,11 +50,15 @@ private:
     QCoro::Task<> _load();
     QCoro::Task<> _addStem();
     QCoro::Task<> _addPhoto(QByteArray bytes, QString fileName);
-    QCoro::Task<> _removePhoto(int index);
-    QCoro::Task<> _runRemovals();
+    // A confirmed removal of an uploaded photo, sent by ListingPhotoRemovals.
+    void _removePhoto(int index);
+    void _followRemovals();
     QCoro::Task<> _save();
     QCoro::Task<> _delete();
     void _openProduct(const QString& productId, bool unbounded);
+    // The held editor: the named button of the layout shown (else the layout), and every button.
+    QWidget* _holdTrigger(const char* name) const;
+    QList<QWidget*> _holdControls() const;
     void _toast(const QString& message, bool error = true);
     void _leave(bool changed);
 
@@ -100,9 +105,7 @@ private:
     QPointer<QWidget> _content;
     QPointer<ui::ScrollColumn> _scroll;
     QList<std::function<void()>> _updates;
-    // Removals of uploaded photos, by address, sent one after the other.
-    QStringList _removals;
-    bool _removing = false;
+    bool _toldOnClose = false;
 };
 
 // The question before a deletion: the title, the message when not empty, "cancel" and a red

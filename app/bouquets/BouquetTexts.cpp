@@ -40,6 +40,7 @@ constexpr i18n::TextEntry _bouquetTextRows[] = {
     {u"fl_file_too_big", u"Файл слишком большой", u"Fayl juda katta", u"The file is too big"},
     {u"fl_upload_failed", u"Не удалось загрузить фото", u"Rasmni yuklab boʻlmadi", u"The photo could not be uploaded"},
     {u"fl_photos_later", u"Букет сохранится, когда появится связь. Фото добавьте после этого", u"Guldasta aloqa tiklanganda saqlanadi. Rasmlarni keyin qoʻshing", u"The bouquet will be saved once online. Add the photos after that"},
+    {u"fl_photos_removing", u"Фото продолжают удаляться в фоне", u"Rasmlar fonda oʻchirilishda davom etmoqda", u"The photos are still being removed in the background"},
     {u"fl_queued", u"Сохранится, когда появится связь", u"Aloqa tiklanganda saqlanadi", u"Will be saved once online"},
 
     // The listing editor on desktops

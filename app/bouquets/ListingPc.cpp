@@ -38,7 +38,7 @@ constexpr int _previewWidth = 340;
 // The 1-pixel rule between parts of the form, vertical or horizontal.
 class PcRule : public QWidget {
 public:
-    PcRule(Qt::Orientation o, int length) : _o(o) {
+    PcRule(Qt::Orientation o, int length) {
         if (o == Qt::Vertical)
             setFixedSize(1, length);
         else
@@ -47,9 +47,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), theme().colors.border); }
-
-private:
-    Qt::Orientation _o;
 };
 
 // A widget that reports a click (the recipe table's component cell).

@@ -220,9 +220,7 @@ QWidget* BouquetListingScreen::_photoStrip(bool pc) {
             spawn(_addPhoto(std::move(bytes), std::move(name)), QStringLiteral("listing photo"));
         };
     }
-    o.onRemoveUrl = [this](int index) {
-        spawn(_removePhoto(index), QStringLiteral("listing photo removal"));
-    };
+    o.onRemoveUrl = [this](int index) { _removePhoto(index); };
     o.onRemovePending = [this](int index) {
         if (index < 0 || index >= _s.pending.size()) return;
         _s.pending.removeAt(index);

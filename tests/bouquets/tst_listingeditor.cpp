@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ListingState.h"
 #include "bouquets/StemPicker.h"
 #include "core/Format.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace kestrova;
@@ -65,6 +67,7 @@ private slots:
 
     void cleanup() {
         _win.reset();
+        ListingPhotoRemovals::resetForTests();
         Store::resetForTests();
         Session::resetForTests();
         SecureStore::setInstanceForTests(nullptr);
@@ -134,6 +137,40 @@ private slots:
             "en": "Sunny bouquet"}, "descriptions": {}, "price": 180000, "comparePrice": 210000, "badge": "sale",
             "showOnStorefront": true, "recipe": [{"variantId": "v1017", "quantity": 15},
             {"variantId": "v1036", "quantity": 1}, {"variantId": "v1043", "quantity": 1}], "isActive": true})"));
+    }
+
+    // The editor holds while its save or deletion runs; closed under it all the same, the
+    // listings still hear of the change.
+    void aWriteClosedUnderItStillTellsTheListings_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("save") << "listingSave"
+                              << "PATCH";
+        QTest::newRow("delete") << "listingDelete"
+                                << "DELETE";
+    }
+    void aWriteClosedUnderItStillTellsTheListings() {
+        QFETCH(QString, action);
+        QFETCH(QString, method);
+        signIn();
+        open("bl2", 600);
+        QSignalSpy told(&BouquetEvents::instance(), &BouquetEvents::listingsChanged);
+        _app->server().script(method, "/bouquet-listings/bl2", {dev::Script::Action::Delay, 0, {}, 900, 1});
+        tapName(action.toLatin1().constData());
+        if (action == "listingDelete") {
+            QVERIFY(t::waitUntil([&] { return find("confirmOk") != nullptr; }));
+            tapName("confirmOk");
+        }
+        QVERIFY(t::waitUntil([&] { return !_app->server().log(method, "/bouquet-listings/bl2").isEmpty(); }));
+        QVERIFY(t::waitUntil([&] {
+            return find(action.toLatin1().constData()) && !find(action.toLatin1().constData())->isEnabled();
+        }));
+        QVERIFY(ui::Navigator::of(_editor)->maybePop());
+        QVERIFY(_editor && _editor->isVisible());
+        ui::Route::of(_editor)->close();
+        QVERIFY(t::waitUntil([&] { return !_editor; }));
+        QVERIFY(t::waitUntil([&] { return told.size() > 0; }, 8000));
+        QCOMPARE(_app->server().log(method, "/bouquet-listings/bl2").size(), 1);
     }
 
     void aDeletionAsksFirst() {
@@ -238,6 +275,37 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _editor->state().images.size() == 1; }));
         QCOMPARE(_editor->state().images, (QStringList{"/u/d.jpg"}));
         QCOMPARE(Offline::instance().queue().size(), 1);
+    }
+
+    // Removals confirmed just before the editor is closed are still sent, in order, each at the
+    // place its photo has by then; the user is told they go on.
+    void photoRemovalsGoOnAfterTheEditorCloses() {
+        signIn();
+        _app->server().withData([](dev::DevServer& s) {
+            QJsonObject l = *s.get("org1", "bouquet-listings", "bl1");
+            l.insert("images", QJsonArray{"/u/a.jpg", "/u/b.jpg", "/u/c.jpg", "/u/d.jpg", "/u/e.jpg"});
+            s.put("org1", "bouquet-listings", l);
+        });
+        open("bl1", 600);
+        _app->server().script("DELETE", "/bouquet-listings/bl1/images/0",
+                              {dev::Script::Action::Delay, 0, {}, 900, 1});
+        removePhoto(0); // a
+        removePhoto(3); // d
+        QVERIFY(t::waitUntil(
+            [&] { return !_app->server().log("DELETE", "/bouquet-listings/bl1/images/0").isEmpty(); }));
+        QVERIFY(ui::Navigator::of(_editor)->maybePop());
+        QVERIFY(t::waitUntil([&] { return !_editor; }));
+        QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("fl_photos_removing"); }));
+        QVERIFY(t::waitUntil(
+            [&] {
+                return serverListing("bl1").value("images").toArray() ==
+                       QJsonArray{"/u/b.jpg", "/u/c.jpg", "/u/e.jpg"};
+            },
+            8000));
+        QStringList routes;
+        for (const dev::LoggedRequest& r : writes())
+            routes << r.route;
+        QCOMPARE(routes, (QStringList{"/bouquet-listings/bl1/images/0", "/bouquet-listings/bl1/images/2"}));
     }
 
     void aRefusedUploadLeavesThePhotosAsTheyWere() {

@@ -16,10 +16,11 @@
 #include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "stock/stocktakes/StocktakeWrites.h"
 #include "till/TillData.h"
 #include "ui/Navigator.h"
-#include "ui/ToastArea.h"
 #include "ui/Testing.h"
+#include "ui/ToastArea.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -43,6 +44,7 @@ public:
     }
     ~StockFixture() {
         win.reset();
+        StocktakeCounts::resetForTests();
         TillData::resetForTests();
         Store::resetForTests();
         Session::resetForTests();

@@ -194,7 +194,10 @@ private slots:
                  QJsonObject({{"fromLocationId", "loc1"}, {"toLocationId", "loc2"},
                               {"items", QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 1.5}}}},
                               {"notes", "shelf"}}));
-        QVERIFY(tab->lines().isEmpty());
+        // Only the line that went is cleared: the unreadable and the zero ones stay for the next.
+        QCOMPARE(tab->lines().size(), 2);
+        QCOMPARE(tab->lines().at(0).item.variantId, QStringLiteral("v1002"));
+        QCOMPARE(tab->lines().at(1).item.variantId, QStringLiteral("v1003"));
         QCOMPARE(tab->destination(), QStringLiteral("loc2"));
         QCOMPARE(t::findByName<ui::TextField>(tab, "transferNotes")->text(), QStringLiteral("  shelf "));
         QVERIFY(t::waitUntil([&] { return _f->syncs() > syncs; }));

@@ -13,6 +13,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -250,16 +251,12 @@ QCoro::Task<> GeneratedBouquetsCard::_assemble(QJsonObject bouquet) {
     refresh();
     QJsonObject body;
     if (!session.locationId().isEmpty()) body.insert(QStringLiteral("locationId"), session.locationId());
-    std::optional<ApiException> failure;
-    try {
-        // Never queued: the stems must be taken while the florist stands at the table.
-        auto posting = Api::instance().post(generatedBouquetPath(bouquet, QStringLiteral("assemble")), body, false);
-        co_await std::move(posting);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
+    // Never queued: the stems must be taken while the florist stands at the table.
+    auto posting = Writes::instance().send(
+        WriteIntent::post(generatedBouquetPath(bouquet, QStringLiteral("assemble")), body).online());
+    const WriteOutcome out = co_await std::move(posting);
     if (session.generation() != generation) co_return;
-    if (!failure) {
+    if (out.done()) {
         spawn(Store::instance().sync(), QStringLiteral("sync after a generated assembly"));
         if (guard) toast(this, kestrova::tr("fl_assembled_ok"));
         if (guard) {
@@ -267,7 +264,7 @@ QCoro::Task<> GeneratedBouquetsCard::_assemble(QJsonObject bouquet) {
             co_await std::move(reloading);
         }
     } else if (guard) {
-        toast(this, _err(*failure), true);
+        toast(this, _err(out.error()), true);
     }
     if (!guard) co_return;
     _assembling.reset();

@@ -11,6 +11,7 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "shell/kit/Panel.h"
 #include "stock/StockHelpers.h"
 #include "ui/Labels.h"
@@ -223,22 +224,17 @@ QCoro::Task<> GeneratedRecipeEditor::_save() {
     const QJsonObject body = _r.saveBody();
     _busy = true;
     refresh();
-    std::optional<ApiException> failure;
-    QJsonValue answer;
-    try {
-        // Never queued: a recipe waiting offline could reach a bouquet that was assembled meanwhile.
-        auto patching = Api::instance().patch(path, body, false);
-        answer = co_await std::move(patching);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
+    // Never queued: a recipe waiting offline could reach a bouquet that was assembled meanwhile.
+    auto patching = Writes::instance().send(WriteIntent::patch(path, body).online());
+    const WriteOutcome out = co_await std::move(patching);
     if (!guard || session.generation() != generation) co_return;
-    if (failure) {
+    if (!out.done()) {
         _busy = false;
         refresh();
-        toast(this, _err(*failure), true);
+        toast(this, _err(out.error()), true);
         co_return;
     }
+    const QJsonValue answer = out.record;
     const bool cleared = answer.isObject() && answer.toObject().value(QStringLiteral("imageCleared")).toBool();
     toast(this, cleared ? kestrova::tr("fl_image_cleared") : kestrova::tr("saved"));
     if (ui::Route* route = ui::Route::of(this)) route->close(true);

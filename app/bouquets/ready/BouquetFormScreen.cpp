@@ -1,5 +1,6 @@
 #include "bouquets/ready/BouquetFormScreen.h"
 
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/StemPicker.h"
 #include "bouquets/ready/BouquetFigures.h"
 #include "core/Api.h"
@@ -12,6 +13,7 @@
 #include "core/Tr.h"
 #include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
@@ -20,6 +22,7 @@
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/TextField.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -173,6 +176,7 @@ void BouquetFormScreen::refresh() {
     save->setBusy(_busy);
     QObject::connect(save, &QAbstractButton::clicked, this,
                      [this] { spawn(_save(), QStringLiteral("bouquet creation")); });
+    _saveButton = save;
     scroll->addWidget(save);
     scroll->column()->addStretch(1);
 
@@ -210,20 +214,26 @@ QCoro::Task<> BouquetFormScreen::_save() {
     }
     ui::Guard guard(this);
     _busy = true;
-    refresh();
-    try {
-        auto posting = Api::instance().post(QStringLiteral("/composites"), *sending);
-        co_await std::move(posting);
-        // Made, or waiting in the queue: either way the till's stock follows.
-        spawn(Store::instance().sync(), QStringLiteral("sync after an assembly"));
-        if (guard)
-            if (ui::Route* route = ui::Route::of(this)) route->close(true);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
+    // The form holds while the assembly is sent: nothing on it changes and it cannot be left. The
+    // sync and the lists' reload follow from the section, also when the form is gone by then.
+    QList<QWidget*> controls;
+    if (_content)
+        for (QAbstractButton* b : _content->findChildren<QAbstractButton*>())
+            controls << b;
+    ui::Hold hold(_saveButton ? _saveButton.data() : controls.value(0), controls);
+    auto posting = sendReadyBouquetWrite(WriteIntent::post(QStringLiteral("/composites"), *sending));
+    const WriteOutcome out = co_await std::move(posting);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
         _busy = false;
         refresh();
-        toast(this, _err(e), true);
+        toast(this, out.text(), true);
+        co_return;
     }
+    // Queued: the list below shows it as queued once it reads itself again.
+    if (out.queued()) toast(this, out.text());
+    if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 
 } // namespace kestrova

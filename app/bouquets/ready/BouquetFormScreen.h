@@ -60,6 +60,7 @@ private:
     bool _busy = false;
     QVBoxLayout* _root;
     QPointer<QWidget> _content;
+    QPointer<QWidget> _saveButton;
     QPointer<ui::Label> _sum;
 };
 

@@ -30,6 +30,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <memory>
 
 namespace kestrova {
 
@@ -99,8 +101,10 @@ QWidget* BouquetScreen::_phone() {
         auto* rename = new ui::IconButton(ui::icons::edit, kestrova::tr("bq3_rename"));
         rename->setObjectName(QStringLiteral("bouquetRename"));
         rename->setEnabled(!_busy);
-        QObject::connect(rename, &QAbstractButton::clicked, this,
-                         [this] { _start(_rename(), "bouquet rename"); });
+        QObject::connect(rename, &QAbstractButton::clicked, this, [this, rename] {
+            _start(
+                rename, [this] { return _rename(); }, "bouquet rename");
+        });
         actions << rename;
     }
     page->setAppBar(new ui::AppBar(jsonValueText(_b.value(QStringLiteral("name"))), actions));
@@ -149,14 +153,18 @@ QWidget* BouquetScreen::_phone() {
         auto* more = new ui::FilledButton(kestrova::tr("make_more"));
         more->setObjectName(QStringLiteral("bouquetMakeMore"));
         more->setEnabled(!_busy);
-        QObject::connect(more, &QAbstractButton::clicked, this,
-                         [this] { _start(_restock(), "bouquet restock"); });
+        QObject::connect(more, &QAbstractButton::clicked, this, [this, more] {
+            _start(
+                more, [this] { return _restock(); }, "bouquet restock");
+        });
         scroll->addWidget(more);
         auto* reprice = new ui::OutlinedButton(kestrova::tr("change_price"));
         reprice->setObjectName(QStringLiteral("bouquetChangePrice"));
         reprice->setEnabled(!_busy);
-        QObject::connect(reprice, &QAbstractButton::clicked, this,
-                         [this] { _start(_price(), "bouquet price"); });
+        QObject::connect(reprice, &QAbstractButton::clicked, this, [this, reprice] {
+            _start(
+                reprice, [this] { return _price(); }, "bouquet price");
+        });
         scroll->addWidget(reprice);
         auto* pair = new QWidget;
         auto* pairRow = new QHBoxLayout(pair);
@@ -165,14 +173,18 @@ QWidget* BouquetScreen::_phone() {
         auto* apart = new ui::OutlinedButton(kestrova::tr("disassemble"));
         apart->setObjectName(QStringLiteral("bouquetDisassemble"));
         apart->setEnabled(!_busy);
-        QObject::connect(apart, &QAbstractButton::clicked, this,
-                         [this] { _start(_disassemble(), "bouquet disassembly"); });
+        QObject::connect(apart, &QAbstractButton::clicked, this, [this, apart] {
+            _start(
+                apart, [this] { return _disassemble(); }, "bouquet disassembly");
+        });
         auto* off = new ui::OutlinedButton(kestrova::tr("adj_writeoff"));
         off->setObjectName(QStringLiteral("bouquetWriteOff"));
         off->setColor(theme().colors.error);
         off->setEnabled(!_busy);
-        QObject::connect(off, &QAbstractButton::clicked, this,
-                         [this] { _start(_writeOff(), "bouquet write-off"); });
+        QObject::connect(off, &QAbstractButton::clicked, this, [this, off] {
+            _start(
+                off, [this] { return _writeOff(); }, "bouquet write-off");
+        });
         pairRow->addWidget(apart, 1);
         pairRow->addWidget(off, 1);
         scroll->addWidget(pair);
@@ -210,12 +222,22 @@ QWidget* BouquetScreen::_pc() {
     head->addStretch(1);
     if (_available()) {
         const auto when = [this](std::function<void()> f) { return _busy ? std::function<void()>() : f; };
-        auto* rename =
-            toolbarOutlined(kestrova::tr("bq3_rename"), when([this] { _start(_rename(), "bouquet rename"); }),
-                            ui::icons::edit);
+        // The toolbar's buttons are made with their action: the pointers follow them.
+        auto renameButton = std::make_shared<QPointer<QWidget>>();
+        auto* rename = toolbarOutlined(kestrova::tr("bq3_rename"), when([this, renameButton] {
+                                           _start(
+                                               *renameButton, [this] { return _rename(); }, "bouquet rename");
+                                       }),
+                                       ui::icons::edit);
+        *renameButton = rename;
         rename->setObjectName(QStringLiteral("bouquetRename"));
-        auto* apart = toolbarOutlined(kestrova::tr("disassemble"),
-                                      when([this] { _start(_disassemble(), "bouquet disassembly"); }));
+        auto apartButton = std::make_shared<QPointer<QWidget>>();
+        auto* apart =
+            toolbarOutlined(kestrova::tr("disassemble"), when([this, apartButton] {
+                                _start(
+                                    *apartButton, [this] { return _disassemble(); }, "bouquet disassembly");
+                            }));
+        *apartButton = apart;
         apart->setObjectName(QStringLiteral("bouquetDisassemble"));
         auto* off = new ui::OutlinedButton(kestrova::tr("adj_writeoff"));
         off->setObjectName(QStringLiteral("bouquetWriteOff"));
@@ -223,8 +245,10 @@ QWidget* BouquetScreen::_pc() {
         off->setColor(theme().colors.error);
         off->setMinimumHeight(44);
         off->setEnabled(!_busy);
-        QObject::connect(off, &QAbstractButton::clicked, this,
-                         [this] { _start(_writeOff(), "bouquet write-off"); });
+        QObject::connect(off, &QAbstractButton::clicked, this, [this, off] {
+            _start(
+                off, [this] { return _writeOff(); }, "bouquet write-off");
+        });
         head->addWidget(rename);
         head->addWidget(apart);
         head->addWidget(off);
@@ -415,13 +439,18 @@ QWidget* BouquetScreen::_pcMake() {
     reprice->setObjectName(QStringLiteral("bouquetChangePrice"));
     reprice->setMinimumHeight(44);
     reprice->setEnabled(!_busy);
-    QObject::connect(reprice, &QAbstractButton::clicked, this, [this] { _start(_price(), "bouquet price"); });
+    QObject::connect(reprice, &QAbstractButton::clicked, this, [this, reprice] {
+        _start(
+            reprice, [this] { return _price(); }, "bouquet price");
+    });
     auto* assemble = new ui::FilledButton(kestrova::tr("assemble"));
     assemble->setObjectName(QStringLiteral("bouquetAssemble"));
     assemble->setMinimumHeight(44);
     assemble->setEnabled(!_busy);
-    QObject::connect(assemble, &QAbstractButton::clicked, this,
-                     [this] { _start(_assemble(), "bouquet assembly"); });
+    QObject::connect(assemble, &QAbstractButton::clicked, this, [this, assemble] {
+        _start(
+            assemble, [this] { return _assemble(); }, "bouquet assembly");
+    });
     row->addWidget(minus);
     row->addWidget(count);
     row->addWidget(plus);

@@ -1,5 +1,6 @@
 #include "bouquets/ready/BouquetScreen.h"
 
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ready/BouquetFigures.h"
 #include "core/Api.h"
 #include "core/Async.h"
@@ -10,6 +11,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -17,7 +19,9 @@
 #include "ui/controls/Buttons.h"
 #include "ui/controls/TextField.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
+#include <QJsonArray>
 #include <QLineEdit>
 
 #include <cmath>
@@ -27,20 +31,10 @@ namespace kestrova {
 
 namespace {
 
-// The writes, each holding what it sends: the page may close while one runs.
-QCoro::Task<> _screenPost(QString path, QJsonObject body) {
-    auto posting = Api::instance().post(path, body);
-    co_await std::move(posting);
-}
-
-QCoro::Task<> _screenPatch(QString path, QJsonObject body) {
-    auto patching = Api::instance().patch(path, body);
-    co_await std::move(patching);
-}
-
-QCoro::Task<> _screenDelete(QString path, QJsonObject body) {
-    auto deleting = Api::instance().deleteWithBody(path, body);
-    co_await std::move(deleting);
+// Whether the record carries a queued write doing `action` ("restock", "edit"): pressed again, the
+// figures would only look old because the first one has not reached the service yet.
+bool _waitsFor(const QJsonObject& record, const QString& action) {
+    return record.value(QStringLiteral("_queuedActions")).toArray().contains(action);
 }
 
 QJsonObject _restockBody(qint64 copies) {
@@ -98,25 +92,41 @@ void BouquetScreen::_close(bool result) {
     if (ui::Route* route = ui::Route::of(this)) route->close(QVariant(result));
 }
 
-void BouquetScreen::_start(QCoro::Task<> action, const char* what) {
-    spawn(std::move(action), QString::fromLatin1(what));
+void BouquetScreen::_start(QWidget* trigger, const std::function<QCoro::Task<>()>& action, const char* what) {
+    // Read by the action before its first wait: the button to grey with a progress.
+    _trigger = trigger;
+    spawn(action(), QString::fromLatin1(what));
 }
 
-QCoro::Task<> BouquetScreen::_run(std::function<QCoro::Task<>()> action, bool leave) {
+QCoro::Task<> BouquetScreen::_run(WriteIntent intent, QPointer<QWidget> trigger, bool leave) {
     ui::Guard guard(this);
     _busy = true;
-    refresh();
+    // The page holds while the write runs: its actions are greyed (the copies stepper aside, whose
+    // count is read only when assembling) and it cannot be left.
+    QList<QWidget*> controls;
+    if (_content)
+        for (QAbstractButton* b : _content->findChildren<QAbstractButton*>())
+            if (b->objectName() != u"bouquetMinus" && b->objectName() != u"bouquetPlus") controls << b;
+    ui::Hold hold(trigger ? trigger.data() : controls.value(0), controls);
+    // The sync and the lists' reload follow from the section, also when the page is gone.
+    auto sending = sendReadyBouquetWrite(std::move(intent));
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        _busy = false;
+        refresh();
+        toast(this, out.text(), true);
+        co_return;
+    }
+    _changed = true;
+    // Queued: the record read again carries the queue's mark, and a repeat is refused.
+    if (out.queued()) toast(this, out.text());
+    if (leave) {
+        _close(true);
+        co_return;
+    }
     try {
-        auto doing = action();
-        co_await std::move(doing);
-        // Done, or waiting in the queue, which counts as done: the till's data follows.
-        spawn(Store::instance().sync(), QStringLiteral("sync after a ready bouquet"));
-        if (!guard) co_return;
-        _changed = true;
-        if (leave) {
-            _close(true);
-            co_return;
-        }
         auto reading = _reload();
         co_await std::move(reading);
     } catch (const ApiException& e) {
@@ -178,6 +188,11 @@ QCoro::Task<bool> BouquetScreen::_confirm(QString question) {
 
 QCoro::Task<> BouquetScreen::_restock() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
+    if (_waitsFor(_b, QStringLiteral("restock"))) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     ui::Guard guard(this);
     auto asking = _ask(kestrova::tr("make_more"), kestrova::tr("copies"), QStringLiteral("1"), true);
     const std::optional<QString> text = co_await std::move(asking);
@@ -186,20 +201,30 @@ QCoro::Task<> BouquetScreen::_restock() {
     if (!copies) co_return;
     const QString path = ready::path(_b) + QStringLiteral("/restock");
     const QJsonObject body = _restockBody(*copies);
-    auto running = _run([path, body] { return _screenPost(path, body); });
+    auto running = _run(WriteIntent::post(path, body), trigger);
     co_await std::move(running);
 }
 
 QCoro::Task<> BouquetScreen::_assemble() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
+    if (_waitsFor(_b, QStringLiteral("restock"))) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     const QString path = ready::path(_b) + QStringLiteral("/restock");
     const QJsonObject body = _restockBody(_copies);
-    auto running = _run([path, body] { return _screenPost(path, body); });
+    auto running = _run(WriteIntent::post(path, body), trigger);
     co_await std::move(running);
 }
 
 QCoro::Task<> BouquetScreen::_price() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
+    if (_waitsFor(_b, QStringLiteral("edit"))) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     ui::Guard guard(this);
     const double now = asNum(_b.value(QStringLiteral("price")));
     auto asking =
@@ -215,12 +240,13 @@ QCoro::Task<> BouquetScreen::_price() {
     if (!typed.price) co_return;
     const QString path = ready::path(_b);
     const QJsonObject body{{QStringLiteral("price"), *typed.price}};
-    auto running = _run([path, body] { return _screenPatch(path, body); });
+    auto running = _run(WriteIntent::patch(path, body), trigger);
     co_await std::move(running);
 }
 
 QCoro::Task<> BouquetScreen::_rename() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
     ui::Guard guard(this);
     auto asking = _ask(kestrova::tr("product_name"), kestrova::tr("name"),
                        jsonValueText(_b.value(QStringLiteral("name"))));
@@ -228,30 +254,32 @@ QCoro::Task<> BouquetScreen::_rename() {
     if (!guard || !name || _busy) co_return;
     const QString path = ready::path(_b);
     const QJsonObject body{{QStringLiteral("name"), *name}};
-    auto running = _run([path, body] { return _screenPatch(path, body); });
+    auto running = _run(WriteIntent::patch(path, body), trigger);
     co_await std::move(running);
 }
 
 QCoro::Task<> BouquetScreen::_disassemble() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
     ui::Guard guard(this);
     auto asking = _confirm(kestrova::tr("disassemble_q"));
     const bool yes = co_await std::move(asking);
     if (!guard || !yes || _busy) co_return;
     const QString path = ready::path(_b) + QStringLiteral("/disassemble");
-    auto running = _run([path] { return _screenPost(path, QJsonObject()); }, true);
+    auto running = _run(WriteIntent::post(path, QJsonObject()), trigger, true);
     co_await std::move(running);
 }
 
 QCoro::Task<> BouquetScreen::_writeOff() {
     if (_busy) co_return;
+    const QPointer<QWidget> trigger = _trigger;
     ui::Guard guard(this);
     auto asking = _ask(kestrova::tr("write_off_bouquet"), kestrova::tr("reason"));
     const std::optional<QString> reason = co_await std::move(asking);
     if (!guard || !reason || _busy) co_return;
     const QString path = ready::path(_b);
     const QJsonObject body{{QStringLiteral("reason"), *reason}};
-    auto running = _run([path, body] { return _screenDelete(path, body); }, true);
+    auto running = _run(WriteIntent::remove(path, body), trigger, true);
     co_await std::move(running);
 }
 

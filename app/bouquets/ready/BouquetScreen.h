@@ -3,14 +3,16 @@
 // The page of one ready bouquet: its figures, what it is made of, how many more its stems allow,
 // and its actions: make more, change the price, rename, take apart and write off. Pushed as an
 // AppRoute page with the bouquet's record as the list holds it; shows that record without asking
-// and reads it again after each action that keeps the page. Every action goes through `_run`,
-// which starts a sync of the till's data after each success.
+// and reads it again after each action that keeps the page. Every action goes through `_run`: the
+// page holds while the write runs, and the sync of the till's data and the lists' reload follow
+// from the section (BouquetWrites), also when the page is gone by then.
 //
 // The page answers every back request itself, closing with whether an action succeeded; taking
 // the bouquet apart or writing it off closes it with true. A sold or written-off bouquet shows its
 // figures only. Below 1000 pixels of window width the phone layout, from 1000 the desktop one
 // (BouquetLayouts.cpp).
 
+#include "core/Writes.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -42,9 +44,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    // The frame of every write: busy, the action, then a sync; the page closes with true when
-    // `leave`, else the record is read again. A refusal is told and changes nothing.
-    QCoro::Task<> _run(std::function<QCoro::Task<>()> action, bool leave = false);
+    // The frame of every write: the page holds (greyed, `trigger` with a progress) while the
+    // section sends it and, once accepted, syncs and tells the lists; then the page closes with
+    // true when `leave`, else the record is read again. A refusal is told and changes nothing.
+    QCoro::Task<> _run(WriteIntent intent, QPointer<QWidget> trigger, bool leave = false);
     QCoro::Task<> _reload();
     // A dialog with one field: its text trimmed, nothing when cancelled or left empty.
     QCoro::Task<std::optional<QString>> _ask(QString title, QString label, QString initial = {},
@@ -57,7 +60,8 @@ private:
     QCoro::Task<> _rename();
     QCoro::Task<> _disassemble();
     QCoro::Task<> _writeOff();
-    void _start(QCoro::Task<> action, const char* what);
+    // Starts an action of `trigger` (the button pressed).
+    void _start(QWidget* trigger, const std::function<QCoro::Task<>()>& action, const char* what);
     void _close(bool result);
     void _takeBack();
 
@@ -78,6 +82,7 @@ private:
     QVBoxLayout* _root;
     ui::Breakpoints* _width;
     QPointer<QWidget> _content;
+    QPointer<QWidget> _trigger; // the button of the action being started
 };
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "bouquets/tab/BouquetListingsView.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "core/Api.h"
 #include "core/ApiException.h"
 #include "core/Async.h"
@@ -26,6 +27,9 @@ BouquetListingsViewState::BouquetListingsViewState(QWidget* parent) : ui::View(p
     _root->setContentsMargins(0, 0, 0, 0);
     _root->setSpacing(0);
     _build();
+    // A listing changed, also by an editor closed before its photo removals ended.
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::listingsChanged, this,
+                     [this] { spawn(load(), QStringLiteral("bouquet listings after a write")); });
     spawn(load(), QStringLiteral("bouquet listings"));
     refresh();
 }

@@ -1,14 +1,15 @@
 #include "bouquets/tab/BouquetsPcView.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ready/BouquetFormScreen.h"
 #include "bouquets/ready/BouquetScreen.h"
-#include "core/ApiException.h"
 #include "core/Api.h"
+#include "core/ApiException.h"
 #include "core/Async.h"
+#include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Offline.h"
-#include "core/Ids.h"
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -38,13 +39,6 @@ constexpr int _pcGap = 16;
 
 QWidget* _pcLine() {
     return new ui::Divider(Qt::Horizontal);
-}
-
-// A PATCH that holds what it sends: the view may be gone before the answer comes.
-QCoro::Task<QJsonValue> _pcPatch(QString path, QJsonObject body) {
-    auto patching = Api::instance().patch(path, body);
-    QJsonValue answer = co_await std::move(patching);
-    co_return answer;
 }
 
 } // namespace
@@ -93,6 +87,12 @@ BouquetsPcView::BouquetsPcView(QWidget* parent) : ui::View(parent) {
     box->addLayout(_slot, 1);
     _build();
 
+    // A bouquet or listing changed, also by a page left before its write ended: the kind shown
+    // is read again (the other one is read when its tab is chosen).
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::readyChanged, this,
+                     [this] { spawn(_load(), QStringLiteral("bouquets after a write")); });
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::listingsChanged, this,
+                     [this] { spawn(_load(), QStringLiteral("bouquets after a write")); });
     spawn(_load(), QStringLiteral("bouquets"));
     refresh();
 }
@@ -469,16 +469,14 @@ QCoro::Task<> BouquetsPcView::_publish(QJsonObject listing, bool value) {
     // The switch moves at once; a refusal puts it back.
     _setPublished(id, value);
     ui::Guard guard(this);
-    try {
-        // Without an answer the change waits in the queue and the switch stays where it is.
-        auto patching = _pcPatch(QStringLiteral("/bouquet-listings/") + pathSegment(id),
-                                 QJsonObject{{QStringLiteral("showOnStorefront"), value}});
-        co_await std::move(patching);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setPublished(id, !value);
-        toast(this, _err(e), true);
-    }
+    // Without an answer the change waits in the queue and the switch stays where it is.
+    auto patching =
+        Writes::instance().send(WriteIntent::patch(QStringLiteral("/bouquet-listings/") + pathSegment(id),
+                                                   QJsonObject{{QStringLiteral("showOnStorefront"), value}}));
+    const WriteOutcome out = co_await std::move(patching);
+    if (!guard || out.accepted()) co_return;
+    _setPublished(id, !value);
+    toast(this, _err(out.error()), true);
 }
 
 } // namespace kestrova

@@ -1,6 +1,7 @@
 #include "bouquets/tab/BouquetsScreen.h"
 
 #include "bouquets/BouquetListingScreen.h"
+#include "bouquets/BouquetWrites.h"
 #include "bouquets/ready/BouquetFormScreen.h"
 #include "bouquets/ready/BouquetScreen.h"
 #include "bouquets/tab/BouquetListingsView.h"
@@ -79,6 +80,9 @@ BouquetsScreen::BouquetsScreen(QWidget* parent)
     _root->addWidget(_phone);
 
     QObject::connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
+    // A ready bouquet changed, also by a page left before its write ended.
+    QObject::connect(&BouquetEvents::instance(), &BouquetEvents::readyChanged, this,
+                     [this] { spawn(_load(), QStringLiteral("ready bouquets after a write")); });
     refresh();
     spawn(_load(), QStringLiteral("ready bouquets"));
 }

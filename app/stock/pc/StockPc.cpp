@@ -18,6 +18,7 @@
 #include "stock/StockHelpers.h"
 #include "stock/StockPages.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
 #include "stock/views/MovementsTab.h"
 #include "stock/views/TransferTab.h"
 #include "till/TillData.h"
@@ -141,6 +142,8 @@ StockPc::StockPc(QWidget* parent) : ui::View(parent) {
 
     // The location names follow the till's shop data; the bouquet figures are read at each paint.
     connect(&Store::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
+    connect(&StockEvents::instance(), &StockEvents::stockChanged, this,
+            [this](const QStringList& rowIds) { _stockChanged(rowIds); });
     spawn(TillData::instance().refresh(), QStringLiteral("stock till data"));
     spawn(load(), QStringLiteral("stock"));
     refresh();
@@ -274,15 +277,17 @@ void StockPc::moveChoice(const QString& choice) {
 }
 
 QCoro::Task<> StockPc::adjust(QJsonObject row, AdjustMode mode) {
-    StockGuard guard(this);
+    // A save syncs and reloads the rows through the stock notice (_stockChanged).
     auto sheet = openAdjustSheet(this, row, mode);
-    const bool saved = co_await std::move(sheet);
-    if (!guard || !saved) co_return;
-    _moves.remove(idText(row.value(QStringLiteral("id"))));
-    _movesErrors.remove(idText(row.value(QStringLiteral("id"))));
-    auto reload = load();
-    co_await std::move(reload);
-    spawn(Store::instance().sync(), QStringLiteral("store sync"));
+    co_await std::move(sheet);
+}
+
+void StockPc::_stockChanged(const QStringList& rowIds) {
+    for (const QString& id : rowIds) {
+        _moves.remove(id);
+        _movesErrors.remove(id);
+    }
+    spawn(load(), QStringLiteral("stock after a write"));
 }
 
 QCoro::Task<> StockPc::transfer() {

@@ -104,6 +104,9 @@ protected:
 
 private:
     QCoro::Task<> _loadMoves(QJsonObject row);
+    // Stock changed on the service (or waits for it): the rows are read again, and the recent
+    // moves of the rows named.
+    void _stockChanged(const QStringList& rowIds);
     QWidget* _moveMenu(bool filled);
     QWidget* _buildCard(const QJsonObject& row);
     QWidget* _moveLine(const QJsonObject& movement);

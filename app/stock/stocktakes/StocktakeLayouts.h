@@ -6,6 +6,7 @@
 #include "shell/kit/Table.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -115,6 +116,9 @@ public:
 
     ToolbarSearch* field() const { return _field; }
     QListView* table() const { return _table; }
+    QWidget* backButton() const;
+    // The card's way back to the list, greyed with the header's while the page holds.
+    QWidget* keepButton() const { return _keep; }
     StocktakePcDelegate* delegate() const { return _delegate; }
     QWidget* filters() const { return _filters; }
     ui::IconButton* menuButton() const { return _menu; }
@@ -128,6 +132,7 @@ private:
     void _syncCard();
 
     StocktakeScreen* _screen;
+    ui::IconButton* _back;
     ui::Label* _title;
     ui::Label* _ofTotal;
     StocktakeProgress* _progress;
@@ -148,6 +153,8 @@ private:
     StocktakePcDelegate* _delegate;
     QVBoxLayout* _sideBox;
     QWidget* _card = nullptr;
+    QPointer<QWidget> _finish;
+    QPointer<QWidget> _keep;
     QString _cardKey;
 };
 

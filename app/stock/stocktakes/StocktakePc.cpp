@@ -272,12 +272,12 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
-    auto* back = new ui::IconButton(ui::icons::arrowBack);
-    back->setObjectName(QStringLiteral("stPcBack"));
-    connect(back, &QAbstractButton::clicked, this, [this] {
+    _back = new ui::IconButton(ui::icons::arrowBack);
+    _back->setObjectName(QStringLiteral("stPcBack"));
+    connect(_back, &QAbstractButton::clicked, this, [this] {
         if (ui::Navigator* nav = ui::Navigator::of(this)) nav->maybePop();
     });
-    header->addWidget(back);
+    header->addWidget(_back);
     header->addSpacing(8);
     _title = new ui::Label({}, TextStyle{28, 34, 800, c.text, {}});
     _title->setObjectName(QStringLiteral("stPcTitle"));
@@ -314,8 +314,8 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
     _filterSlot = new QHBoxLayout;
     filterRow->addLayout(_filterSlot, 1);
     _add = toolbarOutlined(
-        kestrova::tr("sk_add_item"), [this] { spawn(_screen->_addItem(), QStringLiteral("stocktake add")); },
-        ui::icons::add);
+        kestrova::tr("sk_add_item"),
+        [this] { spawn(_screen->_addItem(_add), QStringLiteral("stocktake add")); }, ui::icons::add);
     _add->setObjectName(QStringLiteral("stPcAdd"));
     filterRow->addWidget(_add, 0, Qt::AlignTop);
     box->addLayout(filterRow);
@@ -485,6 +485,10 @@ void StocktakePcPage::sync() {
     _syncCard();
 }
 
+QWidget* StocktakePcPage::backButton() const {
+    return _back;
+}
+
 void StocktakePcPage::_syncCard() {
     StocktakeScreen& s = *_screen;
     const StocktakeLines& lines = *s.lines();
@@ -495,8 +499,8 @@ void StocktakePcPage::_syncCard() {
                             .arg(lines.counted())
                             .arg(found)
                             .arg(draft)
-                            .arg(s.admin())
-                            .arg(s.busy());
+                            .arg(s.admin());
+    if (_finish) _finish->setEnabled(!s.busy());
     if (key == _cardKey) return;
     _cardKey = key;
     delete _card;
@@ -547,11 +551,13 @@ void StocktakePcPage::_syncCard() {
             finish->setFixedHeight(48);
             finish->setEnabled(!s.busy());
             connect(finish, &QPushButton::clicked, this,
-                    [this] { spawn(_screen->_post(), QStringLiteral("stocktake post")); });
+                    [this, finish] { spawn(_screen->_post(finish), QStringLiteral("stocktake post")); });
             v->addWidget(finish);
+            _finish = finish;
         }
         auto* keep = new ui::OutlinedButton(kestrova::tr("sk_save_draft"));
         keep->setObjectName(QStringLiteral("stPcSaveDraft"));
+        _keep = keep;
         keep->setFixedHeight(48);
         connect(keep, &QPushButton::clicked, this, [this] {
             if (ui::Navigator* nav = ui::Navigator::of(this)) nav->maybePop();

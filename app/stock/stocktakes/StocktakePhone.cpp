@@ -121,7 +121,7 @@ StocktakePhonePage::StocktakePhonePage(StocktakeScreen* screen, QWidget* parent)
     _fillAction = new ui::IconButton(ui::icons::inventory, kestrova::tr("st_fill"));
     _fillAction->setObjectName(QStringLiteral("stFillAction"));
     connect(_fillAction, &QAbstractButton::clicked, this,
-            [this] { spawn(_screen->_fill(), QStringLiteral("stocktake fill")); });
+            [this] { spawn(_screen->_fill(_fillAction), QStringLiteral("stocktake fill")); });
     _bar = new ui::AppBar({}, {_fillAction});
     scaffold->setAppBar(_bar);
 
@@ -158,7 +158,7 @@ StocktakePhonePage::StocktakePhonePage(StocktakeScreen* screen, QWidget* parent)
 
     _blind = new SwitchRow(
         kestrova::tr("st_blind"), false,
-        [this](bool on) { spawn(_screen->_setBlind(on), QStringLiteral("stocktake blind")); },
+        [this](bool on) { spawn(_screen->_setBlind(on, _blind), QStringLiteral("stocktake blind")); },
         kestrova::tr("st_blind_hint"));
     _blind->setObjectName(QStringLiteral("stBlind"));
     auto* blindBox = new QWidget;
@@ -184,7 +184,7 @@ StocktakePhonePage::StocktakePhonePage(StocktakeScreen* screen, QWidget* parent)
     _add->setGlyph(ui::icons::add);
     _add->setFixedSize(48, 48);
     connect(_add, &QPushButton::clicked, this,
-            [this] { spawn(_screen->_addItem(), QStringLiteral("stocktake add")); });
+            [this] { spawn(_screen->_addItem(_add), QStringLiteral("stocktake add")); });
     scanLayout->addWidget(_add);
     column->addWidget(_scanRow);
 
@@ -242,11 +242,11 @@ StocktakePhonePage::StocktakePhonePage(StocktakeScreen* screen, QWidget* parent)
     _cancel->setObjectName(QStringLiteral("stCancel"));
     _cancel->setColor(stocktakeColors().cancelled);
     connect(_cancel, &QPushButton::clicked, this,
-            [this] { spawn(_screen->_cancelDoc(), QStringLiteral("stocktake cancel")); });
+            [this] { spawn(_screen->_cancelDoc(_cancel), QStringLiteral("stocktake cancel")); });
     _post = new ui::FilledButton(kestrova::tr("post_stocktake"));
     _post->setObjectName(QStringLiteral("stPost"));
     connect(_post, &QPushButton::clicked, this,
-            [this] { spawn(_screen->_post(), QStringLiteral("stocktake post")); });
+            [this] { spawn(_screen->_post(_post), QStringLiteral("stocktake post")); });
     bottomRow->addWidget(_cancel, 1);
     bottomRow->addWidget(_post, 1);
     column->addWidget(_bottom);

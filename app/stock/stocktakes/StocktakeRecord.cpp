@@ -1,6 +1,8 @@
 #include "stock/stocktakes/StocktakeRecord.h"
 
 #include "core/Format.h"
+#include "core/Ids.h"
+#include "core/Json.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 
@@ -10,6 +12,26 @@ namespace kestrova {
 
 QString stocktakeLabel(const QString& status) {
     return kestrova::tr(QStringLiteral("st_") + status);
+}
+
+bool stocktakeWaitsToBeMade(const QJsonObject& row) {
+    return row.value(QStringLiteral("_queued")).toBool() &&
+           isLocalId(idText(row.value(QStringLiteral("id"))));
+}
+
+QString stocktakeNumberText(const QJsonObject& row) {
+    if (stocktakeWaitsToBeMade(row)) return kestrova::tr("new_stocktake");
+    return QStringLiteral("№") + jsonValueText(row.value(QStringLiteral("number")));
+}
+
+QString stocktakeRowLabel(const QJsonObject& row) {
+    if (stocktakeWaitsToBeMade(row)) return kestrova::tr("queued");
+    return stocktakeLabel(jsonValueText(row.value(QStringLiteral("status"))));
+}
+
+Tone stocktakeRowTone(const QJsonObject& row) {
+    if (stocktakeWaitsToBeMade(row)) return Tone::warning;
+    return stocktakeTone(jsonValueText(row.value(QStringLiteral("status"))));
 }
 
 Tone stocktakeTone(const QString& status) {

@@ -25,6 +25,15 @@ Tone stocktakeTone(const QString& status);
 // The status colour of the phone summary line; anything unknown takes the draft's.
 QColor stocktakeColor(const QString& status);
 
+// A row the offline layer lays on the list for a creation still waiting in the queue: a "local-"
+// id, no number and no status of its own.
+bool stocktakeWaitsToBeMade(const QJsonObject& row);
+// "№" and the number; tr("new_stocktake") for a creation still waiting.
+QString stocktakeNumberText(const QJsonObject& row);
+// The pill of a row: its status, or tr("queued") while its creation waits.
+QString stocktakeRowLabel(const QJsonObject& row);
+Tone stocktakeRowTone(const QJsonObject& row);
+
 // The fill modes ("in_stock", "all", "none"); "none" is offered only when a stocktake is created.
 const QStringList& stocktakeFillModes();
 // The discrepancy reasons in the order the count dialog offers them.

@@ -14,13 +14,18 @@
 #include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
 #include "stock/stocktakes/StocktakeLayouts.h"
 #include "stock/stocktakes/StocktakeViews.h"
+#include "stock/stocktakes/StocktakeWrites.h"
+#include "ui/Hold.h"
 #include "ui/Modals.h"
 #include "ui/Responsive.h"
+#include "ui/Scaffold.h"
 #include "ui/controls/TextField.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -36,8 +41,25 @@ StocktakeScreen::StocktakeScreen(QString id, QWidget* parent) : ui::View(parent)
     // Crossing the desktop breakpoint switches the layout at once, keeping every piece of state.
     auto* points = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
     connect(points, &ui::Breakpoints::crossed, this, [this](int) { scheduleRefresh(); });
+    // A count that did not reach the service, also one set before the page was last left.
+    connect(&StocktakeCounts::instance(), &StocktakeCounts::failed, this,
+            [this](const QString& stocktakeId, const QString&, const QString& message) {
+                if (stocktakeId == _id) _countFailed(message);
+            });
     refresh();
     spawn(_load(), QStringLiteral("stocktake"));
+    // Counts of an earlier visit still on their way: the document is read again once they land.
+    if (StocktakeCounts::instance().busy(_id))
+        spawn(
+            [](StocktakeScreen* self, QString id) -> QCoro::Task<> {
+                StockGuard guard(self);
+                auto settled = StocktakeCounts::instance().settled(id);
+                co_await std::move(settled);
+                if (!guard) co_return;
+                auto reload = self->_load();
+                co_await std::move(reload);
+            }(this, _id),
+            QStringLiteral("stocktake after earlier counts"));
 }
 
 bool StocktakeScreen::draft() const {
@@ -134,17 +156,27 @@ QCoro::Task<> StocktakeScreen::_load() {
     }
 }
 
-QCoro::Task<> StocktakeScreen::_run(std::function<QCoro::Task<>()> action) {
+QList<QWidget*> StocktakeScreen::_backButtons() const {
+    QList<QWidget*> out;
+    if (QWidget* back = _phone->appBar()->leadingButton()) out << back;
+    if (_pc) out << _pc->backButton();
+    if (_pc && _pc->keepButton()) out << _pc->keepButton();
+    return out;
+}
+
+QCoro::Task<> StocktakeScreen::_run(QWidget* trigger, std::function<QCoro::Task<QString>()> action) {
     StockGuard guard(this);
+    // The page holds while the write runs: it cannot be left, and what started it is greyed. A
+    // scan or a menu entry has no button of its own to grey: the way back is.
+    const QList<QWidget*> backs = _backButtons();
+    ui::Hold hold(trigger ? trigger : (_pcShown && _pc ? _pc->backButton() : backs.value(0)), backs);
     ++_busy;
     refresh();
-    try {
-        auto task = action();
-        co_await std::move(task);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
-    }
+    auto task = action();
+    const QString failed = co_await std::move(task);
     if (!guard) co_return;
+    hold.end();
+    if (!failed.isEmpty()) toast(this, failed, true);
     --_busy;
     refresh();
 }
@@ -165,19 +197,22 @@ QCoro::Task<> StocktakeScreen::_count(QJsonObject line) {
     const QString lineId = idText(line.value(QStringLiteral("id")));
     const QString path = _path(QStringLiteral("/items/") + pathSegment(lineId));
     if (answer->action == CountAnswer::Action::remove) {
-        auto run = _run([this, path, lineId]() -> QCoro::Task<> {
+        auto run = _run(nullptr, [this, path, lineId]() -> QCoro::Task<QString> {
             StockGuard guard(this);
-            auto request = Api::instance().deleteResource(path);
-            const QJsonValue sent = co_await std::move(request);
-            if (!guard) co_return;
-            if (sent.toObject().value(QStringLiteral("_queued")).toBool()) {
+            auto sending = sendStocktakeWrite(_id, WriteIntent::remove(path));
+            const WriteOutcome out = co_await std::move(sending);
+            if (!guard) co_return QString();
+            if (!out.accepted()) co_return stockWriteError(out);
+            if (out.queued()) {
                 // Waiting in the queue: the line goes at once, as it will on the service.
                 _lines->removeLine(_lines->indexOfId(lineId));
                 scheduleRefresh();
-                co_return;
+                toast(this, out.text());
+                co_return QString();
             }
             auto reload = _load();
             co_await std::move(reload);
+            co_return QString();
         });
         co_await std::move(run);
         co_return;
@@ -192,81 +227,66 @@ QCoro::Task<> StocktakeScreen::_count(QJsonObject line) {
         body.insert(QStringLiteral("reason"),
                     answer->reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(answer->reason));
     if (body.isEmpty()) co_return;
-    auto run = _run([this, path, lineId, body]() -> QCoro::Task<> {
+    auto run = _run(nullptr, [this, path, lineId, body]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request = Api::instance().patch(path, body);
-        const QJsonValue sent = co_await std::move(request);
-        if (!guard) co_return;
-        if (sent.toObject().value(QStringLiteral("_queued")).toBool()) {
+        auto sending = sendStocktakeWrite(_id, WriteIntent::patch(path, body));
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
+        if (out.queued()) {
             // The reload would show the cached document without it; the count shows at once.
             _applyToLine(lineId, body);
-            co_return;
+            toast(this, out.text());
+            co_return QString();
         }
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
 }
 
 void StocktakeScreen::_setQty(QJsonObject line, std::optional<double> quantity) {
-    if (!draft()) return;
+    // Once the post is asked for, the counts it waits for are the last ones.
+    if (!draft() || _posting) return;
     // A count is never below zero, whatever the stepper was asked.
     if (quantity && *quantity < 0) quantity = 0;
     const QString lineId = idText(line.value(QStringLiteral("id")));
     _applyToLine(lineId, {{QStringLiteral("countedQty"),
                            quantity ? QJsonValue(*quantity) : QJsonValue(QJsonValue::Null)}});
-    _pendingQty.insert(lineId, quantity);
-    if (!_sendingQty.value(lineId)) spawn(_sendQty(lineId), QStringLiteral("stocktake count"));
+    // Sent by the section: the newest count of every line goes also when the page is left.
+    StocktakeCounts::instance().set(_id, lineId, quantity);
 }
 
-QCoro::Task<> StocktakeScreen::_sendQty(QString lineId) {
-    StockGuard guard(this);
-    _sendingQty.insert(lineId, true);
-    const QString path = _path(QStringLiteral("/items/") + pathSegment(lineId));
-    while (_pendingQty.contains(lineId)) {
-        const std::optional<double> quantity = _pendingQty.take(lineId);
-        std::optional<ApiException> failed;
-        try {
-            auto request = Api::instance().patch(
-                path, {{QStringLiteral("countedQty"),
-                        quantity ? QJsonValue(*quantity) : QJsonValue(QJsonValue::Null)}});
-            co_await std::move(request);
-        } catch (const ApiException& e) {
-            failed = e;
-        }
-        if (!guard) co_return;
-        if (failed) {
-            // Later clicks of the line are dropped too: the reload shows what the service holds.
-            _pendingQty.remove(lineId);
-            _sendingQty.remove(lineId);
-            toast(this, _err(*failed), true);
-            auto reload = _load();
-            co_await std::move(reload);
-            co_return;
-        }
-    }
-    _sendingQty.remove(lineId);
+void StocktakeScreen::_countFailed(const QString& message) {
+    // Later clicks of the line were dropped too: the reload shows what the service holds.
+    toast(this, message, true);
+    spawn(_load(), QStringLiteral("stocktake after a failed count"));
 }
 
 QCoro::Task<> StocktakeScreen::_scanCode(QString text) {
     const QString code = text.trimmed();
     if (code.isEmpty()) co_return;
-    auto run = _run([this, code]() -> QCoro::Task<> {
+    auto run = _run(nullptr, [this, code]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request =
-            Api::instance().post(_path(QStringLiteral("/scan")), {{QStringLiteral("code"), code}}, false);
-        const QJsonValue answer = co_await std::move(request);
-        if (!guard) co_return;
+        auto sending = sendStocktakeWrite(_id, WriteIntent::post(_path(QStringLiteral("/scan")),
+                                                                 QJsonObject{{QStringLiteral("code"), code}},
+                                                                 Expect::Object)
+                                                   .online());
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
         _phone->scanField()->setText(QString());
         if (_pc) {
             const QSignalBlocker block(_pc->field()->lineEdit());
             _pc->field()->lineEdit()->clear();
         }
         _focusScan();
-        if (!_adopt(answer.toObject().value(QStringLiteral("doc")))) {
+        if (!_adopt(out.record.toObject().value(QStringLiteral("doc")))) {
             auto reload = _load();
             co_await std::move(reload);
         }
+        co_return QString();
     });
     co_await std::move(run);
 }
@@ -286,75 +306,96 @@ void StocktakeScreen::_focusScan() {
     });
 }
 
-QCoro::Task<> StocktakeScreen::_addItem() {
+QCoro::Task<> StocktakeScreen::_addItem(QWidget* trigger) {
     StockGuard guard(this);
+    const QPointer<QWidget> button = trigger;
     auto pick = pickItem(this);
     const std::optional<Item> item = co_await std::move(pick);
     if (!guard || !item) co_return;
     const QString variantId = item->variantId;
-    auto run = _run([this, variantId]() -> QCoro::Task<> {
+    auto run = _run(button, [this, variantId]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request = Api::instance().post(_path(QStringLiteral("/items")),
-                                            {{QStringLiteral("variantId"), variantId}}, false);
-        co_await std::move(request);
-        if (!guard) co_return;
+        auto sending =
+            sendStocktakeWrite(_id, WriteIntent::post(_path(QStringLiteral("/items")),
+                                                      QJsonObject{{QStringLiteral("variantId"), variantId}})
+                                        .online());
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
 }
 
-QCoro::Task<> StocktakeScreen::_fill() {
+QCoro::Task<> StocktakeScreen::_fill(QWidget* trigger) {
     StockGuard guard(this);
+    const QPointer<QWidget> button = trigger;
     auto choice = ui::showChoice(this, kestrova::tr("st_fill_title"),
                                  {{QStringLiteral("in_stock"), kestrova::tr("st_fill_in_stock")},
                                   {QStringLiteral("all"), kestrova::tr("st_fill_all")}});
     const QVariant mode = co_await std::move(choice);
     if (!guard || !mode.isValid()) co_return;
     const QString chosen = mode.toString();
-    auto run = _run([this, chosen]() -> QCoro::Task<> {
+    auto run = _run(button, [this, chosen]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request =
-            Api::instance().post(_path(QStringLiteral("/fill")), {{QStringLiteral("mode"), chosen}}, false);
-        const QJsonValue answer = co_await std::move(request);
-        if (!guard || _adopt(answer)) co_return;
+        auto sending = sendStocktakeWrite(
+            _id, WriteIntent::post(_path(QStringLiteral("/fill")),
+                                   QJsonObject{{QStringLiteral("mode"), chosen}}, Expect::Object)
+                     .online());
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
+        if (_adopt(out.record)) co_return QString();
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
 }
 
-QCoro::Task<> StocktakeScreen::_setBlind(bool value) {
-    auto run = _run([this, value]() -> QCoro::Task<> {
+QCoro::Task<> StocktakeScreen::_setBlind(bool value, QWidget* trigger) {
+    auto run = _run(trigger, [this, value]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request = Api::instance().patch(_path(), {{QStringLiteral("blind"), value}});
-        const QJsonValue answer = co_await std::move(request);
-        if (!guard || _adopt(answer)) co_return;
+        auto sending = sendStocktakeWrite(
+            _id, WriteIntent::patch(_path(), QJsonObject{{QStringLiteral("blind"), value}}, Expect::Object));
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
+        if (out.queued()) toast(this, out.text());
+        if (_adopt(out.record)) co_return QString();
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
 }
 
-QCoro::Task<> StocktakeScreen::_cancelDoc() {
+QCoro::Task<> StocktakeScreen::_cancelDoc(QWidget* trigger) {
     StockGuard guard(this);
+    const QPointer<QWidget> button = trigger;
     auto ask = _confirm(kestrova::tr("cancel_stocktake_q"));
     const bool yes = co_await std::move(ask);
     if (!guard || !yes) co_return;
-    auto run = _run([this]() -> QCoro::Task<> {
+    auto run = _run(button, [this]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request = Api::instance().post(_path(QStringLiteral("/cancel")), QJsonObject(), false);
-        co_await std::move(request);
-        if (!guard) co_return;
+        auto sending = sendStocktakeWrite(
+            _id, WriteIntent::post(_path(QStringLiteral("/cancel")), QJsonObject()).online(), true);
+        const WriteOutcome out = co_await std::move(sending);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
 }
 
-QCoro::Task<> StocktakeScreen::_post() {
+QCoro::Task<> StocktakeScreen::_post(QWidget* trigger) {
     if (!draft() || !admin()) co_return;
     StockGuard guard(this);
+    const QPointer<QWidget> button = trigger;
     const int uncounted = _lines->uncounted();
     bool zero = false;
     if (uncounted == 0) {
@@ -367,17 +408,20 @@ QCoro::Task<> StocktakeScreen::_post() {
         if (!guard || !answer) co_return;
         zero = *answer;
     }
-    auto run = _run([this, zero]() -> QCoro::Task<> {
+    // The post waits for every count; no new one is taken meanwhile.
+    _posting = true;
+    auto run = _run(button, [this, zero]() -> QCoro::Task<QString> {
         StockGuard guard(this);
-        auto request = Api::instance().post(_path(QStringLiteral("/post")),
-                                            {{QStringLiteral("zeroUncounted"), zero}}, false);
-        co_await std::move(request);
-        if (!guard) co_return;
-        spawn(Store::instance().sync(), QStringLiteral("store sync"));
+        auto posting = postStocktake(_id, zero);
+        const WriteOutcome out = co_await std::move(posting);
+        if (!guard) co_return QString();
+        if (!out.accepted()) co_return stockWriteError(out);
         auto reload = _load();
         co_await std::move(reload);
+        co_return QString();
     });
     co_await std::move(run);
+    if (guard) _posting = false;
 }
 
 void StocktakeScreen::refresh() {

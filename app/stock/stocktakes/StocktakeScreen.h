@@ -6,10 +6,12 @@
 // until the document is loaded) a page with an app bar and one column; from it on the desktop
 // layout. Both show the same state and run the same operations.
 //
-// Writes that the service must decide once (scan, fill, add, cancel, post) are never queued: a
-// replay after the answer was lost would count or book a second time, so without an answer they
-// fail with "need_online". A line's count and its removal are queued like other writes, and a
-// queued one changes the shown document at once.
+// Writes that the service must decide now (scan, fill, add, cancel, post) are never queued: without
+// an answer they fail, and pressing again is the same write. A line's count and its removal are
+// queued like other writes, and a queued one changes the shown document at once. While one of its
+// operations runs the page holds (it cannot be left); the steppers' counts run beside them and are
+// sent by the section (StocktakeCounts), so the newest count of every line goes also when the page
+// is left. Posting waits for every count, sent or queued, first.
 
 #include "stock/stocktakes/StocktakeRecord.h"
 #include "ui/View.h"
@@ -18,6 +20,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -64,11 +67,12 @@ public:
     QCoro::Task<> _count(QJsonObject line);
     void _setQty(QJsonObject line, std::optional<double> quantity);
     QCoro::Task<> _scanCode(QString text);
-    QCoro::Task<> _addItem();
-    QCoro::Task<> _fill();
-    QCoro::Task<> _setBlind(bool value);
-    QCoro::Task<> _cancelDoc();
-    QCoro::Task<> _post();
+    // `trigger`: the button that started it, greyed with a progress while it runs.
+    QCoro::Task<> _addItem(QWidget* trigger = nullptr);
+    QCoro::Task<> _fill(QWidget* trigger = nullptr);
+    QCoro::Task<> _setBlind(bool value, QWidget* trigger = nullptr);
+    QCoro::Task<> _cancelDoc(QWidget* trigger = nullptr);
+    QCoro::Task<> _post(QWidget* trigger = nullptr);
     // Enter in the desktop's search-and-scan field: the narrowing is emptied, then the code goes
     // out (only in a draft).
     void submitPcField(const QString& text);
@@ -78,14 +82,17 @@ protected:
 
 private:
     QString _path(const QString& suffix = {}) const;
-    QCoro::Task<> _run(std::function<QCoro::Task<>()> action);
+    // Runs one operation with the busy flag and the page held; the action answers the text of its
+    // failure, empty when it went through.
+    QCoro::Task<> _run(QWidget* trigger, std::function<QCoro::Task<QString>()> action);
+    QList<QWidget*> _backButtons() const;
     QCoro::Task<bool> _confirm(QString title);
     // Takes an answer that holds the document ("items", not "_queued"); false for any other.
     bool _adopt(const QJsonValue& answer);
     void _setDoc(const QJsonObject& doc);
     // A line's change as the service would make it, shown at once.
     void _applyToLine(const QString& lineId, const QJsonObject& change);
-    QCoro::Task<> _sendQty(QString lineId);
+    void _countFailed(const QString& message);
     void _focusScan();
 
     QString _id;
@@ -93,11 +100,8 @@ private:
     bool _hasDoc = false;
     QString _error;
     int _busy = 0; // operations under way; they may overlap (scan field, desktop menu)
+    bool _posting = false;
     StocktakeLines* _lines;
-    // Per line, the count still to send while a PATCH of it is in flight: the next one waits and
-    // carries the latest count, so the service never ends on an older click.
-    QHash<QString, std::optional<double>> _pendingQty;
-    QHash<QString, bool> _sendingQty;
 
     QStackedLayout* _stack;
     StocktakePhonePage* _phone;

@@ -67,9 +67,11 @@ StocktakesPc::StocktakesPc(StocktakesScreen* screen, QWidget* parent) : QWidget(
         new ToolbarSearch(kestrova::tr("sk_st_search"), [this](const QString& t) { _screen->setQuery(t); });
     _search->setObjectName(QStringLiteral("stocktakesSearch"));
     toolbar->addWidget(_search, 1);
-    auto* create = toolbarPrimary(kestrova::tr("sk_stocktake_btn"),
-                                  [this] { spawn(_screen->_create(), QStringLiteral("new stocktake")); });
+    auto* create = toolbarPrimary(kestrova::tr("sk_stocktake_btn"), [this] {
+        spawn(_screen->_create(_create), QStringLiteral("new stocktake"));
+    });
     create->setObjectName(QStringLiteral("stocktakesCreate"));
+    _create = create;
     toolbar->addWidget(create);
     box->addLayout(toolbar);
     _tabs = new ChipTabs(
@@ -134,17 +136,15 @@ void StocktakesPc::sync() {
         const TextStyle bold = theme().text.bodyMedium.withWeight(700).withColor(c.text);
         for (const QJsonObject& row : rows) {
             const QString id = idText(row.value(QStringLiteral("id")));
-            const QString status = jsonValueText(row.value(QStringLiteral("status")));
             const std::optional<QDateTime> at = parseDate(row.value(QStringLiteral("createdAt")));
-            auto* number =
-                new ui::Label(QStringLiteral("№") + jsonValueText(row.value(QStringLiteral("number"))), bold);
+            auto* number = new ui::Label(stocktakeNumberText(row), bold);
             auto* count = new ui::Label(formatQty(asNum(row.value(QStringLiteral("itemsCount")))),
                                         moneyStyle(14, {c.text, 700}));
             count->setAlignment(Qt::AlignTrailing);
             auto* diff = new ui::Label(s._diffText(row), moneyStyle(14, {c.text, 600}));
             diff->setAlignment(Qt::AlignTrailing);
             diff->setObjectName(QStringLiteral("stocktakeDiff"));
-            auto* pill = new Pill(stocktakeLabel(status), stocktakeTone(status));
+            auto* pill = new Pill(stocktakeRowLabel(row), stocktakeRowTone(row));
             pill->setFitToWidth(true, Qt::AlignTrailing);
             auto* tile = new TableRowTile(
                 cols,
@@ -209,10 +209,9 @@ QWidget* StocktakesPc::_buildCard(const QJsonObject& row) {
     auto* head = new QWidget;
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* number = new ui::Label(QStringLiteral("№") + jsonValueText(row.value(QStringLiteral("number"))),
-                                 TextStyle{24, 30, 800, c.text, {}});
+    auto* number = new ui::Label(stocktakeNumberText(row), TextStyle{24, 30, 800, c.text, {}});
     h->addWidget(number, 1);
-    h->addWidget(new Pill(stocktakeLabel(status), stocktakeTone(status)), 0, Qt::AlignVCenter);
+    h->addWidget(new Pill(stocktakeRowLabel(row), stocktakeRowTone(row)), 0, Qt::AlignVCenter);
     children << head << ui::gap(16);
     children << new FactRow(kestrova::tr("sk_shop"), stocktakeRowLocation(row));
     if (const std::optional<QDateTime> at = parseDate(row.value(QStringLiteral("createdAt")))) {

@@ -33,12 +33,14 @@ public:
     QList<QWidget*> tableRows() const { return _rowWidgets; }
     QWidget* card() const { return _card; }
     QWidget* footer() const { return _footer; }
+    QWidget* createButton() const { return _create; }
 
 private:
     QWidget* _buildCard(const QJsonObject& row);
 
     StocktakesScreen* _screen;
     ToolbarSearch* _search;
+    QWidget* _create;
     ChipTabs* _tabs;
     QWidget* _scroll;
     QVBoxLayout* _rowsBox;

@@ -15,12 +15,15 @@
 #include "shell/kit/Tone.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
 #include "stock/stocktakes/NewStocktakeSheet.h"
 #include "stock/stocktakes/StocktakeRecord.h"
 #include "stock/stocktakes/StocktakeScreen.h"
+#include "stock/stocktakes/StocktakeWrites.h"
 #include "stock/stocktakes/StocktakesPc.h"
 #include "stock/views/StockList.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 #include "ui/controls/Icons.h"
@@ -30,6 +33,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -38,7 +42,7 @@
 namespace kestrova {
 
 QString stocktakeTitle(const QJsonObject& row) {
-    QString title = QStringLiteral("№") + jsonValueText(row.value(QStringLiteral("number")));
+    QString title = stocktakeNumberText(row);
     const QString note = jsonValueText(row.value(QStringLiteral("note")));
     if (!note.isEmpty()) title += QStringLiteral(" · ") + note;
     return title;
@@ -89,9 +93,8 @@ public:
         p->fillRect(box, c.surface);
         p->fillRect(QRect(box.left() + 16, box.bottom(), box.width() - 16, 1), c.border);
         const QRect inner = box.adjusted(16, 8, -16, -8);
-        const QString status = jsonValueText(row.value(QStringLiteral("status")));
-        const QString label = stocktakeLabel(status);
-        const ToneColors tone = toneColors(stocktakeTone(status));
+        const QString label = stocktakeRowLabel(row);
+        const ToneColors tone = toneColors(stocktakeRowTone(row));
         const TextStyle pill{12, 16, 600, tone.foreground, {}};
         const qreal pw = QFontMetricsF(pill.font()).horizontalAdvance(label) + 20;
         const QRectF pillBox(inner.right() - pw, inner.center().y() - 12, pw, 24);
@@ -167,10 +170,15 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
     _fab = new FloatingAddButton(QStringLiteral("stocktakesFab"));
     _fab->setParent(_phone);
     connect(static_cast<QAbstractButton*>(_fab), &QAbstractButton::clicked, this,
-            [this] { spawn(_create(), QStringLiteral("new stocktake")); });
+            [this] { spawn(_create(_fab), QStringLiteral("new stocktake")); });
     _stack->addWidget(_phone);
     auto* points = new ui::Breakpoints(this, {ui::breakpoints::pc}, ui::Basis::Window);
     connect(points, &ui::Breakpoints::crossed, this, [this](int) { scheduleRefresh(); });
+    // A stocktake created, posted or cancelled, also by a page that is gone by now.
+    connect(&StockEvents::instance(), &StockEvents::stocktakeChanged, this, [this](const QString& id) {
+        _docs.remove(id);
+        spawn(_load(), QStringLiteral("stocktakes after a write"));
+    });
     refresh();
     spawn(_load(), QStringLiteral("stocktakes"));
 }
@@ -282,6 +290,11 @@ QCoro::Task<> StocktakesScreen::_detail(QString id) {
 QCoro::Task<> StocktakesScreen::_open(QString id) {
     ui::Navigator* nav = ui::Navigator::of(this);
     if (!nav || id.isEmpty()) co_return;
+    // A creation still waiting offline has no document yet to count in.
+    if (isLocalId(id) && stocktakeCreationWaits(Session::instance().locationId())) {
+        toast(this, kestrova::tr("st_queued_open"));
+        co_return;
+    }
     StockGuard guard(this);
     auto page = nav->push(new ui::AppRoute([id] { return new StocktakeScreen(id); }));
     co_await std::move(page);
@@ -290,27 +303,38 @@ QCoro::Task<> StocktakesScreen::_open(QString id) {
     spawn(_load(), QStringLiteral("stocktakes"));
 }
 
-QCoro::Task<> StocktakesScreen::_create() {
+QCoro::Task<> StocktakesScreen::_create(QWidget* trigger) {
     StockGuard guard(this);
+    const QPointer<QWidget> button = trigger;
+    const QString location = Session::instance().locationId();
+    // One waits offline already: a second would count the same shelves twice.
+    if (stocktakeCreationWaits(location)) {
+        toast(this, kestrova::tr("write_waiting"), true);
+        co_return;
+    }
     auto ask = askNewStocktake(this);
     const std::optional<NewStocktake> chosen = co_await std::move(ask);
     if (!guard || !chosen) co_return;
-    const QString location = Session::instance().locationId();
     const QJsonObject body{{QStringLiteral("locationId"),
                             location.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(location)},
                            {QStringLiteral("fill"), chosen->fill},
                            {QStringLiteral("blind"), chosen->blind}};
-    QString id;
-    try {
-        auto request = Api::instance().post(QStringLiteral("/stocktakes"), body);
-        const QJsonValue answer = co_await std::move(request);
-        if (!guard) co_return;
-        id = idText(answer.toObject().value(QStringLiteral("id")));
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    // The list hears of the new one from the section, also when this screen is gone by then.
+    ui::Hold hold(button);
+    auto creating = createStocktake(body);
+    const WriteOutcome out = co_await std::move(creating);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, stockWriteError(out), true);
         co_return;
     }
-    auto open = _open(id);
+    if (out.queued()) {
+        // Its queued row shows in the list once it is read again (the section's notice).
+        toast(this, out.text());
+        co_return;
+    }
+    auto open = _open(idText(out.record.toObject().value(QStringLiteral("id"))));
     co_await std::move(open);
 }
 

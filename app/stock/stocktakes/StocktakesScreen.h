@@ -52,7 +52,8 @@ public:
     QCoro::Task<> _load();
     QCoro::Task<> _detail(QString id);
     QCoro::Task<> _open(QString id);
-    QCoro::Task<> _create();
+    // `trigger`: the add button, greyed with a progress while the creation is sent.
+    QCoro::Task<> _create(QWidget* trigger = nullptr);
 
 protected:
     void refresh() override;

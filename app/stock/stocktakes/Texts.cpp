@@ -80,6 +80,8 @@ constexpr i18n::TextEntry _rows[] = {
     {u"sk_diff_positions", u"Позиций с расхождением", u"Farqi bor pozitsiyalar", u"Lines with a difference"},
     {u"sk_finish_st", u"Завершить инвентаризацию", u"Inventarizatsiyani yakunlash", u"Finish the stocktake"},
     {u"sk_save_draft", u"Сохранить черновик", u"Qoralamani saqlash", u"Save the draft"},
+    {u"st_counts_waiting", u"Часть подсчётов ещё ждёт отправки: провести можно, когда они дойдут до сервиса", u"Baʼzi sanoqlar hali yuborilishini kutmoqda: ular xizmatga yetib borgach oʻtkazish mumkin", u"Some counts are still waiting to be sent: the stocktake can be posted once they reach the service"},
+    {u"st_queued_open", u"Инвентаризация создана без связи: откроется, когда дойдёт до сервиса", u"Inventarizatsiya aloqasiz yaratildi: xizmatga yetib borgach ochiladi", u"The stocktake was created offline: it opens once it reaches the service"},
 };
 // clang-format on
 

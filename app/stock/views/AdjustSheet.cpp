@@ -1,16 +1,17 @@
 #include "stock/views/AdjustSheet.h"
 
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Format.h"
 #include "core/Ids.h"
+#include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/kit/AdaptiveModal.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
@@ -19,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -86,12 +88,6 @@ AdjustSheet::AdjustSheet(QJsonObject row, AdjustMode mode, QWidget* parent)
     ui::focusWhenShown(_qty);
 }
 
-void AdjustSheet::_setBusy(bool on) {
-    _busy = on;
-    _save->setBusy(on);
-    _save->setEnabled(!on);
-}
-
 QCoro::Task<> AdjustSheet::save() {
     if (_busy) co_return;
     QString thresholdText = _threshold->text().trimmed();
@@ -119,29 +115,36 @@ QCoro::Task<> AdjustSheet::save() {
         toast(this, kestrova::tr("qty_required"), true);
         co_return;
     }
-    // What the user confirmed is what is sent, whatever happens to the fields meanwhile.
-    const QString rowPath = QStringLiteral("/inventory/") + pathSegment(idText(_row.value(QStringLiteral("id"))));
-    const QJsonObject thresholdBody{{QStringLiteral("lowStockThreshold"), double(*threshold)}};
-    const QJsonObject batch = qty ? adjustmentBatch(_row, mode, *qty, _reason->text()) : QJsonObject();
-    StockGuard guard(this);
-    _setBusy(true);
-    try {
-        if (thresholdChanged) {
-            auto patch = Api::instance().patch(rowPath, thresholdBody);
-            co_await std::move(patch);
-            if (!guard) co_return;
-        }
-        if (qty) {
-            auto patch = Api::instance().patch(QStringLiteral("/inventory"), batch);
-            co_await std::move(patch);
-            if (!guard) co_return;
-        }
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _setBusy(false);
-        toast(this, _err(e), true);
+    // Pressed again because the figures still look old: the first one has not reached the service.
+    if (qty && waitsFor(_row, QStringLiteral("adjust"))) {
+        toast(this, kestrova::tr("write_waiting"), true);
         co_return;
     }
+    // What the user confirmed is what is sent, whatever happens to the sheet meanwhile.
+    StockAdjustment adjustment;
+    adjustment.rowId = idText(_row.value(QStringLiteral("id")));
+    if (thresholdChanged) adjustment.threshold = *threshold;
+    if (qty) adjustment.batch = adjustmentBatch(_row, mode, *qty, _reason->text());
+    StockGuard guard(this);
+    const QPointer<QWidget> window = this->window();
+    const quint64 generation = Session::instance().generation();
+    _busy = true;
+    ui::Hold hold(_save, {_modes, _qty, _reason, _threshold});
+    auto saving = saveStockAdjustment(adjustment);
+    const WriteOutcome out = co_await std::move(saving);
+    if (!guard) {
+        // Closed another way: the views follow from the section; a queued one is still told.
+        if (out.queued() && window && Session::instance().generation() == generation)
+            toast(window, out.text());
+        co_return;
+    }
+    hold.end();
+    _busy = false;
+    if (!out.accepted()) {
+        toast(this, stockWriteError(out), true);
+        co_return;
+    }
+    if (out.queued()) toast(this, out.text());
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 

@@ -2,8 +2,10 @@
 
 // The sheet that changes one stock row: adds to it, writes some off or sets the quantity on hand,
 // with an optional reason, and changes the row's low-stock threshold in the same go. The
-// threshold goes first, then the adjustment; the sheet closes with true once both are saved (or
-// queued while offline) and stays open with what was typed on a refusal.
+// threshold goes first, then the adjustment; the sheet holds while they are sent, closes with true
+// once both are saved (or queued while offline) and stays open with what was typed on a refusal.
+// What follows a save (the sync, the views reading their rows again) is the section's
+// (StockWrites), so it runs whether or not the sheet is still shown.
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -31,8 +33,6 @@ public:
     QCoro::Task<> save();
 
 private:
-    void _setBusy(bool on);
-
     QJsonObject _row;
     AdjustMode _mode;
     bool _busy = false;

@@ -11,11 +11,13 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "stock/StockHelpers.h"
-#include "stock/views/StockList.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
+#include "stock/views/StockList.h"
 #include "ui/Async.h"
-#include "ui/Labels.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
+#include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Chip.h"
@@ -132,6 +134,9 @@ MovementsTab::MovementsTab(QWidget* parent) : ui::View(parent) {
         if (_hasMore && !_busy) spawn(load(_page + 1), QStringLiteral("movements page"));
     });
     _list->onPull([this] { spawn(load(1), QStringLiteral("movements pull")); });
+    // A correction, an adjustment or a transfer adds or changes movements.
+    connect(&StockEvents::instance(), &StockEvents::stockChanged, this,
+            [this] { spawn(load(1), QStringLiteral("movements after a write")); });
     connect(_list->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { tap(i.row()); });
     box->addWidget(_list, 1);
     spawn(load(1), QStringLiteral("movements"));
@@ -196,20 +201,19 @@ QCoro::Task<> MovementsTab::_editWriteoff(QJsonObject movement) {
     auto ask = askWriteoff(this, movement);
     const std::optional<qint64> n = co_await std::move(ask);
     if (!guard || !n) co_return;
-    const QString path = QStringLiteral("/inventory/movements/") +
-                         pathSegment(idText(movement.value(QStringLiteral("id")))) + QStringLiteral("/writeoff");
-    try {
-        auto patch = Api::instance().patch(path, QJsonObject{{QStringLiteral("quantity"), double(*n)}});
-        co_await std::move(patch);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    // The sync and the reload of page 1 follow from the section's notice, also when the tab is gone.
+    ui::Hold hold(_list->view());
+    auto sending = correctWriteOff(idText(movement.value(QStringLiteral("id"))), *n);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        toast(this, stockWriteError(out), true);
         co_return;
     }
-    if (!guard) co_return;
-    toast(this, *n == 0 ? kestrova::tr("st_wo_restored") : kestrova::tr("st_wo_saved"));
-    spawn(Store::instance().sync(), QStringLiteral("store sync"));
-    auto reload = load(1);
-    co_await std::move(reload);
+    toast(this, out.queued() ? out.text()
+                : *n == 0    ? kestrova::tr("st_wo_restored")
+                             : kestrova::tr("st_wo_saved"));
 }
 
 QCoro::Task<std::optional<qint64>> askWriteoff(QWidget* context, QJsonObject movement) {

@@ -8,11 +8,12 @@
 #include "core/Store.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "stock/views/AdjustSheet.h"
 #include "stock/StockHelpers.h"
-#include "stock/views/StockList.h"
 #include "stock/StockPages.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
+#include "stock/views/AdjustSheet.h"
+#include "stock/views/StockList.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/controls/Chip.h"
@@ -142,6 +143,9 @@ StockTab::StockTab(QWidget* parent) : ui::View(parent) {
     connect(_list->view(), &QAbstractItemView::clicked, this,
             [this](const QModelIndex& i) { spawn(open(i.row()), QStringLiteral("stock adjustment")); });
     box->addWidget(_list, 1);
+    // A save of the adjustment sheet, a transfer or a correction, whoever made it.
+    connect(&StockEvents::instance(), &StockEvents::stockChanged, this,
+            [this] { spawn(load(1), QStringLiteral("stock after a write")); });
     spawn(load(1), QStringLiteral("stock"));
     refresh();
 }
@@ -202,13 +206,9 @@ QCoro::Task<> StockTab::load(int page) {
 
 QCoro::Task<> StockTab::open(int row) {
     if (row < 0 || row >= rows().size()) co_return;
-    StockGuard guard(this);
+    // A save syncs and reloads the list through the stock notice, also when this tab is gone.
     auto sheet = openAdjustSheet(this, rows().at(row), AdjustMode::add);
-    const bool saved = co_await std::move(sheet);
-    if (!guard || !saved) co_return;
-    spawn(Store::instance().sync(), QStringLiteral("store sync"));
-    auto reload = load(1);
-    co_await std::move(reload);
+    co_await std::move(sheet);
 }
 
 void StockTab::refresh() {

@@ -1,7 +1,5 @@
 #include "stock/views/TransferTab.h"
 
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Ids.h"
 #include "core/Session.h"
 #include "core/Store.h"
@@ -11,7 +9,9 @@
 #include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
+#include "stock/StockWrites.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/DropdownField.h"
@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -89,11 +90,11 @@ TransferTab::TransferTab(QWidget* parent) : ui::View(parent) {
     _lineBox = new QVBoxLayout;
     _lineBox->setSpacing(8);
     form->addLayout(_lineBox);
-    auto* addButton = new ui::OutlinedButton(kestrova::tr("add_item"));
-    addButton->setObjectName(QStringLiteral("transferAdd"));
-    addButton->setGlyph(ui::icons::add);
-    connect(addButton, &QPushButton::clicked, this, [this] { spawn(add(), QStringLiteral("transfer line")); });
-    form->addWidget(addButton, 0, Qt::AlignLeading);
+    _add = new ui::OutlinedButton(kestrova::tr("add_item"));
+    _add->setObjectName(QStringLiteral("transferAdd"));
+    _add->setGlyph(ui::icons::add);
+    connect(_add, &QPushButton::clicked, this, [this] { spawn(add(), QStringLiteral("transfer line")); });
+    form->addWidget(_add, 0, Qt::AlignLeading);
     _notes = new ui::TextField(kestrova::tr("reason"));
     _notes->setObjectName(QStringLiteral("transferNotes"));
     form->addWidget(_notes);
@@ -135,7 +136,7 @@ void TransferTab::addItem(const Item& item) {
     connect(remove, &QAbstractButton::clicked, this, [this, variantId] { _remove(variantId); });
     h->addWidget(remove);
     _lineBox->addWidget(row);
-    _lines.append({item, qty});
+    _lines.append({item, qty, remove});
 }
 
 void TransferTab::_remove(const QString& variantId) {
@@ -166,25 +167,39 @@ QCoro::Task<> TransferTab::send() {
         toast(this, kestrova::tr("transfer_fill"), true);
         co_return;
     }
+    // Only the lines that go are cleared afterwards: one left at 0 stays for the next transfer.
+    QStringList sent;
+    for (const QJsonValue& item : body->value(QStringLiteral("items")).toArray())
+        sent << item.toObject().value(QStringLiteral("variantId")).toString();
+    // The lines, the destination and the note stay as they were sent until the answer comes.
+    QList<QWidget*> locked{_dest, _add, _notes};
+    for (const Line& l : _lines)
+        locked << l.qty << l.remove;
     StockGuard guard(this);
+    const QPointer<QWidget> window = this->window();
+    const quint64 generation = Session::instance().generation();
     _busy = true;
-    refresh();
-    try {
-        auto post = Api::instance().post(QStringLiteral("/inventory/transfer"), *body);
-        co_await std::move(post);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _busy = false;
-        refresh();
-        toast(this, _err(e), true);
+    ui::Hold hold(_send, locked);
+    auto sending = sendTransfer(*body);
+    const WriteOutcome out = co_await std::move(sending);
+    const QString told = out.done()     ? kestrova::tr("transfer_done")
+                         : out.queued() ? out.text()
+                                        : stockWriteError(out);
+    if (!guard) {
+        // The sync and the stock views followed from the section; the user still hears of it.
+        if (out.accepted() && window && Session::instance().generation() == generation) toast(window, told);
         co_return;
     }
-    if (!guard) co_return;
-    spawn(Store::instance().sync(), QStringLiteral("store sync"));
-    toast(this, kestrova::tr("transfer_done"));
-    while (!_lines.isEmpty()) _remove(_lines.first().item.variantId);
+    hold.end();
     _busy = false;
     refresh();
+    if (!out.accepted()) {
+        toast(this, told, true);
+        co_return;
+    }
+    toast(this, told);
+    for (const QString& variantId : sent)
+        _remove(variantId);
 }
 
 void TransferTab::refresh() {

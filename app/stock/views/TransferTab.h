@@ -2,7 +2,9 @@
 
 // Goods moved from the working location to another one in a single request: a destination among
 // the shop's other active locations, lines picked from the catalog with a quantity each, and a
-// note. After a transfer the lines empty while the destination and the note stay.
+// note. While a transfer is sent its lines, destination and note are locked; afterwards the lines
+// that went are cleared while the destination, the note and any line left out stay. The sync and
+// the stock views' reload follow from the section (StockWrites), also when the tab is gone.
 
 #include "core/Item.h"
 #include "ui/View.h"
@@ -20,6 +22,7 @@ namespace kestrova {
 namespace ui {
 class DropdownField;
 class FilledButton;
+class OutlinedButton;
 class TextField;
 } // namespace ui
 
@@ -44,6 +47,7 @@ public:
     struct Line {
         Item item;
         ui::TextField* qty;
+        QWidget* remove;
     };
     const QList<Line>& lines() const { return _lines; }
     QString destination() const { return _to; }
@@ -64,6 +68,7 @@ private:
     bool _busy = false;
     QWidget* _form = nullptr;
     ui::DropdownField* _dest = nullptr;
+    ui::OutlinedButton* _add = nullptr;
     QVBoxLayout* _lineBox = nullptr;
     ui::TextField* _notes = nullptr;
     ui::FilledButton* _send = nullptr;

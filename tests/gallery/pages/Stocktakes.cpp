@@ -94,9 +94,20 @@ QJsonArray _stRows() {
     return {draft, posted, cancelled};
 }
 
+// The list with a stocktake created offline on top, as the queue lays it over the cached answer.
+QJsonArray _stRowsQueued() {
+    QJsonArray rows = _stRows();
+    rows.prepend(QJsonObject{{"id", "local-gallery"},
+                             {"_queued", true},
+                             {"locationId", "loc1"},
+                             {"fill", "in_stock"},
+                             {"blind", false}});
+    return rows;
+}
+
 // The shop and the cached answers; done at every build, since other pages of the gallery change
 // the same singletons.
-void _stPrepare() {
+void _stPrepare(const QJsonArray& rows) {
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9/api/v1"));
@@ -113,12 +124,12 @@ void _stPrepare() {
     Api& api = Api::instance();
     Offline& offline = Offline::instance();
     QCoro::waitFor(offline.remember(api.url("/stocktakes", {{"limit", 50}, {"locationId", "loc1"}}),
-                                    QJsonObject{{"items", _stRows()}}));
+                                    QJsonObject{{"items", rows}}));
     QCoro::waitFor(offline.remember(api.url("/stocktakes/st-2"), _stDraft()));
 }
 
-QWidget* _stPage(std::function<QWidget*()> make) {
-    _stPrepare();
+QWidget* _stPage(std::function<QWidget*()> make, const QJsonArray& rows = _stRows()) {
+    _stPrepare(rows);
     return new ui::Navigator(new ui::AppRoute(std::move(make)));
 }
 
@@ -138,6 +149,19 @@ const Registration _stocktakesListEn(Screen{"stocktakes-list-en",
                                                 return page;
                                             },
                                             _stSettle, 760});
+// A stocktake created offline: its row says it waits, in Russian and in English.
+const Registration _stocktakesQueued(Screen{
+    "stocktakes-queued", [] { return _stPage([] { return new StocktakesScreen; }, _stRowsQueued()); },
+    _stSettle, 760});
+const Registration _stocktakesQueuedEn(Screen{
+    "stocktakes-queued-en",
+    [] {
+        QWidget* page = _stPage([] { return new StocktakesScreen; }, _stRowsQueued());
+        setLanguage(QStringLiteral("en"));
+        QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+        return page;
+    },
+    _stSettle, 760});
 const Registration _stocktakeDoc(Screen{
     "stocktake-doc", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
     _stSettle, 760});
