@@ -14,6 +14,7 @@
 #include "core/Tr.h"
 #include "engine/Channels.h"
 #include "engine/MethodChannel.h"
+#include "orders/OrderWrites.h"
 #include "orders/inquiries/InquiryRecord.h"
 #include "shell/HomeShell.h"
 #include "shell/kit/AdaptiveModal.h"
@@ -21,6 +22,7 @@
 #include "shell/kit/ProductThumb.h"
 #include "till/Cart.h"
 #include "till/TillCart.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -147,16 +149,27 @@ void _inqCall(const QString& url) {
 }
 
 // The inquiry with the notes still waiting in the offline queue after its own, each marked
-// "_queued" and written by the signed-in user, so the thread shows what was written offline.
+// "_queued" and written by the signed-in user, and without the notes whose deletion waits there,
+// so the thread shows what was written offline.
 QJsonObject _withQueuedNotes(QJsonObject inquiry, const QString& id) {
     const QString path = QStringLiteral("/inquiries/") + pathSegment(id) + QStringLiteral("/notes");
     const QJsonObject user = Session::instance().user();
     QJsonArray notes = inquiry.value(QStringLiteral("notes")).toArray();
-    bool added = false;
+    bool changed = false;
     for (const QJsonObject& write : Offline::instance().queue()) {
-        if (!Offline::ofCurrentShop(write) || write.value(QStringLiteral("method")).toString() != u"POST")
+        if (!Offline::ofCurrentShop(write)) continue;
+        const QString method = write.value(QStringLiteral("method")).toString();
+        const QString at = write.value(QStringLiteral("path")).toString().section(QLatin1Char('?'), 0, 0);
+        if (method == u"DELETE") {
+            for (qsizetype i = notes.size() - 1; i >= 0; --i)
+                if (at == QStringLiteral("/inquiries/notes/") +
+                              pathSegment(idText(notes.at(i).toObject().value(QStringLiteral("id"))))) {
+                    notes.removeAt(i);
+                    changed = true;
+                }
             continue;
-        if (write.value(QStringLiteral("path")).toString().section(QLatin1Char('?'), 0, 0) != path) continue;
+        }
+        if (method != u"POST" || at != path) continue;
         const QJsonObject body = write.value(QStringLiteral("body")).toObject();
         notes.append(QJsonObject{{QStringLiteral("id"), write.value(QStringLiteral("id"))},
                                  {QStringLiteral("body"), body.value(QStringLiteral("body"))},
@@ -166,9 +179,9 @@ QJsonObject _withQueuedNotes(QJsonObject inquiry, const QString& id) {
                                   QJsonObject{{QStringLiteral("name"), user.value(QStringLiteral("name"))}}},
                                  {QStringLiteral("createdAt"), write.value(QStringLiteral("at"))},
                                  {QStringLiteral("_queued"), true}});
-        added = true;
+        changed = true;
     }
-    if (added) inquiry.insert(QStringLiteral("notes"), notes);
+    if (changed) inquiry.insert(QStringLiteral("notes"), notes);
     return inquiry;
 }
 
@@ -186,6 +199,10 @@ InquiryScreen::InquiryScreen(QString inquiryId, QWidget* parent)
     connect(window, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _rebuild();
     spawn(load(), QStringLiteral("inquiry"));
+    // A change that ended after another opening of this inquiry took its place shows here too.
+    connect(&OrderNotices::instance(), &OrderNotices::inquiryChanged, this, [this](const QString& id) {
+        if (id == _inquiryId && _running == 0) spawn(load(), QStringLiteral("inquiry"));
+    });
 }
 
 QString InquiryScreen::noteText() const {
@@ -214,42 +231,50 @@ QCoro::Task<> InquiryScreen::load() {
     scheduleRefresh();
 }
 
-QCoro::Task<bool> InquiryScreen::_run(std::function<QCoro::Task<QJsonValue>()> send) {
+QCoro::Task<bool> InquiryScreen::_run(WriteIntent intent, QPointer<QWidget> trigger) {
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
-    _busy = true;
+    const QPointer<QWidget> window = this->window();
+    QList<QWidget*> controls;
+    for (const QPointer<QWidget>& w : std::as_const(_actions))
+        if (w) controls << w;
+    if (!trigger) trigger = controls.isEmpty() ? static_cast<QWidget*>(this) : controls.first();
+    // The page stays while the change is sent, and the bar and the thread wait.
+    ui::Hold hold(trigger, controls);
+    ++_running;
     refresh();
-    std::optional<ApiException> failure;
-    try {
-        auto sending = send();
-        co_await std::move(sending);
-    } catch (const ApiException& e) {
-        failure = e;
+    // The list behind hears of the change by its notice, also when this page is gone by then.
+    auto sending = writeInquiry(_inquiryId, std::move(intent));
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        if (window && session.generation() == generation && !out.done())
+            toast(window, out.text(), !out.accepted());
+        co_return out.accepted();
     }
-    if (!guard || session.generation() != generation) co_return false;
-    if (!failure) {
-        // A queued change counts as done: the reload lays it over the cached inquiry.
+    if (out.accepted()) {
+        // A queued change shows as queued: the reload lays it over the cached inquiry.
         auto reloading = load();
         co_await std::move(reloading);
         if (!guard) co_return true;
-    } else {
-        toast(this, _inquiryFailureText(*failure), true);
     }
-    _busy = false;
+    hold.end();
+    --_running;
     refresh();
-    co_return !failure;
+    if (!out.done()) toast(this, out.text(), !out.accepted());
+    co_return out.accepted();
 }
 
-QCoro::Task<> InquiryScreen::setStatus(QString status, std::optional<QString> outcome) {
+QCoro::Task<> InquiryScreen::setStatus(QString status, std::optional<QString> outcome,
+                                       QPointer<QWidget> trigger) {
     QJsonObject body{{QStringLiteral("status"), status}};
     if (outcome) body.insert(QStringLiteral("outcome"), *outcome);
     const QString path = QStringLiteral("/inquiries/") + pathSegment(_inquiryId);
-    auto running = _run([path, body] { return Api::instance().patch(path, body); });
+    auto running = _run(WriteIntent::patch(path, body, Expect::Object), trigger);
     co_await std::move(running);
 }
 
-QCoro::Task<> InquiryScreen::resolve() {
+QCoro::Task<> InquiryScreen::resolve(QPointer<QWidget> trigger) {
     ui::Guard guard(this);
     auto asking = showAdaptiveModal(
         [] {
@@ -273,26 +298,26 @@ QCoro::Task<> InquiryScreen::resolve() {
         this, false, true);
     const QVariant chosen = co_await std::move(asking);
     if (!guard || !chosen.isValid() || chosen.toString().isEmpty()) co_return;
-    auto setting = setStatus(QStringLiteral("resolved"), chosen.toString());
+    auto setting = setStatus(QStringLiteral("resolved"), chosen.toString(), trigger);
     co_await std::move(setting);
 }
 
-QCoro::Task<> InquiryScreen::addNote() {
+QCoro::Task<> InquiryScreen::addNote(QPointer<QWidget> trigger) {
     const QString text = _note.trimmed();
     if (text.isEmpty()) co_return; // a note of blanks is not sent, and the field keeps it
     ui::Guard guard(this);
     const QString path = QStringLiteral("/inquiries/") + pathSegment(_inquiryId) + QStringLiteral("/notes");
     const QJsonObject body{{QStringLiteral("body"), text}};
-    auto running = _run([path, body] { return Api::instance().post(path, body); });
+    auto running = _run(WriteIntent::post(path, body, Expect::Record), trigger);
     const bool sent = co_await std::move(running);
     if (!guard || !sent) co_return;
     _note.clear();
     if (_noteField) _noteField->setText(QString());
 }
 
-QCoro::Task<> InquiryScreen::deleteNote(QString noteId) {
+QCoro::Task<> InquiryScreen::deleteNote(QString noteId, QPointer<QWidget> trigger) {
     const QString path = QStringLiteral("/inquiries/notes/") + pathSegment(noteId);
-    auto running = _run([path] { return Api::instance().deleteResource(path); });
+    auto running = _run(WriteIntent::remove(path), trigger);
     co_await std::move(running);
 }
 
@@ -329,10 +354,10 @@ QCoro::Task<> InquiryScreen::_openMenu(QPointer<QWidget> anchor) {
     const QString chosen = (co_await std::move(showing)).toString();
     if (!guard) co_return;
     if (chosen == u"spam") {
-        auto s = setStatus(QStringLiteral("spam"));
+        auto s = setStatus(QStringLiteral("spam"), std::nullopt, anchor);
         co_await std::move(s);
     } else if (chosen == u"reopen") {
-        auto s = setStatus(QStringLiteral("in_progress"));
+        auto s = setStatus(QStringLiteral("in_progress"), std::nullopt, anchor);
         co_await std::move(s);
     }
 }
@@ -346,7 +371,7 @@ bool InquiryScreen::_wantsEmbedded() const {
 void InquiryScreen::refresh() {
     if (_dataChanged || !_built || _wantsEmbedded() != _builtEmbedded) _rebuild();
     for (const QPointer<QWidget>& w : std::as_const(_actions))
-        if (w) w->setEnabled(!_busy);
+        if (w) w->setEnabled(!busy());
 }
 
 void InquiryScreen::_rebuild() {
@@ -398,7 +423,7 @@ void InquiryScreen::_rebuild() {
     }
     layout()->addWidget(_content);
     for (const QPointer<QWidget>& w : std::as_const(_actions))
-        if (w) w->setEnabled(!_busy);
+        if (w) w->setEnabled(!busy());
 }
 
 QWidget* InquiryScreen::_header(const QJsonObject& inquiry) {
@@ -411,6 +436,13 @@ QWidget* InquiryScreen::_header(const QJsonObject& inquiry) {
     auto* pill = new Pill(inquiryStatusLabel(status), inquiryStatusTone(status));
     pill->setObjectName(QStringLiteral("inquiryStatus"));
     h->addWidget(pill, 0, Qt::AlignVCenter);
+    // A change of the inquiry still waits in the offline queue.
+    if (inquiry.value(QStringLiteral("_queued")) == QJsonValue(true)) {
+        auto* queued =
+            new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        queued->setObjectName(QStringLiteral("inquiryQueued"));
+        h->addWidget(queued, 0, Qt::AlignVCenter);
+    }
     h->addStretch(1);
     // Stays usable while a change runs.
     auto* menu = new ui::IconButton(ui::icons::moreVert);
@@ -445,8 +477,9 @@ QWidget* InquiryScreen::_noteRow(const QJsonObject& note) {
         auto* remove = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("st_note_delete"));
         remove->setObjectName(QStringLiteral("inquiryNoteDelete"));
         const QString noteId = idText(note.value(QStringLiteral("id")));
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, noteId] { spawn(deleteNote(noteId), QStringLiteral("inquiry note delete")); });
+        connect(remove, &QAbstractButton::clicked, this, [this, noteId, remove] {
+            spawn(deleteNote(noteId, remove), QStringLiteral("inquiry note delete"));
+        });
         h->addWidget(remove, 0, Qt::AlignTop);
         _actions << remove;
     }
@@ -559,7 +592,7 @@ QWidget* InquiryScreen::_body(const QJsonObject& inquiry) {
     auto* send = new ui::IconButton(ui::icons::send);
     send->setObjectName(QStringLiteral("inquiryNoteSend"));
     connect(send, &QAbstractButton::clicked, this,
-            [this] { spawn(addNote(), QStringLiteral("inquiry note")); });
+            [this, send] { spawn(addNote(send), QStringLiteral("inquiry note")); });
     nh->addWidget(send, 0, Qt::AlignBottom);
     _actions << send;
     scroll->addWidget(noteRow);
@@ -583,8 +616,9 @@ QWidget* InquiryScreen::_bottomBar(const QJsonObject& inquiry) {
     if (open && status == u"new") {
         auto* take = new ui::OutlinedButton(kestrova::tr("take_in_work"));
         take->setObjectName(QStringLiteral("inquiryTakeInWork"));
-        connect(take, &QAbstractButton::clicked, this, [this] {
-            spawn(setStatus(QStringLiteral("in_progress")), QStringLiteral("inquiry status"));
+        connect(take, &QAbstractButton::clicked, this, [this, take] {
+            spawn(setStatus(QStringLiteral("in_progress"), std::nullopt, take),
+                  QStringLiteral("inquiry status"));
         });
         h->addWidget(take, 1);
         _actions << take;
@@ -593,14 +627,15 @@ QWidget* InquiryScreen::_bottomBar(const QJsonObject& inquiry) {
         auto* button = new ui::TextButton(kestrova::tr("resolve"));
         button->setObjectName(QStringLiteral("inquiryResolve"));
         connect(button, &QAbstractButton::clicked, this,
-                [this] { spawn(resolve(), QStringLiteral("inquiry resolve")); });
+                [this, button] { spawn(resolve(button), QStringLiteral("inquiry resolve")); });
         h->addWidget(button);
         _actions << button;
     } else {
         auto* button = new ui::TextButton(kestrova::tr("reopen"));
         button->setObjectName(QStringLiteral("inquiryReopen"));
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            spawn(setStatus(QStringLiteral("in_progress")), QStringLiteral("inquiry status"));
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            spawn(setStatus(QStringLiteral("in_progress"), std::nullopt, button),
+                  QStringLiteral("inquiry status"));
         });
         h->addWidget(button);
         _actions << button;
