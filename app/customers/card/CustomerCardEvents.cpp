@@ -125,8 +125,16 @@ QWidget* CustomerScreen::_eventsSection(const QJsonObject& customer) {
     return box;
 }
 
+bool CustomerScreen::_refuseWhileQueued(const QJsonObject& event) {
+    if (event.value(QStringLiteral("_queued")) != QJsonValue(true)) return false;
+    // Its addition or change waits in the offline queue: a second change would be sent after it,
+    // over what the user sees as not yet sent. (A deletion may follow it in the queue.)
+    toast(this, kestrova::tr("write_waiting"), true);
+    return true;
+}
+
 QCoro::Task<> CustomerScreen::_event(std::optional<QJsonObject> event, QPointer<QWidget> trigger) {
-    if (!_customer || _eventWrites > 0) co_return;
+    if (!_customer || _eventWrites > 0 || (event && _refuseWhileQueued(*event))) co_return;
     ui::Guard guard(this);
     std::optional<QString> title;
     std::optional<QDate> date;

@@ -82,6 +82,8 @@ private:
     QCoro::Task<> _deleteEvent(QJsonObject event, QPointer<QWidget> trigger);
     QWidget* _eventsSection(const QJsonObject& customer);
     QList<QWidget*> _eventControls() const;
+    // An event shown as queued: says that its change waits and refuses another change of it.
+    bool _refuseWhileQueued(const QJsonObject& event);
 
     // ---- layout (CustomerCardViews.cpp) ----
     bool _wantsCompact() const;
