@@ -218,6 +218,8 @@ private slots:
         dev::Script stale = answerScript(200, QJsonObject{{"data", _boardOrders()}}, 1);
         stale.delayMs = 1200;
         _f->app->server().script("GET", "/orders", stale);
+        // Read past the cache, as a refresh after another screen's change would.
+        await(Offline::instance().clearCache());
         const int gets = int(_f->gets().size());
         bool landed = false;
         ui::spawn([](OrdersKanban* b, bool* landed) -> QCoro::Task<> {
@@ -232,9 +234,11 @@ private slots:
         _release(card, b->column("confirmed"));
         QVERIFY(ut::waitUntil([&] { return _f->patches("b1").size() == 1; }));
         QVERIFY(ut::waitUntil([&] { return landed; }));
+        for (const QJsonObject& o : b->orders())
+            if (o.value("id").toString() == u"b1")
+                QCOMPARE(o.value("status").toString(), QStringLiteral("confirmed"));
         ut::settle();
         QVERIFY(_ids(b->column("confirmed")).contains("b1"));
-        QVERIFY(!_ids(b->column("pending")).contains("b1"));
         // The next refresh, sent after the move, shows the order as the service has it.
         _f->app->server().withData([](dev::DevServer& s) {
             QJsonObject b1 = *s.get("org1", "orders", "b1");

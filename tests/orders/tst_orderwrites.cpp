@@ -113,7 +113,7 @@ private slots:
         QVERIFY(_f->tap("orderEditSave"));
         QVERIFY(ut::waitUntil([&] { return _f->patches("ord-d1").size() == 1; }));
         const int gets = _f->gets("ord-d1");
-        OrderEditScreen* e = _f->editor();
+        const QPointer<OrderEditScreen> e = _f->editor();
         QVERIFY(e);
         for (const char* name : {"orderEditSave", "orderEditCancel"})
             if (QWidget* w = _f->find(name)) QVERIFY2(!w->isEnabled(), name);
@@ -122,7 +122,7 @@ private slots:
         if (QWidget* back = _f->find("orderEditBack")) ut::click(back);
         _f->outer->maybePop();
         ut::settle();
-        QCOMPARE(_f->editor(), e);
+        QVERIFY(e && _f->editor() == e.data());
         QVERIFY(ut::waitUntil([&] { return !_f->editor() && _f->gets("ord-d1") > gets && !d->busy(); }));
         QCOMPARE(_f->patches("ord-d1").size(), 1);
         QVERIFY(ut::waitUntil([&] {
