@@ -60,7 +60,7 @@ private slots:
         CustomerScreen* card = _open("cu6");
         QVERIFY(t::waitUntil([&] { return card->customer().has_value(); }));
         _showData(card);
-        _f->server().script(method, path, delayScript(1200));
+        _f->server().script(method, path, delayScript(2500));
         QPointer<QWidget> trigger;
         if (act == "add") {
             trigger = _visible("customerCardAddEvent");
@@ -133,7 +133,7 @@ private slots:
             *out = co_await std::move(push);
         }(_nav, &_result));
         QVERIFY(t::waitUntil([&] { return _editor() && _tagChip("VIP"); }));
-        _f->server().script("POST", "/tags", delayScript(1200));
+        _f->server().script("POST", "/tags", delayScript(2500));
         QVERIFY(_askTag("Новинка", false));
         QVERIFY(t::waitUntil([&] { return _f->server().log("POST", "/tags").size() == 1; }));
         if (_tagDialog()) {

@@ -216,7 +216,7 @@ private slots:
     void aRefreshSentBeforeAMoveKeepsTheCard() {
         OrdersKanban* b = _board(1600);
         dev::Script stale = answerScript(200, QJsonObject{{"data", _boardOrders()}}, 1);
-        stale.delayMs = 1200;
+        stale.delayMs = 2500;
         _f->app->server().script("GET", "/orders", stale);
         // Read past the cache, as a refresh after another screen's change would.
         await(Offline::instance().clearCache());

@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, trigger);
         OrderDetailScreen* d = _openPushed(id);
         QVERIFY(d && d->order());
-        _f->app->server().script("PATCH", "/orders/" + id, delayScript(1200));
+        _f->app->server().script("PATCH", "/orders/" + id, delayScript(2500));
         QPointer<QWidget> pressed = _f->find(trigger);
         QVERIFY(pressed);
         QVERIFY(_do(act));
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(ut::waitUntil([this] { return _f->editor() != nullptr; }));
         ut::settle();
         _f->type("orderEditSlot", "14:00-15:00");
-        _f->app->server().script("PATCH", "/orders/ord-d1", delayScript(1200));
+        _f->app->server().script("PATCH", "/orders/ord-d1", delayScript(2500));
         QVERIFY(_f->tap("orderEditSave"));
         QVERIFY(ut::waitUntil([&] { return _f->patches("ord-d1").size() == 1; }));
         const int gets = _f->gets("ord-d1");
@@ -169,7 +169,7 @@ private slots:
         });
         InquiryScreen* d = _openInquiry("q1");
         QVERIFY(d);
-        _f->app->server().script(method, path, delayScript(1200));
+        _f->app->server().script(method, path, delayScript(2500));
         if (act == "note") {
             auto* field = ut::findByName<ui::TextField>(_f->win.get(), "inquiryNoteField");
             QVERIFY(field);
