@@ -11,11 +11,14 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "customers/CustomerRecord.h"
+#include "customers/CustomerWrites.h"
 #include "shell/kit/StoreFieldsForm.h"
 #include "stock/StockHelpers.h"
 #include "ui/Async.h"
 #include "ui/FlowLayout.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -337,8 +340,10 @@ QStringList CustomerEditScreen::tagPalette() {
 }
 
 QCoro::Task<> CustomerEditScreen::_newTag() {
-    ui::Guard guard(this);
-    auto asking = ui::showDialog(this, []() -> QWidget* {
+    if (_creatingTag) co_return;
+    QPointer<CustomerEditScreen> self = this;
+    // The dialog stays while its tag is sent, so that a refusal keeps the typed name for a retry.
+    auto asking = ui::showDialog(this, [self]() -> QWidget* {
         auto* field = new ui::TextField(kestrova::tr("name"));
         field->setObjectName(QStringLiteral("newTagName"));
         auto* cancel = new ui::TextButton(kestrova::tr("cancel"));
@@ -347,8 +352,10 @@ QCoro::Task<> CustomerEditScreen::_newTag() {
         create->setObjectName(QStringLiteral("newTagCreate"));
         auto* dialog = new ui::AlertDialog(kestrova::tr("cu_new_tag"), field, {cancel, create});
         dialog->setObjectName(QStringLiteral("newTagDialog"));
-        const auto done = [dialog, field] {
-            if (ui::Route* r = ui::Route::of(dialog)) r->close(field->text().trimmed());
+        const auto done = [self, dialog, field, create] {
+            // One tag per press: the enter key or a press while the tag is sent does nothing.
+            if (!self || ui::isHeld(dialog)) return;
+            ui::spawn(self->_createTag(dialog, create, field->text().trimmed()));
         };
         QObject::connect(cancel, &QAbstractButton::clicked, dialog, [dialog] {
             if (ui::Route* r = ui::Route::of(dialog)) r->close();
@@ -358,38 +365,58 @@ QCoro::Task<> CustomerEditScreen::_newTag() {
         ui::focusWhenShown(field);
         return dialog;
     });
-    const QVariant typed = co_await std::move(asking);
-    const QString name = typed.toString();
-    if (!guard || name.isEmpty()) co_return;
+    co_await std::move(asking);
+}
+
+QCoro::Task<> CustomerEditScreen::_createTag(QPointer<QWidget> dialog, QPointer<ui::Button> create,
+                                             QString name) {
+    const auto closeDialog = [dialog] {
+        if (ui::Route* r = dialog ? ui::Route::of(dialog) : nullptr) r->close();
+    };
+    if (name.isEmpty()) {
+        closeDialog();
+        co_return;
+    }
     for (const QJsonObject& tag : std::as_const(_tags)) {
         if (tag.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) != 0) continue;
         const QString id = idText(tag.value(QStringLiteral("id")));
         if (!_tagIds.contains(id)) _tagIds.append(id);
         _refreshTags();
+        closeDialog();
         co_return;
     }
-    const QStringList palette = tagPalette();
-    const QString colour = palette.at(int(QRandomGenerator::global()->bounded(quint32(palette.size()))));
+    if (_creatingTag) co_return;
+    ui::Guard guard(this);
     const quint64 generation = Session::instance().generation();
-    QJsonValue answer;
-    try {
-        auto posting =
-            Api::instance().post(QStringLiteral("/tags"), QJsonObject{{"name", name}, {"color", colour}});
-        answer = co_await std::move(posting);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    // The colour is drawn once per name: a second try after a lost answer is the same tag.
+    const QString key = name.toLower();
+    QString colour = _tagColours.value(key);
+    if (colour.isEmpty()) {
+        const QStringList palette = tagPalette();
+        colour = palette.at(int(QRandomGenerator::global()->bounded(quint32(palette.size()))));
+        _tagColours.insert(key, colour);
+    }
+    ui::Hold hold(create ? static_cast<QWidget*>(create.data()) : dialog.data());
+    _creatingTag = true;
+    auto sending = createTag(name, colour);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) co_return;
+    _creatingTag = false;
+    hold.end();
+    if (generation != Session::instance().generation()) co_return;
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
         co_return;
     }
-    if (!guard || generation != Session::instance().generation()) co_return;
-    const QJsonObject tag = answer.toObject();
+    _tagColours.remove(key);
+    const QJsonObject tag = out.record.toObject();
     const QString id = idText(tag.value(QStringLiteral("id")));
-    if (id.isEmpty()) {
-        toast(this, kestrova::tr("need_online"), true);
-        co_return;
-    }
     _tags.append(tag);
-    if (!_tagIds.contains(id)) _tagIds.append(id);
+    if (!id.isEmpty() && !_tagIds.contains(id)) _tagIds.append(id);
     _refreshTags();
+    // A tag made offline carries its placeholder id until the queue sends it.
+    if (out.queued()) toast(this, out.text());
+    closeDialog();
 }
 
 } // namespace kestrova

@@ -10,10 +10,13 @@
 #include "core/Session.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "customers/CustomerRecord.h"
+#include "customers/CustomerWrites.h"
 #include "shell/kit/StoreFieldsForm.h"
 #include "stock/StockHelpers.h"
 #include "ui/Async.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/TextField.h"
@@ -215,49 +218,27 @@ void CustomerEditScreen::_save() {
 QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<CustomerEvent> events) {
     ui::Guard guard(this);
     const quint64 generation = Session::instance().generation();
-    const bool isNew = id.isEmpty();
+    const QPointer<QWidget> window = this->window();
+    // The page stays until the service answers; the card or list behind reloads by the save's
+    // notice, also when this page is gone by then.
+    ui::Hold hold(_saveButton);
     _saving = true;
-    _saveButton->setBusy(true);
     _syncEditable();
-    std::optional<QString> refusal;
-    QJsonValue answer;
-    try {
-        Api& api = Api::instance();
-        if (isNew) {
-            auto request = api.post(QStringLiteral("/customers"), body);
-            answer = co_await std::move(request);
-        } else {
-            auto request = api.patch(QStringLiteral("/customers/") + pathSegment(id), body);
-            answer = co_await std::move(request);
-        }
-    } catch (const ApiException& e) {
-        refusal = _editRefusal(e);
-    }
-    // The customer's events go on even when the page has gone: the user confirmed them. Not into
-    // another shop, though.
-    const QString made =
-        isNew && answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
-    if (!refusal && !made.isEmpty()) {
-        for (const CustomerEvent& e : events) {
-            if (generation != Session::instance().generation()) break;
-            try {
-                auto posting = Api::instance().post(QStringLiteral("/customers/") + pathSegment(made) +
-                                                        QStringLiteral("/events"),
-                                                    eventBody(e));
-                co_await std::move(posting);
-            } catch (const ApiException&) {
-                // An event that cannot be kept leaves the customer saved; the next one is still tried.
-            }
-        }
-    }
-    if (!guard) co_return;
-    _saving = false;
-    _saveButton->setBusy(false);
-    _syncEditable();
-    if (refusal) {
-        toast(this, *refusal, true);
+    auto sending = saveCustomer(id, body, events);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) {
+        if (window && generation == Session::instance().generation() && !out.done())
+            toast(window, out.text(), !out.accepted());
         co_return;
     }
+    hold.end();
+    _saving = false;
+    _syncEditable();
+    if (!out.accepted()) {
+        toast(this, out.refused() ? _editRefusal(out.error()) : out.text(), true);
+        co_return;
+    }
+    if (out.queued()) toast(this, out.text());
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 

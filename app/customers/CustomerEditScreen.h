@@ -4,8 +4,10 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -89,6 +91,9 @@ private:
     void _save();
     QCoro::Task<> _send(QJsonObject body, QString id, QList<CustomerEvent> events);
     QCoro::Task<> _newTag();
+    // The new tag of the dialog's name, sent while the dialog holds; an existing tag of that name
+    // (any letter case) is chosen instead.
+    QCoro::Task<> _createTag(QPointer<QWidget> dialog, QPointer<ui::Button> create, QString name);
     QCoro::Task<> _pickBirthday();
     QCoro::Task<> _addEvent();
     // The discount typed: 0 for an empty field; none when it is not a whole number from 0 to 100.
@@ -110,6 +115,8 @@ private:
     QList<QJsonObject> _tags;
     QList<QJsonObject> _sources;
     QList<CustomerEvent> _newEvents;
+    bool _creatingTag = false;
+    QHash<QString, QString> _tagColours; // the colour drawn for a tag's name until it is made
 
     ui::TextField* _name = nullptr;
     ui::TextField* _phone = nullptr;

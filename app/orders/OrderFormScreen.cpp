@@ -10,14 +10,18 @@
 #include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "orders/OrderDays.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderPayload.h"
+#include "orders/OrderWrites.h"
 #include "orders/WindowSwitch.h"
 #include "stock/ItemPicker.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
+#include "till/TillData.h"
 #include "ui/DatePicker.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 
@@ -264,34 +268,45 @@ QCoro::Task<> OrderFormScreen::_submit() {
     ui::Guard guard(this);
     const quint64 generation = session.generation();
     const QString org = session.orgId();
+    const QPointer<QWidget> window = this->window();
+    // The page stays until the service answers: its answer decides where the cart goes.
+    ui::Hold hold(_create ? static_cast<QWidget*>(_create.data()) : this,
+                  {_cancelButton.data(), _addButton.data()});
     _busy = true;
     refresh();
     // The cart stays as sent until the answer says where it goes: a line changed meanwhile would
     // be missing from the order, or lost when the till empties the cart after it.
     QPointer<Cart> cart = _cart;
     const quint64 lockTicket = cart->lock();
-    QJsonValue answer;
-    std::optional<ApiException> failure;
-    try {
-        auto posting = Api::instance().post(QStringLiteral("/orders"), body, true, submitTimeoutMs);
-        answer = co_await std::move(posting);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
+    auto posting = createOrder(body, submitTimeoutMs);
+    const WriteOutcome out = co_await std::move(posting);
     if (cart) cart->unlock(lockTicket);
-    if (!guard || session.generation() != generation || session.orgId() != org) co_return;
-    // A success that is not an order is no answer at all: nothing says the order exists.
-    if (!failure && !answer.isObject())
-        failure = ApiException(0, QStringLiteral("The answer is not an order"));
-    if (failure) {
-        _busy = false;
-        refresh();
-        toast(this, failure->status() != 0 ? failure->message() : kestrova::tr("order_needs_network"), true);
+    if (session.generation() != generation || session.orgId() != org) co_return;
+    if (!guard) {
+        // The page was closed meanwhile, so the till never hears of the order: its cart is done
+        // with all the same, or it would be ordered twice.
+        if (out.accepted()) {
+            if (cart) cart->clear();
+            spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
+        }
+        const QString number =
+            out.done() ? idText(out.record.toObject().value(QStringLiteral("number"))) : QString();
+        if (window)
+            toast(window,
+                  out.done() ? kestrova::tr("order_created") + (number.isEmpty() ? QString() : " №" + number)
+                             : out.text(),
+                  !out.accepted());
         co_return;
     }
-    const QJsonObject order = answer.toObject();
-    const bool queued = order.value(QStringLiteral("_queued")) == QJsonValue(true);
-    const QString number = queued ? QString() : idText(order.value(QStringLiteral("number")));
+    hold.end();
+    if (!out.accepted()) {
+        _busy = false;
+        refresh();
+        toast(this, out.text(), true);
+        co_return;
+    }
+    const QJsonObject order = out.record.toObject();
+    const QString number = out.queued() ? QString() : idText(order.value(QStringLiteral("number")));
     if (ui::Route* route = ui::Route::of(this))
         route->close(number.isEmpty() ? queuedOrderResult() : QVariant(number));
 }

@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Session.h"
+#include "orders/OrderWrites.h"
 #include "orders/OrdersListModel.h"
 #include "orders/board/OrdersKanban.h"
 #include "orders/cards/DayOrders.h"
@@ -58,6 +59,10 @@ OrdersScreen::OrdersScreen(std::function<void()> onNewOrder, QWidget* parent)
     });
     refresh();
     spawn(_reload(), QStringLiteral("orders list"));
+    // A change of an order shows in the list once it is made, also when the detail that made it
+    // was replaced or closed while it was sent.
+    connect(&OrderNotices::instance(), &OrderNotices::orderChanged, this,
+            [this] { spawn(_reload(), QStringLiteral("orders list")); });
 }
 
 OrdersScreen::~OrdersScreen() {

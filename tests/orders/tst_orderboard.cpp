@@ -211,6 +211,45 @@ private slots:
         QVERIFY(_ids(b->column("confirmed")).contains("b3"));
     }
 
+    // A refresh sent before a move's change answers with the order as it was then: it lands
+    // after the move and must not put the card back.
+    void aRefreshSentBeforeAMoveKeepsTheCard() {
+        OrdersKanban* b = _board(1600);
+        dev::Script stale = answerScript(200, QJsonObject{{"data", _boardOrders()}}, 1);
+        stale.delayMs = 2500;
+        _f->app->server().script("GET", "/orders", stale);
+        // Read past the cache, as a refresh after another screen's change would.
+        await(Offline::instance().clearCache());
+        const int gets = int(_f->gets().size());
+        bool landed = false;
+        ui::spawn([](OrdersKanban* b, bool* landed) -> QCoro::Task<> {
+            auto loading = b->load();
+            co_await std::move(loading);
+            *landed = true;
+        }(b, &landed));
+        QVERIFY(ut::waitUntil([&] { return _f->gets().size() > gets; }));
+        KanbanCard* card = _card(b, "b1");
+        QVERIFY(_hold(b, card));
+        _moveOver(card, b->column("confirmed"));
+        _release(card, b->column("confirmed"));
+        QVERIFY(ut::waitUntil([&] { return _f->patches("b1").size() == 1; }));
+        QVERIFY(ut::waitUntil([&] { return landed; }));
+        for (const QJsonObject& o : b->orders())
+            if (o.value("id").toString() == u"b1")
+                QCOMPARE(o.value("status").toString(), QStringLiteral("confirmed"));
+        ut::settle();
+        QVERIFY(_ids(b->column("confirmed")).contains("b1"));
+        // The next refresh, sent after the move, shows the order as the service has it.
+        _f->app->server().withData([](dev::DevServer& s) {
+            QJsonObject b1 = *s.get("org1", "orders", "b1");
+            b1.insert("status", "in_delivery");
+            return s.put("org1", "orders", b1);
+        });
+        await(Offline::instance().clearCache());
+        ui::spawn(b->load());
+        QVERIFY(ut::waitUntil([&] { return _ids(b->column("in_delivery")).contains("b1"); }));
+    }
+
     void overAColumnAndAwayAgain() {
         OrdersKanban* b = _board(1600);
         KanbanCard* card = _card(b, "b1");

@@ -424,7 +424,7 @@ private slots:
         QVERIFY(d && d->order());
         _f->app->server().script("PATCH", "/orders/ord-d1", _script(dev::Script::Action::Drop));
         QVERIFY(_f->menu(kestrova::tr("confirm_order")));
-        QVERIFY(ut::waitUntil([&] { return _f->toast() == kestrova::tr("order_updated") && !d->busy(); }));
+        QVERIFY(ut::waitUntil([&] { return _f->toast() == kestrova::tr("write_queued") && !d->busy(); }));
         QVERIFY(!_f->toasts()->isError());
         const QList<QJsonObject> queue = Offline::instance().queue();
         QCOMPARE(queue.size(), 1);
@@ -477,7 +477,7 @@ private slots:
         _f->app->server().clearScripts();
         _f->app->server().clearLog();
         QVERIFY(_f->menu(kestrova::tr("confirm_order")));
-        QVERIFY(ut::waitUntil([&] { return _f->toast() == kestrova::tr("order_updated") && !d->busy(); }));
+        QVERIFY(ut::waitUntil([&] { return _f->toast() == kestrova::tr("write_queued") && !d->busy(); }));
         await(Offline::instance().flush());
         QVERIFY(Offline::instance().queue().isEmpty());
         QList<dev::LoggedRequest> writes;

@@ -181,6 +181,35 @@ private slots:
         QCOMPARE(_detailId(), QStringLiteral("o2"));
     }
 
+    // A change of the order in the pane that ends after another order took the pane's place still
+    // shows in the list, and its message still shows.
+    void aChangeEndsAfterItsPaneWasReplaced() {
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(_settled(s, 30));
+        QVERIFY(ut::waitUntil([&] { return _detailId() == QStringLiteral("o1"); }));
+        auto* d = ut::findByName<OrderDetailScreen>(_f->win.get(), "orderDetail");
+        QVERIFY(ut::waitUntil([&] { return d->order().has_value(); }));
+        ut::settle();
+        _f->app->server().script("PATCH", "/orders/o1", delayScript(2500));
+        QWidget* menu = ut::findByName(d, "orderDetailMenu");
+        QVERIFY(ut::click(menu));
+        ui::Navigator* stack = ui::Navigator::of(menu);
+        QVERIFY(
+            ut::waitUntil([&] { return stack->top() && stack->top()->kind() == ui::Route::Kind::Modal; }));
+        QVERIFY(ut::click(ut::findByText(stack->top()->content(), kestrova::tr("send_to_delivery"))));
+        QVERIFY(ut::waitUntil([&] { return _f->patches("o1").size() == 1; }));
+        QVERIFY(_clickRow(s, 1));
+        QVERIFY(ut::waitUntil([&] { return _detailId() == QStringLiteral("o2"); }));
+        const auto statusOfO1 = [s] {
+            for (const QJsonObject& o : s->rows())
+                if (o.value("id").toString() == u"o1") return o.value("status").toString();
+            return QString();
+        };
+        QVERIFY(ut::waitUntil([&] { return statusOfO1() == QStringLiteral("in_delivery"); }, 8000));
+        QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == kestrova::tr("order_updated"); }));
+        QCOMPARE(_f->patches("o1").size(), 1);
+    }
+
     // Switching to the board and back keeps the rows and asks nothing for the list; a search in
     // the board's view reloads the board as well.
     void viewsKeepRows() {

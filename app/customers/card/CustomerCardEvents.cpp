@@ -4,7 +4,6 @@
 // next load of the customer replaces that copy.
 #include "customers/card/CustomerScreen.h"
 
-#include "core/Api.h"
 #include "core/Async.h"
 #include "core/CustomerTheme.h"
 #include "core/Format.h"
@@ -14,8 +13,11 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "customers/CustomerEvent.h"
+#include "customers/CustomerWrites.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -40,13 +42,17 @@ QString _eventDayMonth(const QString& date) {
     return date.mid(8, 2) + QLatin1Char('.') + date.mid(5, 2);
 }
 
-bool _isQueued(const QJsonValue& answer) {
-    return answer.isObject() && answer.toObject().value(QStringLiteral("_queued")) == QJsonValue(true);
-}
-
 } // namespace
 
+QList<QWidget*> CustomerScreen::_eventControls() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : _eventButtons)
+        if (w) out << w;
+    return out;
+}
+
 QWidget* CustomerScreen::_eventsSection(const QJsonObject& customer) {
+    _eventButtons.clear();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("customerCardEvents"));
     auto* col = new QVBoxLayout(box);
@@ -59,8 +65,10 @@ QWidget* CustomerScreen::_eventsSection(const QJsonObject& customer) {
     auto* add = new ui::TextButton(kestrova::tr("add"));
     add->setObjectName(QStringLiteral("customerCardAddEvent"));
     add->setGlyph(ui::icons::add);
-    connect(add, &QAbstractButton::clicked, this, [this] { spawn(_event(), QStringLiteral("customer event")); });
+    connect(add, &QAbstractButton::clicked, this,
+            [this, add] { spawn(_event(std::nullopt, add), QStringLiteral("customer event")); });
     hh->addWidget(add);
+    _eventButtons << add;
     col->addWidget(head);
 
     const QJsonArray events = customer.value(QStringLiteral("events")).toArray();
@@ -93,13 +101,15 @@ QWidget* CustomerScreen::_eventsSection(const QJsonObject& customer) {
         auto* edit = new ui::IconButton(ui::icons::edit, kestrova::tr("cu_edit"));
         edit->setObjectName(QStringLiteral("customerCardEventEdit"));
         connect(edit, &QAbstractButton::clicked, this,
-                [this, event] { spawn(_event(event), QStringLiteral("customer event")); });
+                [this, event, edit] { spawn(_event(event, edit), QStringLiteral("customer event")); });
         auto* remove = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("delete"));
         remove->setObjectName(QStringLiteral("customerCardEventDelete"));
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, event] { spawn(_deleteEvent(event), QStringLiteral("customer event delete")); });
+        connect(remove, &QAbstractButton::clicked, this, [this, event, remove] {
+            spawn(_deleteEvent(event, remove), QStringLiteral("customer event delete"));
+        });
         h->addWidget(edit);
         h->addWidget(remove);
+        _eventButtons << edit << remove;
         col->addWidget(row);
     }
     if (!any) {
@@ -109,11 +119,22 @@ QWidget* CustomerScreen::_eventsSection(const QJsonObject& customer) {
         hint->setWordWrap(true);
         col->addWidget(hint);
     }
+    // A rebuild while an event is sent (a page of the history arrived) keeps them waiting.
+    for (QWidget* w : _eventControls())
+        w->setEnabled(_eventWrites == 0);
     return box;
 }
 
-QCoro::Task<> CustomerScreen::_event(std::optional<QJsonObject> event) {
-    if (!_customer) co_return;
+bool CustomerScreen::_refuseWhileQueued(const QJsonObject& event) {
+    if (event.value(QStringLiteral("_queued")) != QJsonValue(true)) return false;
+    // Its addition or change waits in the offline queue: a second change would be sent after it,
+    // over what the user sees as not yet sent. (A deletion may follow it in the queue.)
+    toast(this, kestrova::tr("write_waiting"), true);
+    return true;
+}
+
+QCoro::Task<> CustomerScreen::_event(std::optional<QJsonObject> event, QPointer<QWidget> trigger) {
+    if (!_customer || _eventWrites > 0 || (event && _refuseWhileQueued(*event))) co_return;
     ui::Guard guard(this);
     std::optional<QString> title;
     std::optional<QDate> date;
@@ -127,30 +148,34 @@ QCoro::Task<> CustomerScreen::_event(std::optional<QJsonObject> event) {
     }
     auto asking = showEventDialog(this, title, date);
     const std::optional<CustomerEvent> chosen = co_await std::move(asking);
-    if (!guard || !chosen) co_return;
+    if (!guard || !chosen || _eventWrites > 0) co_return;
     const QJsonObject body = eventBody(*chosen);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
-    const QString path = QStringLiteral("/customers/") + pathSegment(_id) + QStringLiteral("/events");
-    QJsonValue answer;
-    try {
-        if (event) {
-            auto sending = Api::instance().patch(path + QLatin1Char('/') + pathSegment(eventId), body);
-            answer = co_await std::move(sending);
-        } else {
-            auto sending = Api::instance().post(path, body);
-            answer = co_await std::move(sending);
-        }
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    const QPointer<QWidget> window = this->window();
+    // The card stays while the event is sent, and the other events' buttons wait.
+    ui::Hold hold(trigger ? trigger.data() : static_cast<QWidget*>(this), _eventControls());
+    ++_eventWrites;
+    // Once the service has it, the customer is read again by the event's notice.
+    auto sending = saveCustomerEvent(_id, eventId, body);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        if (window && session.generation() == generation && !out.done())
+            toast(window, out.accepted() ? kestrova::tr("queued") : out.text(), !out.accepted());
         co_return;
     }
-    if (!guard || session.generation() != generation || !_customer) co_return;
-    if (_isQueued(answer)) {
+    hold.end();
+    --_eventWrites;
+    if (!out.accepted() || !_customer) {
+        if (!out.accepted()) toast(this, out.text(), true);
+        _rebuild();
+        co_return;
+    }
+    if (out.queued()) {
         QJsonArray events = _customer->value(QStringLiteral("events")).toArray();
         if (!event) {
             QJsonObject added = body;
-            added.insert(QStringLiteral("id"), answer.toObject().value(QStringLiteral("id")));
+            added.insert(QStringLiteral("id"), out.record.toObject().value(QStringLiteral("id")));
             added.insert(QStringLiteral("_queued"), true);
             events.append(added);
         } else {
@@ -172,39 +197,43 @@ QCoro::Task<> CustomerScreen::_event(std::optional<QJsonObject> event) {
         toast(this, kestrova::tr("queued"));
         co_return;
     }
+    _rebuild();
     toast(this, kestrova::tr(event ? "cu_event_saved" : "cu_event_added"));
-    auto loading = _load();
-    co_await std::move(loading);
 }
 
-QCoro::Task<> CustomerScreen::_deleteEvent(QJsonObject event) {
-    if (!_customer) co_return;
+QCoro::Task<> CustomerScreen::_deleteEvent(QJsonObject event, QPointer<QWidget> trigger) {
+    if (!_customer || _eventWrites > 0) co_return;
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    const QPointer<QWidget> window = this->window();
     const QJsonValue id = event.value(QStringLiteral("id"));
-    QJsonValue answer;
-    try {
-        auto sending = Api::instance().deleteResource(QStringLiteral("/customers/") + pathSegment(_id) +
-                                                      QStringLiteral("/events/") + pathSegment(idText(id)));
-        answer = co_await std::move(sending);
-    } catch (const ApiException& e) {
-        if (guard) toast(this, _err(e), true);
+    // One deletion however often it is pressed: the card holds and the buttons wait.
+    ui::Hold hold(trigger ? trigger.data() : static_cast<QWidget*>(this), _eventControls());
+    ++_eventWrites;
+    auto sending = deleteCustomerEvent(_id, idText(id));
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        if (window && session.generation() == generation && !out.accepted()) toast(window, out.text(), true);
         co_return;
     }
-    if (!guard || session.generation() != generation || !_customer) co_return;
-    if (_isQueued(answer)) {
+    hold.end();
+    --_eventWrites;
+    if (!out.accepted() || !_customer) {
+        if (!out.accepted()) toast(this, out.text(), true);
+        _rebuild();
+        co_return;
+    }
+    if (out.queued()) {
         QJsonArray kept;
         for (const QJsonValue& v : _customer->value(QStringLiteral("events")).toArray())
             if (!(v.isObject() && v.toObject().value(QStringLiteral("id")) == id)) kept.append(v);
         QJsonObject copy = *_customer;
         copy.insert(QStringLiteral("events"), kept);
         _customer = copy;
-        _rebuild();
-        co_return;
     }
-    auto loading = _load();
-    co_await std::move(loading);
+    // Taken by the service: the notice reads the customer again.
+    _rebuild();
 }
 
 } // namespace kestrova

@@ -10,17 +10,20 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "customers/CustomerEditScreen.h"
 #include "customers/CustomerRecord.h"
+#include "customers/CustomerWrites.h"
 #include "engine/Channels.h"
 #include "engine/MethodChannel.h"
 #include "shell/DetailPages.h"
 #include "shell/HomeShell.h"
 #include "stock/StockHelpers.h"
 #include "till/TillCart.h"
+#include "ui/Hold.h"
+#include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
-#include "ui/Labels.h"
 #include "ui/Responsive.h"
 
 #include <QBoxLayout>
@@ -69,6 +72,11 @@ CustomerScreen::CustomerScreen(QString customerId, QWidget* parent) : ui::View(p
     spawn(_load(), QStringLiteral("customer card"));
     spawn(_loadSales(1), QStringLiteral("customer sales"));
     spawn(_loadOrders(), QStringLiteral("customer orders"));
+    // The customer as the service now has it after a save or an event change, wherever it was
+    // made (this card's own writes included).
+    connect(&CustomerNotices::instance(), &CustomerNotices::customerChanged, this, [this](const QString& id) {
+        if (id == _id && !_busy) spawn(_load(), QStringLiteral("customer card"));
+    });
 }
 
 QString CustomerScreen::saleStatusText(const QString& status) {
@@ -176,13 +184,11 @@ QCoro::Task<> CustomerScreen::_edit() {
     if (!nav) co_return;
     auto pushing = nav->push(new ui::AppRoute([customer] { return new CustomerEditScreen(customer); }, pageWidth));
     const QVariant result = co_await std::move(pushing);
-    if (!guard || result != QVariant(true)) co_return;
-    _changed = true;
-    auto loading = _load();
-    co_await std::move(loading);
+    // The saved customer is read again by the save's notice.
+    if (guard && result == QVariant(true)) _changed = true;
 }
 
-QCoro::Task<> CustomerScreen::_delete() {
+QCoro::Task<> CustomerScreen::_delete(QPointer<QWidget> trigger) {
     if (_busy) co_return;
     ui::Guard guard(this);
     auto asking = ui::showConfirm(this, kestrova::tr("delete_customer_q"), kestrova::tr("cu_delete_hint"),
@@ -191,19 +197,25 @@ QCoro::Task<> CustomerScreen::_delete() {
     if (!guard || !confirmed || _busy) co_return;
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    const QPointer<QWidget> window = this->window();
+    // The card stays until the service answers; the list behind reloads by the notice.
+    ui::Hold hold(trigger ? trigger.data() : static_cast<QWidget*>(this));
     _busy = true;
-    try {
-        // The answer is not read: a deletion queued offline closes the card as well.
-        auto sending = Api::instance().deleteResource(_customerPath(_id));
-        co_await std::move(sending);
-    } catch (const ApiException& e) {
-        if (!guard) co_return;
-        _busy = false;
-        toast(this, _err(e), true);
+    // The answer is not read: a deletion queued offline closes the card as well.
+    auto sending = deleteCustomer(_id);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        if (window && session.generation() == generation && !out.done())
+            toast(window, out.text(), !out.accepted());
         co_return;
     }
-    if (!guard || session.generation() != generation) co_return;
+    hold.end();
     _busy = false;
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
+        co_return;
+    }
+    if (out.queued()) toast(this, out.text());
     _close(true);
 }
 
@@ -238,10 +250,10 @@ QCoro::Task<> CustomerScreen::_openMenu(QPointer<QWidget> anchor) {
         auto t = _edit();
         co_await std::move(t);
     } else if (chosen == u"event") {
-        auto t = _event();
+        auto t = _event(std::nullopt, anchor);
         co_await std::move(t);
     } else if (chosen == u"delete") {
-        auto t = _delete();
+        auto t = _delete(anchor);
         co_await std::move(t);
     }
 }

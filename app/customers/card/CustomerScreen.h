@@ -67,7 +67,7 @@ private:
     QCoro::Task<> _loadSales(int page = 1);
     QCoro::Task<> _loadOrders();
     QCoro::Task<> _edit();
-    QCoro::Task<> _delete();
+    QCoro::Task<> _delete(QPointer<QWidget> trigger);
     void _newOrder(const QJsonObject& customer);
     QCoro::Task<> _openMenu(QPointer<QWidget> anchor);
     void _openSale(const QString& id);
@@ -77,9 +77,13 @@ private:
     void _takeBack();
 
     // ---- events (CustomerCardEvents.cpp) ----
-    QCoro::Task<> _event(std::optional<QJsonObject> event = std::nullopt);
-    QCoro::Task<> _deleteEvent(QJsonObject event);
+    // `trigger` is the control pressed: it shows the write running while the card holds.
+    QCoro::Task<> _event(std::optional<QJsonObject> event, QPointer<QWidget> trigger);
+    QCoro::Task<> _deleteEvent(QJsonObject event, QPointer<QWidget> trigger);
     QWidget* _eventsSection(const QJsonObject& customer);
+    QList<QWidget*> _eventControls() const;
+    // An event shown as queued: says that its change waits and refuses another change of it.
+    bool _refuseWhileQueued(const QJsonObject& event);
 
     // ---- layout (CustomerCardViews.cpp) ----
     bool _wantsCompact() const;
@@ -106,6 +110,8 @@ private:
     QList<QJsonObject> _orders;
     bool _historyTab = true;
     bool _busy = false; // a delete runs
+    int _eventWrites = 0; // event writes being sent: the events' buttons wait, rebuilt or not
+    QList<QPointer<QWidget>> _eventButtons;
 
     bool _builtCompact = false;
     QWidget* _content = nullptr;

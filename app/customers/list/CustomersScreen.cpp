@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "customers/CustomerEditScreen.h"
 #include "customers/CustomerRecord.h"
+#include "customers/CustomerWrites.h"
 #include "customers/card/CustomerScreen.h"
 #include "customers/list/CustomerDelegates.h"
 #include "customers/list/CustomerListModel.h"
@@ -33,6 +34,10 @@ CustomersScreen::CustomersScreen(QWidget* parent) : ui::View(parent) {
             [this] { spawn(_load(1), QStringLiteral("customer search")); });
     _build();
     spawn(_load(1), QStringLiteral("customers"));
+    // A customer saved, deleted or given an event shows here, also when the card or editor that
+    // made the change was replaced in the pane before it ended.
+    connect(&CustomerNotices::instance(), &CustomerNotices::customerChanged, this,
+            [this] { spawn(_reload(), QStringLiteral("customers")); });
 }
 
 CustomersScreen::~CustomersScreen() {

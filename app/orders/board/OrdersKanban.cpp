@@ -8,7 +8,9 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "orders/OrderRecord.h"
+#include "orders/OrderWrites.h"
 #include "orders/board/KanbanColumns.h"
 #include "orders/board/KanbanViews.h"
 #include "ui/Labels.h"
@@ -25,14 +27,6 @@
 #include <cmath>
 
 namespace kestrova {
-
-namespace {
-
-QString _kanbanFailureText(const ApiException& e) {
-    return e.status() != 0 ? e.message() : kestrova::tr("orders_need_network");
-}
-
-} // namespace
 
 OrdersKanban::OrdersKanban(QString search, std::function<void(const QJsonObject&)> onOpen, QWidget* parent)
     : ui::View(parent), _search(std::move(search)), _onOpen(std::move(onOpen)) {
@@ -88,6 +82,8 @@ QCoro::Task<> OrdersKanban::load() {
     Session& session = Session::instance();
     const quint64 generation = session.generation();
     const QString asked = _search.trimmed();
+    // Noted before the request goes out: a move made after it is newer than its answer.
+    const quint64 sent = ++_clock;
     QJsonObject query{{QStringLiteral("limit"), kanbanMaxOrders}};
     if (!asked.isEmpty()) query.insert(QStringLiteral("q"), asked);
     std::optional<ApiException> failure;
@@ -113,10 +109,30 @@ QCoro::Task<> OrdersKanban::load() {
         _failed = true;
     } else if (_search.trimmed() == asked) {
         _failed = false;
-        place(*rows);
+        place(_withMoves(*rows, sent));
     }
     _loading = false;
     scheduleRefresh();
+}
+
+QJsonArray OrdersKanban::_withMoves(QJsonArray rows, quint64 sent) {
+    // A move the service may not have had when it answered keeps its card where it was dropped:
+    // one still being sent, or one that ended after the load went out.
+    for (auto it = _moves.begin(); it != _moves.end();) {
+        if (it->endedAt != 0 && it->endedAt < sent)
+            it = _moves.erase(it);
+        else
+            ++it;
+    }
+    if (_moves.isEmpty()) return rows;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows.at(i).toObject();
+        const auto move = _moves.constFind(idText(row.value(QStringLiteral("id"))));
+        if (move == _moves.cend() || row.value(QStringLiteral("status")).toString() == move->status) continue;
+        row.insert(QStringLiteral("status"), move->status);
+        rows.replace(i, row);
+    }
+    return rows;
 }
 
 void OrdersKanban::place(const QJsonArray& rows) {
@@ -191,28 +207,33 @@ QCoro::Task<> OrdersKanban::_move(QString orderId, QString status) {
     _rows[at] = moved;
     _rowsChanged = true;
     scheduleRefresh();
+    const quint64 madeAt = ++_clock;
+    _moves.insert(orderId, KanbanMove{status, madeAt, 0});
 
-    std::optional<ApiException> failure;
-    try {
-        auto sending = Api::instance().patch(QStringLiteral("/orders/") + pathSegment(orderId),
-                                             QJsonObject{{QStringLiteral("status"), status}});
-        const QJsonValue answer = co_await std::move(sending);
-        // A success that is not an order says nothing about the change.
-        if (!answer.isObject()) failure = ApiException(0, QStringLiteral("The answer is not an order"));
-    } catch (const ApiException& e) {
-        failure = e;
+    auto sending = changeOrder(orderId, QJsonObject{{QStringLiteral("status"), status}});
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) co_return;
+    // Only this move's own entry: a later move of the same card stands.
+    const auto mine = _moves.find(orderId);
+    const bool current = mine != _moves.end() && mine->madeAt == madeAt;
+    // Taken or queued: the card stays; loads sent from now on see the change (or lay the queued
+    // one over what they get).
+    if (out.accepted()) {
+        if (current) mine->endedAt = ++_clock;
+        co_return;
     }
-    if (!guard || session.generation() != generation || !failure) co_return;
+    if (current) _moves.erase(mine);
     // A refresh may have replaced the rows meanwhile: the order is found again by its id, and
     // only it goes back.
-    for (QJsonObject& o : _rows)
-        if (idText(o.value(QStringLiteral("id"))) == orderId) {
-            o.insert(QStringLiteral("status"), old);
-            _rowsChanged = true;
-            scheduleRefresh();
-            break;
-        }
-    toast(this, _kanbanFailureText(*failure), true);
+    if (current)
+        for (QJsonObject& o : _rows)
+            if (idText(o.value(QStringLiteral("id"))) == orderId) {
+                o.insert(QStringLiteral("status"), old);
+                _rowsChanged = true;
+                scheduleRefresh();
+                break;
+            }
+    toast(this, out.text(), true);
 }
 
 void OrdersKanban::_tick() {

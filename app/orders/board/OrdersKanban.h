@@ -14,6 +14,7 @@
 #include "ui/View.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -89,6 +90,8 @@ protected:
 
 private:
     QCoro::Task<> _move(QString orderId, QString status);
+    // The rows of a load sent at `sent` with the moves it may not know of laid over them.
+    QJsonArray _withMoves(QJsonArray rows, quint64 sent);
     void _tick();
     void _startDrag();
     void _endDrag(std::optional<QPointF> dropAt);
@@ -107,6 +110,14 @@ private:
     std::optional<QString> _dragging;
     bool _rowsChanged = true;
     int _ticks = 0;
+    // The board's own order of events: loads sent and moves made and ended, counted up.
+    quint64 _clock = 0;
+    struct KanbanMove {
+        QString status;
+        quint64 madeAt = 0;
+        quint64 endedAt = 0; // 0 while it is sent
+    };
+    QHash<QString, KanbanMove> _moves; // by order id
 
     QTimer* _timer;
     QTimer* _pressTimer;

@@ -8,6 +8,7 @@
 #include "core/Tr.h"
 #include "orders/OrderColors.h"
 #include "orders/OrderDays.h"
+#include "orders/OrderWrites.h"
 #include "orders/calendar/CalendarDates.h"
 #include "orders/calendar/CalendarReads.h"
 #include "orders/cards/OrderTile.h"
@@ -151,6 +152,9 @@ OrdersCalendar::OrdersCalendar(QWidget* parent)
 
     refresh();
     spawn(load(), QStringLiteral("orders calendar"));
+    // A change made in an order's page shows here, also when that page was gone before it ended.
+    connect(&OrderNotices::instance(), &OrderNotices::orderChanged, this,
+            [this] { spawn(load(), QStringLiteral("orders calendar")); });
 }
 
 QCoro::Task<> OrdersCalendar::load() {

@@ -46,6 +46,7 @@ QWidget* OrderDetailScreen::_body(const QJsonObject& order, bool pane) {
         pay->setObjectName(QStringLiteral("orderDetailPayStatus"));
         pay->setWordWrap(false);
         h->addWidget(pay, 0, Qt::AlignVCenter);
+        if (QWidget* queued = orderdetail::queuedMark(order)) h->addWidget(queued, 0, Qt::AlignVCenter);
         h->addStretch(1);
         col->addWidget(row);
     }
@@ -269,7 +270,7 @@ QWidget* OrderDetailScreen::_courierSection(const QJsonObject& order) {
         choice->setItems(entries);
         choice->setValue(known ? assignedId : QString());
         connect(choice, &ui::DropdownField::valueChanged, this,
-                [this](const QVariant& v) { _chooseCourier(v.toString()); });
+                [this, choice](const QVariant& v) { _chooseCourier(v.toString(), choice); });
         _actions << choice;
         section->layout()->addWidget(choice);
         if (assigned) {
@@ -280,7 +281,8 @@ QWidget* OrderDetailScreen::_courierSection(const QJsonObject& order) {
             auto* toggle = new ui::Switch;
             toggle->setObjectName(QStringLiteral("orderDetailCollects"));
             toggle->setChecked(order.value(QStringLiteral("courierCollectsPayment")) != QJsonValue(false));
-            connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { _setCollects(on); });
+            connect(toggle, &QAbstractButton::clicked, this,
+                    [this, toggle](bool on) { _setCollects(on, toggle); });
             _actions << toggle;
             h->addWidget(toggle, 0, Qt::AlignVCenter);
             section->layout()->addWidget(row);

@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Theme.h"
+#include "core/Tr.h"
 #include "engine/Channels.h"
 #include "engine/MethodChannel.h"
 #include "ui/Labels.h"
@@ -96,6 +97,15 @@ QWidget* column(int spacing, QMargins margins) {
 
 ui::Label* grey(const QString& text) {
     auto* l = new ui::Label(text, theme().text.bodyMedium.withColor(theme().colors.textSecondary));
+    return l;
+}
+
+QWidget* queuedMark(const QJsonObject& order) {
+    if (order.value(QStringLiteral("_queued")) != QJsonValue(true)) return nullptr;
+    auto* l =
+        new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+    l->setObjectName(QStringLiteral("orderDetailQueued"));
+    l->setWordWrap(false);
     return l;
 }
 

@@ -52,6 +52,9 @@ private:
 QWidget* column(int spacing, QMargins margins = {});
 // A grey body text.
 ui::Label* grey(const QString& text);
+// "Queued" in the colour of what waits, for an order that a write in the offline queue changes or
+// creates; none otherwise.
+QWidget* queuedMark(const QJsonObject& order);
 // A bold section title with an optional grey text at its right.
 QWidget* title(const QString& title, const QString& trailing = {});
 // A grey label with a money-styled value at its right; `name` names the row.

@@ -11,11 +11,14 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
+#include "orders/OrderRecord.h"
+#include "orders/OrderWrites.h"
 #include "orders/detail/OrderDetailModel.h"
 #include "orders/edit/OrderEditScreen.h"
-#include "orders/OrderRecord.h"
 #include "shell/DetailPages.h"
 #include "till/payment/PaymentSheet.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -67,6 +70,11 @@ OrderDetailScreen::OrderDetailScreen(QString orderId, QWidget* parent)
     connect(_windowWidth, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _rebuild();
     spawn(_load(), QStringLiteral("order detail"));
+    // A change made elsewhere (the editor, or this screen's own change once it is gone) shows here;
+    // a change of this screen's own reloads by itself when it ends.
+    connect(&OrderNotices::instance(), &OrderNotices::orderChanged, this, [this](const QString& id) {
+        if (id == _orderId && !_busy) spawn(_load(), QStringLiteral("order detail"));
+    });
 }
 
 QCoro::Task<> OrderDetailScreen::_load() {
@@ -89,7 +97,9 @@ QCoro::Task<> OrderDetailScreen::_load() {
     if (!events.failure && !Offline::rowsOf(events.value))
         events.failure = ApiException(0, QStringLiteral("The answer is not an order history"));
     if (order.failure) {
-        // The order already shown stays; the text shows only while there is none.
+        // The order already shown stays, with the changes still waiting in the queue laid over
+        // it; the text shows only while there is none.
+        if (_order) _order = Offline::instance().overlay(path, *_order).toObject();
         _error = _orderDetailFailureText(*order.failure);
         _dataChanged = true;
         scheduleRefresh();
@@ -119,37 +129,63 @@ QCoro::Task<> OrderDetailScreen::_load() {
     scheduleRefresh();
 }
 
-QCoro::Task<bool> OrderDetailScreen::_patch(QJsonObject body, std::optional<QString> okText) {
+QCoro::Task<bool> OrderDetailScreen::_patch(QJsonObject body, std::optional<QString> okText,
+                                            QPointer<QWidget> trigger) {
     if (_busy) co_return false;
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    const QPointer<QWidget> window = this->window();
+    QList<QWidget*> controls;
+    for (const QPointer<QWidget>& w : std::as_const(_actions))
+        if (w) controls << w;
+    if (!trigger) trigger = controls.isEmpty() ? static_cast<QWidget*>(this) : controls.first();
+    // The page stays while the change is sent: nothing dismisses it and no second change starts.
+    ui::Hold hold(trigger, controls);
     _busy = true;
     refresh();
-    std::optional<ApiException> failure;
-    try {
-        auto sending = Api::instance().patch(QStringLiteral("/orders/") + pathSegment(_orderId), body);
-        const QJsonValue answer = co_await std::move(sending);
-        // A success that is not an order says nothing about the change.
-        if (!answer.isObject()) failure = ApiException(0, QStringLiteral("The answer is not an order"));
-    } catch (const ApiException& e) {
-        failure = e;
+    auto sending = changeOrder(_orderId, body);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        // Closed meanwhile (another order opened in the pane): the screens still shown heard of
+        // the change; the user still hears how it ended.
+        if (window && session.generation() == generation) {
+            if (!out.accepted())
+                toast(window, out.text(), true);
+            else if (out.queued() || okText)
+                toast(window, out.queued() ? out.text() : *okText);
+        }
+        co_return out.accepted();
     }
-    if (!guard || session.generation() != generation) co_return false;
-    if (failure) {
+    if (!out.accepted()) {
+        // Nothing changed on the screen; a second press sends the same change under the same key.
+        hold.end();
         _busy = false;
         refresh();
-        toast(this, _orderDetailFailureText(*failure), true);
+        toast(this, out.text(), true);
         co_return false;
     }
-    // A queued change counts as done: the reload lays it over the cached order.
+    // A queued change shows as queued: the reload lays it over the cached order.
     auto reloading = _load();
     co_await std::move(reloading);
-    if (!guard) co_return true;
-    if (okText) toast(this, *okText);
+    if (!guard) {
+        if (window && (out.queued() || okText)) toast(window, out.queued() ? out.text() : *okText);
+        co_return true;
+    }
+    hold.end();
     _busy = false;
     refresh();
+    if (out.queued())
+        toast(this, out.text());
+    else if (okText)
+        toast(this, *okText);
     co_return true;
+}
+
+bool OrderDetailScreen::_refuseWhileWaiting() {
+    if (!_order || !orderChangeWaits(*_order)) return false;
+    toast(this, kestrova::tr("write_waiting"), true);
+    return true;
 }
 
 QCoro::Task<> OrderDetailScreen::_openMenu(QPointer<QWidget> anchor) {
@@ -180,19 +216,20 @@ QCoro::Task<> OrderDetailScreen::_openMenu(QPointer<QWidget> anchor) {
     auto showing = ui::showMenu(anchor, ui::menuPositionBelow(anchor, width), width, entries);
     const QString chosen = (co_await std::move(showing)).toString();
     if (!guard || _busy) co_return;
+    if ((chosen == u"confirm" || chosen == u"deliver") && _refuseWhileWaiting()) co_return;
     if (chosen == u"confirm") {
         auto p = _patch(QJsonObject{{QStringLiteral("status"), QStringLiteral("confirmed")}},
-                        kestrova::tr("order_updated"));
+                        kestrova::tr("order_updated"), anchor);
         co_await std::move(p);
     } else if (chosen == u"deliver") {
         auto p = _patch(QJsonObject{{QStringLiteral("status"), QStringLiteral("in_delivery")}},
-                        kestrova::tr("order_updated"));
+                        kestrova::tr("order_updated"), anchor);
         co_await std::move(p);
     } else if (chosen == u"cancel") {
-        auto c = _cancel();
+        auto c = _cancel(anchor);
         co_await std::move(c);
     } else if (chosen == u"restore") {
-        auto r = _restore();
+        auto r = _restore(anchor);
         co_await std::move(r);
     } else if (chosen == u"edit") {
         auto e = _edit(order);
@@ -200,8 +237,8 @@ QCoro::Task<> OrderDetailScreen::_openMenu(QPointer<QWidget> anchor) {
     }
 }
 
-QCoro::Task<> OrderDetailScreen::_complete() {
-    if (!_order || _busy) co_return;
+QCoro::Task<> OrderDetailScreen::_complete(QPointer<QWidget> trigger) {
+    if (!_order || _busy || _refuseWhileWaiting()) co_return;
     ui::Guard guard(this);
     // The amount is the one shown when the user pressed the button.
     const double due = orderDetailDue(*_order);
@@ -212,7 +249,7 @@ QCoro::Task<> OrderDetailScreen::_complete() {
         if (!guard || !entries) co_return;
         if (!entries->isEmpty()) body.insert(QStringLiteral("payments"), *entries);
     }
-    auto p = _patch(body, kestrova::tr("order_done"));
+    auto p = _patch(body, kestrova::tr("order_done"), trigger);
     co_await std::move(p);
 }
 
@@ -241,8 +278,8 @@ QCoro::Task<std::optional<QString>> OrderDetailScreen::_askNote(QString title, Q
     co_return result.toString();
 }
 
-QCoro::Task<> OrderDetailScreen::_cancel() {
-    if (_busy) co_return;
+QCoro::Task<> OrderDetailScreen::_cancel(QPointer<QWidget> trigger) {
+    if (_busy || _refuseWhileWaiting()) co_return;
     ui::Guard guard(this);
     auto asking =
         _askNote(kestrova::tr("cancel_order"), kestrova::tr("cancel_reason"), kestrova::tr("cancel_order"));
@@ -250,19 +287,19 @@ QCoro::Task<> OrderDetailScreen::_cancel() {
     if (!guard || !note) co_return;
     QJsonObject body{{QStringLiteral("status"), QStringLiteral("cancelled")}};
     if (!note->isEmpty()) body.insert(QStringLiteral("eventNote"), *note);
-    auto p = _patch(body, kestrova::tr("order_cancelled"));
+    auto p = _patch(body, kestrova::tr("order_cancelled"), trigger);
     co_await std::move(p);
 }
 
-QCoro::Task<> OrderDetailScreen::_restore() {
-    if (_busy) co_return;
+QCoro::Task<> OrderDetailScreen::_restore(QPointer<QWidget> trigger) {
+    if (_busy || _refuseWhileWaiting()) co_return;
     ui::Guard guard(this);
     auto asking = ui::showConfirm(this, QString(), kestrova::tr("restore_order_q"), kestrova::tr("cancel"),
                                   kestrova::tr("restore_order"));
     const bool yes = co_await std::move(asking);
     if (!guard || !yes) co_return;
     auto p = _patch(QJsonObject{{QStringLiteral("status"), QStringLiteral("pending")}},
-                    kestrova::tr("order_restored"));
+                    kestrova::tr("order_restored"), trigger);
     co_await std::move(p);
 }
 
@@ -273,32 +310,33 @@ QCoro::Task<> OrderDetailScreen::_edit(QJsonObject order) {
     if (_builtPane && ui::isPc(this))
         if (ui::Navigator* outer = ui::Navigator::enclosing(this)) nav = outer;
     if (!nav) co_return;
+    // A save reloads this screen by its notice, also when the form outlives it.
     auto pushed = nav->push(new ui::AppRoute([order] { return new OrderEditScreen(order); }));
-    const QVariant saved = co_await std::move(pushed);
-    if (!guard || saved != QVariant(true)) co_return;
-    auto reloading = _load();
-    co_await std::move(reloading);
+    co_await std::move(pushed);
 }
 
-void OrderDetailScreen::_chooseCourier(const QString& id) {
+void OrderDetailScreen::_chooseCourier(const QString& id, QPointer<QWidget> trigger) {
     if (_busy || !_order) return;
     const QString current = idText(_order->value(QStringLiteral("courierRef")).toObject().value(QStringLiteral("id")));
     if (id == current) return;
     spawn(
-        [](OrderDetailScreen* self, QString id) -> QCoro::Task<> {
-            auto p = self->_patch(QJsonObject{{QStringLiteral("courierId"), id.isEmpty() ? QJsonValue() : QJsonValue(id)}});
+        [](OrderDetailScreen* self, QString id, QPointer<QWidget> trigger) -> QCoro::Task<> {
+            auto p = self->_patch(
+                QJsonObject{{QStringLiteral("courierId"), id.isEmpty() ? QJsonValue() : QJsonValue(id)}},
+                std::nullopt, trigger);
             co_await std::move(p);
-        }(this, id),
+        }(this, id, trigger),
         QStringLiteral("order courier"));
 }
 
-void OrderDetailScreen::_setCollects(bool on) {
+void OrderDetailScreen::_setCollects(bool on, QPointer<QWidget> trigger) {
     if (_busy || !_order) return;
     spawn(
-        [](OrderDetailScreen* self, bool on) -> QCoro::Task<> {
-            auto p = self->_patch(QJsonObject{{QStringLiteral("courierCollectsPayment"), on}});
+        [](OrderDetailScreen* self, bool on, QPointer<QWidget> trigger) -> QCoro::Task<> {
+            auto p = self->_patch(QJsonObject{{QStringLiteral("courierCollectsPayment"), on}}, std::nullopt,
+                                  trigger);
             co_await std::move(p);
-        }(this, on),
+        }(this, on, trigger),
         QStringLiteral("order courier collects"));
 }
 

@@ -49,15 +49,19 @@ protected:
 private:
     // ---- loading and changes (OrderDetailScreen.cpp) ----
     QCoro::Task<> _load();
-    QCoro::Task<bool> _patch(QJsonObject body, std::optional<QString> okText = std::nullopt);
+    // Sends one change while the screen holds (its trigger busy, the other controls greyed), then
+    // loads the order again.
+    QCoro::Task<bool> _patch(QJsonObject body, std::optional<QString> okText, QPointer<QWidget> trigger);
+    // A status change or payment of the order still waits in the queue: says so and refuses.
+    bool _refuseWhileWaiting();
     QCoro::Task<> _openMenu(QPointer<QWidget> anchor);
-    QCoro::Task<> _complete();
-    QCoro::Task<> _cancel();
-    QCoro::Task<> _restore();
+    QCoro::Task<> _complete(QPointer<QWidget> trigger);
+    QCoro::Task<> _cancel(QPointer<QWidget> trigger);
+    QCoro::Task<> _restore(QPointer<QWidget> trigger);
     QCoro::Task<> _edit(QJsonObject order);
     QCoro::Task<std::optional<QString>> _askNote(QString title, QString label, QString confirmLabel);
-    void _chooseCourier(const QString& id);
-    void _setCollects(bool on);
+    void _chooseCourier(const QString& id, QPointer<QWidget> trigger);
+    void _setCollects(bool on, QPointer<QWidget> trigger);
 
     // ---- layout (OrderDetailViews.cpp) ----
     bool _wantsPane() const;

@@ -172,6 +172,7 @@ QWidget* OrderDetailScreen::_view(const QJsonObject& order, bool pane) {
         title->setObjectName(QStringLiteral("orderDetailPaneTitle"));
         h->addWidget(title, 1, Qt::AlignVCenter);
         h->addWidget(orderStatusPill(status), 0, Qt::AlignVCenter);
+        if (QWidget* queued = orderdetail::queuedMark(order)) h->addWidget(queued, 0, Qt::AlignVCenter);
         if (QWidget* menu = _menu(order)) h->addWidget(menu, 0, Qt::AlignVCenter);
         col->addWidget(head);
     }
@@ -192,7 +193,8 @@ QWidget* OrderDetailScreen::_actionBar(const QJsonObject& order) {
     if (order.value(QStringLiteral("status")).toString() == u"cancelled") {
         auto* restore = new ui::OutlinedButton(kestrova::tr("restore_order"));
         restore->setObjectName(QStringLiteral("orderDetailRestore"));
-        connect(restore, &QAbstractButton::clicked, this, [this] { spawn(_restore(), QStringLiteral("order restore")); });
+        connect(restore, &QAbstractButton::clicked, this,
+                [this, restore] { spawn(_restore(restore), QStringLiteral("order restore")); });
         buttons << restore;
     } else {
         auto* edit = new ui::OutlinedButton(kestrova::tr("v3_edit"));
@@ -202,7 +204,7 @@ QWidget* OrderDetailScreen::_actionBar(const QJsonObject& order) {
         auto* complete = new ui::FilledButton(kestrova::tr("v3_mark_ready"));
         complete->setObjectName(QStringLiteral("orderDetailComplete"));
         connect(complete, &QAbstractButton::clicked, this,
-                [this] { spawn(_complete(), QStringLiteral("order completion")); });
+                [this, complete] { spawn(_complete(complete), QStringLiteral("order completion")); });
         buttons << edit << complete;
     }
     for (QWidget* b : buttons) {

@@ -119,6 +119,7 @@ QWidget* OrderEditScreen::_build(bool wide) {
         auto* back = new ui::IconButton(ui::icons::arrowBack);
         back->setObjectName(QStringLiteral("orderEditBack"));
         connect(back, &QAbstractButton::clicked, this, [this] { _leave(); });
+        _backButton = back;
         h->addWidget(back, 0, Qt::AlignVCenter);
         auto* t = new ui::ElidedLabel(title, theme().text.headlineSmall.withWeight(800));
         t->setObjectName(QStringLiteral("orderEditTitle"));

@@ -9,14 +9,17 @@
 #include "core/Session.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
 #include "orders/OrderDays.h"
 #include "orders/OrderFormViews.h"
 #include "orders/OrderLineRow.h"
+#include "orders/OrderWrites.h"
 #include "orders/WindowSwitch.h"
 #include "orders/detail/OrderDetailModel.h"
 #include "stock/ItemPicker.h"
 #include "till/ReceiptData.h"
 #include "ui/DatePicker.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 
 #include <QBoxLayout>
@@ -304,24 +307,29 @@ QCoro::Task<> OrderEditScreen::_save() {
     ui::Guard guard(this);
     Session& session = Session::instance();
     const quint64 generation = session.generation();
+    const QPointer<QWidget> window = this->window();
+    // The page stays until the service answers: its back, cancel and add wait with the save.
+    ui::Hold hold(_saveButton ? static_cast<QWidget*>(_saveButton.data()) : this,
+                  {_cancelButton.data(), _addButton.data(), _backButton.data()});
     _saving = true;
     refresh();
-    std::optional<ApiException> failure;
-    try {
-        auto sending = Api::instance().patch(QStringLiteral("/orders/") + pathSegment(_orderId), payload);
-        const QJsonValue answer = co_await std::move(sending);
-        if (!answer.isObject()) failure = ApiException(0, QStringLiteral("The answer is not an order"));
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (!guard || session.generation() != generation) co_return;
-    if (failure) {
-        _saving = false;
-        refresh();
-        toast(this, failure->status() != 0 ? failure->message() : kestrova::tr("need_online"), true);
+    // The detail behind reloads by the change's notice, also when this page is gone by then.
+    auto sending = changeOrder(_orderId, payload);
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard || session.generation() != generation) {
+        if (window && session.generation() == generation && !out.done())
+            toast(window, out.text(), !out.accepted());
         co_return;
     }
-    // A queued save closes the page as a saved one does.
+    hold.end();
+    if (!out.accepted()) {
+        _saving = false;
+        refresh();
+        toast(this, out.text(), true);
+        co_return;
+    }
+    // A queued save closes the page as a saved one does, and says it waits.
+    if (out.queued()) toast(this, out.text());
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 

@@ -144,6 +144,7 @@ private:
     QPointer<ui::Button> _saveButton;
     QPointer<ui::Button> _cancelButton;
     QPointer<ui::Button> _addButton;
+    QPointer<QWidget> _backButton; // the wide layout's own back
 };
 
 } // namespace kestrova

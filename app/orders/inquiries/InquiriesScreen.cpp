@@ -7,6 +7,7 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "orders/OrderWrites.h"
 #include "orders/inquiries/InquiriesDelegates.h"
 #include "orders/inquiries/InquiriesListModel.h"
 #include "orders/inquiries/InquiryRecord.h"
@@ -48,6 +49,9 @@ InquiriesScreen::InquiriesScreen(QWidget* parent) : ui::View(parent) {
     _model = new InquiriesListModel(this);
     refresh();
     spawn(load(), QStringLiteral("inquiries list"));
+    // A change made in an inquiry shows in the list, also when its page was gone before it ended.
+    connect(&OrderNotices::instance(), &OrderNotices::inquiryChanged, this,
+            [this] { spawn(load(), QStringLiteral("inquiries list")); });
 }
 
 const QStringList& InquiriesScreen::filters() {

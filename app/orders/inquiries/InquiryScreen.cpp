@@ -14,9 +14,9 @@
 #include "core/Tr.h"
 #include "engine/Channels.h"
 #include "engine/MethodChannel.h"
+#include "orders/OrderWrites.h"
 #include "orders/inquiries/InquiryRecord.h"
 #include "shell/HomeShell.h"
-#include "shell/kit/AdaptiveModal.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"
 #include "till/Cart.h"
@@ -28,7 +28,6 @@
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Icons.h"
-#include "ui/controls/ListTile.h"
 #include "ui/controls/ScrollColumn.h"
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
@@ -147,16 +146,27 @@ void _inqCall(const QString& url) {
 }
 
 // The inquiry with the notes still waiting in the offline queue after its own, each marked
-// "_queued" and written by the signed-in user, so the thread shows what was written offline.
+// "_queued" and written by the signed-in user, and without the notes whose deletion waits there,
+// so the thread shows what was written offline.
 QJsonObject _withQueuedNotes(QJsonObject inquiry, const QString& id) {
     const QString path = QStringLiteral("/inquiries/") + pathSegment(id) + QStringLiteral("/notes");
     const QJsonObject user = Session::instance().user();
     QJsonArray notes = inquiry.value(QStringLiteral("notes")).toArray();
-    bool added = false;
+    bool changed = false;
     for (const QJsonObject& write : Offline::instance().queue()) {
-        if (!Offline::ofCurrentShop(write) || write.value(QStringLiteral("method")).toString() != u"POST")
+        if (!Offline::ofCurrentShop(write)) continue;
+        const QString method = write.value(QStringLiteral("method")).toString();
+        const QString at = write.value(QStringLiteral("path")).toString().section(QLatin1Char('?'), 0, 0);
+        if (method == u"DELETE") {
+            for (qsizetype i = notes.size() - 1; i >= 0; --i)
+                if (at == QStringLiteral("/inquiries/notes/") +
+                              pathSegment(idText(notes.at(i).toObject().value(QStringLiteral("id"))))) {
+                    notes.removeAt(i);
+                    changed = true;
+                }
             continue;
-        if (write.value(QStringLiteral("path")).toString().section(QLatin1Char('?'), 0, 0) != path) continue;
+        }
+        if (method != u"POST" || at != path) continue;
         const QJsonObject body = write.value(QStringLiteral("body")).toObject();
         notes.append(QJsonObject{{QStringLiteral("id"), write.value(QStringLiteral("id"))},
                                  {QStringLiteral("body"), body.value(QStringLiteral("body"))},
@@ -166,9 +176,9 @@ QJsonObject _withQueuedNotes(QJsonObject inquiry, const QString& id) {
                                   QJsonObject{{QStringLiteral("name"), user.value(QStringLiteral("name"))}}},
                                  {QStringLiteral("createdAt"), write.value(QStringLiteral("at"))},
                                  {QStringLiteral("_queued"), true}});
-        added = true;
+        changed = true;
     }
-    if (added) inquiry.insert(QStringLiteral("notes"), notes);
+    if (changed) inquiry.insert(QStringLiteral("notes"), notes);
     return inquiry;
 }
 
@@ -186,6 +196,10 @@ InquiryScreen::InquiryScreen(QString inquiryId, QWidget* parent)
     connect(window, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _rebuild();
     spawn(load(), QStringLiteral("inquiry"));
+    // A change that ended after another opening of this inquiry took its place shows here too.
+    connect(&OrderNotices::instance(), &OrderNotices::inquiryChanged, this, [this](const QString& id) {
+        if (id == _inquiryId && _running == 0) spawn(load(), QStringLiteral("inquiry"));
+    });
 }
 
 QString InquiryScreen::noteText() const {
@@ -212,88 +226,6 @@ QCoro::Task<> InquiryScreen::load() {
     }
     _dataChanged = true;
     scheduleRefresh();
-}
-
-QCoro::Task<bool> InquiryScreen::_run(std::function<QCoro::Task<QJsonValue>()> send) {
-    ui::Guard guard(this);
-    Session& session = Session::instance();
-    const quint64 generation = session.generation();
-    _busy = true;
-    refresh();
-    std::optional<ApiException> failure;
-    try {
-        auto sending = send();
-        co_await std::move(sending);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (!guard || session.generation() != generation) co_return false;
-    if (!failure) {
-        // A queued change counts as done: the reload lays it over the cached inquiry.
-        auto reloading = load();
-        co_await std::move(reloading);
-        if (!guard) co_return true;
-    } else {
-        toast(this, _inquiryFailureText(*failure), true);
-    }
-    _busy = false;
-    refresh();
-    co_return !failure;
-}
-
-QCoro::Task<> InquiryScreen::setStatus(QString status, std::optional<QString> outcome) {
-    QJsonObject body{{QStringLiteral("status"), status}};
-    if (outcome) body.insert(QStringLiteral("outcome"), *outcome);
-    const QString path = QStringLiteral("/inquiries/") + pathSegment(_inquiryId);
-    auto running = _run([path, body] { return Api::instance().patch(path, body); });
-    co_await std::move(running);
-}
-
-QCoro::Task<> InquiryScreen::resolve() {
-    ui::Guard guard(this);
-    auto asking = showAdaptiveModal(
-        [] {
-            auto* list = new QWidget;
-            list->setObjectName(QStringLiteral("inquiryOutcomes"));
-            auto* column = new QVBoxLayout(list);
-            column->setContentsMargins(0, 8, 0, 16);
-            column->setSpacing(0);
-            for (const char* outcome : {"sold", "no_purchase", "other"}) {
-                const QString value = QString::fromLatin1(outcome);
-                auto* tile = new ui::ListTile(outcomeLabel(value));
-                tile->setObjectName(QStringLiteral("inquiryOutcome_") + value);
-                tile->setClickable(true);
-                QObject::connect(tile, &ui::ListTile::clicked, tile, [tile, value] {
-                    if (ui::Route* r = ui::Route::of(tile)) r->close(value);
-                });
-                column->addWidget(tile);
-            }
-            return list;
-        },
-        this, false, true);
-    const QVariant chosen = co_await std::move(asking);
-    if (!guard || !chosen.isValid() || chosen.toString().isEmpty()) co_return;
-    auto setting = setStatus(QStringLiteral("resolved"), chosen.toString());
-    co_await std::move(setting);
-}
-
-QCoro::Task<> InquiryScreen::addNote() {
-    const QString text = _note.trimmed();
-    if (text.isEmpty()) co_return; // a note of blanks is not sent, and the field keeps it
-    ui::Guard guard(this);
-    const QString path = QStringLiteral("/inquiries/") + pathSegment(_inquiryId) + QStringLiteral("/notes");
-    const QJsonObject body{{QStringLiteral("body"), text}};
-    auto running = _run([path, body] { return Api::instance().post(path, body); });
-    const bool sent = co_await std::move(running);
-    if (!guard || !sent) co_return;
-    _note.clear();
-    if (_noteField) _noteField->setText(QString());
-}
-
-QCoro::Task<> InquiryScreen::deleteNote(QString noteId) {
-    const QString path = QStringLiteral("/inquiries/notes/") + pathSegment(noteId);
-    auto running = _run([path] { return Api::instance().deleteResource(path); });
-    co_await std::move(running);
 }
 
 void InquiryScreen::newOrder(const QJsonObject& inquiry) {
@@ -329,10 +261,10 @@ QCoro::Task<> InquiryScreen::_openMenu(QPointer<QWidget> anchor) {
     const QString chosen = (co_await std::move(showing)).toString();
     if (!guard) co_return;
     if (chosen == u"spam") {
-        auto s = setStatus(QStringLiteral("spam"));
+        auto s = setStatus(QStringLiteral("spam"), std::nullopt, anchor);
         co_await std::move(s);
     } else if (chosen == u"reopen") {
-        auto s = setStatus(QStringLiteral("in_progress"));
+        auto s = setStatus(QStringLiteral("in_progress"), std::nullopt, anchor);
         co_await std::move(s);
     }
 }
@@ -346,7 +278,7 @@ bool InquiryScreen::_wantsEmbedded() const {
 void InquiryScreen::refresh() {
     if (_dataChanged || !_built || _wantsEmbedded() != _builtEmbedded) _rebuild();
     for (const QPointer<QWidget>& w : std::as_const(_actions))
-        if (w) w->setEnabled(!_busy);
+        if (w) w->setEnabled(!busy());
 }
 
 void InquiryScreen::_rebuild() {
@@ -398,7 +330,7 @@ void InquiryScreen::_rebuild() {
     }
     layout()->addWidget(_content);
     for (const QPointer<QWidget>& w : std::as_const(_actions))
-        if (w) w->setEnabled(!_busy);
+        if (w) w->setEnabled(!busy());
 }
 
 QWidget* InquiryScreen::_header(const QJsonObject& inquiry) {
@@ -411,6 +343,13 @@ QWidget* InquiryScreen::_header(const QJsonObject& inquiry) {
     auto* pill = new Pill(inquiryStatusLabel(status), inquiryStatusTone(status));
     pill->setObjectName(QStringLiteral("inquiryStatus"));
     h->addWidget(pill, 0, Qt::AlignVCenter);
+    // A change of the inquiry still waits in the offline queue.
+    if (inquiry.value(QStringLiteral("_queued")) == QJsonValue(true)) {
+        auto* queued =
+            new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        queued->setObjectName(QStringLiteral("inquiryQueued"));
+        h->addWidget(queued, 0, Qt::AlignVCenter);
+    }
     h->addStretch(1);
     // Stays usable while a change runs.
     auto* menu = new ui::IconButton(ui::icons::moreVert);
@@ -445,8 +384,9 @@ QWidget* InquiryScreen::_noteRow(const QJsonObject& note) {
         auto* remove = new ui::IconButton(ui::icons::deleteOutline, kestrova::tr("st_note_delete"));
         remove->setObjectName(QStringLiteral("inquiryNoteDelete"));
         const QString noteId = idText(note.value(QStringLiteral("id")));
-        connect(remove, &QAbstractButton::clicked, this,
-                [this, noteId] { spawn(deleteNote(noteId), QStringLiteral("inquiry note delete")); });
+        connect(remove, &QAbstractButton::clicked, this, [this, noteId, remove] {
+            spawn(deleteNote(noteId, remove), QStringLiteral("inquiry note delete"));
+        });
         h->addWidget(remove, 0, Qt::AlignTop);
         _actions << remove;
     }
@@ -559,7 +499,7 @@ QWidget* InquiryScreen::_body(const QJsonObject& inquiry) {
     auto* send = new ui::IconButton(ui::icons::send);
     send->setObjectName(QStringLiteral("inquiryNoteSend"));
     connect(send, &QAbstractButton::clicked, this,
-            [this] { spawn(addNote(), QStringLiteral("inquiry note")); });
+            [this, send] { spawn(addNote(send), QStringLiteral("inquiry note")); });
     nh->addWidget(send, 0, Qt::AlignBottom);
     _actions << send;
     scroll->addWidget(noteRow);
@@ -583,8 +523,9 @@ QWidget* InquiryScreen::_bottomBar(const QJsonObject& inquiry) {
     if (open && status == u"new") {
         auto* take = new ui::OutlinedButton(kestrova::tr("take_in_work"));
         take->setObjectName(QStringLiteral("inquiryTakeInWork"));
-        connect(take, &QAbstractButton::clicked, this, [this] {
-            spawn(setStatus(QStringLiteral("in_progress")), QStringLiteral("inquiry status"));
+        connect(take, &QAbstractButton::clicked, this, [this, take] {
+            spawn(setStatus(QStringLiteral("in_progress"), std::nullopt, take),
+                  QStringLiteral("inquiry status"));
         });
         h->addWidget(take, 1);
         _actions << take;
@@ -593,14 +534,15 @@ QWidget* InquiryScreen::_bottomBar(const QJsonObject& inquiry) {
         auto* button = new ui::TextButton(kestrova::tr("resolve"));
         button->setObjectName(QStringLiteral("inquiryResolve"));
         connect(button, &QAbstractButton::clicked, this,
-                [this] { spawn(resolve(), QStringLiteral("inquiry resolve")); });
+                [this, button] { spawn(resolve(button), QStringLiteral("inquiry resolve")); });
         h->addWidget(button);
         _actions << button;
     } else {
         auto* button = new ui::TextButton(kestrova::tr("reopen"));
         button->setObjectName(QStringLiteral("inquiryReopen"));
-        connect(button, &QAbstractButton::clicked, this, [this] {
-            spawn(setStatus(QStringLiteral("in_progress")), QStringLiteral("inquiry status"));
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            spawn(setStatus(QStringLiteral("in_progress"), std::nullopt, button),
+                  QStringLiteral("inquiry status"));
         });
         h->addWidget(button);
         _actions << button;

@@ -6,6 +6,7 @@
 // is embedded without an app bar while it is narrower than 700 pixels (a split view's pane). Every
 // change is sent, then the inquiry is loaded again; nothing changes locally before that.
 
+#include "core/Writes.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kestrova {
@@ -32,17 +32,19 @@ public:
     const QString& inquiryId() const { return _inquiryId; }
     const std::optional<QJsonObject>& inquiry() const { return _inquiry; }
     const std::optional<QString>& error() const { return _error; }
-    bool busy() const { return _busy; }
+    bool busy() const { return _running > 0; }
     bool embedded() const { return _builtEmbedded; }
     // The new-note field's text.
     QString noteText() const;
 
-    // The actions of the bar, the menu and the thread.
+    // The actions of the bar, the menu and the thread; `trigger` is the control pressed, which
+    // shows the change running.
     QCoro::Task<> load();
-    QCoro::Task<> setStatus(QString status, std::optional<QString> outcome = std::nullopt);
-    QCoro::Task<> resolve();
-    QCoro::Task<> addNote();
-    QCoro::Task<> deleteNote(QString noteId);
+    QCoro::Task<> setStatus(QString status, std::optional<QString> outcome = std::nullopt,
+                            QPointer<QWidget> trigger = {});
+    QCoro::Task<> resolve(QPointer<QWidget> trigger = {});
+    QCoro::Task<> addNote(QPointer<QWidget> trigger = {});
+    QCoro::Task<> deleteNote(QString noteId, QPointer<QWidget> trigger = {});
     // Puts the customer whose phone matches the inquiry's into the till's cart and selects the till.
     void newOrder(const QJsonObject& inquiry);
 
@@ -50,8 +52,9 @@ protected:
     void refresh() override;
 
 private:
-    // Sends one change, then loads the inquiry again; false when the service refused it.
-    QCoro::Task<bool> _run(std::function<QCoro::Task<QJsonValue>()> send);
+    // Sends one change while the screen holds, then loads the inquiry again; false when it was
+    // neither taken nor queued.
+    QCoro::Task<bool> _run(WriteIntent intent, QPointer<QWidget> trigger);
     QCoro::Task<> _openMenu(QPointer<QWidget> anchor);
     bool _wantsEmbedded() const;
     void _rebuild();
@@ -63,7 +66,7 @@ private:
     QString _inquiryId;
     std::optional<QJsonObject> _inquiry;
     std::optional<QString> _error;
-    bool _busy = false;
+    int _running = 0; // changes being sent (the header's menu may start one beside another)
     QString _note; // the new-note field's text, kept over rebuilds
 
     bool _dataChanged = true;

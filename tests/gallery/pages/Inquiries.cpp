@@ -74,6 +74,16 @@ QJsonArray _galleryInquiries() {
                     {"message", "Buy followers <a href=\"http://x\">here</a>"},
                     {"createdAt", "2026-12-14T03:00:00.000Z"},
                     {"notes", QJsonArray{}}},
+        // Taken in work offline: the change waits in the queue and the header says so.
+        QJsonObject{{"id", "gi5"},
+                    {"status", "in_progress"},
+                    {"customerName", "Малика Юсупова"},
+                    {"customerPhone", "+998 90 111-22-33"},
+                    {"message", "Будет ли в наличии в субботу утром?"},
+                    {"createdAt", "2026-12-16T08:15:00.000Z"},
+                    {"notes", QJsonArray{mine}},
+                    {"_queued", true},
+                    {"_queuedActions", QJsonArray{"edit"}}},
     };
 }
 
@@ -169,6 +179,18 @@ const Registration _galleryInquiryNew(Screen{"inquiry-new", [] { return _gallery
 const Registration _galleryInquiryWork(Screen{"inquiry-in-progress", [] { return _galleryInquiry("gi2"); },
                                               _galleryWaitForInquiry, 1000});
 const Registration _galleryInquiryResolved(Screen{"inquiry-resolved", [] { return _galleryInquiry("gi3"); },
+                                                  _galleryWaitForInquiry, 900});
+const Registration _galleryInquiryQueued(Screen{"inquiry-queued", [] { return _galleryInquiry("gi5"); },
+                                                _galleryWaitForInquiry, 900});
+const Registration _galleryInquiryQueuedEn(Screen{"inquiry-queued-en",
+                                                  [] {
+                                                      QWidget* page = _galleryInquiry("gi5");
+                                                      setLanguage(QStringLiteral("en"));
+                                                      QObject::connect(page, &QObject::destroyed, [] {
+                                                          setLanguage(QStringLiteral("ru"));
+                                                      });
+                                                      return page;
+                                                  },
                                                   _galleryWaitForInquiry, 900});
 const Registration _galleryInquirySpam(Screen{"inquiry-spam", [] { return _galleryInquiry("gi4"); },
                                               _galleryWaitForInquiry, 800});

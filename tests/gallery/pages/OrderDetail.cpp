@@ -71,6 +71,12 @@ QJsonObject _galleryOrderJson(const QString& id) {
         order.insert("status", "cancelled");
         order.insert("paymentStatus", "unpaid");
         order.insert("payments", QJsonArray{});
+    } else if (id == u"ord-g3") {
+        // Confirmed offline: the change waits in the queue and the order says so.
+        order.insert("id", id);
+        order.insert("status", "confirmed");
+        order.insert("_queued", true);
+        order.insert("_queuedActions", QJsonArray{"edit"});
     }
     return order;
 }
@@ -99,7 +105,7 @@ void _prepareOrderDetail() {
     Store::instance().stop();
     Api& api = Api::instance();
     Offline& offline = Offline::instance();
-    for (const QString& id : {QStringLiteral("ord-g1"), QStringLiteral("ord-g2")}) {
+    for (const QString& id : {QStringLiteral("ord-g1"), QStringLiteral("ord-g2"), QStringLiteral("ord-g3")}) {
         QCoro::waitFor(offline.remember(api.url("/orders/" + id), _galleryOrderJson(id)));
         QJsonArray events = QJsonDocument::fromJson(QByteArray(_galleryEvents)).array();
         if (id == u"ord-g2")
@@ -178,6 +184,12 @@ const Registration _pageDetail(Screen{"order-detail-page", [] { return _detailAs
                                       _waitForOrder, 1400});
 const Registration _cancelled(Screen{"order-detail-cancelled", [] { return _detailInPane("ord-g2"); },
                                      _waitForOrder, 900});
+// A change queued offline: the "queued" mark beside the status, in the pane and as a page in English.
+const Registration _queued(Screen{"order-detail-queued", [] { return _detailInPane("ord-g3"); },
+                                  _waitForOrder, 1100});
+const Registration _queuedEn(Screen{"order-detail-queued-en",
+                                    [] { return _detailAsPage("ord-g3", QStringLiteral("en")); },
+                                    _waitForOrder, 1400});
 const Registration _edit(Screen{"order-edit", [] { return _editor(); }, _waitForCouriers, 1300});
 // The payments with their failed and refunded marks, in English.
 const Registration _pageDetailEn(Screen{"order-detail-page-en",
