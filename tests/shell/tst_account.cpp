@@ -89,11 +89,14 @@ private slots:
                 if (log[i].method == "GET" && log[i].route == "/products") return true;
             return false;
         }));
-        // The memberships, the switch, and only then the new shop's reads with the new token.
+        // The memberships, the switch, and only then the new shop's reads with the new token. The
+        // old shop's polls (the dashboard's figures) may go out meanwhile and are not counted.
         QStringList order;
         QByteArray switchedWith;
         const auto log = _app->server().log();
+        const QStringList counted{"/auth/me/memberships", "/auth/me/active-org", "/products"};
         for (int i = before; i < log.size(); ++i) {
+            if (!counted.contains(log[i].route)) continue;
             const QString r = log[i].method + " " + log[i].route;
             if (r == "POST /auth/me/active-org") {
                 QCOMPARE(log[i].object(), (QJsonObject{{"orgId", "org2"}}));
