@@ -50,6 +50,18 @@ Script _holScript(Script::Action action, int status = 200, QJsonValue body = {})
     return s;
 }
 
+bool _holQueued(const QList<QJsonObject>& rows) {
+    for (const QJsonObject& r : rows)
+        if (r.value("_queued").toBool()) return true;
+    return false;
+}
+
+QJsonObject _holRow(const QList<QJsonObject>& rows, const QString& name) {
+    for (const QJsonObject& r : rows)
+        if (r.value("name").toString() == name) return r;
+    return {};
+}
+
 QStringList _holNames(const QList<QJsonObject>& rows) {
     QStringList out;
     for (const QJsonObject& r : rows)
@@ -189,13 +201,13 @@ private slots:
         addThroughTheDialog("Another", "1", "5");
         QVERIFY(t::waitUntil([&] { return toastText() == "name must not be empty"; }));
         QCOMPARE(card->rows(), before);
-        QVERIFY(card->localHolidays().isEmpty());
+        QVERIFY(!_holQueued(card->rows()));
         QCOMPARE(_tab->reloads(), loads);
 
         // A holiday that is not the shop's own is refused by the service.
         await(card->remove(QJsonObject{{"id", "uz-3-8"}, {"custom", true}}));
         QCOMPARE(toastText(), QString("Holiday not found"));
-        QVERIFY(card->removedIds().isEmpty());
+        QCOMPARE(card->rows(), before);
 
         // The delete button of the shop's own holiday.
         QWidget* row = rowNamed("Opening day");
@@ -217,7 +229,7 @@ private slots:
                               _holScript(Script::Action::Drop));
         const int loads = _tab->reloads();
         addThroughTheDialog("Offline day", "1", "4");
-        QVERIFY(t::waitUntil([&] { return card->localHolidays().size() == 1; }));
+        QVERIFY(t::waitUntil([&] { return _holQueued(card->rows()); }));
         QWidget* added = nullptr;
         QVERIFY(t::waitUntil([&] { return (added = rowNamed("Offline day")) != nullptr; }));
         QVERIFY(t::findByText(added, "yours") && t::findByText(added, "queued"));
@@ -225,7 +237,7 @@ private slots:
         QVERIFY(added->findChild<QWidget*>("anHolidayDelete"));
 
         QVERIFY(tap(rowNamed("Opening day")->findChild<QWidget*>("anHolidayDelete")));
-        QVERIFY(t::waitUntil([&] { return card->removedIds().contains("hol-old"); }));
+        QVERIFY(t::waitUntil([&] { return !_holNames(card->rows()).contains("Opening day"); }));
         QVERIFY(t::waitUntil([&] { return !rowNamed("Opening day"); }));
         QCOMPARE(Offline::instance().queue().size(), 2);
         QCOMPARE(_tab->reloads(), loads);
@@ -239,12 +251,31 @@ private slots:
         QCOMPARE(order, (QStringList{"POST", "DELETE"}));
 
         await(_tab->reload()); // the pull to refresh
-        QVERIFY(t::waitUntil([&] { return card->localHolidays().isEmpty(); }));
+        QVERIFY(t::waitUntil([&] {
+            return !_tab->loading() && !_holQueued(card->rows()) &&
+                   _holNames(card->rows()).contains("Offline day");
+        }));
         const QList<QJsonObject> rows = card->rows();
         QCOMPARE(_holNames(rows).count("Offline day"), 1);
         QVERIFY(!_holNames(rows).contains("Opening day"));
         QVERIFY(t::waitUntil(
             [&] { return rowNamed("Offline day") && !t::findByText(rowNamed("Offline day"), "queued"); }));
+
+        // The row is the service's: its id, and its delete deletes it there.
+        const QString serviceId = _serverHolidayId("Offline day");
+        QVERIFY(!serviceId.isEmpty());
+        QCOMPARE(_holRow(card->rows(), "Offline day").value("id").toString(), serviceId);
+        if (auto* area = ui::ToastArea::of(_win.get())) area->dismiss();
+        QVERIFY(tap(rowNamed("Offline day")->findChild<QWidget*>("anHolidayDelete")));
+        QVERIFY(t::waitUntil([&] {
+            return _app->server().log("DELETE", "/analytics/custom-holidays/" + serviceId).size() == 1;
+        }));
+        QVERIFY(t::waitUntil(
+            [&] { return !_holNames(card->rows()).contains("Offline day") && !_tab->loading(); }));
+        QVERIFY(_serverHolidayId("Offline day").isEmpty());
+        for (const auto& r : _app->server().log())
+            QVERIFY2(!r.route.contains("local-"), qPrintable(r.method + " " + r.route));
+        QVERIFY2(toastText().isEmpty(), qPrintable(toastText())); // no "Not found"
     }
 
 private:
@@ -312,6 +343,15 @@ private:
     static QColor holidayColorOf(QWidget* row) {
         QWidget* days = row->findChild<QWidget*>("anHolidayDays");
         return days ? days->property("badgeColor").value<QColor>() : QColor();
+    }
+
+    // The id the service keeps the shop's own holiday of that name under, empty when it has none.
+    QString _serverHolidayId(const QString& name) const {
+        return _app->server().withData([&](dev::DevServer& s) {
+            for (const QJsonValue& v : s.collection("org1", "custom-holidays"))
+                if (v.toObject().value("name").toString() == name) return v.toObject().value("id").toString();
+            return QString();
+        });
     }
 
     QString toastText() const {
