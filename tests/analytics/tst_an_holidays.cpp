@@ -29,6 +29,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <ctime>
@@ -219,6 +220,42 @@ private slots:
         QVERIFY(t::waitUntil([&] { return !_holNames(card->rows()).contains("Opening day"); }));
     }
 
+    // While an add or a delete is sent its button is greyed and the write goes once; the tab
+    // reloads after it.
+    void heldWhileWriting_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("add") << "POST";
+        QTest::newRow("delete") << "DELETE";
+    }
+    void heldWhileWriting() {
+        QFETCH(QString, method);
+        open(1200);
+        const QString path = method == "POST" ? "/analytics/custom-holidays" : "/analytics/custom-holidays/hol-old";
+        _app->server().script(method, path, [] {
+            Script s;
+            s.action = Script::Action::Delay;
+            s.delayMs = 1500;
+            s.times = 1;
+            return s;
+        }());
+        const int loads = _tab->reloads();
+        QPointer<QWidget> trigger;
+        if (method == "POST") {
+            addThroughTheDialog("Shop birthday", "3", "5");
+            trigger = t::findByName(_tab, "anHolidayAdd");
+        } else {
+            QVERIFY(t::waitUntil([&] { return rowNamed("Opening day") != nullptr; }));
+            t::settle();
+            trigger = rowNamed("Opening day")->findChild<QWidget*>("anHolidayDelete");
+            QVERIFY(tap(trigger));
+        }
+        QVERIFY(t::waitUntil([&] { return trigger && !trigger->isEnabled(); }));
+        QVERIFY(!tap(trigger)); // a second press finds it greyed
+        QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1 && !_tab->loading(); }, 15000));
+        QCOMPARE(_app->server().log(method, path).size(), 1);
+        QVERIFY(t::findByName(_tab, "anHolidayAdd")->isEnabled());
+    }
+
     // Offline: shown at once, hidden at once; replayed in order; after a refresh, the added
     // holiday once under the service's id.
     void offline() {
@@ -319,6 +356,12 @@ private:
     bool tap(QWidget* w) {
         if (!w) return false;
         if (!w->isVisible() || !w->isEnabled()) return false;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                scroll->ensureWidgetVisible(w, 0, 0);
+                t::settle(1);
+                break;
+            }
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         t::settle();
         return true;
