@@ -315,6 +315,51 @@ private slots:
         QVERIFY2(toastText().isEmpty(), qPrintable(toastText())); // no "Not found"
     }
 
+    // Back online, the tab refreshed before the replay has sent the holiday added offline: once the
+    // replay lands, the card shows the service's row (its id, no badge) without another refresh,
+    // and its delete deletes it there.
+    void replayedAfterTheRefresh() {
+        open(1200);
+        HolidaysCard* card = _tab->holidaysCard();
+        _app->server().script("POST", "/analytics/custom-holidays", _holScript(Script::Action::Drop));
+        addThroughTheDialog("Offline day", "1", "4");
+        QVERIFY(t::waitUntil([&] { return _holQueued(card->rows()); }));
+        // The refresh is answered from a calendar made before the holiday reached the service.
+        _app->server().clearScripts();
+        _app->server().script("POST", "/analytics/custom-holidays", [] {
+            Script s;
+            s.action = Script::Action::Delay;
+            s.delayMs = 1500;
+            s.times = 1;
+            return s;
+        }());
+        await(_tab->reload());
+        QVERIFY(t::waitUntil([] {
+            await(Offline::instance().flush());
+            return Offline::instance().queue().isEmpty();
+        }));
+        QString serviceId;
+        QVERIFY(t::waitUntil(
+            [&] {
+                serviceId = _serverHolidayId("Offline day");
+                const QJsonObject row = _holRow(card->rows(), "Offline day");
+                return !serviceId.isEmpty() && !_tab->loading() && row.value("id").toString() == serviceId &&
+                       !row.value("_queued").toBool();
+            },
+            15000));
+        QVERIFY(t::waitUntil(
+            [&] { return rowNamed("Offline day") && !t::findByText(rowNamed("Offline day"), "queued"); }));
+        if (auto* area = ui::ToastArea::of(_win.get())) area->dismiss();
+        QVERIFY(tap(rowNamed("Offline day")->findChild<QWidget*>("anHolidayDelete")));
+        QVERIFY(t::waitUntil([&] {
+            return _app->server().log("DELETE", "/analytics/custom-holidays/" + serviceId).size() == 1;
+        }));
+        QVERIFY(t::waitUntil(
+            [&] { return !_holNames(card->rows()).contains("Offline day") && !_tab->loading(); }));
+        for (const auto& r : _app->server().log())
+            QVERIFY2(!r.route.contains("local-"), qPrintable(r.method + " " + r.route));
+    }
+
 private:
     void open(int width) {
         _win = std::make_unique<t::TestWindow>(width, 900);

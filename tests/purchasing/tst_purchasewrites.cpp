@@ -116,22 +116,23 @@ private slots:
             QVERIFY(ut::waitUntil([&] { return _f->find("confirmOk") != nullptr; }));
             QVERIFY(_f->press("confirmOk"));
         }
-        QWidget* pressed = nullptr;
+        QPointer<QWidget> pressed;
         QVERIFY(ut::waitUntil([&] {
             pressed = _f->find(trigger);
-            return pressed && ui::isHeld(pressed);
+            return pressed && !pressed->isEnabled();
         }));
-        QVERIFY(!pressed->isEnabled());
-        ui::Route* route = ui::Route::of(pressed);
+        QPointer<ui::Route> route = ui::Route::of(pressed);
         const int depth = _f->nav->depth();
         // Every way out: the header's back, the window's back, Escape, a tap outside a dialog.
-        if (QWidget* back = ut::findByName(route->content(), "appBarLeading")) ut::click(back);
-        ui::BackDispatch::back(_f->win.get());
-        ut::key(_f->win.get(), Qt::Key_Escape);
-        if (route->kind() == ui::Route::Kind::Modal) ut::click(route->frame(), QPoint(5, 5));
+        if (QWidget* back = route ? ut::findByName(route->content(), "appBarLeading") : nullptr)
+            ut::click(back);
+        if (route) ui::BackDispatch::back(_f->win.get());
+        if (route) ut::key(_f->win.get(), Qt::Key_Escape);
+        if (route && route->kind() == ui::Route::Kind::Modal) ut::click(route->frame(), QPoint(5, 5));
         ut::settle();
         QCOMPARE(_f->nav->depth(), depth);
-        QVERIFY(!route->isClosed());
+        QVERIFY(route && !route->isClosed());
+        QVERIFY(pressed && ui::isHeld(pressed));
         QVERIFY(ut::waitUntil([&] { return !_f->app->server().log(method, path).isEmpty(); }));
 
         // The write goes once, and what it calls for follows it.
