@@ -164,16 +164,13 @@ QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
     // The page waits for the write: a back press does nothing until it ends.
     ui::Hold hold(receive ? _receiveButton.data() : _draftButton.data(),
                   {receive ? _draftButton.data() : _receiveButton.data()});
-    QPointer<QWidget> window = this->window();
     _saving = true;
     auto saving = savePurchaseOrder(body, id, receive);
     const PurchaseSaved saved = co_await std::move(saving);
     // What follows the save (the lists' reload, the till's sync) has run in the section.
     const WriteOutcome& last = saved.received ? *saved.received : *saved.created;
-    if (!guard) {
-        if (window && last.queued()) toast(window, last.text());
-        co_return;
-    }
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard) co_return;
     hold.end();
     _saving = false;
     if (saved.created && saved.created->accepted()) _createdId = saved.orderId;

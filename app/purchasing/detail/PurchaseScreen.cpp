@@ -133,15 +133,12 @@ QCoro::Task<> PurchaseScreen::_act(PoAction action, QJsonObject body) {
     if (_busy || _refusedAsWaiting(action)) co_return;
     ui::Guard guard(this);
     ui::Hold hold(_button(action), _actionButtons());
-    QPointer<QWidget> window = this->window();
     _busy = true;
     auto sending = actOnPurchase(_id, action, body);
     const WriteOutcome out = co_await std::move(sending);
     // The till's sync and the lists' reload have run in the section.
-    if (!guard || !_sameSession()) {
-        if (window && out.queued()) toast(window, out.text());
-        co_return;
-    }
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard || !_sameSession()) co_return;
     hold.end();
     if (!out.accepted()) {
         _busy = false;

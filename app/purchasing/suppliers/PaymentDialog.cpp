@@ -221,10 +221,8 @@ QCoro::Task<> PaymentDialog::_save() {
     // The act and the lists that show the supplier load again on the section's notice; the word
     // that the payment went is said on the window, whichever page is shown by then.
     const QString said = out.done() ? kestrova::tr("cu_sp_payment_added") : out.text();
-    if (!guard) {
-        if (window && out.accepted()) toast(window, said);
-        co_return;
-    }
+    // Gone while held: only a shop switch or a sign-out closes the dialog, and drops the outcome.
+    if (!guard) co_return;
     hold.end();
     _saving = false;
     if (!out.accepted()) {

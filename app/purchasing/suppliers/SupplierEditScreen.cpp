@@ -99,15 +99,12 @@ QCoro::Task<> SupplierEditScreen::_save() {
         _supplier ? std::optional<QString>(idText(_supplier->value(QStringLiteral("id")))) : std::nullopt;
     // The editor waits for the save: its button turns and back does nothing meanwhile.
     ui::Hold hold(_saveButton);
-    QPointer<QWidget> window = this->window();
     _saving = true;
     auto saving = saveSupplier(id, sent);
     const WriteOutcome out = co_await std::move(saving);
     // The lists and the act hear of the save from the section.
-    if (!guard) {
-        if (window && out.queued()) toast(window, out.text());
-        co_return;
-    }
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard) co_return;
     hold.end();
     _saving = false;
     if (!out.accepted()) {

@@ -372,14 +372,11 @@ QCoro::Task<> SupplierScreen::_removePayment(QJsonObject entry) {
     // One removal however often it is pressed: the act's rows, the pay and edit buttons and the
     // way back wait for it.
     ui::Hold hold(_rows, {_payButton, _editButton});
-    QPointer<QWidget> window = this->window();
     auto removing = removeSupplierPayment(_id(), idText(entry.value(QStringLiteral("id"))));
     const WriteOutcome out = co_await std::move(removing);
     const QString said = out.done() ? kestrova::tr("cu_sp_payment_removed") : out.text();
-    if (!guard || !_sameSession()) {
-        if (window && out.accepted()) toast(window, said);
-        co_return;
-    }
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard || !_sameSession()) co_return;
     hold.end();
     toast(this, said, !out.accepted());
 }
