@@ -11,6 +11,8 @@
 #include "core/Tr.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/detail/ReceiveDialog.h"
+#include "purchasing/list/PurchasesPc.h"
+#include "purchasing/list/PurchasesScreen.h"
 #include "purchasing/suppliers/PaymentDialog.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SupplierScreen.h"
@@ -72,6 +74,10 @@ private slots:
                                           << "paySave"
                                           << "POST"
                                           << "/suppliers/{id}/payments" << false;
+        QTest::newRow("order card: supplier payment") << "card"
+                                                      << "paySave"
+                                                      << "POST"
+                                                      << "/suppliers/{id}/payments" << false;
         QTest::newRow("supplier editor") << "editor"
                                          << "supplierSave"
                                          << "POST"
@@ -91,10 +97,15 @@ private slots:
         } else if (site == "order") {
             id = _insertOrder("sent");
             QVERIFY(_openOrder(id));
-        } else if (site == "payment") {
+        } else if (site == "payment" || site == "card") {
             id = "sup1";
-            QVERIFY(_openAct(id));
-            QVERIFY(_f->press("ledgerPay"));
+            if (site == "payment") {
+                QVERIFY(_openAct(id));
+                QVERIFY(_f->press("ledgerPay"));
+            } else {
+                QVERIFY(_openOrders(_insertOrder("sent", id)));
+                QVERIFY(_f->press("purchaseCardPay"));
+            }
             QVERIFY(ut::waitUntil([&] { return _f->find("paymentDialog") != nullptr; }));
             ut::settle();
             _f->type("payAmount", "2500");
@@ -149,13 +160,14 @@ private slots:
             QVERIFY(_f->nav->maybePop());
             QVERIFY(ut::waitUntil([&] { return _result.contains("order"); }));
             QCOMPARE(_result.value("order").toBool(), true);
-        } else if (site == "payment") {
+        } else if (site == "payment" || site == "card") {
             QVERIFY(ut::waitUntil([&] { return !_f->find("paymentDialog"); }, 15000));
+            // The act, or the card's debt, is read again.
             QVERIFY(ut::waitUntil(
                 [&] { return _f->app->server().log("GET", "/suppliers/sup1/ledger").size() > ledgers; }));
             QVERIFY(
                 ut::waitUntil([&] { return _f->toasts()->text() == kestrova::tr("cu_sp_payment_added"); }));
-            QVERIFY(_act()->changed());
+            if (site == "payment") QVERIFY(_act()->changed());
         } else {
             QVERIFY(ut::waitUntil([&] { return _result.contains("editor"); }, 15000));
             const QJsonObject saved = _result.value("editor").toJsonObject();
@@ -266,7 +278,7 @@ private slots:
     }
 
 private:
-    QString _insertOrder(const QString& status) {
+    QString _insertOrder(const QString& status, const QString& supplier = {}) {
         QJsonObject order{
             {"number", "PO-9"},
             {"status", status},
@@ -281,6 +293,10 @@ private:
                                              {"quantityReceived", 0},
                                              {"costPrice", 6000},
                                              {"total", 18000}}}}};
+        if (!supplier.isEmpty()) {
+            order.insert("supplierId", supplier);
+            order.insert("supplier", QJsonObject{{"id", supplier}, {"name", "Gulbog' Agro"}});
+        }
         return _f->app->server()
             .withData([&](dev::DevServer& s) { return s.insert("org1", "purchase_orders", order); })
             .value("id")
@@ -294,6 +310,23 @@ private:
             }(this, openPurchase(_f->root, id)),
             QStringLiteral("purchase page under test"));
         return ut::waitUntil([this] { return _screen() && _screen()->order().has_value(); }, 15000) &&
+               (ut::settle(), true);
+    }
+    // The desktop purchase orders with the order selected and its card loaded.
+    bool _openOrders(const QString& id) {
+        spawn(
+            [](ui::Navigator* nav) -> QCoro::Task<> {
+                auto pushing = nav->push(new ui::AppRoute([] { return new PurchasesScreen; }));
+                co_await std::move(pushing);
+            }(_f->nav),
+            QStringLiteral("purchases tab under test"));
+        return ut::waitUntil([&] {
+                   auto* screen = static_cast<PurchasesScreen*>(_f->find("purchasesScreen"));
+                   PurchasesPc* pc = screen ? screen->pc() : nullptr;
+                   QWidget* pay = _f->find("purchaseCardPay");
+                   return pc && pc->selectedId() == id && pc->details().contains(id) && pay &&
+                          pay->isEnabled();
+               }) &&
                (ut::settle(), true);
     }
     bool _openAct(const QString& id) {
