@@ -234,7 +234,7 @@ private slots:
         _app->server().script(method, path, [] {
             Script s;
             s.action = Script::Action::Delay;
-            s.delayMs = 1500;
+            s.delayMs = 3000;
             s.times = 1;
             return s;
         }());

@@ -29,7 +29,7 @@ using namespace kestrova::testing;
 
 namespace {
 
-const int _slowMs = 1500; // long enough to try every way out while the write runs
+const int _slowMs = 3000; // long enough to try every way out while the write runs
 
 } // namespace
 
