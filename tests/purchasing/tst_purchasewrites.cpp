@@ -275,6 +275,16 @@ private slots:
         QVERIFY(shown != before);
         QCOMPARE(isLocalId(shown), offline);
         QVERIFY(ut::waitUntil([&] { return _f->label("supplierCardName") == "Aaa Tulip House"; }));
+        if (!offline) return;
+        // Sent from the queue, it is the same supplier the card goes on showing, by its new id.
+        _f->app->server().clearScripts();
+        QVERIFY(ut::waitUntil([] {
+            await(Offline::instance().flush());
+            return Offline::instance().queue().isEmpty();
+        }));
+        await(pc->_load());
+        QCOMPARE(pc->selected()->value("name").toString(), QStringLiteral("Aaa Tulip House"));
+        QVERIFY(!isLocalId(pc->selected()->value("id").toString()));
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
@@ -323,9 +324,11 @@ QCoro::Task<> SuppliersPc::_load() {
 void SuppliersPc::apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJsonObject>> ordersBySupplier,
                         QHash<QString, double> debts) {
     // A supplier just created is the one to show; otherwise the one shown before.
-    const QString was = _pendingSelect ? *_pendingSelect
-                        : _selected    ? idText(_selected->value(QStringLiteral("id")))
-                                       : QString();
+    QString was = _pendingSelect ? *_pendingSelect
+                  : _selected    ? idText(_selected->value(QStringLiteral("id")))
+                                 : QString();
+    // A supplier created offline and sent since is listed under the service's id.
+    if (const std::optional<QString> sent = Offline::instance().serviceIdOf(was)) was = *sent;
     _suppliers = std::move(suppliers);
     _ordersBySupplier = std::move(ordersBySupplier);
     _debts = std::move(debts);
