@@ -70,6 +70,7 @@ void PurchaseFormScreen::_build() {
     auto* list = new ui::ScrollColumn;
     list->setContentMargins(16, 16, 16, 16);
     list->setSpacing(12);
+    _column = list;
 
     _supplierField = new ui::DropdownField(kestrova::tr("supplier"));
     _supplierField->setObjectName(QStringLiteral("poSupplier"));
@@ -144,6 +145,12 @@ void PurchaseFormScreen::_build() {
     _convertedPrice = new ConvertedPrice(0, 14, Qt::AlignLeading);
     _convertedPrice->setObjectName(QStringLiteral("poConvertedPrice"));
     list->addWidget(_convertedPrice);
+
+    _savedNote = new ui::Label(kestrova::tr("po_saved_as_is"), theme().text.bodyMedium.withColor(grey));
+    _savedNote->setObjectName(QStringLiteral("poSavedNote"));
+    _savedNote->setWordWrap(true);
+    _savedNote->hide();
+    list->addWidget(_savedNote);
 
     _draftButton = new ui::OutlinedButton(kestrova::tr("save_draft"));
     _draftButton->setObjectName(QStringLiteral("poSaveDraft"));
@@ -419,12 +426,21 @@ void PurchaseFormScreen::refresh() {
                                            : QString());
     }
     if (_convertedPrice) _convertedPrice->setAmount(_d.shopTotal());
-    if (_draftButton) _draftButton->setEnabled(!_saving);
-    if (_receiveButton) {
-        _receiveButton->setEnabled(!_saving);
-        _receiveButton->setBusy(_saving);
-    }
+    if (_savedNote) _savedNote->setVisible(_lockedAsSaved);
     _markFields();
+}
+
+void PurchaseFormScreen::_lockAsSaved() {
+    _lockedAsSaved = true;
+    // Nothing typed from here on would reach the order: only the two buttons stay.
+    if (!_column) return;
+    for (QWidget* w : _column->findChildren<QWidget*>()) {
+        if (w == _draftButton || w == _receiveButton) continue;
+        if (qobject_cast<ui::TextField*>(w) || qobject_cast<ui::DropdownField*>(w) ||
+            qobject_cast<QAbstractButton*>(w))
+            w->setEnabled(false);
+    }
+    if (_savedNote) _savedNote->setVisible(true);
 }
 
 } // namespace kestrova

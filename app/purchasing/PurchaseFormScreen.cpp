@@ -11,11 +11,13 @@
 #include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "shell/PurchaseFormDoor.h"
 #include "purchasing/CurrencySheet.h"
+#include "purchasing/PurchaseWrites.h"
+#include "shell/PurchaseFormDoor.h"
 #include "stock/StockHelpers.h"
 #include "till/Doors.h"
 #include "ui/DatePicker.h"
+#include "ui/Hold.h"
 #include "ui/Navigator.h"
 
 #include <cmath>
@@ -131,11 +133,10 @@ QCoro::Task<> PurchaseFormScreen::_pickExpected() {
 
 QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
     if (_saving) co_return;
-    Session& session = Session::instance();
     std::optional<QString> id = _createdId;
     QJsonObject body;
     if (!id) {
-        _d.locationId = session.locationId();
+        _d.locationId = Session::instance().locationId();
         switch (_d.problem()) {
         case PurchaseProblem::noItems:
             toast(this, kestrova::tr("add_items_first"), true);
@@ -160,45 +161,28 @@ QCoro::Task<> PurchaseFormScreen::_save(bool receive) {
     }
 
     ui::Guard guard(this);
-    const quint64 generation = session.generation();
-    const QString org = session.orgId();
-    const auto sameSession = [&] { return session.generation() == generation && session.orgId() == org; };
+    // The page waits for the write: a back press does nothing until it ends.
+    ui::Hold hold(receive ? _receiveButton.data() : _draftButton.data(),
+                  {receive ? _draftButton.data() : _receiveButton.data()});
     _saving = true;
-    refresh();
-    std::optional<ApiException> failure;
-    try {
-        if (!id) {
-            auto creating = Api::instance().post(QStringLiteral("/purchase-orders"), body);
-            const QJsonValue answer = co_await std::move(creating);
-            if (!guard || !sameSession()) co_return;
-            const QString created =
-                answer.isObject() ? idText(answer.toObject().value(QStringLiteral("id"))) : QString();
-            // A success that names no order says nothing about what the service holds.
-            if (created.isEmpty())
-                throw ApiException(0, QStringLiteral("The answer is not a purchase order"));
-            id = created;
-            _createdId = created;
-        }
-        if (receive) {
-            auto receiving = Api::instance().post(QStringLiteral("/purchase-orders/") + pathSegment(*id) +
-                                                      QStringLiteral("/receive"),
-                                                  QJsonObject{});
-            co_await std::move(receiving);
-            if (!guard || !sameSession()) co_return;
-            // Receiving changed the stock the till sells.
-            auto syncing = Store::instance().sync();
-            co_await std::move(syncing);
-        }
-    } catch (const ApiException& e) {
-        failure = e;
-    }
-    if (!guard || !sameSession()) co_return;
-    if (failure) {
-        _saving = false;
+    auto saving = savePurchaseOrder(body, id, receive);
+    const PurchaseSaved saved = co_await std::move(saving);
+    // What follows the save (the lists' reload, the till's sync) has run in the section.
+    const WriteOutcome& last = saved.received ? *saved.received : *saved.created;
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard) co_return;
+    hold.end();
+    _saving = false;
+    if (saved.created && saved.created->accepted()) _createdId = saved.orderId;
+    if (!saved.complete()) {
+        // Created, but not received: the order stays on the service as saved, and the form says
+        // that the next press receives it as saved, not as it would be edited now.
+        if (_createdId && !_lockedAsSaved) _lockAsSaved();
         refresh();
-        toast(this, _err(*failure), true);
+        toast(this, last.text(), true);
         co_return;
     }
+    if (last.queued()) toast(this, last.text());
     _close();
 }
 

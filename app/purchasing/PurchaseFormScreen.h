@@ -49,8 +49,9 @@ public:
     const QList<QJsonObject>& currencies() const { return _currencies; }
     bool saving() const { return _saving; }
     // The order the service created for this page: a save and receive whose receiving failed
-    // keeps it, so that the next press only receives.
+    // keeps it, so that the next press only receives it, as it was saved (the fields are locked).
     const std::optional<QString>& createdId() const { return _createdId; }
+    bool lockedAsSaved() const { return _lockedAsSaved; }
 
 protected:
     void refresh() override;
@@ -78,6 +79,9 @@ private:
     void _syncSuppliers();
     void _onCostTyped(int index, const QString& text);
     void _markFields();
+    // After a creation whose receiving failed: the fields are locked and a note says that the
+    // order is received as it was saved.
+    void _lockAsSaved();
 
     PurchaseDraft _d;
     QList<QJsonObject> _suppliers;
@@ -87,6 +91,7 @@ private:
     // Set by the first refused save: from then on every field that cannot be sent is marked.
     bool _marking = false;
     std::optional<QString> _createdId;
+    bool _lockedAsSaved = false;
 
     // The fields of the lines and extra costs on show, by list and index.
     struct LineFields {
@@ -106,6 +111,8 @@ private:
     QPointer<ui::Label> _totalLabel;
     QPointer<ui::Label> _convertedLabel;
     QPointer<ConvertedPrice> _convertedPrice;
+    QPointer<ui::Label> _savedNote;
+    QPointer<QWidget> _column; // everything the user edits, and the two buttons
     QPointer<ui::Button> _draftButton;
     QPointer<ui::Button> _receiveButton;
 };

@@ -3,6 +3,7 @@
 #include "core/Async.h"
 #include "core/CurrencyRates.h"
 #include "core/Format.h"
+#include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Offline.h"
 #include "core/Store.h"
@@ -122,26 +123,35 @@ std::optional<double> poConvertedTotal(const QJsonObject& order, const QString& 
 }
 
 bool poIsQueued(const QJsonObject& order) {
+    return poShowsQueued(order) && isLocalId(jsonValueText(order.value(QStringLiteral("id"))));
+}
+
+bool poShowsQueued(const QJsonObject& order) {
     return order.value(QStringLiteral("_queued")).toBool();
 }
 
 bool poStillQueued(const QJsonObject& order) {
     const QString id = jsonValueText(order.value(QStringLiteral("id")));
-    for (const QJsonObject& write : Offline::instance().queue())
-        if (Offline::ofCurrentShop(write) && write.value(QStringLiteral("localId")).toString() == id &&
-            write.value(QStringLiteral("path")).toString() == QLatin1String("/purchase-orders"))
+    const QString own = QStringLiteral("/purchase-orders/") + pathSegment(id);
+    for (const QJsonObject& write : Offline::instance().queue()) {
+        if (!Offline::ofCurrentShop(write)) continue;
+        const QString path = write.value(QStringLiteral("path")).toString();
+        if (write.value(QStringLiteral("localId")).toString() == id &&
+            path == QLatin1String("/purchase-orders"))
             return true;
+        if (path == own || path.startsWith(own + QLatin1Char('/'))) return true;
+    }
     return false;
 }
 
 QString poRowStatusLabel(const QJsonObject& order) {
-    return poIsQueued(order) ? kestrova::tr("po_queued")
-                             : poStatusLabel(jsonValueText(order.value(QStringLiteral("status"))));
+    return poShowsQueued(order) ? kestrova::tr("po_queued")
+                                : poStatusLabel(jsonValueText(order.value(QStringLiteral("status"))));
 }
 
 Tone poRowStatusTone(const QJsonObject& order) {
-    return poIsQueued(order) ? Tone::warning
-                             : poStatusTone(jsonValueText(order.value(QStringLiteral("status"))));
+    return poShowsQueued(order) ? Tone::warning
+                                : poStatusTone(jsonValueText(order.value(QStringLiteral("status"))));
 }
 
 QJsonObject poListRow(const QJsonObject& order, const QHash<QString, QString>& supplierNames) {

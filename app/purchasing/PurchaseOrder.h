@@ -69,10 +69,13 @@ std::optional<double> poConvertedTotal(const QJsonObject& order, const QString& 
 // A creation queued offline, as a list answer lays it over the service's rows: the create body
 // with "_queued" and the "local-" id of the row it makes.
 bool poIsQueued(const QJsonObject& order);
-// Whether the write queue of the shop signed in still holds the creation of that row.
+// A row that a queued write stands for or acts on (a creation, a receiving, a cancellation...).
+bool poShowsQueued(const QJsonObject& order);
+// Whether the write queue of the shop signed in still holds the creation of that row or a write
+// about it.
 bool poStillQueued(const QJsonObject& order);
-// The label and tone of a list row's pill: a queued creation waits to be sent, any other row
-// shows its status.
+// The label and tone of a list row's pill: a row that a queued write stands for or acts on waits
+// to be sent, any other row shows its status.
 QString poRowStatusLabel(const QJsonObject& order);
 Tone poRowStatusTone(const QJsonObject& order);
 // A row of a list as its views read it: a queued creation is given from its body what the

@@ -34,6 +34,8 @@ constexpr i18n::TextEntry _rows[] = {
     {u"po_received", u"Принят", u"Qabul qilingan", u"Received"},
     {u"po_canceled", u"Отменён", u"Bekor qilingan", u"Cancelled"},
     {u"po_queued", u"Ждёт отправки", u"Yuborilishi kutilmoqda", u"Waiting to be sent"},
+    {u"po_saved_as_is", u"Заказ сохранён, но товар не принят. «Принять товар» примет заказ таким, каким он сохранён: здесь его уже не изменить.", u"Buyurtma saqlandi, lekin tovar qabul qilinmadi. «Tovarni qabul qilish» buyurtmani saqlangan holida qabul qiladi: uni bu yerda endi oʻzgartirib boʻlmaydi.", u"The order is saved, but its goods are not received. “Receive goods” receives the order as it was saved: it can no longer be changed here."},
+    {u"po_waiting_for", u"Ждёт отправки: {actions}", u"Yuborilishi kutilmoqda: {actions}", u"Waiting to be sent: {actions}"},
     {u"cancel_po", u"Отменить", u"Bekor qilish", u"Cancel"},
     {u"unpost", u"Отменить проведение", u"Oʻtkazishni bekor qilish", u"Unpost"},
 };

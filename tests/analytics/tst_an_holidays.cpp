@@ -29,6 +29,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <ctime>
@@ -48,6 +49,18 @@ Script _holScript(Script::Action action, int status = 200, QJsonValue body = {})
     s.status = status;
     s.body = std::move(body);
     return s;
+}
+
+bool _holQueued(const QList<QJsonObject>& rows) {
+    for (const QJsonObject& r : rows)
+        if (r.value("_queued").toBool()) return true;
+    return false;
+}
+
+QJsonObject _holRow(const QList<QJsonObject>& rows, const QString& name) {
+    for (const QJsonObject& r : rows)
+        if (r.value("name").toString() == name) return r;
+    return {};
 }
 
 QStringList _holNames(const QList<QJsonObject>& rows) {
@@ -189,13 +202,13 @@ private slots:
         addThroughTheDialog("Another", "1", "5");
         QVERIFY(t::waitUntil([&] { return toastText() == "name must not be empty"; }));
         QCOMPARE(card->rows(), before);
-        QVERIFY(card->localHolidays().isEmpty());
+        QVERIFY(!_holQueued(card->rows()));
         QCOMPARE(_tab->reloads(), loads);
 
         // A holiday that is not the shop's own is refused by the service.
         await(card->remove(QJsonObject{{"id", "uz-3-8"}, {"custom", true}}));
         QCOMPARE(toastText(), QString("Holiday not found"));
-        QVERIFY(card->removedIds().isEmpty());
+        QCOMPARE(card->rows(), before);
 
         // The delete button of the shop's own holiday.
         QWidget* row = rowNamed("Opening day");
@@ -205,6 +218,42 @@ private slots:
             [&] { return _app->server().log("DELETE", "/analytics/custom-holidays/hol-old").size() == 1; }));
         QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1 && !_tab->loading(); }));
         QVERIFY(t::waitUntil([&] { return !_holNames(card->rows()).contains("Opening day"); }));
+    }
+
+    // While an add or a delete is sent its button is greyed and the write goes once; the tab
+    // reloads after it.
+    void heldWhileWriting_data() {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("add") << "POST";
+        QTest::newRow("delete") << "DELETE";
+    }
+    void heldWhileWriting() {
+        QFETCH(QString, method);
+        open(1200);
+        const QString path = method == "POST" ? "/analytics/custom-holidays" : "/analytics/custom-holidays/hol-old";
+        _app->server().script(method, path, [] {
+            Script s;
+            s.action = Script::Action::Delay;
+            s.delayMs = 3000;
+            s.times = 1;
+            return s;
+        }());
+        const int loads = _tab->reloads();
+        QPointer<QWidget> trigger;
+        if (method == "POST") {
+            addThroughTheDialog("Shop birthday", "3", "5");
+            trigger = t::findByName(_tab, "anHolidayAdd");
+        } else {
+            QVERIFY(t::waitUntil([&] { return rowNamed("Opening day") != nullptr; }));
+            t::settle();
+            trigger = rowNamed("Opening day")->findChild<QWidget*>("anHolidayDelete");
+            QVERIFY(tap(trigger));
+        }
+        QVERIFY(t::waitUntil([&] { return trigger && !trigger->isEnabled(); }));
+        QVERIFY(!tap(trigger)); // a second press finds it greyed
+        QVERIFY(t::waitUntil([&] { return _tab->reloads() == loads + 1 && !_tab->loading(); }, 15000));
+        QCOMPARE(_app->server().log(method, path).size(), 1);
+        QVERIFY(t::findByName(_tab, "anHolidayAdd")->isEnabled());
     }
 
     // Offline: shown at once, hidden at once; replayed in order; after a refresh, the added
@@ -217,7 +266,7 @@ private slots:
                               _holScript(Script::Action::Drop));
         const int loads = _tab->reloads();
         addThroughTheDialog("Offline day", "1", "4");
-        QVERIFY(t::waitUntil([&] { return card->localHolidays().size() == 1; }));
+        QVERIFY(t::waitUntil([&] { return _holQueued(card->rows()); }));
         QWidget* added = nullptr;
         QVERIFY(t::waitUntil([&] { return (added = rowNamed("Offline day")) != nullptr; }));
         QVERIFY(t::findByText(added, "yours") && t::findByText(added, "queued"));
@@ -225,7 +274,7 @@ private slots:
         QVERIFY(added->findChild<QWidget*>("anHolidayDelete"));
 
         QVERIFY(tap(rowNamed("Opening day")->findChild<QWidget*>("anHolidayDelete")));
-        QVERIFY(t::waitUntil([&] { return card->removedIds().contains("hol-old"); }));
+        QVERIFY(t::waitUntil([&] { return !_holNames(card->rows()).contains("Opening day"); }));
         QVERIFY(t::waitUntil([&] { return !rowNamed("Opening day"); }));
         QCOMPARE(Offline::instance().queue().size(), 2);
         QCOMPARE(_tab->reloads(), loads);
@@ -239,12 +288,76 @@ private slots:
         QCOMPARE(order, (QStringList{"POST", "DELETE"}));
 
         await(_tab->reload()); // the pull to refresh
-        QVERIFY(t::waitUntil([&] { return card->localHolidays().isEmpty(); }));
+        QVERIFY(t::waitUntil([&] {
+            return !_tab->loading() && !_holQueued(card->rows()) &&
+                   _holNames(card->rows()).contains("Offline day");
+        }));
         const QList<QJsonObject> rows = card->rows();
         QCOMPARE(_holNames(rows).count("Offline day"), 1);
         QVERIFY(!_holNames(rows).contains("Opening day"));
         QVERIFY(t::waitUntil(
             [&] { return rowNamed("Offline day") && !t::findByText(rowNamed("Offline day"), "queued"); }));
+
+        // The row is the service's: its id, and its delete deletes it there.
+        const QString serviceId = _serverHolidayId("Offline day");
+        QVERIFY(!serviceId.isEmpty());
+        QCOMPARE(_holRow(card->rows(), "Offline day").value("id").toString(), serviceId);
+        if (auto* area = ui::ToastArea::of(_win.get())) area->dismiss();
+        QVERIFY(tap(rowNamed("Offline day")->findChild<QWidget*>("anHolidayDelete")));
+        QVERIFY(t::waitUntil([&] {
+            return _app->server().log("DELETE", "/analytics/custom-holidays/" + serviceId).size() == 1;
+        }));
+        QVERIFY(t::waitUntil(
+            [&] { return !_holNames(card->rows()).contains("Offline day") && !_tab->loading(); }));
+        QVERIFY(_serverHolidayId("Offline day").isEmpty());
+        for (const auto& r : _app->server().log())
+            QVERIFY2(!r.route.contains("local-"), qPrintable(r.method + " " + r.route));
+        QVERIFY2(toastText().isEmpty(), qPrintable(toastText())); // no "Not found"
+    }
+
+    // Back online, the tab refreshed before the replay has sent the holiday added offline: once the
+    // replay lands, the card shows the service's row (its id, no badge) without another refresh,
+    // and its delete deletes it there.
+    void replayedAfterTheRefresh() {
+        open(1200);
+        HolidaysCard* card = _tab->holidaysCard();
+        _app->server().script("POST", "/analytics/custom-holidays", _holScript(Script::Action::Drop));
+        addThroughTheDialog("Offline day", "1", "4");
+        QVERIFY(t::waitUntil([&] { return _holQueued(card->rows()); }));
+        // The refresh is answered from a calendar made before the holiday reached the service.
+        _app->server().clearScripts();
+        _app->server().script("POST", "/analytics/custom-holidays", [] {
+            Script s;
+            s.action = Script::Action::Delay;
+            s.delayMs = 1500;
+            s.times = 1;
+            return s;
+        }());
+        await(_tab->reload());
+        QVERIFY(t::waitUntil([] {
+            await(Offline::instance().flush());
+            return Offline::instance().queue().isEmpty();
+        }));
+        QString serviceId;
+        QVERIFY(t::waitUntil(
+            [&] {
+                serviceId = _serverHolidayId("Offline day");
+                const QJsonObject row = _holRow(card->rows(), "Offline day");
+                return !serviceId.isEmpty() && !_tab->loading() && row.value("id").toString() == serviceId &&
+                       !row.value("_queued").toBool();
+            },
+            15000));
+        QVERIFY(t::waitUntil(
+            [&] { return rowNamed("Offline day") && !t::findByText(rowNamed("Offline day"), "queued"); }));
+        if (auto* area = ui::ToastArea::of(_win.get())) area->dismiss();
+        QVERIFY(tap(rowNamed("Offline day")->findChild<QWidget*>("anHolidayDelete")));
+        QVERIFY(t::waitUntil([&] {
+            return _app->server().log("DELETE", "/analytics/custom-holidays/" + serviceId).size() == 1;
+        }));
+        QVERIFY(t::waitUntil(
+            [&] { return !_holNames(card->rows()).contains("Offline day") && !_tab->loading(); }));
+        for (const auto& r : _app->server().log())
+            QVERIFY2(!r.route.contains("local-"), qPrintable(r.method + " " + r.route));
     }
 
 private:
@@ -288,6 +401,12 @@ private:
     bool tap(QWidget* w) {
         if (!w) return false;
         if (!w->isVisible() || !w->isEnabled()) return false;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                scroll->ensureWidgetVisible(w, 0, 0);
+                t::settle(1);
+                break;
+            }
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         t::settle();
         return true;
@@ -312,6 +431,15 @@ private:
     static QColor holidayColorOf(QWidget* row) {
         QWidget* days = row->findChild<QWidget*>("anHolidayDays");
         return days ? days->property("badgeColor").value<QColor>() : QColor();
+    }
+
+    // The id the service keeps the shop's own holiday of that name under, empty when it has none.
+    QString _serverHolidayId(const QString& name) const {
+        return _app->server().withData([&](dev::DevServer& s) {
+            for (const QJsonValue& v : s.collection("org1", "custom-holidays"))
+                if (v.toObject().value("name").toString() == name) return v.toObject().value("id").toString();
+            return QString();
+        });
     }
 
     QString toastText() const {

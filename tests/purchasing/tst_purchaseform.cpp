@@ -428,8 +428,8 @@ private slots:
         QCOMPARE(_f->stock("v1001"), before + 5);
     }
 
-    // A receiving answered 500 leaves the created order in place: pressed again, the page only
-    // receives it.
+    // A receiving answered 500 (no answer of the service's) leaves the created order in place and
+    // says that a second try is safe: pressed again, the page only receives it.
     void receiveFailsThenAgain() {
         QVERIFY(_f->open());
         QVERIFY(_f->addItem("Red Naomi", 0));
@@ -442,7 +442,7 @@ private slots:
                                  answerScript(500, QJsonObject{{"message", "Склад недоступен"}}, 1));
         QVERIFY(_f->press("poReceive"));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->isShowing(); }));
-        QCOMPARE(_f->toasts()->text(), QStringLiteral("Склад недоступен"));
+        QCOMPARE(_f->toasts()->text(), kestrova::tr("write_no_answer"));
         QVERIFY(!_f->result.has_value());
         QCOMPARE(_f->form()->createdId(), std::optional<QString>(id));
         QVERIFY(!_f->form()->saving());

@@ -123,7 +123,8 @@ private slots:
     // body, and a "waiting to be sent" mark; once its replay lands, the service's order stands
     // in its place.
     void queuedOrderRow() {
-        _f->app->server().script("POST", "/purchase-orders", dropScript(1));
+        // Unanswered until the row is read: the first answer of the list would start a replay.
+        _f->app->server().script("POST", "/purchase-orders", dropScript());
         const QJsonObject body{
             {"locationId", "loc1"},
             {"supplierId", "sup4"},
@@ -147,7 +148,11 @@ private slots:
         QCOMPARE(poRowStatusLabel(raw), kestrova::tr("po_queued"));
         QVERIFY(!poRowStatusLabel(raw).startsWith("po_"));
 
-        await(Offline::instance().flush());
+        _f->app->server().clearScripts();
+        QVERIFY(ut::waitUntil([] {
+            await(Offline::instance().flush());
+            return Offline::instance().queue().isEmpty();
+        }));
         QVERIFY(Offline::instance().queue().isEmpty());
         QVERIFY(ut::waitUntil(
             [&] {

@@ -253,7 +253,8 @@ private slots:
         QVERIFY(!lastShared().contains("28.02.2021"));
     }
 
-    // Offline the payment waits in the queue and counts as made; the act from the cache lacks it.
+    // Offline the payment waits in the queue and counts as made; the act shows it as waiting, with
+    // no balance of the service's and no delete button.
     void queuedOffline() {
         QVERIFY(_show("sup1"));
         _f->app->server().script("POST", "/suppliers/sup1/payments", dropScript());
@@ -265,7 +266,11 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return !_f->find("paymentDialog") && _screen()->loads() >= 2; }));
         QVERIFY(_screen()->changed());
         QCOMPARE(Offline::instance().queue().size(), 1);
-        QCOMPARE(_screen()->model()->rowCount(), 0);
+        QVERIFY(ut::waitUntil([&] { return _screen()->model()->rowCount() == 1; }));
+        const QModelIndex row = _screen()->model()->index(0);
+        QVERIFY(_screen()->model()->entry(0).value("_queued").toBool());
+        QVERIFY(row.data(LedgerModel::SubtitleRole).toString().contains(kestrova::tr("po_queued")));
+        QVERIFY(!row.data(LedgerModel::RemovableRole).toBool());
     }
 
 private:

@@ -208,9 +208,10 @@ private:
     void _edit(std::optional<QJsonObject> supplier) {
         _saved.reset();
         spawn(
-            [](TestSuppliersPc* self, QCoro::Task<bool> pushed) -> QCoro::Task<> {
-                const bool saved = co_await std::move(pushed);
-                self->_saved = saved;
+            [](TestSuppliersPc* self, QCoro::Task<std::optional<QJsonObject>> pushed) -> QCoro::Task<> {
+                const std::optional<QJsonObject> saved = co_await std::move(pushed);
+                self->_savedSupplier = saved;
+                self->_saved = saved.has_value();
             }(this, openSupplierEditor(_f->root, supplier)),
             QStringLiteral("supplier editor under test"));
         ut::waitUntil([this] { return _f->find("supplierEdit") != nullptr; });
@@ -219,6 +220,7 @@ private:
 
     std::unique_ptr<PurchaseFixture> _f;
     std::optional<bool> _saved;
+    std::optional<QJsonObject> _savedSupplier; // the supplier the editor closed with
 };
 
 QTEST_MAIN(TestSuppliersPc)

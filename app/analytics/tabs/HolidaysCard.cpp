@@ -6,8 +6,6 @@
 #include "analytics/kit/AnViews.h"
 #include "analytics/tabs/OverviewFigures.h"
 #include "core/AnalyticsTheme.h"
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -16,6 +14,8 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "core/Writes.h"
+#include "ui/Hold.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -25,6 +25,7 @@
 #include "ui/controls/TextField.h"
 
 #include <QBoxLayout>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -39,11 +40,15 @@ TextStyle _holidaysText(int size, int weight, const QColor& color) {
     return TextStyle{size, qreal(size + 6), weight, color, {}};
 }
 
-// Whether a write that created `localId` still waits in the queue.
-bool _holidaysQueued(const QString& localId) {
+const QString _holidaysPath = QStringLiteral("/analytics/custom-holidays");
+
+// The keys of the writes about the shop's own holidays that wait in the queue of the shop signed in.
+QSet<QString> _holidaysQueuedKeys() {
+    QSet<QString> out;
     for (const QJsonObject& w : Offline::instance().queue())
-        if (w.value(QStringLiteral("localId")).toString() == localId) return true;
-    return false;
+        if (Offline::ofCurrentShop(w) && w.value(QStringLiteral("path")).toString().startsWith(_holidaysPath))
+            out.insert(w.value(QStringLiteral("id")).toString());
+    return out;
 }
 
 } // namespace
@@ -62,6 +67,8 @@ HolidaysCard::HolidaysCard(std::function<void()> onChanged, QWidget* parent)
     setObjectName(QStringLiteral("anHolidays"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
+    _queuedKeys = _holidaysQueuedKeys();
+    connect(&Offline::instance(), &Notifier::changed, this, [this] { _queueChanged(); });
     _rebuild();
 }
 
@@ -69,20 +76,49 @@ int HolidaysCard::daysUntil(int month, int day) {
     return holidayDaysUntil(month, day, Clock::now().toLocalTime().date());
 }
 
-void HolidaysCard::setCalendar(QList<QJsonObject> calendar, int load) {
-    const bool fresh = load != _load;
-    if (!fresh && calendar == _calendar) return;
-    _load = load;
+void HolidaysCard::setCalendar(QList<QJsonObject> calendar) {
     _calendar = std::move(calendar);
-    // The rows whose writes were delivered are in this calendar under the service's ids now.
-    if (fresh)
-        _localHolidays.removeIf(
-            [](const QJsonObject& row) { return !_holidaysQueued(idOf(row.value(QStringLiteral("id")))); });
-    _rebuild();
+    _queuedKeys = _holidaysQueuedKeys();
+    if (rows() != _shown) _rebuild();
+}
+
+void HolidaysCard::_queueChanged() {
+    const QSet<QString> now = _holidaysQueuedKeys();
+    bool left = false;
+    for (const QString& key : std::as_const(_queuedKeys))
+        left = left || !now.contains(key);
+    _queuedKeys = now;
+    // A holiday write was sent (or set aside): the calendar the service has now is the one to show.
+    if (left && _onChanged) {
+        _onChanged();
+        return;
+    }
+    if (rows() != _shown) _rebuild();
 }
 
 QList<QJsonObject> HolidaysCard::rows() const {
-    return holidayList(_calendar, _localHolidays, _removedIds);
+    // The shop's own holidays are a list of the holidays' collection to the offline queue: its
+    // queued creations are laid on them and its queued deletions taken out.
+    QList<QJsonObject> calendar;
+    QJsonArray own;
+    for (const QJsonObject& row : _calendar) {
+        if (isTrue(row.value(QStringLiteral("custom"))))
+            own.append(row);
+        else
+            calendar << row;
+    }
+    QList<QJsonObject> mine;
+    for (const QJsonValue& v : Offline::instance().overlay(_holidaysPath, own).toArray()) {
+        QJsonObject row = v.toObject();
+        if (!row.contains(QStringLiteral("custom"))) {
+            // A holiday that waits to be created: what the service would tell of it.
+            row.insert(QStringLiteral("custom"), true);
+            row.insert(QStringLiteral("daysUntil"), daysUntil(row.value(QStringLiteral("month")).toInt(),
+                                                              row.value(QStringLiteral("day")).toInt()));
+        }
+        mine << row;
+    }
+    return holidayList(calendar, mine, {});
 }
 
 void HolidaysCard::_rebuild() {
@@ -91,12 +127,14 @@ void HolidaysCard::_rebuild() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     const QList<QJsonObject> shown = rows();
+    _shown = shown;
     if (shown.isEmpty()) col->addWidget(emptyLine(kestrova::tr("an_no_data")));
     const AnalyticsColors& c = analyticsColors();
     QPointer<HolidaysCard> self(this);
     for (const QJsonObject& row : shown) {
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("anHolidayRow"));
+        line->setProperty("holidayId", idOf(row.value(QStringLiteral("id"))));
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 6, 0, 6);
         h->setSpacing(8);
@@ -137,6 +175,7 @@ void HolidaysCard::_rebuild() {
         col->addWidget(line);
     }
     auto* addButton = new ui::TextButton(kestrova::tr("an_cal_add"));
+    _addButton = addButton;
     addButton->setObjectName(QStringLiteral("anHolidayAdd"));
     addButton->setGlyph(ui::icons::add);
     QObject::connect(addButton, &QAbstractButton::clicked, this, [self] {
@@ -174,48 +213,44 @@ QCoro::Task<> HolidaysCard::add() {
     });
     const QVariant answer = co_await std::move(shown);
     if (!guard || !answer.isValid() || body->isEmpty()) co_return;
-    try {
-        auto post = Api::instance().post(QStringLiteral("/analytics/custom-holidays"), *body);
-        const QJsonValue saved = co_await std::move(post);
-        if (!guard) co_return;
-        const std::optional<QJsonObject> reply = asMap(saved);
-        if (reply && isTrue(reply->value(QStringLiteral("_queued")))) {
-            QJsonObject row = *body;
-            row.insert(QStringLiteral("id"), reply->value(QStringLiteral("id")));
-            row.insert(QStringLiteral("custom"), true);
-            row.insert(QStringLiteral("_queued"), true);
-            row.insert(QStringLiteral("daysUntil"), daysUntil(body->value(QStringLiteral("month")).toInt(),
-                                                              body->value(QStringLiteral("day")).toInt()));
-            _localHolidays << row;
-            _rebuild();
-            co_return;
-        }
-        if (_onChanged) _onChanged();
-    } catch (const ApiException& e) {
-        if (guard) toast(this, errorText(e), true);
-    }
+    // The add button waits for the write; a second holiday is another press after it.
+    ui::Hold hold(_addButton);
+    auto sending = Writes::instance().send(WriteIntent::post(_holidaysPath, *body));
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) co_return;
+    hold.end();
+    _sent(out);
 }
 
 QCoro::Task<> HolidaysCard::remove(QJsonObject row) {
     ui::Guard guard(this);
     const QString id = idOf(row.value(QStringLiteral("id")));
     if (id.isEmpty()) co_return;
-    try {
-        auto del =
-            Api::instance().deleteResource(QStringLiteral("/analytics/custom-holidays/") + pathSegment(id));
-        const QJsonValue answer = co_await std::move(del);
-        if (!guard) co_return;
-        const std::optional<QJsonObject> reply = asMap(answer);
-        if (reply && isTrue(reply->value(QStringLiteral("_queued")))) {
-            _removedIds.insert(id);
-            _localHolidays.removeIf(
-                [&id](const QJsonObject& r) { return idOf(r.value(QStringLiteral("id"))) == id; });
-            _rebuild();
-            co_return;
-        }
-        if (_onChanged) _onChanged();
-    } catch (const ApiException& e) {
-        if (guard) toast(this, errorText(e), true);
+    QWidget* trigger = nullptr;
+    if (_card)
+        for (QWidget* line : _card->findChildren<QWidget*>(QStringLiteral("anHolidayRow")))
+            if (line->property("holidayId").toString() == id)
+                trigger = line->findChild<QWidget*>(QStringLiteral("anHolidayDelete"));
+    ui::Hold hold(trigger);
+    // A "local-" id of a holiday created since goes to the service's id; one still waiting to be
+    // created waits behind its creation.
+    auto sending =
+        Writes::instance().send(WriteIntent::remove(_holidaysPath + QLatin1Char('/') + pathSegment(id)));
+    const WriteOutcome out = co_await std::move(sending);
+    if (!guard) co_return;
+    hold.end();
+    _sent(out);
+}
+
+void HolidaysCard::_sent(const WriteOutcome& out) {
+    if (out.done()) {
+        if (_onChanged) _onChanged(); // the service's calendar holds the change
+    } else if (out.queued()) {
+        _queuedKeys = _holidaysQueuedKeys();
+        if (rows() != _shown) _rebuild(); // the queue shows the change until it is sent
+        toast(this, out.text());
+    } else {
+        toast(this, out.text(), true);
     }
 }
 

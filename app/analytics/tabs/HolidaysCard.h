@@ -1,18 +1,19 @@
 #pragma once
 
 // The coming holidays of a flower shop: the service's calendar with the shop's own holidays, which
-// are added and deleted here. The card outlives the overview's rebuilds, so that what was added
-// or deleted without the service stays shown across reloads: a holiday added offline is shown at
-// once with its "queued" badge, one deleted offline is hidden by its id. When a later load brings
-// a new calendar, a local row whose write has left the queue (delivered, or set aside as
-// rejected) is dropped, so that a holiday added offline shows once, under the service's id.
+// are added and deleted here. The shop's own holidays are shown as the offline queue stands: a
+// holiday added without the service is shown at once with its "queued" badge under its "local-"
+// id, one deleted without the service is hidden, for as long as their writes wait. When one of
+// those writes leaves the queue the tab loads again, so that the holiday is the service's row (its
+// id, no badge); a delete of a row still named by its "local-" id goes to the service's id.
 //
 // A write the service accepts reloads the whole tab; a refusal or a failure shows an error toast
-// and leaves the lists as they were.
+// and leaves the list as it was.
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -20,6 +21,8 @@
 #include <optional>
 
 namespace kestrova {
+
+struct WriteOutcome;
 
 namespace ui {
 class Button;
@@ -30,13 +33,11 @@ class HolidaysCard : public QWidget {
 public:
     explicit HolidaysCard(std::function<void()> onChanged, QWidget* parent = nullptr);
 
-    // The calendar of a load (`load` counts the tab's applied loads); a calendar of a new load
-    // drops the local rows whose writes have left the queue.
-    void setCalendar(QList<QJsonObject> calendar, int load);
+    // The calendar of a load.
+    void setCalendar(QList<QJsonObject> calendar);
 
-    const QList<QJsonObject>& localHolidays() const { return _localHolidays; }
-    const QSet<QString>& removedIds() const { return _removedIds; }
-    // The rows as shown, in order.
+    // The rows as the card shows them, in order: the calendar with the queued writes of the
+    // shop's own holidays laid over it.
     QList<QJsonObject> rows() const;
 
     // Asks for a holiday and sends it.
@@ -48,13 +49,17 @@ public:
 
 private:
     void _rebuild();
+    void _queueChanged();
+    // What a write's outcome calls for: done, the tab reloads; queued, the card shows it from the
+    // queue; otherwise the message.
+    void _sent(const WriteOutcome& out);
 
     std::function<void()> _onChanged;
     QList<QJsonObject> _calendar;
-    QList<QJsonObject> _localHolidays;
-    QSet<QString> _removedIds;
-    int _load = -1;
+    QList<QJsonObject> _shown; // the rows of the last rebuild
+    QSet<QString> _queuedKeys; // the keys of the holiday writes that waited at the last look
     QWidget* _card = nullptr;
+    QPointer<QWidget> _addButton;
 };
 
 // The add dialog's content: the name, day, month and note fields with Cancel and Save; Save is

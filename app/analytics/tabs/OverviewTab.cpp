@@ -130,7 +130,7 @@ QWidget* AnalyticsOverviewTab::_storeCard() {
             if (self) spawn(self->reload(), QStringLiteral("analytics load"));
         });
     }
-    _holidays->setCalendar(asList(data().value(QStringLiteral("calendar"))), reloads());
+    _holidays->setCalendar(asList(data().value(QStringLiteral("calendar"))));
     return _holidays;
 }
 

@@ -5,21 +5,26 @@
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/detail/PurchaseDocument.h"
 #include "purchasing/detail/ReceiveDialog.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 
 #include <engine/Channels.h>
 #include <engine/MethodChannel.h>
 
+#include <QBoxLayout>
 #include <QDir>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVariantMap>
@@ -57,6 +62,12 @@ PurchaseScreen::PurchaseScreen(QString id, QWidget* parent) : ui::View(parent), 
     poFollowCurrencies(this, [this] {
         ++_version;
         scheduleRefresh();
+    });
+    // What waited in the queue for this order has been sent (or set aside): the order is the
+    // service's again.
+    connect(&Offline::instance(), &Notifier::changed, this, [this] {
+        if (_order && poShowsQueued(*_order) && !poStillQueued(*_order))
+            spawn(_load(), QStringLiteral("purchase order after the replay"));
     });
     spawn(_load(), QStringLiteral("purchase order"));
 }
@@ -96,33 +107,55 @@ QCoro::Task<> PurchaseScreen::_load() {
     scheduleRefresh();
 }
 
-QCoro::Task<> PurchaseScreen::_act(std::function<QCoro::Task<QJsonValue>()> request, bool leave) {
-    if (_busy) co_return;
+bool PurchaseScreen::_refusedAsWaiting(PoAction action) {
+    if (!_order || !poActionWaits(*_order, action)) return false;
+    toast(this, kestrova::tr("write_waiting"), true);
+    return true;
+}
+
+QWidget* PurchaseScreen::_button(PoAction action) const {
+    const char* name = action == PoAction::receive  ? "docReceive"
+                       : action == PoAction::cancel ? "docCancel"
+                       : action == PoAction::remove ? "docDelete"
+                                                    : "docUnpost";
+    return _actions ? _actions->parentWidget()->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+}
+
+QList<QWidget*> PurchaseScreen::_actionButtons() const {
+    QList<QWidget*> out;
+    if (_actions)
+        for (QPushButton* b : _actions->parentWidget()->findChildren<QPushButton*>())
+            out.append(b);
+    return out;
+}
+
+QCoro::Task<> PurchaseScreen::_act(PoAction action, QJsonObject body) {
+    if (_busy || _refusedAsWaiting(action)) co_return;
     ui::Guard guard(this);
+    ui::Hold hold(_button(action), _actionButtons());
     _busy = true;
-    refresh();
-    std::optional<ApiException> failure;
-    try {
-        auto sending = request();
-        co_await std::move(sending);
-    } catch (const ApiException& e) {
-        failure = e;
-    }
+    auto sending = actOnPurchase(_id, action, body);
+    const WriteOutcome out = co_await std::move(sending);
+    // The till's sync and the lists' reload have run in the section.
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
     if (!guard || !_sameSession()) co_return;
-    if (failure) {
-        toast(this, _err(*failure), true);
-    } else {
-        // Answered or queued: either way the order changed, and so may the stock the till sells.
-        _changed = true;
-        spawn(Store::instance().sync(), QStringLiteral("store sync"));
-        if (leave) {
-            _close(true);
-            co_return;
-        }
-        auto reloading = _load();
-        co_await std::move(reloading);
-        if (!guard) co_return;
+    hold.end();
+    if (!out.accepted()) {
+        _busy = false;
+        refresh();
+        toast(this, out.text(), true);
+        co_return;
     }
+    _changed = true;
+    if (out.queued()) toast(this, out.text());
+    if (action == PoAction::remove) {
+        _close(true);
+        co_return;
+    }
+    // Answered: the order as it is now; queued: the order read again shows what waits for it.
+    auto reloading = _load();
+    co_await std::move(reloading);
+    if (!guard) co_return;
     _busy = false;
     refresh();
 }
@@ -134,26 +167,23 @@ QCoro::Task<bool> PurchaseScreen::_confirm(QString question) {
 }
 
 QCoro::Task<> PurchaseScreen::_receive() {
-    if (_busy || !_order) co_return;
+    if (_busy || !_order || _refusedAsWaiting(PoAction::receive)) co_return;
     ui::Guard guard(this);
     const QList<QJsonObject> lines = objectsOf(_order->value(QStringLiteral("items")));
     auto asking = ReceiveDialog::ask(this, lines);
     const std::optional<QJsonObject> body = co_await std::move(asking);
     if (!guard || !body) co_return;
-    const QString path = _path(QStringLiteral("/receive"));
-    const QJsonObject sent = *body;
-    auto acting = _act([path, sent] { return Api::instance().post(path, sent); });
+    auto acting = _act(PoAction::receive, *body);
     co_await std::move(acting);
 }
 
 QCoro::Task<> PurchaseScreen::_cancelOrder() {
-    if (_busy) co_return;
+    if (_busy || _refusedAsWaiting(PoAction::cancel)) co_return;
     ui::Guard guard(this);
     auto asking = _confirm(kestrova::tr("cancel_po_q"));
     const bool yes = co_await std::move(asking);
     if (!guard || !yes) co_return;
-    const QString path = _path(QStringLiteral("/cancel"));
-    auto acting = _act([path] { return Api::instance().post(path, QJsonObject{}); });
+    auto acting = _act(PoAction::cancel);
     co_await std::move(acting);
 }
 
@@ -163,19 +193,17 @@ QCoro::Task<> PurchaseScreen::_deleteOrder() {
     auto asking = _confirm(kestrova::tr("delete_po_q"));
     const bool yes = co_await std::move(asking);
     if (!guard || !yes) co_return;
-    const QString path = _path();
-    auto acting = _act([path] { return Api::instance().deleteResource(path); }, true);
+    auto acting = _act(PoAction::remove);
     co_await std::move(acting);
 }
 
 QCoro::Task<> PurchaseScreen::_unpost() {
-    if (_busy) co_return;
+    if (_busy || _refusedAsWaiting(PoAction::unpost)) co_return;
     ui::Guard guard(this);
     auto asking = _confirm(kestrova::tr("unpost_q"));
     const bool yes = co_await std::move(asking);
     if (!guard || !yes) co_return;
-    const QString path = _path(QStringLiteral("/unpost"));
-    auto acting = _act([path] { return Api::instance().post(path, QJsonObject{}); });
+    auto acting = _act(PoAction::unpost);
     co_await std::move(acting);
 }
 

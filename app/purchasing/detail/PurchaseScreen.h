@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QStackedLayout;
@@ -53,9 +52,12 @@ public:
 
     // The operations of the page.
     QCoro::Task<> _load();
-    // Runs one write: busy meanwhile; on success changed, the till's data synced, then the page
-    // reloads, or closes with true when `leave`. A refusal shows its message.
-    QCoro::Task<> _act(std::function<QCoro::Task<QJsonValue>()> request, bool leave = false);
+    // Runs one action: the page holds meanwhile (the pressed button turns, the other actions are
+    // greyed, back waits); taken or queued, the page reloads (a queued action then shows as
+    // waiting), or closes with true after a deletion. A refusal or a missing answer shows its
+    // message. An action that already waits in the queue for this order is refused before
+    // anything is asked.
+    QCoro::Task<> _act(PoAction action, QJsonObject body = {});
     QCoro::Task<bool> _confirm(QString question);
     QCoro::Task<> _receive();
     QCoro::Task<> _cancelOrder();
@@ -73,6 +75,11 @@ protected:
 private:
     QString _path(const QString& suffix = {}) const;
     bool _sameSession() const;
+    // Says so and returns true when the action already waits in the queue for this order.
+    bool _refusedAsWaiting(PoAction action);
+    // The button of an action and the other action buttons on show.
+    QWidget* _button(PoAction action) const;
+    QList<QWidget*> _actionButtons() const;
     void _close(bool result);
     void _takeBack();
     // ---- layout (PurchaseScreenLayout.cpp) ----

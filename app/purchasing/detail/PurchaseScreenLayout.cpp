@@ -10,6 +10,7 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/detail/PurchaseDocument.h"
 #include "purchasing/detail/PurchaseLinesView.h"
 #include "shell/kit/Panel.h"
@@ -42,6 +43,17 @@ ui::Label* _docLine(const QString& name, const QString& text, const TextStyle& s
 QString _docName(const QJsonObject& order, const char* key) {
     const QJsonValue v = order.value(QLatin1String(key));
     return v.isObject() ? jsonValueText(v.toObject().value(QStringLiteral("name"))) : QString();
+}
+
+// "Waiting to be sent", with the actions that wait for the order when the queue names them.
+QString _docWaiting(const QJsonObject& order) {
+    QStringList actions;
+    for (const QJsonValue& name : order.value(QStringLiteral("_queuedActions")).toArray())
+        for (const PoAction action : {PoAction::receive, PoAction::cancel, PoAction::unpost})
+            if (name.toString() == poQueuedActionName(action)) actions << kestrova::tr(poActionKey(action));
+    if (actions.isEmpty()) return kestrova::tr("po_queued");
+    return kestrova::tr("po_waiting_for")
+        .replace(QStringLiteral("{actions}"), actions.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -142,6 +154,10 @@ void PurchaseScreen::_fillHead() {
 
     _head->addWidget(_docLine(QStringLiteral("docStatus"), poStatusLabel(status),
                               t.text.bodyLarge.withWeight(700).withColor(poStatusColor(status))));
+    if (order.value(QStringLiteral("_queued")).toBool())
+        // What waits in the offline queue for this order, in the orange of work not done yet.
+        _head->addWidget(_docLine(QStringLiteral("docQueued"), _docWaiting(order),
+                                  t.text.bodyMedium.withWeight(600).withColor(purchaseColors().partial)));
     const QString supplier = _docName(order, "supplier");
     if (order.value(QStringLiteral("supplier")).isObject())
         _head->addWidget(_docLine(QStringLiteral("docSupplier"),

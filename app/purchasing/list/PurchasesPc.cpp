@@ -15,6 +15,7 @@
 #include "core/Tr.h"
 #include "purchasing/PurchaseFormScreen.h"
 #include "purchasing/PurchaseOrder.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/suppliers/PaymentDialog.h"
 #include "purchasing/suppliers/SupplierLedger.h"
@@ -141,16 +142,32 @@ PurchasesPc::PurchasesPc(QWidget* parent) : ui::View(parent) {
         ++_tableVersion;
         scheduleRefresh();
     });
-    // A creation queued offline stands in the table until its replay lands; then the service's
-    // row takes its place.
+    // A row that a queued write stands for or acts on shows as waiting until its replay lands;
+    // then the service's row takes its place.
     connect(&Offline::instance(), &Notifier::changed, this, [this] {
         for (const QJsonObject& row : std::as_const(_rows))
-            if (poIsQueued(row) && !poStillQueued(row)) {
+            if (poShowsQueued(row) && !poStillQueued(row)) {
                 _details.clear();
                 spawn(_load(), QStringLiteral("purchases replayed"));
                 return;
             }
     });
+    // An order written on a page above: the table and the card are the service's again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::orderChanged, this, [this] {
+        _details.clear();
+        spawn(_load(), QStringLiteral("purchases after a write"));
+    });
+    // A payment to the supplier of the order on show: its debt is read again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::supplierChanged, this,
+            [this](const QString& id) {
+                if (!_selectedId) return;
+                QJsonObject shown = _details.value(*_selectedId);
+                for (const QJsonObject& row : std::as_const(_rows))
+                    if (shown.isEmpty() && idText(row.value(QStringLiteral("id"))) == *_selectedId)
+                        shown = row;
+                if (_ppcSupplierId(shown) == id)
+                    spawn(_detail(*_selectedId, true), QStringLiteral("purchase card debt"));
+            });
     spawn(_load(), QStringLiteral("purchases desktop"));
     spawn(_loadSuppliers(), QStringLiteral("purchases suppliers"));
 }
@@ -377,25 +394,16 @@ void PurchasesPc::_pick(const QString& id) {
 }
 
 QCoro::Task<> PurchasesPc::_pay(QJsonObject order) {
-    ui::Guard guard(this);
     const QString supplierId = _ppcSupplierId(order);
-    const QString id = idText(order.value(QStringLiteral("id")));
     if (supplierId.isEmpty()) co_return;
+    // The dialog says that the payment went; the card's debt is read again on the section's notice.
     auto paying = showSupplierPayment(this, supplierId);
-    const bool paid = co_await std::move(paying);
-    if (!guard || !paid) co_return;
-    toast(this, kestrova::tr("cu_sp_payment_added"));
-    auto detailing = _detail(id, true);
-    co_await std::move(detailing);
+    co_await std::move(paying);
 }
 
 QCoro::Task<> PurchasesPc::_push(QCoro::Task<bool> pushed) {
-    ui::Guard guard(this);
-    const bool changed = co_await std::move(pushed);
-    if (!guard || !changed) co_return;
-    _details.clear();
-    auto loading = _load();
-    co_await std::move(loading);
+    // What the page writes reloads the table through the section's notice.
+    co_await std::move(pushed);
 }
 
 void PurchasesPc::refresh() {

@@ -12,6 +12,7 @@
 #include "core/Tr.h"
 #include "purchasing/PurchaseFormScreen.h"
 #include "purchasing/PurchaseOrder.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/detail/PurchaseScreen.h"
 #include "purchasing/list/PurchasesModel.h"
 #include "purchasing/list/PurchasesPc.h"
@@ -53,15 +54,18 @@ PurchasesScreen::PurchasesScreen(QWidget* parent) : ui::View(parent) {
     _build();
     refresh();
     poFollowCurrencies(this, [this] { _list->viewport()->update(); });
-    // A creation queued offline stands in the list until its replay lands; then the service's row
-    // takes its place.
+    // A row that a queued write stands for or acts on shows as waiting until its replay lands; then
+    // the service's row takes its place.
     connect(&Offline::instance(), &Notifier::changed, this, [this] {
         for (const QJsonObject& row : _model->rows())
-            if (poIsQueued(row) && !poStillQueued(row)) {
+            if (poShowsQueued(row) && !poStillQueued(row)) {
                 spawn(_load(), QStringLiteral("purchases replayed"));
                 return;
             }
     });
+    // An order written here or on a page above: the first page is the service's again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::orderChanged, this,
+            [this] { spawn(_load(), QStringLiteral("purchases after a write")); });
     spawn(_load(), QStringLiteral("purchases list"));
 }
 
@@ -157,18 +161,14 @@ QCoro::Task<> PurchasesScreen::_load(int page) {
 }
 
 QCoro::Task<> PurchasesScreen::_open(std::optional<QString> id) {
-    ui::Guard guard(this);
-    bool changed = false;
+    // What the page writes reloads the list through the section's notice.
     if (id) {
         auto opening = openPurchase(this, *id, pageWidth);
-        changed = co_await std::move(opening);
+        co_await std::move(opening);
     } else {
         auto opening = openPurchaseForm(this, std::nullopt, {}, pageWidth);
-        changed = co_await std::move(opening);
+        co_await std::move(opening);
     }
-    if (!guard || !changed) co_return;
-    auto reloading = _load();
-    co_await std::move(reloading);
 }
 
 void PurchasesScreen::_scrolled() {

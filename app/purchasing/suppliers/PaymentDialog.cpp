@@ -12,9 +12,11 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "purchasing/PurchaseOrder.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/suppliers/SupplierLedger.h"
 #include "stock/StockHelpers.h"
 #include "ui/DatePicker.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"
@@ -161,8 +163,6 @@ void PaymentDialog::_sync() {
     const QVariant shown = _shiftId ? QVariant(*_shiftId) : QVariant(QString());
     if (_p.shift->value() != shown) _p.shift->setValue(shown);
     _p.date->setText(poDayText(_date));
-    _p.save->setBusy(_saving);
-    _p.save->setEnabled(!_saving);
     _p.content->updateGeometry();
     updateGeometry();
     if (ui::Route* route = ui::Route::of(this))
@@ -211,22 +211,26 @@ QCoro::Task<> PaymentDialog::_save() {
     }
     // What the user confirmed: taken before the first await.
     const QJsonObject sent = body();
-    const QString path = QStringLiteral("/suppliers/") + pathSegment(_supplierId) + QStringLiteral("/payments");
-    Session& session = Session::instance();
-    const quint64 generation = session.generation();
+    // The dialog stays until the service or the queue has the payment: every button is greyed and
+    // neither a tap outside nor Escape closes it.
+    ui::Hold hold(_p.save);
+    QPointer<QWidget> window = this->window();
     _saving = true;
-    _sync();
-    try {
-        auto posting = Api::instance().post(path, sent);
-        co_await std::move(posting);
-    } catch (const ApiException& e) {
-        if (!guard || session.generation() != generation) co_return;
-        _saving = false;
+    auto paying = paySupplier(_supplierId, sent);
+    const WriteOutcome out = co_await std::move(paying);
+    // The act and the lists that show the supplier load again on the section's notice; the word
+    // that the payment went is said on the window, whichever page is shown by then.
+    const QString said = out.done() ? kestrova::tr("cu_sp_payment_added") : out.text();
+    // Gone while held: only a shop switch or a sign-out closes the dialog, and drops the outcome.
+    if (!guard) co_return;
+    hold.end();
+    _saving = false;
+    if (!out.accepted()) {
         _sync();
-        toast(this, _err(e), true);
+        toast(this, said, true);
         co_return;
     }
-    if (!guard || session.generation() != generation) co_return;
+    if (window) toast(window, said);
     if (ui::Route* r = ui::Route::of(this)) r->close(true);
 }
 

@@ -6,8 +6,10 @@
 // the service (a shift remembered from earlier may be closed by now; offline none is offered); the
 // dialog can be used at once and offers the shifts once the lookups are done.
 //
-// It closes with true once the payment was saved or queued; a refusal keeps it open with its
-// inputs and shows the service's message.
+// While the payment is sent the dialog holds: every button is greyed and nothing the user does
+// closes it. It closes with true once the payment was saved or queued, saying so on the window
+// (the act and the lists load again on the section's notice); a refusal or a missing answer
+// keeps it open with its inputs and shows the message, and the next press sends the same payment.
 
 #include "ui/Modals.h"
 
@@ -84,8 +86,8 @@ private:
     Parts _p;
 };
 
-// Opens the dialog over `context` (a tap outside dismisses it); true when a payment was saved or
-// queued, false when it was cancelled or dismissed.
+// Opens the dialog over `context` (a tap outside dismisses it, unless a payment is being sent); true
+// when a payment was saved or queued, false when it was cancelled or dismissed.
 QCoro::Task<bool> showSupplierPayment(QWidget* context, QString supplierId);
 
 } // namespace kestrova

@@ -1,7 +1,5 @@
 #include "purchasing/suppliers/SupplierEditScreen.h"
 
-#include "core/Api.h"
-#include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Ids.h"
 #include "core/Json.h"
@@ -9,8 +7,10 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/suppliers/SupplierLists.h"
 #include "stock/StockHelpers.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
@@ -79,7 +79,6 @@ SupplierEditScreen::SupplierEditScreen(std::optional<QJsonObject> supplier, QWid
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(scaffold);
-    refresh();
 }
 
 QJsonObject SupplierEditScreen::body() const {
@@ -96,42 +95,39 @@ QCoro::Task<> SupplierEditScreen::_save() {
         co_return;
     }
     const QJsonObject sent = body();
-    Session& session = Session::instance();
-    const quint64 generation = session.generation();
+    const std::optional<QString> id =
+        _supplier ? std::optional<QString>(idText(_supplier->value(QStringLiteral("id")))) : std::nullopt;
+    // The editor waits for the save: its button turns and back does nothing meanwhile.
+    ui::Hold hold(_saveButton);
     _saving = true;
-    refresh();
-    try {
-        if (_supplier) {
-            const QString path = QStringLiteral("/suppliers/") + pathSegment(idText(_supplier->value(QStringLiteral("id"))));
-            auto patching = Api::instance().patch(path, sent);
-            co_await std::move(patching);
-        } else {
-            auto posting = Api::instance().post(QStringLiteral("/suppliers"), sent);
-            co_await std::move(posting);
-        }
-    } catch (const ApiException& e) {
-        if (!guard || session.generation() != generation) co_return;
-        _saving = false;
-        refresh();
-        toast(this, _err(e), true);
+    auto saving = saveSupplier(id, sent);
+    const WriteOutcome out = co_await std::move(saving);
+    // The lists and the act hear of the save from the section.
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
+    if (!guard) co_return;
+    hold.end();
+    _saving = false;
+    if (!out.accepted()) {
+        toast(this, out.text(), true);
         co_return;
     }
-    if (!guard || session.generation() != generation) co_return;
-    if (ui::Route* route = ui::Route::of(this)) route->close(true);
+    if (out.queued()) toast(this, out.text());
+    // The caller is told of the supplier as saved: the service's record, or the one that waits.
+    QJsonObject saved = out.record.isObject() ? out.record.toObject() : sent;
+    if (id && !saved.contains(QStringLiteral("id"))) saved.insert(QStringLiteral("id"), *id);
+    if (ui::Route* route = ui::Route::of(this)) route->close(saved);
 }
 
-void SupplierEditScreen::refresh() {
-    _saveButton->setBusy(_saving);
-    _saveButton->setEnabled(!_saving);
-}
-
-QCoro::Task<bool> openSupplierEditor(QWidget* context, std::optional<QJsonObject> supplier, qreal maxWidth) {
+QCoro::Task<std::optional<QJsonObject>>
+openSupplierEditor(QWidget* context, std::optional<QJsonObject> supplier, qreal maxWidth) {
     ui::Navigator* nav = ui::Navigator::of(context);
-    if (!nav) co_return false;
+    if (!nav) co_return std::nullopt;
     auto pushing = nav->push(new ui::AppRoute([supplier]() -> QWidget* { return new SupplierEditScreen(supplier); },
                                               maxWidth));
     const QVariant result = co_await std::move(pushing);
-    co_return result == QVariant(true);
+    if (result.typeId() != QMetaType::QJsonObject) co_return std::nullopt;
+    const std::optional<QJsonObject> saved = result.toJsonObject();
+    co_return saved;
 }
 
 } // namespace kestrova

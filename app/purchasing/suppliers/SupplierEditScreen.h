@@ -2,8 +2,9 @@
 
 // Creates a supplier or edits one: name, phone, e-mail and notes, and for an existing supplier
 // whether it is active. A new supplier sends only the fields that are filled; an existing one sends
-// all five keys. The page closes with true after a save (a write queued offline counts) and without
-// a result when left otherwise; a refusal keeps it open as typed.
+// all five keys. While the save runs the page holds (its button turns, back waits). It closes with
+// the supplier as saved (the service's record, or the body with its "local-" id while the write
+// waits in the queue) and without a result when left otherwise; a refusal keeps it open as typed.
 
 #include "ui/View.h"
 
@@ -35,7 +36,8 @@ public:
     QCoro::Task<> _save();
 
 protected:
-    void refresh() override;
+    // The fields are the state; the hold of a save turns the button.
+    void refresh() override {}
 
 private:
     std::optional<QJsonObject> _supplier;
@@ -48,8 +50,10 @@ private:
     bool _saving = false;
 };
 
-// Pushes the editor (a new supplier without one) at most 640 pixels wide; true after a save.
-QCoro::Task<bool> openSupplierEditor(QWidget* context, std::optional<QJsonObject> supplier,
-                                     qreal maxWidth = SupplierEditScreen::maxWidth);
+// Pushes the editor (a new supplier without one) at most 640 pixels wide; the supplier as saved,
+// nothing when the user went back.
+QCoro::Task<std::optional<QJsonObject>> openSupplierEditor(QWidget* context,
+                                                           std::optional<QJsonObject> supplier,
+                                                           qreal maxWidth = SupplierEditScreen::maxWidth);
 
 } // namespace kestrova

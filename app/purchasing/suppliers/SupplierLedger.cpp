@@ -7,6 +7,9 @@
 #include "core/Tr.h"
 #include "purchasing/PurchaseOrder.h"
 
+#include <QSet>
+#include <QUrl>
+
 #include <cmath>
 
 namespace kestrova {
@@ -75,13 +78,58 @@ QString ledgerEntrySubtitle(const QJsonObject& entry, const QString& currency) {
     const QJsonValue note = entry.value(QStringLiteral("note"));
     // Only a null (or missing) note is left out: an empty one still shows its separator.
     if (!note.isNull() && !note.isUndefined()) text += QStringLiteral(" · ") + jsonValueText(note);
-    text += QStringLiteral(" · ") + kestrova::tr("cu_sp_balance") + QStringLiteral(": ") +
-            formatMoneyPrecise(asNum(entry.value(QStringLiteral("balance"))), currency);
+    // A write still in the queue has no balance of the service's yet.
+    if (entry.value(QStringLiteral("_queued")).toBool())
+        text += QStringLiteral(" · ") + kestrova::tr("po_queued");
+    else
+        text += QStringLiteral(" · ") + kestrova::tr("cu_sp_balance") + QStringLiteral(": ") +
+                formatMoneyPrecise(asNum(entry.value(QStringLiteral("balance"))), currency);
     return text;
 }
 
 bool ledgerEntryRemovable(const QJsonObject& entry) {
-    return _ledgerType(entry) == _ledgerPayment;
+    return _ledgerType(entry) == _ledgerPayment && !entry.value(QStringLiteral("_queued")).toBool();
+}
+
+QJsonArray ledgerWithQueued(const QJsonArray& entries, const QString& supplierId, const QDate& from,
+                            const QDate& to, const QList<QJsonObject>& queue) {
+    const QString payments =
+        QStringLiteral("/suppliers/") + pathSegment(supplierId) + QStringLiteral("/payments");
+    QSet<QString> removing;
+    QJsonArray made;
+    for (const QJsonObject& write : queue) {
+        const QString method = write.value(QStringLiteral("method")).toString();
+        const QString path = write.value(QStringLiteral("path")).toString();
+        if (method == QLatin1String("DELETE") && path.startsWith(payments + QLatin1Char('/'))) {
+            removing.insert(QUrl::fromPercentEncoding(path.mid(payments.size() + 1).toUtf8()));
+        } else if (method == QLatin1String("POST") && path == payments) {
+            const QJsonObject body = write.value(QStringLiteral("body")).toObject();
+            const QDate day =
+                QDate::fromString(jsonValueText(body.value(QStringLiteral("paidAt"))), Qt::ISODate);
+            if (day.isValid() && (day < from || day > to)) continue;
+            QJsonObject entry{{QStringLiteral("id"), write.value(QStringLiteral("localId"))},
+                              {QStringLiteral("type"), _ledgerPayment},
+                              {QStringLiteral("date"), body.value(QStringLiteral("paidAt"))},
+                              {QStringLiteral("label"), body.value(QStringLiteral("method"))},
+                              {QStringLiteral("credit"), body.value(QStringLiteral("amount"))},
+                              {QStringLiteral("fromShift"), body.contains(QStringLiteral("shiftId"))},
+                              {QStringLiteral("_queued"), true}};
+            if (body.contains(QStringLiteral("note")))
+                entry.insert(QStringLiteral("note"), body.value(QStringLiteral("note")));
+            made.append(entry);
+        }
+    }
+    QJsonArray out;
+    for (const QJsonValue& v : entries) {
+        QJsonObject entry = v.toObject();
+        if (_ledgerType(entry) == _ledgerPayment &&
+            removing.contains(idText(entry.value(QStringLiteral("id")))))
+            entry.insert(QStringLiteral("_queued"), true);
+        out.append(entry);
+    }
+    for (const QJsonValue& v : made)
+        out.append(v);
+    return out;
 }
 
 QString ledgerSentence(double balance, const QString& supplierName, const QDate& to, const QString& currency) {

@@ -36,10 +36,17 @@ QString ledgerSignedAmount(const QJsonObject& entry, const QString& currency);
 // The entry's local day as dd.MM.yyyy, empty when its "date" does not parse.
 QString ledgerEntryDay(const QJsonObject& entry);
 // The subtitle of an entry's row: its day, " · " and the note when the note is not null, then
-// " · balance: " and the running balance.
+// " · balance: " and the running balance, or " · " and "waiting to be sent" for a queued entry.
 QString ledgerEntrySubtitle(const QJsonObject& entry, const QString& currency);
-// The entry is a payment the page can remove.
+// The entry is a payment the page can remove (not one whose removal waits in the queue).
 bool ledgerEntryRemovable(const QJsonObject& entry);
+
+// The act's entries (in the act's order) with what the offline queue `queue` holds for the
+// supplier: a payment whose removal waits is marked "_queued"; a payment that waits to be sent
+// follows the last entry as an entry of its own (its day inside the period from `from` to `to`),
+// marked "_queued" and without a balance, which only the service can tell.
+QJsonArray ledgerWithQueued(const QJsonArray& entries, const QString& supplierId, const QDate& from,
+                            const QDate& to, const QList<QJsonObject>& queue);
 
 // The sentence under the closing balance: who owes whom how much on `to`.
 QString ledgerSentence(double balance, const QString& supplierName, const QDate& to, const QString& currency);

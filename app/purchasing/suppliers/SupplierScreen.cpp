@@ -8,18 +8,21 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "purchasing/PurchaseOrder.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/suppliers/PaymentDialog.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SupplierLedger.h"
 #include "shell/kit/Panel.h"
 #include "stock/StockHelpers.h"
 #include "ui/DateRangePicker.h"
+#include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
@@ -36,6 +39,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStackedLayout>
 #include <QToolTip>
 #include <QVariantMap>
@@ -74,6 +78,25 @@ public:
     }
     ui::Label* value;
 };
+
+// The writes of the shop signed in that wait in the offline queue.
+QList<QJsonObject> _ssQueue() {
+    QList<QJsonObject> out;
+    for (const QJsonObject& write : Offline::instance().queue())
+        if (Offline::ofCurrentShop(write)) out.append(write);
+    return out;
+}
+
+// The keys of the queued writes about the supplier's payments.
+QSet<QString> _ssQueuedPayments(const QString& supplierId) {
+    const QString prefix =
+        QStringLiteral("/suppliers/") + pathSegment(supplierId) + QStringLiteral("/payments");
+    QSet<QString> out;
+    for (const QJsonObject& write : _ssQueue())
+        if (write.value(QStringLiteral("path")).toString().startsWith(prefix))
+            out.insert(write.value(QStringLiteral("id")).toString());
+    return out;
+}
 
 } // namespace
 
@@ -203,9 +226,27 @@ SupplierScreen::SupplierScreen(QJsonObject supplier, QWidget* parent) : ui::View
     _build();
     refresh();
     poFollowCurrencies(this, [this] {
-        if (_ledger) _model->setEntries(_ledger->value(QStringLiteral("entries")).toArray());
+        if (_ledger) _showEntries();
         scheduleRefresh();
     });
+    // A payment or a removal shown as waiting has left the queue: the act is the service's again.
+    connect(&Offline::instance(), &Notifier::changed, this, [this] {
+        const QSet<QString> now = _ssQueuedPayments(_id());
+        for (const QString& key : std::as_const(_queuedShown))
+            if (!now.contains(key)) {
+                _queuedShown.clear();
+                spawn(_load(), QStringLiteral("supplier ledger after the replay"));
+                return;
+            }
+    });
+    // A payment recorded or removed, or the supplier saved, wherever it was done: the act is the
+    // service's again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::supplierChanged, this,
+            [this](const QString& id) {
+                if (id != _id() || !_sameSession()) return;
+                _changed = true;
+                spawn(_load(), QStringLiteral("supplier ledger after a write"));
+            });
     spawn(_load(), QStringLiteral("supplier ledger"));
 }
 
@@ -260,9 +301,16 @@ QCoro::Task<> SupplierScreen::_load() {
         const QJsonValue s = _ledger->value(QStringLiteral("supplier"));
         if (s.isObject()) _s = s.toObject();
         _model->setCurrency(Session::instance().currency());
-        _model->setEntries(_ledger->value(QStringLiteral("entries")).toArray());
+        _showEntries();
     }
     scheduleRefresh();
+}
+
+void SupplierScreen::_showEntries() {
+    // What waits in the queue for this supplier shows in the act until it is sent.
+    _queuedShown = _ssQueuedPayments(_id());
+    _model->setEntries(ledgerWithQueued(_ledger->value(QStringLiteral("entries")).toArray(), _id(),
+                                        _ledgerFrom, _ledgerTo, _ssQueue()));
 }
 
 QCoro::Task<> SupplierScreen::_period() {
@@ -306,14 +354,9 @@ QCoro::Task<> SupplierScreen::_share() {
 }
 
 QCoro::Task<> SupplierScreen::_pay() {
-    ui::Guard guard(this);
+    // The dialog says that the payment went; the act loads again on the section's notice.
     auto paying = showSupplierPayment(this, _id());
-    const bool paid = co_await std::move(paying);
-    if (!guard || !paid || !_sameSession()) co_return;
-    _changed = true;
-    toast(this, kestrova::tr("cu_sp_payment_added"));
-    auto loading = _load();
-    co_await std::move(loading);
+    co_await std::move(paying);
 }
 
 QCoro::Task<> SupplierScreen::_removePayment(QJsonObject entry) {
@@ -326,30 +369,22 @@ QCoro::Task<> SupplierScreen::_removePayment(QJsonObject entry) {
                                   kestrova::tr("cancel"), kestrova::tr("delete"), supplierColors().removal);
     const bool yes = co_await std::move(asking);
     if (!guard || !yes || !_sameSession()) co_return;
-    const QString path = QStringLiteral("/suppliers/") + pathSegment(_id()) + QStringLiteral("/payments/") +
-                         pathSegment(idText(entry.value(QStringLiteral("id"))));
-    try {
-        auto removing = Api::instance().deleteResource(path);
-        co_await std::move(removing);
-    } catch (const ApiException& e) {
-        if (guard && _sameSession()) toast(this, _err(e), true);
-        co_return;
-    }
+    // One removal however often it is pressed: the act's rows, the pay and edit buttons and the
+    // way back wait for it.
+    ui::Hold hold(_rows, {_payButton, _editButton});
+    auto removing = removeSupplierPayment(_id(), idText(entry.value(QStringLiteral("id"))));
+    const WriteOutcome out = co_await std::move(removing);
+    const QString said = out.done() ? kestrova::tr("cu_sp_payment_removed") : out.text();
+    // Gone while held: only a shop switch or a sign-out closes the page, and drops the outcome.
     if (!guard || !_sameSession()) co_return;
-    _changed = true;
-    toast(this, kestrova::tr("cu_sp_payment_removed"));
-    auto loading = _load();
-    co_await std::move(loading);
+    hold.end();
+    toast(this, said, !out.accepted());
 }
 
 QCoro::Task<> SupplierScreen::_edit() {
-    ui::Guard guard(this);
+    // A save is heard as the section's notice, which loads the act again.
     auto editing = openSupplierEditor(this, _s);
-    const bool saved = co_await std::move(editing);
-    if (!guard || !saved || !_sameSession()) co_return;
-    _changed = true;
-    auto loading = _load();
-    co_await std::move(loading);
+    co_await std::move(editing);
 }
 
 void SupplierScreen::_close(bool result) {
@@ -377,6 +412,7 @@ void SupplierScreen::_build() {
     auto* edit = new ui::IconButton(ui::icons::edit, kestrova::tr("edit_supplier"));
     edit->setObjectName(QStringLiteral("ledgerEdit"));
     connect(edit, &QAbstractButton::clicked, this, [this] { spawn(_edit(), QStringLiteral("edit supplier")); });
+    _editButton = edit;
     _bar = new ui::AppBar(_name(), {_shareButton, edit});
     _scaffold->setAppBar(_bar);
 
@@ -421,6 +457,7 @@ void SupplierScreen::_build() {
     auto* pay = new ui::FilledButton(kestrova::tr("pay_supplier"));
     pay->setObjectName(QStringLiteral("ledgerPay"));
     connect(pay, &QAbstractButton::clicked, this, [this] { spawn(_pay(), QStringLiteral("pay supplier")); });
+    _payButton = pay;
     row->addWidget(pay, 1);
     _column->addWidget(buttons);
 

@@ -6,7 +6,8 @@
 // and the act is shared as plain text. The service keeps the ledger and every balance.
 //
 // The page closes with true when a payment was added or removed or the supplier was saved while
-// it was open; the back request closes it the same way. Of overlapping loads only the newest is
+// it was open (the section's notice says so, and the act loads again on it); the back request
+// closes it the same way, and waits while a removal is sent. Of overlapping loads only the newest is
 // applied; a failed reload leaves the act shown.
 
 #include "ui/View.h"
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -110,6 +112,7 @@ protected:
 private:
     void _build();
     void _fillCard();
+    void _showEntries();
     void _close(bool result);
     bool _sameSession() const;
     QString _id() const;
@@ -129,10 +132,13 @@ private:
     quint64 _generation = 0;
     QString _org;
     LedgerModel* _model;
+    QSet<QString> _queuedShown; // the keys of the queued writes the act shows
 
     ui::Scaffold* _scaffold = nullptr;
     ui::AppBar* _bar = nullptr;
     ui::IconButton* _shareButton = nullptr;
+    ui::IconButton* _editButton = nullptr;
+    ui::Button* _payButton = nullptr;
     QStackedLayout* _stack = nullptr;
     ui::Spinner* _spinner = nullptr;
     ui::Label* _message = nullptr;

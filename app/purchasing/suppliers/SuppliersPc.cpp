@@ -8,12 +8,14 @@
 #include "core/Format.h"
 #include "core/Ids.h"
 #include "core/Json.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "purchasing/PurchaseFormScreen.h"
 #include "purchasing/PurchaseOrder.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/suppliers/PaymentDialog.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SupplierLedger.h"
@@ -206,6 +208,12 @@ SuppliersPc::SuppliersPc(QWidget* parent) : ui::View(parent) {
         _list->viewport()->update();
         _showCard();
     });
+    // The table counts the orders and debts: a write of either, wherever it was made, loads it
+    // again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::supplierChanged, this,
+            [this] { spawn(_load(), QStringLiteral("suppliers desktop after a write")); });
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::orderChanged, this,
+            [this] { spawn(_load(), QStringLiteral("suppliers desktop after an order")); });
     spawn(_load(), QStringLiteral("suppliers desktop"));
 }
 
@@ -315,7 +323,12 @@ QCoro::Task<> SuppliersPc::_load() {
 
 void SuppliersPc::apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJsonObject>> ordersBySupplier,
                         QHash<QString, double> debts) {
-    const QString was = _selected ? idText(_selected->value(QStringLiteral("id"))) : QString();
+    // A supplier just created is the one to show; otherwise the one shown before.
+    QString was = _pendingSelect ? *_pendingSelect
+                  : _selected    ? idText(_selected->value(QStringLiteral("id")))
+                                 : QString();
+    // A supplier created offline and sent since is listed under the service's id.
+    if (const std::optional<QString> sent = Offline::instance().serviceIdOf(was)) was = *sent;
     _suppliers = std::move(suppliers);
     _ordersBySupplier = std::move(ordersBySupplier);
     _debts = std::move(debts);
@@ -327,6 +340,7 @@ void SuppliersPc::apply(QList<QJsonObject> suppliers, QHash<QString, QList<QJson
             _selected = s;
             break;
         }
+    if (_selected && _pendingSelect) _pendingSelect.reset();
     if (!_selected && !_suppliers.isEmpty()) _selected = _suppliers.first();
     _error.reset();
     _loading = false;
@@ -509,37 +523,37 @@ QWidget* SuppliersPc::_card(const QJsonObject& s) {
     return card;
 }
 
-QCoro::Task<> SuppliersPc::_afterPush(QCoro::Task<bool> pushed) {
-    ui::Guard guard(this);
-    const bool changed = co_await std::move(pushed);
-    if (!guard || !changed) co_return;
-    auto loading = _load();
-    co_await std::move(loading);
-}
-
 QCoro::Task<> SuppliersPc::_pay(QJsonObject supplier) {
-    ui::Guard guard(this);
+    // The dialog says that the payment went; the view loads again on the section's notice.
     auto paying = showSupplierPayment(this, idText(supplier.value(QStringLiteral("id"))));
-    const bool paid = co_await std::move(paying);
-    if (!guard || !paid) co_return;
-    toast(this, kestrova::tr("cu_sp_payment_added"));
-    auto loading = _load();
-    co_await std::move(loading);
+    co_await std::move(paying);
 }
 
 QCoro::Task<> SuppliersPc::_openAct(QJsonObject supplier) {
-    auto after = _afterPush(openSupplier(this, supplier, pushWidth));
-    co_await std::move(after);
+    auto opening = openSupplier(this, supplier, pushWidth);
+    co_await std::move(opening);
 }
 
 QCoro::Task<> SuppliersPc::_editSupplier(std::optional<QJsonObject> supplier) {
-    auto after = _afterPush(openSupplierEditor(this, supplier, pushWidth));
-    co_await std::move(after);
+    ui::Guard guard(this);
+    auto editing = openSupplierEditor(this, supplier, pushWidth);
+    const std::optional<QJsonObject> saved = co_await std::move(editing);
+    if (!guard || !saved || supplier) co_return;
+    // The new supplier is shown in the card as soon as a load brings it (a queued one too, under
+    // its "local-" id); the load its save started may have brought it already.
+    const QString id = idText(saved->value(QStringLiteral("id")));
+    if (id.isEmpty()) co_return;
+    for (const QJsonObject& s : _suppliers)
+        if (idText(s.value(QStringLiteral("id"))) == id) {
+            select(id);
+            co_return;
+        }
+    _pendingSelect = id;
 }
 
 QCoro::Task<> SuppliersPc::_newPurchase(QString supplierId) {
-    auto after = _afterPush(openPurchaseForm(this, supplierId, {}, pushWidth));
-    co_await std::move(after);
+    auto opening = openPurchaseForm(this, supplierId, {}, pushWidth);
+    co_await std::move(opening);
 }
 
 } // namespace kestrova

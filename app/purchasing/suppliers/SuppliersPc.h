@@ -81,12 +81,12 @@ private:
     void _showCard();
     QWidget* _card(const QJsonObject& supplier);
     double _debt(const QJsonObject& supplier) const;
-    QCoro::Task<> _afterPush(QCoro::Task<bool> pushed);
 
     QList<QJsonObject> _suppliers;
     QHash<QString, QList<QJsonObject>> _ordersBySupplier;
     QHash<QString, double> _debts;
     std::optional<QJsonObject> _selected;
+    std::optional<QString> _pendingSelect; // a supplier just created, selected once a load has it
     QString _search;
     bool _debtOnly = false;
     int _cardTab = 0;

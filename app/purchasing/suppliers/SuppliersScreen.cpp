@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseWrites.h"
 #include "purchasing/suppliers/SupplierEditScreen.h"
 #include "purchasing/suppliers/SupplierLists.h"
 #include "purchasing/suppliers/SupplierScreen.h"
@@ -39,6 +40,9 @@ SuppliersScreen::SuppliersScreen(QWidget* parent) : ui::View(parent) {
     connect(_width, &ui::Breakpoints::crossed, this, [this] { scheduleRefresh(); });
     _build();
     refresh();
+    // A supplier saved or paid, here or on a page above: the list is the service's again.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::supplierChanged, this,
+            [this] { spawn(_load(), QStringLiteral("suppliers list after a write")); });
     spawn(_load(), QStringLiteral("suppliers list"));
 }
 
@@ -77,18 +81,14 @@ QCoro::Task<> SuppliersScreen::_load() {
 }
 
 QCoro::Task<> SuppliersScreen::_open(std::optional<QJsonObject> supplier) {
-    ui::Guard guard(this);
-    bool changed = false;
+    // What the page writes reloads the list through the section's notice.
     if (supplier) {
         auto opening = openSupplier(this, *supplier, pageWidth);
-        changed = co_await std::move(opening);
+        co_await std::move(opening);
     } else {
         auto opening = openSupplierEditor(this, std::nullopt, pageWidth);
-        changed = co_await std::move(opening);
+        co_await std::move(opening);
     }
-    if (!guard || !changed) co_return;
-    auto loading = _load();
-    co_await std::move(loading);
 }
 
 void SuppliersScreen::_build() {
