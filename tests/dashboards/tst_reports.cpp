@@ -469,7 +469,8 @@ private slots:
         QVERIFY(row && !ui::isDiscarded(row));
         QTest::mouseRelease(row, Qt::LeftButton, {}, row->rect().center());
         QVERIFY(ut::waitUntil([&] { return !row || ui::isDiscarded(row); }));
-        QVERIFY(_f->find("reportRow"));
+        // The old row is discarded before its successor is shown.
+        QVERIFY(ut::waitUntil([&] { return _f->find("reportRow") != nullptr; }));
     }
 
 private:
