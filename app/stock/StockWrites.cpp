@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Ids.h"
+#include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Tr.h"
@@ -31,6 +32,26 @@ StockEvents& StockEvents::instance() {
     // Never destroyed: a write may end while the process winds down.
     static StockEvents* one = new StockEvents();
     return *one;
+}
+
+StockEvents::StockEvents() {
+    // A stock write that waited in the offline queue has been sent (or refused) once the queue
+    // holds fewer of them: the views read again what the service now has.
+    connect(&Offline::instance(), &Offline::changed, this, [this] {
+        const int waiting = _queuedStockWrites();
+        const bool sent = waiting < _waiting;
+        _waiting = waiting;
+        if (sent) emit stockChanged({});
+    });
+    _waiting = _queuedStockWrites();
+}
+
+int StockEvents::_queuedStockWrites() {
+    int n = 0;
+    for (const QJsonObject& write : Offline::instance().queue())
+        if (Offline::ofCurrentShop(write) && write.value(QStringLiteral("path")).toString().startsWith(u"/inventory"))
+            ++n;
+    return n;
 }
 
 QString stockWriteError(const WriteOutcome& out) {

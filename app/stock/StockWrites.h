@@ -27,13 +27,16 @@ public:
     void notifyStocktake(const QString& id) { emit stocktakeChanged(id); }
 
 signals:
-    // Stock rows changed; `rowIds` are those whose recent moves are stale (empty: none known).
+    // Stock rows changed; `rowIds` are those whose recent moves are stale (empty: any may be,
+    // as after queued writes were sent).
     void stockChanged(const QStringList& rowIds);
     // A stocktake was created, posted or cancelled.
     void stocktakeChanged(const QString& id);
 
 private:
-    StockEvents() = default;
+    StockEvents();
+    static int _queuedStockWrites();
+    int _waiting = 0; // stock writes of the shop in the offline queue, at its last change
 };
 
 // The text of a write that was not accepted, as the stock screens say it: the service's refusal,

@@ -4,6 +4,7 @@
 // moves.
 #include "StockFixture.h"
 
+#include "core/Offline.h"
 #include "shell/kit/Toolbar.h"
 #include "stock/InventoryScreen.h"
 #include "stock/StockHelpers.h"
@@ -143,6 +144,33 @@ private slots:
         QCOMPARE(item.value("quantity").toDouble(), -1.0);
         QCOMPARE(item.value("locationId").toString(), QStringLiteral("loc1"));
         QCOMPARE(pc->selectedId(), std::optional<QString>(second)); // the selection survives the reload
+    }
+
+    // An adjustment queued offline marks the side card; once the queue has sent it, the open view
+    // reads the row and its moves again.
+    void aQueuedAdjustmentIsMarkedThenReadAgain() {
+        auto* pc = _show();
+        const QString first = pc->rows().at(0).value("id").toString();
+        const double before = stockQuantity(pc->rows().at(0));
+        QVERIFY(t::waitUntil([&] { return pc->moves().contains(first); }));
+        _f->server().script("PATCH", "/inventory", dropScript());
+        pc->moveChoice("in");
+        QVERIFY(t::waitUntil([&] { return t::findByName(_f->win.get(), "adjustSheet"); }));
+        auto* sheet = static_cast<AdjustSheet*>(t::findByName(_f->win.get(), "adjustSheet"));
+        t::findByName<ui::TextField>(sheet, "adjustQty")->setText("5");
+        QVERIFY(t::click(t::findByName(sheet, "adjustSave")));
+        QVERIFY(t::waitUntil([&] { return t::findByName(_f->win.get(), "stockCardQueued") != nullptr; }, 10000));
+
+        _f->server().clearScripts();
+        await(Offline::instance().flush());
+        QVERIFY(Offline::instance().queue().isEmpty());
+        QVERIFY(t::waitUntil([&] {
+            const auto row = pc->selectedRow();
+            return row && !row->value("_queued").toBool() && stockQuantity(*row) == before + 5 &&
+                   pc->moves().contains(first) && !pc->moves().value(first).isEmpty();
+        }));
+        QVERIFY(!t::findByName(_f->win.get(), "stockCardQueued") ||
+                !t::findByName(_f->win.get(), "stockCardQueued")->isVisible());
     }
 
     void movementMenuOffersTransferWithTwoLocations() {

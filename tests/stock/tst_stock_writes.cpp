@@ -134,6 +134,22 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _f->toastText() == kestrova::tr("write_waiting"); }));
         QCOMPARE(Offline::instance().queue().size(), 1);
         QVERIFY(sheet && sheet->isVisible());
+
+        // Sent once the network is back, the open list reads the row again without its mark.
+        t::key(sheet, Qt::Key_Escape);
+        QVERIFY(t::waitUntil([&] { return !sheet; }));
+        _f->server().clearScripts();
+        await(Offline::instance().flush());
+        QVERIFY(Offline::instance().queue().isEmpty());
+        int answered = 0; // the queue's retries while the network was out were dropped
+        for (const dev::LoggedRequest& r : _f->log("PATCH", "/inventory"))
+            if (r.status != 0) ++answered;
+        QCOMPARE(answered, 1);
+        QVERIFY(t::waitUntil([&] {
+            for (const QJsonObject& r : tab->rows())
+                if (r.value("id").toString() == rowId) return !r.value("_queued").toBool();
+            return false;
+        }));
     }
 
     // While the transfer is sent its lines, destination and note are locked; afterwards only the

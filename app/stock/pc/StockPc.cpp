@@ -283,6 +283,10 @@ QCoro::Task<> StockPc::adjust(QJsonObject row, AdjustMode mode) {
 }
 
 void StockPc::_stockChanged(const QStringList& rowIds) {
+    if (rowIds.isEmpty()) {
+        _moves.clear();
+        _movesErrors.clear();
+    }
     for (const QString& id : rowIds) {
         _moves.remove(id);
         _movesErrors.remove(id);

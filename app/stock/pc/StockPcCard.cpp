@@ -313,6 +313,13 @@ QWidget* StockPc::_buildCard(const QJsonObject& row) {
                              stockIsOut(row) || stockIsLow(row) ? _freeColor(row) : QColor());
     free->setObjectName(QStringLiteral("stockCardFree"));
     col->addWidget(free);
+    // A change of this row waits in the offline queue: the figures above are the service's own
+    // until it is sent.
+    if (row.value(QStringLiteral("_queued")).toBool()) {
+        auto* queued = new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        queued->setObjectName(QStringLiteral("stockCardQueued"));
+        col->addWidget(queued);
+    }
     col->addStretch(1);
     fh->addLayout(col, 1);
     children << facts;
