@@ -384,6 +384,11 @@ private:
             return (field = t::findByName<ui::TextField>(_win.get(), "anHolidayNameField")) &&
                    field->isVisible();
         }));
+        // The dialog keeps its own width, whatever the window's.
+        QWidget* dialog = t::findByName(_win.get(), "anHolidayDialog");
+        QVERIFY(dialog);
+        QVERIFY2(dialog->width() >= 320 && dialog->width() <= 420,
+                 qPrintable(QString::number(dialog->width())));
         auto* save = t::findByName<QAbstractButton>(_win.get(), "anHolidaySave");
         QVERIFY(!save->isEnabled());
         field->setText(name);

@@ -100,8 +100,12 @@ private slots:
         const QString b = _insert("PO-2", "sent", {}, 2);
         QVERIFY(_show());
         QCOMPARE(_pc()->selectedId(), std::optional<QString>(a)); // the newest first
-        QVERIFY(ut::click(_f->find("purchaseRow_" + b)));
-        QCOMPARE(_pc()->selectedId(), std::optional<QString>(b));
+        // A read of the list that lands meanwhile (the cached page checked again) redraws the rows:
+        // the click goes to the row on screen once there is one.
+        QVERIFY(ut::waitUntil([&] {
+            QWidget* row = _f->find("purchaseRow_" + b);
+            return row && ut::click(row) && _pc()->selectedId() == std::optional<QString>(b);
+        }));
         _pc()->setStatus(QString("sent"));
         QVERIFY(ut::waitUntil([&] { return _pc()->rows().size() == 1 && !_pc()->loading(); }));
         QCOMPARE(_pc()->selectedId(), std::optional<QString>(b));
