@@ -49,7 +49,8 @@ StockEvents::StockEvents() {
 int StockEvents::_queuedStockWrites() {
     int n = 0;
     for (const QJsonObject& write : Offline::instance().queue())
-        if (Offline::ofCurrentShop(write) && write.value(QStringLiteral("path")).toString().startsWith(u"/inventory"))
+        if (Offline::ofCurrentShop(write) &&
+            write.value(QStringLiteral("path")).toString().startsWith(u"/inventory"))
             ++n;
     return n;
 }

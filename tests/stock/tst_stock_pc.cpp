@@ -159,7 +159,8 @@ private slots:
         auto* sheet = static_cast<AdjustSheet*>(t::findByName(_f->win.get(), "adjustSheet"));
         t::findByName<ui::TextField>(sheet, "adjustQty")->setText("5");
         QVERIFY(t::click(t::findByName(sheet, "adjustSave")));
-        QVERIFY(t::waitUntil([&] { return t::findByName(_f->win.get(), "stockCardQueued") != nullptr; }, 10000));
+        QVERIFY(
+            t::waitUntil([&] { return t::findByName(_f->win.get(), "stockCardQueued") != nullptr; }, 10000));
 
         _f->server().clearScripts();
         await(Offline::instance().flush());

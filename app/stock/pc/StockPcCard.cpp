@@ -316,7 +316,8 @@ QWidget* StockPc::_buildCard(const QJsonObject& row) {
     // A change of this row waits in the offline queue: the figures above are the service's own
     // until it is sent.
     if (row.value(QStringLiteral("_queued")).toBool()) {
-        auto* queued = new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
+        auto* queued =
+            new ui::Label(kestrova::tr("queued"), theme().text.labelLarge.withColor(theme().colors.pending));
         queued->setObjectName(QStringLiteral("stockCardQueued"));
         col->addWidget(queued);
     }
