@@ -287,8 +287,9 @@ private slots:
             s.put("org1", "bouquet-listings", l);
         });
         open("bl1", 600);
+        // Slow enough that the editor is closed while the removals still run, on a busy machine too.
         _app->server().script("DELETE", "/bouquet-listings/bl1/images/0",
-                              {dev::Script::Action::Delay, 0, {}, 900, 1});
+                              {dev::Script::Action::Delay, 0, {}, 4000, 1});
         removePhoto(0); // a
         removePhoto(3); // d
         QVERIFY(t::waitUntil(
@@ -296,12 +297,11 @@ private slots:
         QVERIFY(ui::Navigator::of(_editor)->maybePop());
         QVERIFY(t::waitUntil([&] { return !_editor; }));
         QVERIFY(t::waitUntil([&] { return toastText() == kestrova::tr("fl_photos_removing"); }));
-        QVERIFY(t::waitUntil(
-            [&] {
+        QVERIFY(
+            t::waitUntil([&] {
                 return serverListing("bl1").value("images").toArray() ==
                        QJsonArray{"/u/b.jpg", "/u/c.jpg", "/u/e.jpg"};
-            },
-            8000));
+            }));
         QStringList routes;
         for (const dev::LoggedRequest& r : writes())
             routes << r.route;

@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Tr.h"
+#include "sales/expenses/ExpenseFormScreen.h"
 #include "sales/expenses/ExpenseRecord.h"
 #include "sales/expenses/ExpensesPc.h"
 #include "sales/expenses/ExpensesScreen.h"
@@ -230,14 +231,21 @@ private slots:
         QVERIFY(!_f->find("expenseCardEdit"));
     }
 
+    // The record read again while the user types never replaces what was typed.
     void editFromTheCard() {
         putExpenses(*_f, {expenseRow("e1", "expense", _iso(Clock::now().date()), "Аренда", 10)});
         ExpensesPc* pc = _open();
+        _f->app->server().script("GET", "/expenses/e1", delayScript(800));
         QVERIFY(_f->press("expenseCardEdit"));
         QVERIFY(ut::waitUntil([&] { return _f->find("expenseForm"); }));
+        auto* form = ut::findByName<ExpenseFormScreen>(_f->win.get(), "expenseForm");
+        QVERIFY(form);
         QLineEdit* amount = lineOf(*_f, "expenseAmount");
         amount->selectAll();
         ut::type(amount, "75");
+        // Both of the form's reads (the record and the categories) have landed.
+        QVERIFY(ut::waitUntil([&] { return form->reads() == 2; }));
+        QCOMPARE(amount->text(), QString("75"));
         const int loads = pc->loads();
         QVERIFY(_f->press("expenseSave"));
         // Another read of the list may land first (the cached page checked again): wait for the

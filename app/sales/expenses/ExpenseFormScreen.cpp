@@ -136,6 +136,7 @@ ExpenseFormScreen::ExpenseFormScreen(QString type, std::optional<QJsonObject> en
     box->addWidget(page);
 
     if (_entry) _fillFrom(*_entry);
+    _filled = _fields();
     _syncTitle();
     _syncChips();
     _syncDate();
@@ -152,6 +153,11 @@ ExpenseFormScreen::ExpenseFormScreen(QString type, std::optional<QJsonObject> en
         if (!t.isNull() && !t.isUndefined()) categoriesOf = jsonValueText(t);
     }
     spawn(_readCategories(categoriesOf), QStringLiteral("expense categories"));
+}
+
+QStringList ExpenseFormScreen::_fields() const {
+    return {_category->text(), _amount->text(), _notes->text(), _date.toString(Qt::ISODateWithMs),
+            _locationId.value_or(QString())};
 }
 
 bool ExpenseFormScreen::deleteOffered() const {
@@ -252,6 +258,8 @@ QCoro::Task<> ExpenseFormScreen::_reread(QString id) {
     if (!guard) co_return;
     ++_reads;
     if (read.failure || !read.answer.isObject() || Session::instance().generation() != generation) co_return;
+    // What the user has typed or picked meanwhile wins over the record read again.
+    if (_fields() != _filled) co_return;
     const QJsonObject fresh = read.answer.toObject();
     _fillFrom(fresh);
     _locationId = _formLocationOf(fresh.value(QStringLiteral("locationId")));

@@ -65,6 +65,8 @@ private:
     QCoro::Task<> _pickDate();
     void _onAmount(const QString& typed);
     void _fillFrom(const QJsonObject& entry);
+    // The form's values as the user sees them; `_filled` is what they were when the form opened.
+    QStringList _fields() const;
     void _syncTitle();
     void _syncChips();
     void _syncDate();
@@ -83,6 +85,7 @@ private:
     bool _saving = false;
     bool _deleting = false;
     int _reads = 0;
+    QStringList _filled;
 
     ui::AppBar* _bar = nullptr;
     ui::TextField* _category = nullptr;
