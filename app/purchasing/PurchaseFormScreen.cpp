@@ -90,7 +90,7 @@ QCoro::Task<> PurchaseFormScreen::_add() {
     ui::Guard guard(this);
     const ItemPickerFunction pick = itemPicker();
     if (!pick) co_return;
-    auto picking = pick(this);
+    auto picking = pick(this, {});
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     if (_d.addItem(*chosen)) _rebuildLines();

@@ -10,7 +10,11 @@ namespace {
 // at start-up, as the sections register their tab pages.
 struct ItemPickerRegistration {
     ItemPickerRegistration() {
-        registerItemPicker([](QWidget* context) { return pickItem(context); });
+        registerItemPicker([](QWidget* context, QSet<QString> excludeProductIds) {
+            ItemPickerOptions options;
+            options.excludeProductIds = std::move(excludeProductIds);
+            return pickItem(context, options);
+        });
     }
 };
 const ItemPickerRegistration _itemPickerRegistration;

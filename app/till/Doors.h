@@ -47,9 +47,11 @@ CustomerEditorFactory customerEditor();
 
 // ---- the item picker (the stock section) ----
 
-// Lets the user pick one sellable item of the local catalog over `context`: the chosen item, or
-// nothing when the picker is closed without a choice.
-using ItemPickerFunction = std::function<QCoro::Task<std::optional<Item>>(QWidget* context)>;
+// Lets the user pick one sellable item of the local catalog over `context`, none of the products
+// in `excludeProductIds` (ready bouquets, say): the chosen item, or nothing when the picker is
+// closed without a choice.
+using ItemPickerFunction =
+    std::function<QCoro::Task<std::optional<Item>>(QWidget* context, QSet<QString> excludeProductIds)>;
 
 // Registers the item picker; the previous one is returned.
 ItemPickerFunction registerItemPicker(ItemPickerFunction picker);

@@ -40,8 +40,6 @@ const Known _knownIncludes[] = {
      "the order form and the order editor pick items with the stock section's picker"},
     {"app/sales/", "stock/ItemPicker.h",
      "the exchange picks the new goods, services among them, with the stock section's picker"},
-    {"app/bouquets/ready/BouquetFormScreen.cpp", "stock/ItemPicker.h",
-     "the assembly form picks stems with the stock section's picker, ready bouquets left out"},
 };
 
 const Known _knownColours[] = {

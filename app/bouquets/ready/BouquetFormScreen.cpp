@@ -11,8 +11,8 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
-#include "stock/ItemPicker.h"
 #include "stock/StockHelpers.h"
+#include "till/Doors.h"
 #include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
@@ -194,12 +194,13 @@ void BouquetFormScreen::_syncSum() {
 QCoro::Task<> BouquetFormScreen::_add() {
     if (_busy) co_return;
     ui::Guard guard(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
     // A ready bouquet is no stem: the catalog's ready-bouquet products are not offered.
-    ItemPickerOptions options;
     auto reading = compositeProductIds();
-    options.excludeProductIds = co_await std::move(reading);
+    QSet<QString> composites = co_await std::move(reading);
     if (!guard) co_return;
-    auto picking = pickItem(this, options);
+    auto picking = pick(this, std::move(composites));
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     addLine(*chosen);

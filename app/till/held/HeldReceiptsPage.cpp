@@ -595,7 +595,7 @@ QCoro::Task<> HeldReceiptsPage::_addItem(QJsonObject entry) {
     QPointer<Cart> draft = &_draft(entry);
     const ItemPickerFunction pick = itemPicker();
     if (!pick) co_return;
-    auto picking = pick(this);
+    auto picking = pick(this, {});
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !draft || !chosen) co_return;
     draft->add(*chosen, 1);
