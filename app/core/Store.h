@@ -179,8 +179,10 @@ public:
     QCoro::Task<BouquetAssembly> assembleBouquets(QList<BouquetPair> pairs, QString locationId,
                                                   std::function<bool()> live);
     // Takes ready bouquets apart (their stems go back to stock) while `token`, the one they were
-    // made with, is still the signed-in one; failures are ignored.
-    static QCoro::Task<> disassembleBouquets(QStringList products, QString token);
+    // made with, is still the signed-in one and `live` says the shop they were made in is still
+    // the one in use; failures are ignored. A shop switch moves the service's session before this
+    // device takes up the next token, so the token alone does not say which shop a request reaches.
+    static QCoro::Task<> disassembleBouquets(QStringList products, QString token, std::function<bool()> live);
 
 private:
     Store();

@@ -60,17 +60,18 @@ QCoro::Task<Store::BouquetAssembly> Store::assembleBouquets(QList<BouquetPair> p
     }
     if (failure) {
         // The stems of what was made so far go back to stock.
-        auto undo = disassembleBouquets(made.products, token);
+        auto undo = disassembleBouquets(made.products, token, live);
         co_await std::move(undo);
         throw *failure;
     }
     co_return made;
 }
 
-QCoro::Task<> Store::disassembleBouquets(QStringList products, QString token) {
+QCoro::Task<> Store::disassembleBouquets(QStringList products, QString token, std::function<bool()> live) {
     for (const QString& id : products) {
-        // With another token the request would go to another shop, or to nobody.
-        if (Api::instance().token() != token) co_return;
+        // With another token, or once the shop is being left, the request would go to another
+        // shop, or to nobody: the bouquets stay assembled, which a later sale can still sell.
+        if (Api::instance().token() != token || !live()) co_return;
         try {
             auto posting = Api::instance().post(u"/composites/"_s + pathSegment(id) + u"/disassemble"_s,
                                                 QJsonObject(), false);

@@ -569,6 +569,7 @@ void HomeShell::_onStale() {
 
 void HomeShell::_staleCheck() {
     if (ui::isDiscarded(this)) return;
+    ++_staleChecks;
     const QDateTime at = Api::instance().staleAt();
     if (at.isValid() && at.toMSecsSinceEpoch() > _tabShownAt + staleWindowMs) return;
     if (ui::textInputHasFocus()) return;

@@ -66,6 +66,8 @@ public:
     bool collapsed() const { return _collapsed; }
     bool wide() const { return _wide; }
     int reloadCounter() const { return _reloadCounter; }
+    // How many stale checks have run, whether or not they reloaded.
+    int staleChecks() const { return _staleChecks; }
     // A stale notification is waiting for its check (staleDelayMs after the last one).
     bool staleCheckPending() const { return _staleTimer.isActive(); }
     QString pageKey() const;
@@ -102,6 +104,7 @@ private:
     bool _wide = false;
     bool _built = false;
     int _reloadCounter = 0;
+    int _staleChecks = 0;
     qint64 _lastAutoReload = 0;
     qint64 _tabShownAt = 0;
     int _lastStale = 0;

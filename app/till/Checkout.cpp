@@ -157,7 +157,8 @@ QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
             // The ready bouquets go back to stems only with the token they were made with; once the
             // shop is left they stay assembled, which a later sale can still sell.
             giveUp(*why);
-            auto undo = Store::disassembleBouquets(assembly.products, token);
+            auto undo =
+                Store::disassembleBouquets(assembly.products, token, [shop] { return tillshop::live(shop); });
             co_await std::move(undo);
             co_return;
         }
@@ -196,7 +197,8 @@ QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
         // Nothing was stored: the ready bouquets made for this sale go back to stems, and the cart
         // stays as it was so that the cashier can try again.
         giveUp(kestrova::tr("sale_save_failed") + ": " + *failure);
-        auto undo = Store::disassembleBouquets(assembly.products, token);
+        auto undo =
+            Store::disassembleBouquets(assembly.products, token, [shop] { return tillshop::live(shop); });
         co_await std::move(undo);
         co_return;
     }

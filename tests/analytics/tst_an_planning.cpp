@@ -430,7 +430,8 @@ private slots:
         QJsonArray many;
         for (int i = 0; i < 5; ++i)
             many.append(_move("2024-03-15T04:00:00Z", -7));
-        _app->server().script("GET", "/inventory/movements", testing::answer(200, QJsonObject{{"data", many}}, 1500, 1));
+        _app->server().script("GET", "/inventory/movements",
+                              testing::answer(200, QJsonObject{{"data", many}}, 5000, 1));
         openAt(1300);
         PlanningPc* pc = _tab->planningPc();
         QVERIFY(pc);

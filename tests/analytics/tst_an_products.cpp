@@ -290,7 +290,8 @@ private:
         QVERIFY(t::waitUntil([&] { return _screen && _screen->isVisible() && _screen->tab(1); }));
         _tab = dynamic_cast<ProductAnalyticsTab*>(_screen->tab(1));
         QVERIFY(_tab);
-        QVERIFY(t::waitUntil([&] { return !_tab->loading() && !_tab->data().isEmpty(); }));
+        // A year of generated sales: slow to answer under the sanitizers on a busy machine.
+        QVERIFY(t::waitUntil([&] { return !_tab->loading() && !_tab->data().isEmpty(); }, 60000));
         t::settle();
     }
 

@@ -293,7 +293,8 @@ private slots:
         QCOMPARE(_pc->listings().size(), 6);
         QVERIFY(t::waitUntil([&] { return _pc->ready().size() == 3; }));
         QCOMPARE(_pc->listings().size(), 6);
-        QCOMPARE(tableRowCount(true), 6);
+        // The table follows the listings (it may still be drawing on a slow machine).
+        QVERIFY(t::waitUntil([&] { return tableRowCount(true) == 6; }));
     }
 
     void aSlowAnswerForAStatusLeftBehindIsDropped() {

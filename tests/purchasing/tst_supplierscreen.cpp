@@ -41,7 +41,7 @@ private slots:
         QVERIFY(_show("sup1"));
         _f->app->server().clearLog();
         // Each lookup takes a while, so that running them together would show.
-        _f->app->server().script("GET", "/shifts/current", delayScript(1000, 2));
+        _f->app->server().script("GET", "/shifts/current", delayScript(2500, 2));
         PaymentDialog* dialog = _openDialog();
         QVERIFY(dialog);
         // Usable at once: the amount is typed while the lookups still run.

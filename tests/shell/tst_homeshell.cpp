@@ -274,14 +274,15 @@ private slots:
         }
         ui::testing::settle();
         const int before = shell()->reloadCounter();
+        const int checksBefore = shell()->staleChecks();
         const QString pageBefore = shell()->pageKey();
         bump(gate == "recent" ? 1 : 0);
         if (reloads) {
             QVERIFY(ui::testing::waitUntil([&] { return shell()->reloadCounter() == before + 1; }));
             QVERIFY(shell()->pageKey() != pageBefore);
         } else {
-            QVERIFY(shell()->staleCheckPending());
-            QVERIFY(ui::testing::waitUntil([&] { return !shell()->staleCheckPending(); }));
+            // The check may already have run while the stale answer was read on a slow machine.
+            QVERIFY(ui::testing::waitUntil([&] { return shell()->staleChecks() > checksBefore; }));
             ui::testing::settle();
             QCOMPARE(shell()->reloadCounter(), before);
         }

@@ -45,8 +45,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* out, QEventLoop* loop) {
 
 // Runs `task` until it completes and returns its value or rethrows its exception. A task that
 // is still running after `timeoutMs` ends the test process: its frame points into this call.
-template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 20000) {
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 60000) {
     detail::Outcome<T> out;
     QEventLoop loop;
     auto runner = detail::drive<T>(std::move(task), &out, &loop);

@@ -316,15 +316,21 @@ private slots:
 
     void leavingTheShopDuringTheAssemblyStoresNothing_data() {
         QTest::addColumn<bool>("signOut"); // else a switch to the user's other shop
-        QTest::newRow("sign-out") << true;
-        QTest::newRow("shop switch") << false;
+        // The assembly's answer lands after the service has moved the session to the other shop
+        // and the till has let go of this one, before the new session is taken up: the token in
+        // use is still the old one, which now speaks for the next shop.
+        QTest::addColumn<bool>("landsMidSwitch");
+        QTest::newRow("sign-out") << true << false;
+        QTest::newRow("shop switch") << false << false;
+        QTest::newRow("answer in the switch") << false << true;
     }
     void leavingTheShopDuringTheAssemblyStoresNothing() {
         QFETCH(bool, signOut);
+        QFETCH(bool, landsMidSwitch);
         const Item extra = CheckoutFixture::item("v1017"); // the catalog goes with the shop
         dev::DevServer& server = _f->app->server();
         server.script("POST", "/bouquet-listings/bl2/ensure-assembled",
-                      dev::Script{dev::Script::Action::Delay, 200, {}, 400, 1});
+                      dev::Script{dev::Script::Action::Delay, 200, {}, landsMidSwitch ? 4000 : 400, 1});
         Cart& cart = tillCart();
         cart.addBouquet(CheckoutFixture::listing("bl1"));
         cart.addBouquet(CheckoutFixture::listing("bl2"));
@@ -333,10 +339,24 @@ private slots:
         QVERIFY(_f->waitSheet());
         QVERIFY(_f->accept());
         QVERIFY(ut::waitUntil([&] { return !server.log("POST", "/bouquet-listings/bl2/ensure-assembled").isEmpty(); }));
-        if (signOut)
+        if (signOut) {
             await(signOutFlow(_f->till()));
-        else
+        } else if (landsMidSwitch) {
+            // The switch's own steps, with the assembly's answer let in between them.
+            auto moving = Api::instance().post(QStringLiteral("/auth/me/active-org"),
+                                               QJsonObject{{"orgId", "org2"}}, false);
+            const QJsonObject next = await(std::move(moving)).toObject();
+            await(Store::instance().clearCatalog());
+            QVERIFY(ut::waitUntil([&] {
+                const auto answered = server.log("POST", "/bouquet-listings/bl2/ensure-assembled");
+                return !answered.isEmpty() && answered.last().status != 0 && !_f->till()->paying();
+            }));
+            ut::settle();
+            Session::instance().forgetLocation();
+            await(Session::instance().signIn(next));
+        } else {
             QCOMPARE(await(switchShop("org2")), QString());
+        }
 
         QVERIFY(ut::waitUntil([&] { return !_f->till()->paying(); }));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("sale_shop_changed"));
