@@ -74,6 +74,22 @@ private slots:
         QVERIFY(_f->log("GET", "/stocktakes/st-2").isEmpty()); // no card on phones
     }
 
+    // The add button stands in the page's corner from the first entry on, and opens the sheet.
+    void phoneAddButtonOnFirstEntry() {
+        StocktakesScreen* s = _f->show<StocktakesScreen>([] { return new StocktakesScreen; }, 600);
+        QWidget* fab = t::findByName(s, "stocktakesFab");
+        QVERIFY(fab);
+        QVERIFY(t::waitUntil([&] {
+            return fab->isVisible() && fab->parentWidget()->rect().contains(fab->geometry()) &&
+                   fab->geometry().bottom() > fab->parentWidget()->height() - 100;
+        }));
+        QVERIFY(t::click(fab));
+        QVERIFY(t::waitUntil([&] {
+            QWidget* sheet = t::findByName(_f->win.get(), "newStocktakeSheet");
+            return sheet && sheet->isVisible();
+        }));
+    }
+
     // 8 pixels of room above the first row and 88 below the last, so that the add button never
     // covers it; a tap on that room opens nothing.
     void phoneListRoom() {
