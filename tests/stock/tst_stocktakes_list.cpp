@@ -14,6 +14,7 @@
 #include "stock/stocktakes/StocktakesPc.h"
 #include "stock/stocktakes/StocktakesScreen.h"
 #include "stock/views/StockList.h"
+#include "ui/Async.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Toggles.h"
 
@@ -76,7 +77,15 @@ private slots:
 
     // The add button stands in the page's corner from the first entry on, and opens the sheet.
     void phoneAddButtonOnFirstEntry() {
-        StocktakesScreen* s = _f->show<StocktakesScreen>([] { return new StocktakesScreen; }, 600);
+        // Entered from a page already on screen, as the shell's menu opens it.
+        _f->show<QWidget>([] { return new QWidget; }, 600);
+        QPointer<StocktakesScreen> s;
+        ui::spawn(_f->nav->push(new ui::AppRoute([&s] {
+            auto* screen = new StocktakesScreen;
+            s = screen;
+            return screen;
+        })));
+        QVERIFY(t::waitUntil([&] { return s && s->isVisible(); }));
         QWidget* fab = t::findByName(s, "stocktakesFab");
         QVERIFY(fab);
         QVERIFY(t::waitUntil([&] {
