@@ -1,6 +1,7 @@
 #include "core/Tr.h"
 
 #include "core/Language.h"
+#include "core/Plural.h"
 #include "core/i18n/TextCatalog.h"
 
 #include <cmath>
@@ -65,6 +66,25 @@ QString itemsCount(double count) {
     if (lang == u"vi") return number + QStringLiteral(" sản phẩm");
     if (lang == u"fr") return number + (n == 1 ? QStringLiteral(" produit") : QStringLiteral(" produits"));
     return number + (n == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
+}
+
+QString trCount(const char* key, qint64 n, const QString& shown) {
+    const QString& lang = language();
+    const char* form = "_many";
+    if (lang == u"ru") {
+        const qint64 r10 = ((n % 10) + 10) % 10;
+        const qint64 r100 = ((n % 100) + 100) % 100;
+        if (r10 == 1 && r100 != 11)
+            form = "_one";
+        else if (r10 >= 2 && r10 <= 4 && (r100 < 12 || r100 > 14))
+            form = "_few";
+    } else if (lang == u"fr") {
+        if (n == 0 || n == 1) form = "_one";
+    } else if (lang == u"en" || lang == u"es" || lang == u"pt") {
+        if (n == 1) form = "_one";
+    }
+    return tr(QString::fromLatin1(key) + QLatin1String(form))
+        .replace(QStringLiteral("{n}"), shown.isEmpty() ? QString::number(n) : shown);
 }
 
 QString permissionLabelKey(const QString& permission) {

@@ -15,6 +15,8 @@
 #include "ui/controls/Icons.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QPointer>
 
 #include <algorithm>
@@ -25,6 +27,37 @@ SaleChanges& SaleChanges::instance() {
     // Never destroyed: a write may still end while the process winds down.
     static SaleChanges* one = new SaleChanges();
     return *one;
+}
+
+void SaleChanges::notify(const QString& saleId, const QJsonObject& record) {
+    if (!record.isEmpty() && idText(record.value(QStringLiteral("id"))) == saleId)
+        _kept.insert(saleId, Kept{record, QDateTime::currentMSecsSinceEpoch()});
+    emit changed(saleId);
+}
+
+QJsonObject SaleChanges::record(const QString& saleId) const {
+    const auto it = _kept.constFind(saleId);
+    if (it == _kept.constEnd() || QDateTime::currentMSecsSinceEpoch() - it->at > keepMs) return {};
+    return it->record;
+}
+
+QJsonObject SaleChanges::newest(const QJsonObject& read) {
+    const QString id = idText(read.value(QStringLiteral("id")));
+    const QJsonObject kept = record(id);
+    if (kept.isEmpty()) {
+        _kept.remove(id);
+        return read;
+    }
+    const auto returns = [](const QJsonObject& sale) {
+        return sale.value(QStringLiteral("returns")).toArray().size();
+    };
+    if (read.value(QStringLiteral("status")) == kept.value(QStringLiteral("status")) &&
+        returns(read) == returns(kept)) {
+        // The service's answers have caught up.
+        _kept.remove(id);
+        return read;
+    }
+    return kept;
 }
 
 bool saleWriteWaiting(const QString& saleId) {
@@ -58,7 +91,7 @@ QCoro::Task<std::optional<WriteOutcome>> sendSaleWrite(QString saleId, QString t
     const WriteOutcome outcome = co_await std::move(sending);
     if (session.generation() != generation || session.orgId() != org) co_return out;
     if (outcome.accepted()) {
-        SaleChanges::instance().notify(saleId);
+        SaleChanges::instance().notify(saleId, outcome.done() ? outcome.record.toObject() : QJsonObject());
         spawn(Store::instance().sync(), QStringLiteral("sync after a sale changed"));
     }
     out = outcome;

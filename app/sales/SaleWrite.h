@@ -7,6 +7,7 @@
 #include "core/Writes.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -29,17 +30,33 @@ class Label;
 // Tells the screens that show a sale that a return, an exchange or an undo changed it (the service
 // has it, or it waits in the queue): they read it again. Told whether or not the screen that sent
 // the write is still there.
+//
+// The sale as the service answered such a write is kept for a while: a list or a record read
+// soon after may still come from before the write (a cached or lagging answer), and the sale then
+// shows as the write left it until a read agrees with it.
 class SaleChanges : public QObject {
     Q_OBJECT
 public:
+    static constexpr qint64 keepMs = 120000;
+
     static SaleChanges& instance();
-    void notify(const QString& saleId) { emit changed(saleId); }
+    void notify(const QString& saleId, const QJsonObject& record = {});
+    // The record a write answered for the sale, while kept; empty otherwise.
+    QJsonObject record(const QString& saleId) const;
+    // `read` as it is, or the kept record of its sale while `read` does not yet show the same
+    // status and returns.
+    QJsonObject newest(const QJsonObject& read);
 
 signals:
     void changed(const QString& saleId);
 
 private:
     SaleChanges() = default;
+    struct Kept {
+        QJsonObject record;
+        qint64 at = 0;
+    };
+    QHash<QString, Kept> _kept;
 };
 
 // Whether the signed-in shop's write queue still holds a write for this sale: a return, an

@@ -1,9 +1,13 @@
 #include "stock/StockHelpers.h"
 
+#include "core/Format.h"
+#include "core/Plural.h"
 #include "core/Tr.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace kestrova {
 
@@ -33,6 +37,13 @@ QString _name(const QJsonObject& variant) {
     const QString name = own.isString() || own.isDouble() ? own.toVariant().toString() : QString();
     if (!name.isEmpty()) return productName + QStringLiteral(", ") + name;
     return productName;
+}
+
+QString pcsText(double quantity) {
+    // A fraction takes the form of many.
+    const bool whole =
+        std::isfinite(quantity) && quantity == std::floor(quantity) && std::abs(quantity) < 1e15;
+    return kestrova::trCount("pcs", whole ? qint64(quantity) : 5, formatQty(quantity));
 }
 
 } // namespace kestrova

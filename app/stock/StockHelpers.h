@@ -23,4 +23,7 @@ std::optional<double> parseQty(const QString& text);
 // then ", " and the variant's own name when it has one.
 QString _name(const QJsonObject& variant);
 
+// A quantity with its unit, the unit in the form the number needs: "1 pc", "3 pcs", "1.5 pcs".
+QString pcsText(double quantity);
+
 } // namespace kestrova

@@ -141,8 +141,28 @@ QColor withAlpha(QColor c, int alpha) {
 void drawCover(QPainter& p, const QRectF& box, const QImage& image) {
     const qreal scale = std::max(box.width() / image.width(), box.height() / image.height());
     const QSizeF part(box.width() / scale, box.height() / scale);
-    p.drawImage(box, image,
-                QRectF(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2), part));
+    const QRectF source(QPointF((image.width() - part.width()) / 2, (image.height() - part.height()) / 2),
+                        part);
+    // The painter's filtering reads only the pixels next to each point: a photo shrunk to half or
+    // less turns grainy. Such a picture is first scaled with area filtering, once per image and size.
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize target = (box.size() * ratio).toSize();
+    if (target.width() > 0 && target.height() > 0 && part.width() > 2 * target.width()) {
+        static QCache<QString, QImage> shrunk(8 * 1024); // in KiB
+        const QString key = QString::number(image.cacheKey()) + QLatin1Char('/') +
+                            QString::number(target.width()) + QLatin1Char('x') +
+                            QString::number(target.height());
+        QImage* small = shrunk.object(key);
+        if (!small) {
+            small = new QImage(image.copy(source.toAlignedRect())
+                                   .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            small->setDevicePixelRatio(ratio);
+            shrunk.insert(key, small, std::max<qsizetype>(1, small->sizeInBytes() / 1024));
+        }
+        p.drawImage(box, *small);
+        return;
+    }
+    p.drawImage(box, image, source);
 }
 
 } // namespace kestrova::ui

@@ -11,6 +11,7 @@
 // instant, or a "from" after the "to", is refused with 400 {"message", "statusCode"}.
 #include "DevServer.h"
 #include "routes/AnalyticsDemo.h"
+#include "routes/StoreRoutes.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -293,6 +294,39 @@ std::optional<int> _anRoutesReceiptLead(DevServer& s, const QString& orgId, cons
     return std::max(1, int(std::ceil(days / orders)));
 }
 
+double _anRoutesNumOf(const QJsonValue& v) {
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+// The variants the stock list marks low at a location (every location when empty): an entry at or
+// under its low-stock threshold (its own, else the demo's), or out without one.
+QSet<QString> _anRoutesLowStock(DevServer& s, const QString& orgId, const QString& location) {
+    QHash<QString, double> demo;
+    for (const QJsonValue& v : s.collection(orgId, "stock_thresholds")) {
+        const QJsonObject t = v.toObject();
+        demo.insert(idText(t.value("variantId")) + QLatin1Char('|') + idText(t.value("locationId")),
+                    t.value("lowStockThreshold").toDouble());
+    }
+    QSet<QString> out;
+    for (const QJsonValue& pv : s.collection(orgId, "products")) {
+        for (const QJsonValue& vv : pv.toObject().value("variants").toArray()) {
+            const QJsonObject v = vv.toObject();
+            const QString id = idText(v.value("id"));
+            for (const QJsonValue& ev : v.value("inventory").toArray()) {
+                const QJsonObject e = ev.toObject();
+                const QString at = idText(e.value("locationId"));
+                if (!location.isEmpty() && at != location) continue;
+                const double q = _anRoutesNumOf(e.value("quantity"));
+                const double t = e.contains("lowStockThreshold")
+                                     ? _anRoutesNumOf(e.value("lowStockThreshold"))
+                                     : demo.value(id + QLatin1Char('|') + at);
+                if (t > 0 ? q <= t : q <= 0) out.insert(id);
+            }
+        }
+    }
+    return out;
+}
+
 // The plan: each variant's mean daily sales over the look-back, the days its stock lasts, the
 // reorder point (sales over the lead time and safety days), the suggested quantity (two weeks
 // more than the reorder point, less the stock) and whether it is below that point or critical
@@ -327,6 +361,7 @@ Response _anRoutesPlanning(DevServer& s, const Context& c, const Request& r) {
         std::optional<double> days;
     };
     QList<Row> rows;
+    const QSet<QString> low = _anRoutesLowStock(s, c.orgId, location);
     int below = 0, critical = 0, out = 0;
     for (std::size_t i = 0; i < d.variants.size(); ++i) {
         const Variant& v = d.variants[i];
@@ -336,7 +371,8 @@ Response _anRoutesPlanning(DevServer& s, const Context& c, const Request& r) {
         std::optional<double> days;
         if (avg > 0) days = std::round(std::max(0.0, stock) / avg * 10.0) / 10.0;
         const double reorder = std::ceil(avg * (lead + safety));
-        const bool isBelow = avg > 0 && stock < reorder;
+        // A variant the shop's own threshold marks low needs ordering whatever its sales.
+        const bool isBelow = (avg > 0 && stock < reorder) || low.contains(v.variantId);
         const bool isCritical = avg > 0 && (stock <= 0 || (days && *days < lead));
         const double suggested =
             isBelow ? std::max(0.0, std::ceil(avg * (lead + safety + 14)) - std::max(0.0, stock)) : 0;

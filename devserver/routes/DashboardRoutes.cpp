@@ -1,12 +1,14 @@
 // The home dashboard's summary, the AI reports and the AI chat.
 //
-// The summary is made from the shop's data: today's sales (local date of their "createdAt"), the
+// The summary is made from the shop's data: today's sales (the shop's date of their "createdAt"), the
 // sold-out variants (sellable, active, no stock at any location), the customers, the latest sales
 // and the best sellers of all sales. An AI report goes "pending", then "processing", then
-// "completed" with a canned text (or "failed"), one step for each read of the list; a test scripts
-// the next report's end with the collection "ai_report_outcomes" ({"status": "failed",
-// "errorMessage": text or null}, taken in order). A question gets one canned answer.
+// "completed" with a text told from the sales history of its window (or "failed"), one step for each read of
+// the list; a test scripts the next report's end with the collection "ai_report_outcomes" ({"status":
+// "failed", "errorMessage": text or null}, taken in order). A question gets one canned answer.
 #include "DevServer.h"
+#include "routes/AnalyticsDemo.h"
+#include "routes/Common.h"
 #include "routes/SalesDemo.h"
 #include "routes/StoreRoutes.h"
 
@@ -15,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kestrova::dev {
@@ -25,19 +28,59 @@ const QString _dashReports = QStringLiteral("ai_reports");
 const QString _dashOutcomes = QStringLiteral("ai_report_outcomes");
 const QString _dashChat = QStringLiteral("ai_chat");
 
-// The canned report: a heading, bold words, a link, a raw HTML tag and an image of a local file,
-// all of which a client must show as harmless text.
-const char* _dashReportText =
-    "## Итоги периода\n"
-    "Выручка выросла на **12%** к прошлому периоду, средний чек — **87 000 сум**.\n\n"
-    "### Что продаётся\n"
-    "- Розы Red Naomi — лидер по выручке\n"
-    "- Тюльпаны берут к праздникам\n\n"
-    "### Что сделать\n"
-    "Пополните запас хризантем: их остаток кончится за 3 дня. "
-    "Подробнее в [справке](https://kestrova.app/help/reports).\n\n"
-    "<b>Сырой тег</b> остаётся текстом.\n\n"
-    "![график](file:///etc/kestrova/chart.png)\n";
+// A whole amount with its groups of three joined by non-breaking spaces.
+QString _dashGroups(double amount) {
+    QString digits = QString::number(qint64(std::llround(std::abs(amount))));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QChar(0x00A0));
+    return (amount < 0 ? QStringLiteral("-") : QString()) + digits;
+}
+
+// The report of a window, told from the same sales history as the analytics answers: the revenue
+// and its change against the window before, the sales and the average sale, the best sellers. It
+// also holds a link, a raw HTML tag and an image of a local file, which a client must show as
+// harmless text.
+QString _dashReportText(DevServer& s, const QString& orgId, const QJsonObject& report) {
+    const QDateTime from = QDateTime::fromString(report.value("from").toString(), Qt::ISODateWithMs);
+    const QDateTime to = QDateTime::fromString(report.value("to").toString(), Qt::ISODateWithMs);
+    const std::shared_ptr<const analytics::Demo> demo = analytics::demoOf(s, orgId);
+    const analytics::Window w{from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch()};
+    const analytics::Window before{w.from - (w.to - w.from) - 1, w.from - 1};
+    const auto totals = [&](const analytics::Window& window) {
+        std::pair<double, int> out{0, 0};
+        for (const analytics::Sale* sale : analytics::salesIn(*demo, window, QString())) {
+            if (sale->returned) continue;
+            out.first += sale->total;
+            ++out.second;
+        }
+        return out;
+    };
+    const auto [revenue, count] = totals(w);
+    const double earlier = totals(before).first;
+    QString text = QStringLiteral("## Итоги периода\n") + QStringLiteral("Выручка — **") +
+                   _dashGroups(revenue) + QStringLiteral(" сум**");
+    if (earlier > 0) {
+        const double change = std::round((revenue - earlier) / earlier * 100.0);
+        text += change >= 0 ? QStringLiteral(", на **%1%** больше, чем в прошлом периоде").arg(change)
+                            : QStringLiteral(", на **%1%** меньше, чем в прошлом периоде").arg(-change);
+    }
+    text += QStringLiteral("; продаж: %1, средний чек — **%2 сум**.\n\n")
+                .arg(count)
+                .arg(_dashGroups(count > 0 ? std::round(revenue / count) : 0));
+    const QList<analytics::ProductSales> products = analytics::productSalesIn(*demo, w, QString());
+    if (!products.isEmpty()) {
+        text += QStringLiteral("### Что продаётся\n");
+        for (qsizetype i = 0; i < products.size() && i < 3; ++i)
+            text += QStringLiteral("- ") + products.at(i).name + QStringLiteral(" — ") +
+                    _dashGroups(products.at(i).revenue) + QStringLiteral(" сум\n");
+        text +=
+            QStringLiteral("\n### Что сделать\n") +
+            QStringLiteral("Проверьте запас лидеров: %1 продаётся больше всего. ").arg(products.first().name);
+    }
+    return text + QStringLiteral("Подробнее в [справке](https://kestrova.app/help/reports).\n\n"
+                                 "<b>Сырой тег</b> остаётся текстом.\n\n"
+                                 "![график](file:///etc/kestrova/chart.png)\n");
+}
 
 const char* _dashAnswerText = "За выбранный период **больше всего** выручки дали розы. "
                               "Подробнее — в [отчётах](https://kestrova.app/help/reports). <i>тег</i>\n\n"
@@ -50,7 +93,9 @@ double _dashNum(const QJsonValue& v) {
 // The demo shop's sales history shows in the server's own process only, as the sales module does.
 void _dashEnsureDemoSales(DevServer& s, const QString& orgId) {
     static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (inProcess) useDemoSales(s, orgId);
+    if (!inProcess) return;
+    useDemoSales(s, orgId);
+    useGeneratedSalesToday(s, orgId);
 }
 
 // The demo reports and conversation, likewise in the server's own process only (the suites start
@@ -95,7 +140,10 @@ int _dashSoldOut(DevServer& s, const QString& orgId) {
 QJsonObject _dashSummary(DevServer& s, const QString& orgId) {
     _dashEnsureDemoSales(s, orgId);
     const QJsonArray sales = s.collection(orgId, "sales");
-    const QDate today = QDate::currentDate();
+    // The shop's own day, as the analytics answers count it.
+    QTimeZone zone(organization(s, orgId).value("timezone").toString().toUtf8());
+    if (!zone.isValid()) zone = QTimeZone::utc();
+    const QDate today = analytics::serverNow(s).toTimeZone(zone).date();
     double revenue = 0;
     int completed = 0;
     int made = 0;
@@ -110,7 +158,7 @@ QJsonObject _dashSummary(DevServer& s, const QString& orgId) {
         const QJsonObject sale = v.toObject();
         const QString status = sale.value("status").toString();
         const QDateTime at = QDateTime::fromString(sale.value("createdAt").toString(), Qt::ISODateWithMs);
-        if (at.isValid() && at.toLocalTime().date() == today && status != u"draft") {
+        if (at.isValid() && at.toTimeZone(zone).date() == today && status != u"draft") {
             ++made;
             if (_dashCompleted(status)) {
                 ++completed;
@@ -196,7 +244,7 @@ void _dashAdvance(DevServer& s, const QString& orgId) {
                          outcome.contains("errorMessage") ? outcome.value("errorMessage") : QJsonValue());
             } else {
                 r.insert("status", "completed");
-                r.insert("content", QString::fromUtf8(_dashReportText));
+                r.insert("content", _dashReportText(s, orgId, r));
             }
             r.remove("_outcome");
         } else {

@@ -12,4 +12,9 @@ namespace kestrova::dev {
 // Puts the demo sales of `orgId` in front of its sales, once per loading of the demo data.
 void useDemoSales(DevServer& s, const QString& orgId);
 
+// Today's sales of the generated history behind the analytics answers, up to the server's now,
+// as sale records after the shop's sales; each once. The server's own process brings them in with
+// every sales or dashboard answer.
+void useGeneratedSalesToday(DevServer& s, const QString& orgId);
+
 } // namespace kestrova::dev

@@ -432,7 +432,9 @@ Response _undoReturn(DevServer& s, const Request& r, const Context& c) {
 // count the sales they make and start from a shop without any.
 void _ensureDemoSales(DevServer& s, const QString& orgId) {
     static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (inProcess) useDemoSales(s, orgId);
+    if (!inProcess) return;
+    useDemoSales(s, orgId);
+    useGeneratedSalesToday(s, orgId);
 }
 
 void _register(DevServer& s) {

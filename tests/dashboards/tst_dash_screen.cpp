@@ -3,6 +3,8 @@
 // rows and their doors; the 30-second reload through the timing hook.
 #include "DashFixture.h"
 
+#include "routes/SalesDemo.h"
+
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "dashboards/DashViews.h"
@@ -13,6 +15,7 @@
 #include "ui/controls/ListTile.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QtTest>
 
 using namespace kestrova;
@@ -306,6 +309,57 @@ private slots:
         QCOMPARE(top.value("productName").toString(), QString("Роза"));
         QCOMPARE(top.value("quantity").toDouble(), 2.0);
         QVERIFY(s.contains("sold_out_count") && s.contains("total_customers"));
+    }
+
+    // The demo's answers tell of the same day: the summary's figures of today are the analytics
+    // overview's, the sales list holds those sales, the unread inquiries are the list's new ones,
+    // and every variant the stock list marks low counts as low in the stock plan.
+    void demoAnswersAgree() {
+        start();
+        _f->app->server().withData([](dev::DevServer& d) {
+            d.collection("", "dev_clock") =
+                QJsonArray{QJsonObject{{"id", "now"}, {"at", "2026-12-16T10:00:00.000Z"}}};
+            dev::useGeneratedSalesToday(d, "org1");
+            return 0;
+        });
+        Api& api = Api::instance();
+        const QJsonObject summary = await(api.get("/organizations/me/dashboard")).toObject();
+        // The shop's day (Tashkent) began at 19:00 UTC.
+        const QJsonObject today =
+            await(api.get("/analytics/overview", QJsonObject{{"from", "2026-12-15T19:00:00.000Z"},
+                                                             {"to", "2026-12-16T10:00:00.000Z"}}))
+                .toObject();
+        QVERIFY(today.value("orderCount").toInt() > 10);
+        QCOMPARE(summary.value("today_revenue").toDouble(), today.value("revenue").toDouble());
+        QCOMPARE(summary.value("today_sales").toInt(), today.value("orderCount").toInt());
+        int listed = 0;
+        for (const QJsonValue& v : await(api.get("/sales")).toObject().value("data").toArray())
+            listed += v.toObject().value("createdAt").toString() >= "2026-12-15T19:00:00" ? 1 : 0;
+        QCOMPARE(listed, summary.value("today_sales").toInt());
+
+        int fresh = 0;
+        for (const QJsonValue& v : await(api.get("/inquiries")).toObject().value("data").toArray())
+            fresh += v.toObject().value("status").toString() == "new" ? 1 : 0;
+        QVERIFY(fresh > 0);
+        QCOMPARE(await(api.get("/inquiries/unread-count")).toObject().value("count").toInt(), fresh);
+
+        QSet<QString> marked;
+        for (const QJsonValue& v :
+             await(api.get("/analytics/inventory-planning", QJsonObject{{"lookbackDays", 30}}))
+                 .toObject()
+                 .value("items")
+                 .toArray())
+            if (v.toObject().value("belowReorder").toBool() || v.toObject().value("stock").toDouble() <= 0)
+                marked.insert(v.toObject().value("variantId").toString());
+        const QJsonArray low =
+            await(api.get("/inventory", QJsonObject{{"lowStock", "true"}, {"locationId", "loc1"}}))
+                .toObject()
+                .value("data")
+                .toArray();
+        QVERIFY(!low.isEmpty());
+        for (const QJsonValue& v : low)
+            QVERIFY2(marked.contains(v.toObject().value("variantId").toString()),
+                     qPrintable(v.toObject().value("variantId").toString()));
     }
 
 private:

@@ -217,6 +217,22 @@ private slots:
         QVERIFY(_f->find("saleCardReturn"));
     }
 
+    // The service's reads of the sale still answer it as it was before the return: the card
+    // shows it as the return's answer left it.
+    void returnShowsWhateverTheReadsLag() {
+        start(1280);
+        SaleDetailScreen* card = open("sale-d1", "pane");
+        QVERIFY(ut::waitUntil([&] { return card->sale().has_value(); }));
+        ut::settle();
+        _f->app->server().script("GET", "/sales/sale-d1", answerScript(200, *card->sale()));
+        QVERIFY(_f->press("saleReturn"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("saleReturnPage"); }));
+        QVERIFY(_f->press("returnPageTick_si-d2"));
+        QVERIFY(_f->press("returnPageSubmit"));
+        QVERIFY(ut::waitUntil([&] { return card->sale() && !saleList(*card->sale(), "returns").isEmpty(); }));
+        QCOMPARE(saleStatusOf(*card->sale()), QString("partial_return"));
+    }
+
     // Offline: the return waits in the queue and the screen offers no second one until the queue
     // has delivered it; then it shows the service's record with what is left.
     void offlineReturn() {

@@ -2,9 +2,11 @@
 // service's, which turn the wide split view's table into the list until they are gone; a refused
 // sale sent again or dropped; the table's filter chips and search; a first load without network.
 #include "SalesFixture.h"
+#include "Scripts.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
+#include "sales/SaleWrite.h"
 #include "sales/detail/SaleDetailScreen.h"
 #include "sales/list/SalesListDelegate.h"
 #include "sales/list/SalesListModel.h"
@@ -177,6 +179,40 @@ private slots:
         QCOMPARE(chips->options().at(2).count, std::optional<qint64>(2));
         // Still the sale opened first: a filter or a search replaces nothing the pane shows.
         QCOMPARE(ut::findByName<SaleDetailScreen>(_f->win.get(), "saleDetail")->saleId(), QStringLiteral("sale-d4"));
+    }
+
+    // A return shows in its row at once and stays there while the service's list answers still
+    // show the sale as it was.
+    void returnShowsWhateverTheListLags() {
+        _f.reset();
+        _f = std::make_unique<SalesFixture>();
+        QVERIFY(_f->start(800, 900));
+        _f->useDemoSales();
+        const QJsonObject before = _f->app->server().withData([](dev::DevServer& s) {
+            QJsonArray rows;
+            const QJsonArray all = s.collection("org1", "sales");
+            for (qsizetype i = all.size() - 1; i >= 0; --i)
+                rows.append(all.at(i));
+            return QJsonObject{{"data", rows}, {"total", rows.size()}};
+        });
+        SalesScreen* screen = openTab();
+        QVERIFY(ut::waitUntil([&] { return screen->rows().has_value(); }));
+        _f->app->server().script("GET", "/sales", answerScript(200, before));
+        auto status = [&] {
+            for (const QJsonObject& row : *screen->rows())
+                if (row.value("id").toString() == "sale-d1") return row.value("status").toString();
+            return QString();
+        };
+        QCOMPARE(status(), QString("completed"));
+        const std::optional<WriteOutcome> out = await(
+            sendSaleWrite("sale-d1", "/return", json(R"({"reason": "not_satisfied", "refundMethodId": "pm1",
+                     "items": [{"orderItemId": "si-d2", "variantId": "v1017", "quantity": 2}]})")));
+        QVERIFY(out && out->done());
+        QVERIFY(ut::waitUntil([&] { return status() == "partial_return"; }));
+        const int loads = screen->loads();
+        pull(ut::findByName<ui::PullListView>(_f->win.get(), "salesList"));
+        QVERIFY(ut::waitUntil([&] { return screen->loads() > loads; }));
+        QCOMPARE(status(), QString("partial_return"));
     }
 
     // Without network and cache the list says so; after the pull the sales are there. A fully

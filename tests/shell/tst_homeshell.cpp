@@ -343,7 +343,9 @@ private slots:
             orders.append(QJsonObject{{"id", "o1"}, {"status", "pending"}});
             orders.append(QJsonObject{{"id", "o2"}, {"status", "confirmed"}});
             orders.append(QJsonObject{{"id", "o3"}, {"status", "delivered"}});
-            s.collection("org1", "inquiries").append(QJsonObject{{"id", "i1"}, {"isRead", false}});
+            auto& inquiries = s.collection("org1", "inquiries");
+            inquiries = QJsonArray(); // nor are the demo shop's own inquiries
+            inquiries.append(QJsonObject{{"id", "i1"}, {"isRead", false}});
             return 0;
         });
         NavBadges::instance().start();

@@ -4,6 +4,9 @@
 // and the summary and the sync after a save, none after a cancelled sheet.
 #include "StockFixture.h"
 
+#include "core/Language.h"
+#include "ui/Labels.h"
+
 #include "core/Offline.h"
 #include "stock/InventoryScreen.h"
 #include "stock/views/AdjustSheet.h"
@@ -48,6 +51,30 @@ private slots:
         _f->signIn();
     }
     void cleanup() { _f.reset(); }
+
+    // The stock on hand with its unit in the form the number needs.
+    void inStockUnit_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one piece") << "en" << 1.0 << "1 pc";
+        QTest::newRow("three pieces") << "en" << 3.0 << "3 pcs";
+        QTest::newRow("Russian") << "ru" << 1.0 << "1 шт";
+    }
+    void inStockUnit() {
+        QFETCH(QString, lang);
+        QFETCH(double, quantity);
+        QFETCH(QString, shown);
+        setLanguage(lang);
+        QJsonObject row = _rose();
+        row.insert("quantity", quantity);
+        AdjustSheet* sheet = _open(AdjustMode::add, nullptr, row);
+        QVERIFY(sheet);
+        const QString text = t::findByName<ui::Label>(sheet, "adjustInStock")->text();
+        const QString expected = kestrova::tr("in_stock") + ": " + shown;
+        setLanguage("ru");
+        QCOMPARE(text, expected);
+    }
 
     void refusals_data() {
         QTest::addColumn<AdjustMode>("mode");

@@ -7,6 +7,7 @@
 #include "StockFixture.h"
 
 #include "core/Api.h"
+#include "core/Language.h"
 #include "core/Offline.h"
 #include "shell/kit/Chips.h"
 #include "shell/kit/Toolbar.h"
@@ -69,7 +70,10 @@ private slots:
         QVERIFY(_f->ok());
         _f->signIn();
     }
-    void cleanup() { _f.reset(); }
+    void cleanup() {
+        _f.reset();
+        setLanguage("ru");
+    }
 
     void scanWithEnter() {
         StocktakeScreen* s = _open(600);
@@ -90,6 +94,79 @@ private slots:
         QCOMPARE(scan->text(), QString(" 999 "));
         QCOMPARE(_f->log("POST", "/stocktakes/st-2/scan").last().object(), (QJsonObject{{"code", "999"}}));
         QVERIFY(!s->busy());
+    }
+
+    // The field takes a scanner's first code the moment the document opens, at both widths.
+    void firstCodeCounts_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 600;
+        QTest::newRow("desktop") << 1200;
+    }
+    void firstCodeCounts() {
+        QFETCH(int, width);
+        StocktakeScreen* s = _open(width);
+        QLineEdit* field =
+            width < 1000 ? s->phonePage()->scanField()->lineEdit() : s->pcPage()->field()->lineEdit();
+        QVERIFY(t::waitUntil([&] { return QApplication::focusWidget() == field; }));
+        for (const QChar ch : QStringLiteral("4780123000014")) {
+            QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+        QVERIFY(t::waitUntil([&] { return _line(s, "stl-d1").value("countedQty").toDouble() == 51; }));
+    }
+
+    // Three taps on plus, quick enough that the second comes as a double click, add three.
+    void threeQuickTaps() {
+        StocktakeScreen* s = _open(1200);
+        QListView* table = s->pcPage()->table();
+        const QPoint at =
+            s->pcPage()
+                ->delegate()
+                ->hitRect(table->visualRect(_rowOf(table, "stl-d3")), StocktakePcDelegate::Hit::plus)
+                .center();
+        // What the window hands on for three taps 120 ms apart.
+        const QList<QEvent::Type> taps{QEvent::MouseButtonPress,   QEvent::MouseButtonRelease,
+                                       QEvent::MouseButtonPress,   QEvent::MouseButtonDblClick,
+                                       QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                       QEvent::MouseButtonRelease};
+        for (QEvent::Type type : taps) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at), QPointF(table->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          held, Qt::NoModifier);
+            QApplication::sendEvent(table->viewport(), &e);
+        }
+        QCOMPARE(_line(s, "stl-d3").value("countedQty").toDouble(), 63.0);
+        QVERIFY(
+            t::waitUntil([&] { return _serverLine(*_f, "stl-d3").value("countedQty").toDouble() == 63; }));
+    }
+
+    // The side card's count of lines with a difference, in the form the number needs.
+    void differencesCounted_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("two");
+        QTest::addColumn<QString>("one");
+        QTest::newRow("ru") << "ru"
+                            << "2 позиции"
+                            << "1 позиция";
+        QTest::newRow("en") << "en"
+                            << "2 lines"
+                            << "1 line";
+    }
+    void differencesCounted() {
+        QFETCH(QString, lang);
+        QFETCH(QString, two);
+        QFETCH(QString, one);
+        setLanguage(lang);
+        StocktakeScreen* s = _open(1200);
+        auto found = [&] {
+            auto* label = t::findByName<ui::Label>(s, "stPcFound");
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(found(), two);
+        _hit(s, "stl-d2", StocktakePcDelegate::Hit::check); // unticked: no difference left on it
+        QVERIFY(t::waitUntil([&] { return found() == one; }));
     }
 
     // Typing narrows the desktop table; Enter empties the narrowing before the scan, so that a

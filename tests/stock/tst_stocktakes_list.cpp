@@ -14,6 +14,7 @@
 #include "stock/stocktakes/StocktakesPc.h"
 #include "stock/stocktakes/StocktakesScreen.h"
 #include "stock/views/StockList.h"
+#include "ui/Async.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Toggles.h"
 
@@ -72,6 +73,30 @@ private slots:
         QCOMPARE(stocktakeTitle(s->rows().at(1)), QString("№1 · Плановая"));
         QVERIFY(!s->showsPc());
         QVERIFY(_f->log("GET", "/stocktakes/st-2").isEmpty()); // no card on phones
+    }
+
+    // The add button stands in the page's corner from the first entry on, and opens the sheet.
+    void phoneAddButtonOnFirstEntry() {
+        // Entered from a page already on screen, as the shell's menu opens it.
+        _f->show<QWidget>([] { return new QWidget; }, 600);
+        QPointer<StocktakesScreen> s;
+        ui::spawn(_f->nav->push(new ui::AppRoute([&s] {
+            auto* screen = new StocktakesScreen;
+            s = screen;
+            return screen;
+        })));
+        QVERIFY(t::waitUntil([&] { return s && s->isVisible(); }));
+        QWidget* fab = t::findByName(s, "stocktakesFab");
+        QVERIFY(fab);
+        QVERIFY(t::waitUntil([&] {
+            return fab->isVisible() && fab->parentWidget()->rect().contains(fab->geometry()) &&
+                   fab->geometry().bottom() > fab->parentWidget()->height() - 100;
+        }));
+        QVERIFY(t::click(fab));
+        QVERIFY(t::waitUntil([&] {
+            QWidget* sheet = t::findByName(_f->win.get(), "newStocktakeSheet");
+            return sheet && sheet->isVisible();
+        }));
     }
 
     // 8 pixels of room above the first row and 88 below the last, so that the add button never

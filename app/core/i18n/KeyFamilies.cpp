@@ -59,6 +59,9 @@ constexpr QStringView _domainStatuses[] = {u"pending", u"validating", u"active",
 constexpr QStringView _slugReasons[] = {u"ok",       u"taken",    u"reserved",    u"format",         u"length",
                                         u"current", u"cooldown", u"max_renames", u"redirect_active"};
 
+// A counted text (trCount): the key followed by the plural form the count needs.
+constexpr QStringView _pluralForms[] = {u"one", u"few", u"many"};
+
 constexpr KeyFamily _families[] = {
     {u"", _tabKeys},
     {u"role_", _roles},
@@ -76,6 +79,8 @@ constexpr KeyFamily _families[] = {
     {u"bq_", _readyStatuses},
     {u"dom_", _domainStatuses},
     {u"slug_", _slugReasons},
+    {u"sk_n_positions_", _pluralForms},
+    {u"pcs_", _pluralForms},
 };
 
 } // namespace

@@ -84,7 +84,8 @@ QCoro::Task<> SaleDetailScreen::_load() {
     if (failure) {
         _error = failure->status() != 0 ? failure->message() : kestrova::tr("no_connection");
     } else {
-        _sale = answer.toObject();
+        // An answer from before a write of ours reached the service shows the sale as it left it.
+        _sale = SaleChanges::instance().newest(answer.toObject());
     }
     _dataChanged = true;
     scheduleRefresh();

@@ -8,6 +8,7 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "sales/SaleRecord.h"
+#include "sales/SaleWrite.h"
 #include "sales/detail/SaleDetailScreen.h"
 #include "sales/list/SalesListDelegate.h"
 #include "sales/list/SalesListModel.h"
@@ -30,6 +31,17 @@ SalesScreen::SalesScreen(QWidget* parent) : ui::View(parent) {
     box->setSpacing(0);
     // Sales that enter or leave the outbox or the refused list show or vanish at once.
     connect(&Store::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
+    // A return, an exchange or an undo shows in its row at once, as the service answered it.
+    connect(&SaleChanges::instance(), &SaleChanges::changed, this, [this](const QString& saleId) {
+        const QJsonObject record = SaleChanges::instance().record(saleId);
+        if (record.isEmpty() || !_rows) return;
+        for (QJsonObject& row : *_rows)
+            if (idText(row.value(QStringLiteral("id"))) == saleId) row = record;
+        if (_table)
+            _fillTable();
+        else
+            scheduleRefresh();
+    });
     refresh();
     spawn(_load(), QStringLiteral("sales list"));
 }
@@ -100,8 +112,9 @@ QCoro::Task<> SalesScreen::_load() {
     } else {
         QList<QJsonObject> rows;
         rows.reserve(data->size());
+        // A page read before a write of ours reached the service still shows that sale as before.
         for (const QJsonValue& v : *data)
-            rows.append(v.toObject());
+            rows.append(SaleChanges::instance().newest(v.toObject()));
         _rows = std::move(rows);
     }
     if (_table)

@@ -255,8 +255,7 @@ QWidget* StockPc::_moveLine(const QJsonObject& m) {
     texts->addWidget(sub);
     h->addLayout(texts, 1);
     auto* amount = new ui::Label((in ? QStringLiteral("+") : QString(QChar(0x2212))) +
-                                     formatQty(std::abs(asNum(m.value(QStringLiteral("quantity"))))) +
-                                     QLatin1Char(' ') + kestrova::tr("sk_pcs"),
+                                     pcsText(std::abs(asNum(m.value(QStringLiteral("quantity"))))),
                                  moneyStyle(14));
     amount->setObjectName(QStringLiteral("stockMoveAmount"));
     h->addWidget(amount, 0, Qt::AlignVCenter);

@@ -127,13 +127,22 @@ public:
     QStringList menuEntries() const;
     void menuChoice(const QString& entry);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void _openMenu();
     void _syncCard();
+    void _placeProgress();
 
     StocktakeScreen* _screen;
+    QWidget* _left = nullptr;
     ui::IconButton* _back;
     ui::Label* _title;
+    QHBoxLayout* _header = nullptr;
+    QHBoxLayout* _belowRow = nullptr;
+    QWidget* _progressGroup = nullptr;
+    bool _progressBelow = false;
     ui::Label* _ofTotal;
     StocktakeProgress* _progress;
     ui::Label* _percent;

@@ -7,6 +7,7 @@
 #include "core/Ids.h"
 #include "core/ImageUrl.h"
 #include "core/Json.h"
+#include "core/Plural.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/Cards.h"
@@ -222,11 +223,16 @@ void StocktakePcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, cons
 
 bool StocktakePcDelegate::editorEvent(QEvent* e, QAbstractItemModel*, const QStyleOptionViewItem& o,
                                       const QModelIndex& i) {
-    if (e->type() != QEvent::MouseButtonRelease) return false;
+    // A quick second tap comes as a double click, and the view sends no release of it as a click:
+    // the double click is that tap.
+    const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+    if (e->type() != QEvent::MouseButtonRelease && !dbl) return false;
     const auto* me = static_cast<QMouseEvent*>(e);
     if (me->button() != Qt::LeftButton) return false;
     const QPoint pos = me->position().toPoint();
     for (Hit hit : {Hit::minus, Hit::box, Hit::plus, Hit::check}) {
+        // The count dialog opened on the first tap already.
+        if (dbl && hit == Hit::box) continue;
         // A little room around the check box, which is small to aim at.
         const QRect area = hit == Hit::check ? hitRect(o.rect, hit, o.direction).adjusted(-8, -8, 8, 8)
                                              : hitRect(o.rect, hit, o.direction);
@@ -284,22 +290,30 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
     _title->setWordWrap(false);
     _title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     header->addWidget(_title);
-    header->addSpacing(24);
+    // The progress: beside the title while the row holds both, else on a line of its own below it.
+    _progressGroup = new QWidget;
+    _progressGroup->setObjectName(QStringLiteral("stPcProgress"));
+    _progressGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* group = new QHBoxLayout(_progressGroup);
+    group->setContentsMargins(24, 0, 0, 0);
+    group->setSpacing(0);
     _ofTotal = new ui::Label({}, moneyStyle(16, {c.text, 700}));
     _ofTotal->setObjectName(QStringLiteral("stPcOfTotal"));
     _ofTotal->setWordWrap(false);
     _ofTotal->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    header->addWidget(_ofTotal);
-    header->addSpacing(12);
+    group->addWidget(_ofTotal);
+    group->addSpacing(12);
     _progress = new StocktakeProgress;
     _progress->setFixedWidth(180);
     _progress->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    header->addWidget(_progress, 0, Qt::AlignVCenter);
-    header->addSpacing(12);
+    group->addWidget(_progress, 0, Qt::AlignVCenter);
+    group->addSpacing(12);
     _percent = new ui::Label({}, theme().text.bodyMedium.withColor(c.textSecondary));
     _percent->setObjectName(QStringLiteral("stPcPercent"));
     _percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    header->addWidget(_percent);
+    group->addWidget(_percent);
+    _header = header;
+    header->addWidget(_progressGroup);
     header->addStretch(1);
     _pillSlot = new QHBoxLayout;
     header->addLayout(_pillSlot);
@@ -308,7 +322,12 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
     connect(_menu, &QAbstractButton::clicked, this, [this] { _openMenu(); });
     header->addWidget(_menu);
     box->addLayout(header);
+    _belowRow = new QHBoxLayout;
+    _belowRow->setContentsMargins(0, 0, 0, 0);
+    box->addLayout(_belowRow);
     box->addSpacing(16);
+    _left = left;
+    left->installEventFilter(this);
 
     auto* filterRow = new QHBoxLayout;
     _filterSlot = new QHBoxLayout;
@@ -360,6 +379,37 @@ StocktakePcPage::StocktakePcPage(StocktakeScreen* screen, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(split);
+}
+
+bool StocktakePcPage::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == _left && e->type() == QEvent::Resize) _placeProgress();
+    return QWidget::eventFilter(watched, e);
+}
+
+void StocktakePcPage::_placeProgress() {
+    QLayout* inner = _progressGroup->layout();
+    const QMargins margins = inner->contentsMargins();
+    const int group = inner->sizeHint().width() - margins.left() - margins.right();
+    const int need = _back->sizeHint().width() + 8 + _title->minimumWidth() + 24 + group + 16 +
+                     (_pill ? _pill->sizeHint().width() : 0) +
+                     (_menu->isVisible() ? _menu->sizeHint().width() : 0);
+    const bool below = need > _left->width();
+    if (below == _progressBelow) return;
+    _progressBelow = below;
+    _header->removeWidget(_progressGroup);
+    _belowRow->removeWidget(_progressGroup);
+    if (below) {
+        // Under the title's first letter.
+        inner->setContentsMargins(_back->sizeHint().width() + 8, 4, 0, 0);
+        _belowRow->addWidget(_progressGroup);
+        _belowRow->addStretch(1);
+    } else {
+        inner->setContentsMargins(24, 0, 0, 0);
+        while (QLayoutItem* item = _belowRow->takeAt(0))
+            delete item;
+        // Right after the title: [back][8][title].
+        _header->insertWidget(3, _progressGroup);
+    }
 }
 
 QStringList StocktakePcPage::menuEntries() const {
@@ -453,6 +503,7 @@ void StocktakePcPage::sync() {
         _pillSlot->addWidget(_pill, 0, Qt::AlignVCenter);
     }
     _menu->setVisible(draft);
+    _placeProgress();
 
     const QString filterKey = QStringLiteral("%1/%2/%3/%4/%5")
                                   .arg(lines.total())
@@ -522,8 +573,7 @@ void StocktakePcPage::_syncCard() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* count =
-        new ui::Label(kestrova::tr("sk_n_positions").replace(QStringLiteral("{n}"), QString::number(found)),
-                      TextStyle{20, 26, 800, c.text, {}});
+        new ui::Label(kestrova::trCount("sk_n_positions", found), TextStyle{20, 26, 800, c.text, {}});
     count->setObjectName(QStringLiteral("stPcFound"));
     texts->addWidget(count);
     auto* hint = new ui::Label(kestrova::tr(found < 1 ? "sk_no_diff_hint" : "sk_diff_found_hint"),

@@ -108,6 +108,8 @@ QString StocktakeScreen::_path(const QString& suffix) const {
 }
 
 void StocktakeScreen::_setDoc(const QJsonObject& doc) {
+    // A scanner's first code goes to the field the moment the document opens.
+    if (!_hasDoc) _focusOnShow = true;
     _doc = doc;
     const QJsonValue items = _doc.take(QStringLiteral("items"));
     _hasDoc = true;
@@ -444,6 +446,17 @@ void StocktakeScreen::refresh() {
     _phone->sync();
     if (_pc) _pc->sync();
     _stack->setCurrentWidget(pc ? static_cast<QWidget*>(_pc) : static_cast<QWidget*>(_phone));
+    if (_focusOnShow && !draft()) _focusOnShow = false;
+    if (_focusOnShow && isVisible()) {
+        _focusOnShow = false;
+        _focusScan();
+    }
+}
+
+void StocktakeScreen::showEvent(QShowEvent* e) {
+    ui::View::showEvent(e);
+    // A document read before the page was on screen (a cached answer) still takes the first code.
+    if (_focusOnShow) scheduleRefresh();
 }
 
 } // namespace kestrova

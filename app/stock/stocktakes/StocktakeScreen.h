@@ -79,6 +79,7 @@ public:
 
 protected:
     void refresh() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     QString _path(const QString& suffix = {}) const;
@@ -107,6 +108,7 @@ private:
     StocktakePhonePage* _phone;
     StocktakePcPage* _pc = nullptr;
     bool _pcShown = false;
+    bool _focusOnShow = false;
 };
 
 } // namespace kestrova

@@ -169,6 +169,7 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
     box->addWidget(_frame);
     _fab = new FloatingAddButton(QStringLiteral("stocktakesFab"));
     _fab->setParent(_phone);
+    _phone->installEventFilter(this);
     connect(static_cast<QAbstractButton*>(_fab), &QAbstractButton::clicked, this,
             [this] { spawn(_create(_fab), QStringLiteral("new stocktake")); });
     _stack->addWidget(_phone);
@@ -183,11 +184,14 @@ StocktakesScreen::StocktakesScreen(QWidget* parent) : ui::View(parent) {
     spawn(_load(), QStringLiteral("stocktakes"));
 }
 
-void StocktakesScreen::resizeEvent(QResizeEvent* e) {
-    ui::View::resizeEvent(e);
-    constexpr int inset = FloatingAddButton::size + 16; // the button and its margin
-    _fab->move(_phone->width() - inset, _phone->height() - inset);
-    _fab->raise();
+bool StocktakesScreen::eventFilter(QObject* watched, QEvent* e) {
+    // The phone page gets its size from the stack only once it is laid out, after this screen's
+    // own first resize: the button follows the page itself.
+    if (watched == _phone && e->type() == QEvent::Resize) {
+        FloatingAddButton::place(_fab);
+        _fab->raise();
+    }
+    return ui::View::eventFilter(watched, e);
 }
 
 void StocktakesScreen::setFilter(Filter filter) {

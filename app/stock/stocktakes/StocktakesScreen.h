@@ -57,7 +57,7 @@ public:
 
 protected:
     void refresh() override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QList<QJsonObject> _rows;

@@ -45,9 +45,9 @@ AdjustSheet::AdjustSheet(QJsonObject row, AdjustMode mode, QWidget* parent)
     auto* title = new ui::Label(_name(_row.value(QStringLiteral("variant")).toObject()), text.titleLarge.withWeight(700));
     title->setWordWrap(true);
     box->addWidget(title);
-    auto* stock = new ui::Label(kestrova::tr("in_stock") + QStringLiteral(": ") + formatQty(stockQuantity(_row)) +
-                                    QLatin1Char(' ') + kestrova::tr("pcs"),
-                                text.bodyMedium.withColor(theme().colors.textSecondary));
+    auto* stock =
+        new ui::Label(kestrova::tr("in_stock") + QStringLiteral(": ") + pcsText(stockQuantity(_row)),
+                      text.bodyMedium.withColor(theme().colors.textSecondary));
     stock->setObjectName(QStringLiteral("adjustInStock"));
     box->addWidget(stock);
 

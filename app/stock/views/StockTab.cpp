@@ -53,7 +53,7 @@ void StockRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const Q
     const double q = stockQuantity(row);
     const QColor qtyColor = q <= 0 ? theme().colors.error : phoneIsLow(row) ? catalogColors().lowStock : c.text;
     const TextStyle qtyStyle = t.bodyLarge.withWeight(600).withColor(qtyColor);
-    const QString qty = formatQty(q) + QLatin1Char(' ') + kestrova::tr("pcs");
+    const QString qty = pcsText(q);
     p->setFont(qtyStyle.font());
     const qreal qtyWidth = QFontMetricsF(p->font()).horizontalAdvance(qty) + 4;
     p->setPen(qtyColor);

@@ -165,6 +165,16 @@ const Registration _stocktakesQueuedEn(Screen{
 const Registration _stocktakeDoc(Screen{
     "stocktake-doc", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
     _stSettle, 760});
+// The document in English: the header's progress beside or below the title, the counted lines.
+const Registration _stocktakeDocEn(Screen{
+    "stocktake-doc-en",
+    [] {
+        QWidget* page = _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); });
+        setLanguage(QStringLiteral("en"));
+        QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+        return page;
+    },
+    _stSettle, 760});
 const Registration _stocktakeCount(Screen{
     "stocktake-count", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
     [](QWidget* window) {
