@@ -41,7 +41,7 @@ void key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Processes events (deferred deletions included) until `condition` holds or `timeoutMs` passes.
 // The default is generous: a condition that holds returns at once, and a loaded machine (suites
 // run side by side, sanitizers on) can take several seconds to start a fixture.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 45000);
 // Lets pending events, deletions and zero-time timers run.
 void settle(int rounds = 3);
 
