@@ -106,14 +106,17 @@ QList<QPointF> _chartCut(const QList<QPointF>& line, double x0, double x1) {
 
 // Fills the area between `upper` and `lower` (x ascending, over the same x range), strip by strip.
 // The strips meet on shared vertical edges, so no seam shows between them.
+// Without `smooth` the area is filled whole and without antialiasing: for an area whose edge a line
+// drawn over it covers.
 void _chartFillBetween(QPainter& p, const QList<QPointF>& upper, const QList<QPointF>& lower,
-                       const QColor& color) {
+                       const QColor& color, bool smooth = true) {
     if (upper.isEmpty() || lower.isEmpty()) return;
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(color);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
     const double from = upper.first().x(), to = upper.last().x();
-    if (to - from <= 2 * _chartStrip) {
+    if (!smooth || to - from <= 2 * _chartStrip) {
         QPolygonF area(upper);
         for (qsizetype i = lower.size() - 1; i >= 0; --i)
             area << lower.at(i);
@@ -336,8 +339,9 @@ void ChartPlot::_paintLayer(QPainter& p, const Frame& f, int layer) {
     if (s.fill)
         for (const QList<QPointF>& piece : std::as_const(pieces))
             if (piece.size() > 1)
+                // The line drawn over it covers its top edge: no antialiasing is needed there.
                 _chartFillBetween(p, piece, {QPointF(piece.first().x(), M), QPointF(piece.last().x(), M)},
-                                  _chartAlpha(s.color, 0.14));
+                                  _chartAlpha(s.color, 0.14), false);
     QPen pen(s.color, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
     // 6 pixels drawn, 4 left out; Qt counts dash lengths in pen widths. Each piece starts the
     // dashes afresh.
