@@ -1,7 +1,8 @@
-// The analytics charts and the overview tab as a user meets them. One frame of a 365-point line
-// chart with a band, a filled and a dashed series at 1,200 × 280 (budget 4 ms); one frame of 365
-// columns (budget 4 ms); the overview tab built and laid out from a year's answers on a phone
-// window and on a desktop window (budget 20 ms each).
+// The analytics charts and the overview tab as a user meets them. One whole frame of a 365-point
+// line chart with a band, a filled and a dashed series at 1,200 × 280 (budget 4 ms); one whole
+// frame of 365 columns (budget 4 ms); the frame the chart on screen builds after a new pick, for
+// both (budget 4 ms: its layers are kept, the marks laid again); the overview tab built and laid
+// out from a year's answers on a phone window and on a desktop window (budget 20 ms each).
 #include "analytics/AnHelpers.h"
 #include "analytics/charts/AnChart.h"
 #include "analytics/tabs/OverviewTab.h"
@@ -56,7 +57,7 @@ void _chartsBenchFrame(benchmark::State& state, const AnChartConfig& chart) {
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
-        // A frame as the plot builds it after a new pick.
+        // A whole frame, as a new chart or a new size needs it.
         ChartPlot::paintChart(p, chart, index++ % 365, QSizeF(1200, 280));
         p.end();
         benchmark::DoNotOptimize(image.constBits());
@@ -69,14 +70,48 @@ void BM_LineChart365(benchmark::State& state) {
 }
 BENCHMARK(BM_LineChart365)->Unit(benchmark::kMillisecond);
 
-void BM_Columns365(benchmark::State& state) {
+AnChartConfig _chartsBenchColumns() {
     AnChartConfig c = _chartsBenchLine();
     c.kind = ChartKind::columns;
     c.band.reset();
     c.series = {c.series.last()};
-    _chartsBenchFrame(state, c);
+    return c;
+}
+
+void BM_Columns365(benchmark::State& state) {
+    _chartsBenchFrame(state, _chartsBenchColumns());
 }
 BENCHMARK(BM_Columns365)->Unit(benchmark::kMillisecond);
+
+// The chart on screen after a new pick: its layers are kept, the marks laid again over them.
+void _chartsBenchPick(benchmark::State& state, AnChartConfig config) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* chart = new AnChart(std::move(config));
+    col->addWidget(chart);
+    window.resize(1200, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    ChartPlot* plot = chart->plot();
+    plot->repaint();
+    int x = 0;
+    for (auto _ : state) {
+        chart->pick(ChartGeometry::left + (x++ % 1100), plot->width());
+        plot->repaint();
+    }
+    state.SetLabel("budget 4 ms");
+}
+
+void BM_LineChart365Pick(benchmark::State& state) {
+    _chartsBenchPick(state, _chartsBenchLine());
+}
+BENCHMARK(BM_LineChart365Pick)->Unit(benchmark::kMillisecond);
+
+void BM_Columns365Pick(benchmark::State& state) {
+    _chartsBenchPick(state, _chartsBenchColumns());
+}
+BENCHMARK(BM_Columns365Pick)->Unit(benchmark::kMillisecond);
 
 // A year of the overview's answers, as the development server's demo shop gives them; `salt`
 // changes the figures so that every build meets new answers.

@@ -97,8 +97,24 @@ std::optional<QDate> dayOf(const QJsonValue& value) {
         if (!at) return std::nullopt;
         return at->toLocalTime().date();
     }
+    const QString text = value.toString();
+    // A bare day, the form of every daily row, read without the date-time parser: a year of rows
+    // is read on every build of a tab.
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        int parts[3] = {0, 0, 0};
+        const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+        for (int k = 0; k < 3; ++k)
+            for (int i = starts[k]; i < starts[k] + lengths[k]; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9') return std::nullopt;
+                parts[k] = parts[k] * 10 + int(c - u'0');
+            }
+        const QDate day(parts[0], parts[1], parts[2]);
+        if (!day.isValid()) return std::nullopt;
+        return day;
+    }
     // Qt keeps the date as written for every form: a bare date, local time, an offset or "Z".
-    const QDateTime parsed = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid()) return std::nullopt;
     return parsed.date();
 }

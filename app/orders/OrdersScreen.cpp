@@ -55,7 +55,7 @@ OrdersScreen::OrdersScreen(std::function<void()> onNewOrder, QWidget* parent)
     _debounce->setInterval(searchDelayMs);
     connect(_debounce, &QTimer::timeout, this, [this] {
         _query = _typed;
-        spawn(_reload(), QStringLiteral("orders search"));
+        spawn(_reload(false), QStringLiteral("orders search"));
     });
     refresh();
     spawn(_reload(), QStringLiteral("orders list"));
@@ -121,7 +121,7 @@ void OrdersScreen::_setFilter(const QString& status) {
         return;
     }
     _status = status;
-    spawn(_reload(), QStringLiteral("orders filter"));
+    spawn(_reload(false), QStringLiteral("orders filter"));
 }
 
 void OrdersScreen::_onSearch(const QString& text) {
@@ -130,7 +130,9 @@ void OrdersScreen::_onSearch(const QString& text) {
     _debounce->start();
 }
 
-QCoro::Task<> OrdersScreen::_reload() {
+QCoro::Task<> OrdersScreen::_reload(bool fresh) {
+    // After a change (a write, a pull) the first pages held from before may be out of date.
+    if (fresh) _held.clear();
     // A page still in flight belongs to the start before this one and is dropped when it answers.
     ++_start;
     _received = 0;
@@ -170,19 +172,26 @@ QCoro::Task<> OrdersScreen::_load() {
     const QString q = query.trimmed();
     if (!q.isEmpty()) params.insert(QStringLiteral("q"), q);
 
+    // A first page this list was given a moment ago (the search cleared or typed back, a filter
+    // chosen again) shows at once.
+    const std::optional<QJsonValue> kept = held == 0 ? _held.find(params) : std::nullopt;
     std::optional<ApiException> failure;
     QJsonValue answer;
-    try {
-        auto reading = Api::instance().get(QStringLiteral("/orders"), params);
-        answer = co_await std::move(reading);
-    } catch (const ApiException& e) {
-        failure = e;
-    } catch (...) {
-        if (guard) {
-            _loading = false;
-            scheduleRefresh();
+    if (kept) {
+        answer = *kept;
+    } else {
+        try {
+            auto reading = Api::instance().get(QStringLiteral("/orders"), params);
+            answer = co_await std::move(reading);
+        } catch (const ApiException& e) {
+            failure = e;
+        } catch (...) {
+            if (guard) {
+                _loading = false;
+                scheduleRefresh();
+            }
+            throw;
         }
-        throw;
     }
     if (!guard) co_return;
     _loading = false;
@@ -208,6 +217,7 @@ QCoro::Task<> OrdersScreen::_load() {
         _failed = true;
         co_return;
     }
+    if (held == 0 && !kept) _held.keep(params, answer);
     // An order still in the write queue heads every page: it is shown once and not counted.
     QSet<QString> shown;
     for (const QJsonObject& row : _model->rows())

@@ -15,6 +15,7 @@
 // the list then loads again for what is current, so that a change made while a page loads is
 // never lost.
 
+#include "ui/HeldPages.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -79,7 +80,9 @@ protected:
 
 private:
     QCoro::Task<> _load();
-    QCoro::Task<> _reload();                // starts over from page 1 (also the pull)
+    // Starts over from page 1 (also the pull); without `fresh`, a first page held from a moment
+    // ago may answer.
+    QCoro::Task<> _reload(bool fresh = true);
     QCoro::Task<> _open(QJsonObject order); // the pane, or a page; reloads when it closes
     void _setFilter(const QString& status); // a new value starts over from page 1
     void _onSearch(const QString& text);    // applied 400 ms after the last change
@@ -104,6 +107,7 @@ private:
     QString _query;
     QString _typed; // the field's text, applied or not yet
     QTimer* _debounce;
+    ui::HeldPages _held; // first pages by their query
     int _total = 0;
     bool _loading = false;
     bool _failed = false;

@@ -441,7 +441,8 @@ private slots:
         QCOMPARE(second->captionText(), QString("at 0"));
     }
 
-    // The picture is built once per pick or chart; repaints of an unchanged chart reuse it.
+    // The picture is built once per pick or chart, its layers once per chart; repaints of an
+    // unchanged chart reuse them.
     void pictureRebuilds() {
         AnChartConfig c;
         c.labels = _labels(30);
@@ -457,15 +458,18 @@ private slots:
         plot->update();
         t::settle();
         QCOMPARE(plot->pictureBuilds(), b0);
+        const int layers = plot->layerBuilds();
         chart->pick(60, plot->width()); // position 0
         plot->repaint();
         QCOMPARE(plot->pictureBuilds(), b0 + 1);
+        QCOMPARE(plot->layerBuilds(), layers); // a pick lays only the marks again
         chart->pick(61, plot->width()); // the same position: nothing new
         plot->repaint();
         QCOMPARE(plot->pictureBuilds(), b0 + 1);
         chart->setChart(c); // the same contents, another chart
         plot->repaint();
         QCOMPARE(plot->pictureBuilds(), b0 + 2);
+        QCOMPARE(plot->layerBuilds(), layers + 1);
 
         auto* donut = new Donut({1, 2}, QStringLiteral("3"), 180);
         _win->content()->layout()->addWidget(donut);

@@ -10,6 +10,7 @@
 #include "core/Api.h"
 #include "core/Clock.h"
 #include "core/Tr.h"
+#include "customers/CustomerWrites.h"
 #include "customers/card/CustomerScreen.h"
 #include "customers/list/CustomerDelegates.h"
 #include "customers/list/CustomerListModel.h"
@@ -162,9 +163,11 @@ private slots:
         QCOMPARE(_screen->list()->visualRect(_screen->model()->index(0)).height(), height);
     }
 
-    // Three letters typed within the wait send one search; blanks alone and a cleared field send none.
+    // Three letters typed within the wait send one search; blanks alone and a cleared field ask for
+    // nothing: the first page shown a moment ago comes back at once.
     void searchWaits() {
         _start();
+        const qsizetype all = _screen->customers().size();
         auto* search = t::findByName<ui::TextField>(_screen, "customersSearch");
         QVERIFY(search);
         _f->server().clearLog();
@@ -177,14 +180,28 @@ private slots:
         QCOMPARE(_screen->customers().size(), 1);
 
         for (const QString& text : {QString("   "), QString()}) {
+            search->setText("Оль");
+            QVERIFY(t::waitUntil([&] { return _screen->customers().size() == 1 && !_screen->loading(); }));
             _f->server().clearLog();
             search->setText(text);
-            QVERIFY(t::waitUntil([&] { return !_gets().isEmpty(); }));
-            const auto query = _gets().first().query;
-            QVERIFY(!query.contains("search"));
-            QCOMPARE(query.value("page"), QString("1"));
-            QCOMPARE(query.value("limit"), QString("30"));
+            QVERIFY(t::waitUntil([&] { return _screen->customers().size() == all && !_screen->loading(); }));
+            await(Api::instance().get("/auth/me", {}, false)); // would come after a request for it
+            QVERIFY(_gets().isEmpty());
         }
+        // After a change the page is asked for again, without a search.
+        search->setText("Оль");
+        QVERIFY(t::waitUntil([&] { return _screen->customers().size() == 1 && !_screen->loading(); }));
+        _f->server().clearLog();
+        emit CustomerNotices::instance().customerChanged(QStringLiteral("cu1"));
+        QVERIFY(t::waitUntil(
+            [&] { return _gets().size() == 1 && _gets().first().status != 0 && !_screen->loading(); }));
+        _f->server().clearLog();
+        search->setText(QString());
+        QVERIFY(t::waitUntil([&] { return !_gets().isEmpty(); }));
+        const auto query = _gets().first().query;
+        QVERIFY(!query.contains("search"));
+        QCOMPARE(query.value("page"), QString("1"));
+        QCOMPARE(query.value("limit"), QString("30"));
     }
 
     // A search changed while the first one's answer is slow: that answer, coming last, is not shown.
@@ -210,9 +227,11 @@ private slots:
         } else {
             t::type(search->lineEdit(), second);
         }
+        // A cleared field shows the first page it was given at the start, without asking again.
+        const qsizetype asked = second.isEmpty() ? 1 : 2;
         QVERIFY(t::waitUntil([&] {
             const QList<dev::LoggedRequest> gets = _gets();
-            return gets.size() == 2 && gets.first().status != 0 && gets.last().status != 0;
+            return gets.size() == asked && gets.first().status != 0 && gets.last().status != 0;
         }));
         QTest::qWait(300);
         t::settle();

@@ -109,7 +109,8 @@ private slots:
         QVERIFY(static_cast<QAbstractButton*>(_named("ordersChip_delivered"))->isChecked());
     }
 
-    // Typing within 400 ms searches once, for the trimmed text; spaces alone send no "q".
+    // Typing within 400 ms searches once, for the trimmed text; spaces alone ask for nothing: the
+    // first page shown a moment ago comes back at once.
     void searchOnce_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Query>("query");
@@ -134,6 +135,14 @@ private slots:
         ut::type(search->lineEdit(), typed);
         QVERIFY(s->searchTimer()->isActive());
         QCOMPARE(_pages().size(), sent);
+        if (typed.trimmed().isEmpty()) {
+            QVERIFY(ut::waitUntil([&] { return s->query() == typed && !s->loading(); }));
+            await(Api::instance().get("/auth/me", {}, false)); // would come after a request for it
+            QCOMPARE(_pages().size(), sent);
+            QCOMPARE(_pages().last().query, query);
+            QCOMPARE(s->rows().size(), rows);
+            return;
+        }
         QVERIFY(ut::waitUntil([&] { return _pages().size() > sent && !s->loading(); }));
         QCOMPARE(_pages().size(), sent + 1);
         QCOMPARE(_pages().last().query, query);

@@ -13,7 +13,8 @@
 // cut), and 20 pixels at the bottom for the position labels.
 //
 // The drawing area keeps its picture and paints it again unchanged until the marked position, the
-// chart's configuration (another AnChartConfig object) or its size changes.
+// chart's configuration (another AnChartConfig object) or its size changes. What does not follow
+// the marked position it keeps in layers, so that a pick only lays the marks again.
 
 #include "analytics/charts/ChartGeometry.h"
 
@@ -57,8 +58,10 @@ public:
     void setChart(AnChartConfigPtr chart, int index);
     const AnChartConfigPtr& chart() const { return _chart; }
     int index() const { return _index; }
-    // How often the picture was built (a repaint of an unchanged chart reuses it).
+    // How often the picture was built (a repaint of an unchanged chart reuses it), and how often
+    // its layers were (a new pick reuses them).
     int pictureBuilds() const { return _builds; }
+    int layerBuilds() const { return _layerBuilds; }
     // Called with the pointer's x and the area's width on a press and on every drag move.
     void setOnPick(std::function<void(double, double)> onPick) { _onPick = std::move(onPick); }
 
@@ -66,6 +69,8 @@ public:
     static double labelColumnOf(const AnChartConfig& chart);
     // Paints one frame of `chart` into `size` with `index` marked (clamped to the positions).
     static void paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size);
+    // A frame is its layers, bottom first, each with the marks of the picked position over it.
+    static int layerCount(const AnChartConfig& chart);
     // A line through the values without grid, labels or pick (the sparkline).
     static void paintSparkline(QPainter& p, const QList<std::optional<double>>& values, const QColor& color,
                                QSizeF size, double strokeWidth = 2);
@@ -76,12 +81,20 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    struct Frame;
+    static void _paintLayer(QPainter& p, const Frame& f, int layer);
+    static void _paintMark(QPainter& p, const Frame& f, int layer, int index);
+
     AnChartConfigPtr _chart;
     int _index = 0;
     QPixmap _picture;
-    AnChartConfigPtr _pictureChart;
     int _pictureIndex = -1;
+    QList<QPixmap> _layers;
+    AnChartConfigPtr _layersChart;
+    QSize _layersSize;
+    qreal _layersDpr = 0;
     int _builds = 0;
+    int _layerBuilds = 0;
     std::function<void(double, double)> _onPick;
 };
 

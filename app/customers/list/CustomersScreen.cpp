@@ -74,20 +74,28 @@ QCoro::Task<> CustomersScreen::_load(int page) {
     const quint64 ask = _asked;
     _loading = true;
     if (_tab == u"all") _fill();
+    const QJsonObject query = pageQuery(page, _query);
+    // A first page this list was given a moment ago (the search cleared or typed back) shows at once.
+    const std::optional<QJsonValue> held = page == 1 ? _held.find(query) : std::nullopt;
     std::optional<ApiException> failure;
     QJsonValue answer;
-    try {
-        auto reading = Api::instance().get(QStringLiteral("/customers"), pageQuery(page, _query));
-        answer = co_await std::move(reading);
-    } catch (const ApiException& e) {
-        failure = e;
+    if (held) {
+        answer = *held;
+    } else {
+        try {
+            auto reading = Api::instance().get(QStringLiteral("/customers"), query);
+            answer = co_await std::move(reading);
+        } catch (const ApiException& e) {
+            failure = e;
+        }
+        if (!guard || session.generation() != generation) co_return;
+        // A newer ask went out meanwhile: its answer, not this one, belongs on screen.
+        if (ask != _asked) co_return;
     }
-    if (!guard || session.generation() != generation) co_return;
-    // A newer ask went out meanwhile: its answer, not this one, belongs on screen.
-    if (ask != _asked) co_return;
     // A list or a page object is an answer; anything else is none.
     if (!failure && !answer.isArray() && !answer.isObject())
         failure = ApiException(0, QStringLiteral("The answer is not a list of customers"));
+    if (!failure && page == 1 && !held) _held.keep(query, answer);
     bool appended = false;
     if (failure) {
         _error = _err(*failure);
@@ -148,6 +156,8 @@ QCoro::Task<> CustomersScreen::_loadSide() {
 }
 
 QCoro::Task<> CustomersScreen::_reload() {
+    // Something changed (a write, a pull): what the list was given before may be out of date.
+    _held.clear();
     if (_tab == u"all") {
         auto loading = _load(1);
         co_await std::move(loading);

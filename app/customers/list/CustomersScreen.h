@@ -5,6 +5,7 @@
 // split view it is a desktop table in a panel whose first customer opens in the pane once; else
 // chip tabs, a search row, customer cards and an add button. A card that closes reloads the tab.
 
+#include "ui/HeldPages.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -105,6 +106,7 @@ private:
     bool _hasMore = false;
     bool _loading = true;
     quint64 _asked = 0; // the newest first-page ask
+    ui::HeldPages _held;
     std::optional<QString> _error;
     std::optional<QList<QJsonObject>> _birthdays;
     std::optional<QList<QJsonObject>> _events;

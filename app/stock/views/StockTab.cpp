@@ -93,7 +93,8 @@ StockTab::StockTab(QWidget* parent) : ui::View(parent) {
     connect(_field, &ui::TextField::textChanged, this, [this](const QString& text) { setSearch(text); });
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
-    connect(&_debounce, &QTimer::timeout, this, [this] { spawn(load(1), QStringLiteral("stock search")); });
+    connect(&_debounce, &QTimer::timeout, this,
+            [this] { spawn(_load(1, false), QStringLiteral("stock search")); });
 
     _summaryRow = new QWidget;
     auto* summary = new QHBoxLayout(_summaryRow);
@@ -160,18 +161,36 @@ void StockTab::setSearch(const QString& text) {
 void StockTab::setLowStock(bool on) {
     _lowStock = on;
     refresh();
-    spawn(load(1), QStringLiteral("stock low"));
+    spawn(_load(1, false), QStringLiteral("stock low"));
 }
 
 QCoro::Task<> StockTab::load(int page) {
+    auto loading = _load(page, true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> StockTab::_load(int page, bool fresh) {
     const quint64 seq = ++_seq;
-    _busy = true;
-    refresh();
+    // After a change (a write, a pull) the first pages held from before may be out of date.
+    if (fresh && page == 1) _held.clear();
     const QString location = Session::instance().locationId();
     QJsonObject query{{QStringLiteral("page"), page}, {QStringLiteral("limit"), pageSize}};
     if (!location.isEmpty()) query.insert(QStringLiteral("locationId"), location);
     if (!_search.trimmed().isEmpty()) query.insert(QStringLiteral("search"), _search.trimmed());
     if (_lowStock) query.insert(QStringLiteral("lowStock"), QStringLiteral("true"));
+    // A first page this list was given a moment ago (the search cleared or typed back, the chip
+    // set back) shows at once; the summary does not follow the search and stays.
+    if (const std::optional<QJsonValue> held = page == 1 ? _held.find(query) : std::nullopt) {
+        _model->setRows(objectsOf(held->toObject().value(QStringLiteral("data"))));
+        _page = 1;
+        _hasMore = _model->rows().size() >= pageSize;
+        _error.clear();
+        _busy = false;
+        refresh();
+        co_return;
+    }
+    _busy = true;
+    refresh();
     QJsonObject summaryQuery;
     if (!location.isEmpty()) summaryQuery.insert(QStringLiteral("locationId"), location);
     StockGuard guard(this);
@@ -189,6 +208,7 @@ QCoro::Task<> StockTab::load(int page) {
         if (page == 1) {
             _model->setRows(got);
             _summary = summaryAnswer.toObject();
+            _held.keep(query, answer);
         } else {
             _model->append(got);
         }

@@ -4,6 +4,7 @@
 // keystroke, a low-stock chip, the location's summary, pages of 30 as the list scrolls,
 // pull-to-refresh, and the adjustment sheet from a tap.
 
+#include "ui/HeldPages.h"
 #include "ui/View.h"
 
 #include <QCoroTask>
@@ -58,6 +59,9 @@ protected:
     void refresh() override;
 
 private:
+    // Without `fresh`, a first page held from a moment ago may answer.
+    QCoro::Task<> _load(int page, bool fresh);
+
     QString _search;
     bool _lowStock = false;
     bool _busy = true;
@@ -66,6 +70,7 @@ private:
     QString _error;
     std::optional<QJsonObject> _summary;
     quint64 _seq = 0; // the newest load; answers of older ones are dropped
+    ui::HeldPages _held;
     QTimer _debounce;
     ui::TextField* _field;
     QWidget* _summaryRow;

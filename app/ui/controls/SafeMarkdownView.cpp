@@ -115,9 +115,14 @@ void SafeMarkdownView::setMarkdownText(const QString& markdown) {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
     if (layout && !dynamic_cast<SafeMarkdownNoImage*>(layout->handlerForObject(QTextFormat::ImageObject)))
         layout->registerHandler(QTextFormat::ImageObject, new SafeMarkdownNoImage(layout));
+    // One edit for the whole text: outside an edit block the document lays itself out again at
+    // every piece the reader inserts, which made a long report ten times slower to set.
+    QTextCursor batch(document());
+    batch.beginEditBlock();
     document()->setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                                       QTextDocument::MarkdownNoHTML));
     _imagesAsAltText(document());
+    batch.endEditBlock();
     updateGeometry();
 }
 
