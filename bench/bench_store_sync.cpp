@@ -485,7 +485,7 @@ protected:
         if (!view || view->viewport() != watched || !view->model() || view->model()->rowCount() == 0)
             return false;
         const QString name = view->objectName();
-        if (name == u"catalogGrid" || name == u"catalogList" || name == u"catalogTiles")
+        if (name == u"catalogGrid" || name == u"catalogList" || name == u"catalogCategoryTiles")
             productsAt = double(_since.nsecsElapsed()) / 1e6;
         return false;
     }
