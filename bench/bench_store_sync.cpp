@@ -1,6 +1,11 @@
 // Store with a large catalog and the till open, against a stand-in service on a thread of its own:
-// - a full sync: the longest stretch the UI thread stays away from its event loop while it runs
-//   (goal 50 ms), measured as the largest gap between the ticks of a 1 ms timer;
+// - a full sync with 20,000 customers in the shop, and the till's, the notifications' and the
+//   badges' polls begun on the same frame: the stretches the UI thread stays away from its event
+//   loop meanwhile, measured as the gaps between the ticks of a 1 ms timer (goals: longest 16 ms
+//   and p99 8 ms at 20,000 variants, longest 50 ms at 100,000);
+// - a signed-in start with the catalog on disk, the start begun and the till built as the home
+//   shell does: when the till first shows its catalog with products (goal 400 ms at 20,000
+//   variants), and whether it ever said that there are no products meanwhile;
 // - the resident memory after two syncs (goal 150 MB; run it alone: --benchmark_filter=Resident),
 //   with the stand-in in a process of its own so that the figure is the client's alone;
 // - Store.addSale as the till calls it, with the till's listeners attached and 1,000 sales
@@ -14,10 +19,17 @@
 #include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Tr.h"
+#include "shell/NavBadges.h"
+#include "shell/NotificationsFeed.h"
+#include "till/HeldSales.h"
+#include "till/TillData.h"
 #include "till/TillScreen.h"
+#include "ui/Labels.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -112,6 +124,18 @@ public:
         _pages[0] = _paged(a);
         _pages[1] = _paged(b);
     }
+    // The shop's customers, as "/customers" pages them.
+    void setCustomers(int count) {
+        QJsonArray rows;
+        for (int i = 0; i < count; ++i)
+            rows.append(QJsonObject{{"id", QString("c%1").arg(i)},
+                                    {"name", QString("Customer %1").arg(i)},
+                                    {"phone", QString("+99890%1").arg(i, 7, 10, QChar('0'))},
+                                    {"loyaltyPoints", i % 500},
+                                    {"totalSpent", double(i % 97) * 15000}});
+        QMutexLocker lock(&_mutex);
+        _customerPages = _paged(rows);
+    }
     void flip(int which) {
         QMutexLocker lock(&_mutex);
         _which = which;
@@ -165,7 +189,27 @@ private:
         }
         if (path.endsWith("/payment-methods")) return R"([{"id":"pm1","name":"Cash","type":"cash"}])";
         if (path.endsWith("/locations")) return R"([{"id":"loc1","name":"Main","isActive":true,"isDefault":true}])";
-        if (path.endsWith("/customers")) return "[]";
+        if (path.endsWith("/customers")) {
+            const int page = QUrlQuery(url).queryItemValue("page").toInt();
+            QMutexLocker lock(&_mutex);
+            if (page >= 1 && page <= _customerPages.size()) return _customerPages.at(page - 1);
+            return R"({"data":[],"total":0})";
+        }
+        // The polls' answers, the same at every poll as they mostly are.
+        if (path.endsWith("/inventory/reserved")) return R"({"v1":2,"v2":1,"v3":4})";
+        if (path.endsWith("/loyalty/program"))
+            return R"({"isActive":true,"redeemRate":1,"maxRedeemPercent":50,"minRedeem":100})";
+        if (path.endsWith("/notifications/unread-count")) return R"({"count":2})";
+        if (path.endsWith("/notifications")) {
+            QByteArray rows;
+            for (int i = 0; i < 20; ++i)
+                rows +=
+                    (i ? "," : "") + QByteArray(R"({"id":"n)") + QByteArray::number(i) +
+                    R"(","type":"order_new","title":"New order","isRead":true,"createdAt":"2024-05-20T10:00:00.000Z"})";
+            return R"({"data":[)" + rows + "]}";
+        }
+        if (path.endsWith("/orders/stats")) return R"({"pending":1,"confirmed":2,"inDelivery":0})";
+        if (path.endsWith("-count")) return R"({"count":0})";
         if (path.endsWith("/organizations/me")) return R"({"id":"org1","name":"Bench","settings":{}})";
         return "[]";
     }
@@ -194,8 +238,12 @@ private:
     QTcpServer* _server = nullptr;
     QMutex _mutex;
     QList<QByteArray> _pages[2];
+    QList<QByteArray> _customerPages;
     int _which = 0;
 };
+
+// A shop's customers, as the service holds them for every figure here.
+constexpr int customersInShop = 20000;
 
 // The resident set of this process, in MB.
 double _residentMb() {
@@ -260,6 +308,7 @@ int _standInMain(int argc, char** argv) {
     {
         const QJsonArray first = _serviceRows(variants, 0);
         service.setCatalogs(first, _serviceRows(variants, 1));
+        service.setCustomers(customersInShop);
         Disk::setDirForTests(QString::fromLocal8Bit(argv[3]));
         _writeCatalogDoc(first);
     }
@@ -285,6 +334,7 @@ struct OpenTill {
             service = std::make_unique<StandIn>();
             const QJsonArray first = _serviceRows(variants, 0);
             service->setCatalogs(first, _serviceRows(variants, 1));
+            service->setCustomers(customersInShop);
             port = service->start();
             Disk::setDirForTests(dir.path());
             _writeCatalogDoc(first);
@@ -326,24 +376,41 @@ struct OpenTill {
         loop.exec();
     }
 
-    // One sync with a token, returning the longest gap between the ticks of a 1 ms timer (ms),
-    // up to 300 ms after the sync ended (the till's refresh included).
-    double timedSync() {
+    // The gaps between the ticks of a 1 ms timer while something ran, in ms.
+    struct Slices {
+        double longest = 0;
+        double p99 = 0;
+    };
+
+    // One sync with a token, the polls begun on the same frame (`withPolls`), up to 300 ms after
+    // the sync ended (the till's refresh included).
+    Slices timedSync(bool withPolls = false) {
         Api::instance().setToken("bench-token");
-        const double longest = longestSliceOf([] { return Store::instance().sync(); });
+        const Slices slices = slicesOf([withPolls]() -> QCoro::Task<> {
+            QCoro::Task<> sync = Store::instance().sync();
+            if (withPolls) {
+                spawn(TillData::instance().refresh(), QStringLiteral("till data"));
+                spawn(HeldSales::instance().refresh(), QStringLiteral("held"));
+                spawn(NotificationsFeed::instance().load(), QStringLiteral("notifications"));
+                spawn(NotificationsFeed::instance().loadEvents(), QStringLiteral("events"));
+                spawn(NavBadges::instance().refresh(true), QStringLiteral("badges"));
+            }
+            co_await std::move(sync);
+        });
         Api::instance().setToken({});
-        return longest;
+        return slices;
     }
 
-    static double longestSliceOf(const std::function<QCoro::Task<>()>& work) {
+    static Slices slicesOf(const std::function<QCoro::Task<>()>& work) {
         QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
+        qint64 last = 0;
+        std::vector<qint64> gaps;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
+            gaps.push_back(now - last);
             last = now;
         });
         clock.start();
@@ -351,9 +418,13 @@ struct OpenTill {
         _syncRun(work());
         _settle(300);
         tick.stop();
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        return double(longest) / 1e6;
+        gaps.push_back(clock.nsecsElapsed() - last);
+        std::sort(gaps.begin(), gaps.end());
+        return Slices{double(gaps.back()) / 1e6, double(gaps.at(gaps.size() * 99 / 100)) / 1e6};
+    }
+
+    static double longestSliceOf(const std::function<QCoro::Task<>()>& work) {
+        return slicesOf(work).longest;
     }
 };
 
@@ -364,20 +435,27 @@ struct OpenTill {
 static void BM_SyncLongestUiSlice(benchmark::State& state) {
     OpenTill open(int(state.range(0)), {}, state.range(2) != 0);
     const bool changes = state.range(1) != 0;
-    std::vector<double> slices;
+    std::vector<double> slices, p99s;
     int which = 0;
     for (auto _ : state) {
         if (changes) which = 1 - which;
         open.flip(which);
-        const double slice = open.timedSync();
-        slices.push_back(slice);
-        state.SetIterationTime(slice / 1000.0);
+        const OpenTill::Slices slice = open.timedSync(state.range(2) != 0);
+        slices.push_back(slice.longest);
+        p99s.push_back(slice.p99);
+        state.SetIterationTime(slice.longest / 1000.0);
     }
     if (Store::instance().items().size() < state.range(0) * 9 / 10) state.SkipWithError("the catalog did not load");
+    if (Store::instance().customers().size() < customersInShop)
+        state.SkipWithError("the customers did not load");
     std::sort(slices.begin(), slices.end());
+    std::sort(p99s.begin(), p99s.end());
     state.counters["longest_slice_ms_median"] = slices.at(slices.size() / 2);
     state.counters["longest_slice_ms_max"] = slices.back();
-    state.counters["goal_ms"] = 50;
+    state.counters["p99_slice_ms_median"] = p99s.at(p99s.size() / 2);
+    const bool large = state.range(0) > 20000;
+    state.counters["goal_longest_ms"] = large ? 50 : 16;
+    if (!large) state.counters["goal_p99_ms"] = 8;
 }
 BENCHMARK(BM_SyncLongestUiSlice)
     ->ArgsProduct({{2000, 20000, 100000}, {0, 1}, {0, 1}})
@@ -385,32 +463,81 @@ BENCHMARK(BM_SyncLongestUiSlice)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A signed-in start with the catalog on disk and the till open: how long Store.start holds the
-// UI thread before the till can paint (its longest slice), and when the items are in.
+// When the till first paints its catalog with products, and whether its empty state ever said
+// "no products" before, measured from a clock started before the start.
+class CatalogPaints : public QObject {
+public:
+    explicit CatalogPaints(const QElapsedTimer& since) : _since(since) { qApp->installEventFilter(this); }
+    double productsAt = -1; // ms
+    bool saidNone = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        if (watched->objectName() == u"catalogEmpty") {
+            if (auto* label = dynamic_cast<ui::Label*>(watched);
+                label && label->text() == kestrova::tr("no_products"))
+                saidNone = true;
+            return false;
+        }
+        if (productsAt >= 0) return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || view->viewport() != watched || !view->model() || view->model()->rowCount() == 0)
+            return false;
+        const QString name = view->objectName();
+        if (name == u"catalogGrid" || name == u"catalogList" || name == u"catalogCategoryTiles")
+            productsAt = double(_since.nsecsElapsed()) / 1e6;
+        return false;
+    }
+
+private:
+    const QElapsedTimer& _since;
+};
+
+// A signed-in start with the catalog on disk, ordered as the home shell does it (the start, then
+// the till built and shown): how long the UI thread is held at most, when Store has the items,
+// and when the till paints them.
 static void BM_StartWithCatalog(benchmark::State& state) {
     OpenTill open(int(state.range(0)));
-    std::vector<double> slices, filled;
+    std::vector<double> slices, filled, painted;
+    bool saidNone = false;
     for (auto _ : state) {
+        open.till.reset();
         Store::resetForTests();
         Store::instance().afterSync = nullptr;
         QCoreApplication::processEvents();
         QElapsedTimer since;
         since.start();
+        CatalogPaints paints(since);
         double itemsIn = -1;
         QMetaObject::Connection c = QObject::connect(&Store::instance(), &Store::changed, [&] {
             if (itemsIn < 0 && !Store::instance().items().isEmpty()) itemsIn = double(since.nsecsElapsed()) / 1e6;
         });
-        const double slice = OpenTill::longestSliceOf([] { return Store::instance().start(); });
+        const double slice = OpenTill::longestSliceOf([&open]() -> QCoro::Task<> {
+            QCoro::Task<> start = Store::instance().start();
+            open.till = std::make_unique<TillScreen>();
+            open.till->resize(1400, 900);
+            open.till->show();
+            co_await std::move(start);
+        });
         QObject::disconnect(c);
         slices.push_back(slice);
         filled.push_back(itemsIn);
+        painted.push_back(paints.productsAt);
+        saidNone = saidNone || paints.saidNone;
         state.SetIterationTime(slice / 1000.0);
     }
     std::sort(slices.begin(), slices.end());
     std::sort(filled.begin(), filled.end());
+    std::sort(painted.begin(), painted.end());
+    if (painted.front() < 0) state.SkipWithError("the till never painted its products");
     state.counters["longest_slice_ms_median"] = slices.at(slices.size() / 2);
     state.counters["items_in_ms_median"] = filled.at(filled.size() / 2);
+    state.counters["till_painted_ms_median"] = painted.at(painted.size() / 2);
+    state.counters["till_painted_ms_max"] = painted.back();
     state.counters["goal_till_painted_ms"] = 400;
+    state.counters["said_no_products"] = saidNone ? 1 : 0;
+    state.counters["goal_said_no_products"] = 0;
 }
 BENCHMARK(BM_StartWithCatalog)->Arg(2000)->Arg(20000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "core/Json.h"
 #include "core/Language.h"
 #include "core/Offline.h"
+#include "core/Worker.h"
 #include "core/Writes.h"
 
 #include <QCoroNetworkReply>
@@ -18,8 +19,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
+
+#include <tuple>
+#include <utility>
 
 namespace kestrova {
 
@@ -60,10 +65,28 @@ QByteArray _quotedFileName(const QString& name) {
 
 enum class Decoded { Json, Text, NotUtf8 };
 
+// Answers from this size on (a page of products or customers) are decoded away from the UI
+// thread, which would otherwise wait a few milliseconds for each.
+constexpr qsizetype _decodeAwayFrom = 16 * 1024;
+
+QThreadPool& _decoders() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
 // The decoded body: none when empty, JSON when it parses (a scalar alone too), else its text.
 Decoded _decode(const QByteArray& bytes, QJsonValue* out) {
     if (bytes.isEmpty()) {
         *out = QJsonValue::Undefined;
+        return Decoded::Json;
+    }
+    // JSON that parses is valid UTF-8: the bytes are read as they are, without a text copy.
+    if (const QJsonValue v = parseJson(bytes); !v.isUndefined()) {
+        *out = v.isNull() ? QJsonValue(QJsonValue::Undefined) : v;
         return Decoded::Json;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -229,7 +252,17 @@ QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite, int* status) {
     if (ok && isWrite && epoch == _epoch) _lastWriteAt = Clock::msSinceEpoch();
 
     QJsonValue body;
-    const Decoded decoded = _decode(answer.body, &body);
+    Decoded decoded = Decoded::Json;
+    if (answer.body.size() >= _decodeAwayFrom) {
+        auto decoding = onWorker(_decoders(), [bytes = std::exchange(answer.body, {})] {
+            QJsonValue value;
+            const Decoded how = _decode(bytes, &value);
+            return std::pair<Decoded, QJsonValue>(how, value);
+        });
+        std::tie(decoded, body) = co_await std::move(decoding);
+    } else {
+        decoded = _decode(answer.body, &body);
+    }
     if (ok && decoded == Decoded::Text) {
         // Not the service speaking (a hotspot's sign-in page, a document cut off on the way):
         // nothing is taken as done, and what was asked is kept for later as without network.

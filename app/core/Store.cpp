@@ -50,6 +50,8 @@ struct StoreLoaded {
     bool present = false;
     QByteArray products;
     QJsonObject rest;
+    // Taken apart from `rest` on the worker too: twenty thousand customers are not nothing.
+    QList<QJsonObject> paymentMethods, locations, customers, bouquets;
 };
 
 } // namespace
@@ -99,6 +101,7 @@ void Store::resetForTests() {
     s._orgSettings = {};
     s._shift.reset();
     s._syncedAt.reset();
+    s._loading = false;
     s._online = true;
     s._syncing = false;
     s._authExpired = false;
@@ -263,22 +266,42 @@ void Store::_applySale(const QJsonObject& sale) {
 
 // ---------- the catalog document ----------
 
-QJsonObject Store::_catalogRest() const {
-    return QJsonObject{
-        {u"paymentMethods"_s, arrayOf(_paymentMethods)},
-        {u"locations"_s, arrayOf(_locations)},
-        {u"customers"_s, arrayOf(_customers)},
-        {u"bouquets"_s, arrayOf(_bouquets)},
-        {u"orgSettings"_s, _orgSettings},
-        {u"shift"_s, _shift ? QJsonValue(*_shift) : QJsonValue(QJsonValue::Null)},
-        {u"syncedAt"_s, _syncedAt ? QJsonValue(_localTime(*_syncedAt)) : QJsonValue(QJsonValue::Null)},
-    };
-}
+namespace {
+
+// The shop's lists as they are at one moment; they share their data with Store's until it changes
+// them, so that the document is made from them on the worker.
+struct CatalogRest {
+    QList<QJsonObject> paymentMethods, locations, customers, bouquets;
+    QJsonObject orgSettings;
+    QJsonValue shift, syncedAt;
+
+    QJsonObject json() const {
+        return QJsonObject{
+            {u"paymentMethods"_s, arrayOf(paymentMethods)},
+            {u"locations"_s, arrayOf(locations)},
+            {u"customers"_s, arrayOf(customers)},
+            {u"bouquets"_s, arrayOf(bouquets)},
+            {u"orgSettings"_s, orgSettings},
+            {u"shift"_s, shift},
+            {u"syncedAt"_s, syncedAt},
+        };
+    }
+};
+
+} // namespace
 
 QCoro::Task<> Store::_writeCatalog() {
+    // Twenty thousand customers are a document of their own: it is made and written on the worker.
+    CatalogRest rest{_paymentMethods,
+                     _locations,
+                     _customers,
+                     _bouquets,
+                     _orgSettings,
+                     _shift ? QJsonValue(*_shift) : QJsonValue(QJsonValue::Null),
+                     _syncedAt ? QJsonValue(_localTime(*_syncedAt)) : QJsonValue(QJsonValue::Null)};
     // Made apart from the co_await: GCC 12 destroys a temporary of a co_await expression twice.
-    auto writing = onWorker(_worker(), [rest = _catalogRest(), products = _productRows] {
-        Disk::writeJsonNow(_catalog, _catalogJson(rest, products));
+    auto writing = onWorker(_worker(), [rest = std::move(rest), products = _productRows] {
+        Disk::writeJsonNow(_catalog, _catalogJson(rest.json(), products));
     });
     co_await std::move(writing);
 }
@@ -296,6 +319,11 @@ QCoro::Task<> Store::_load() {
         doc.remove(u"products"_s);
         out.first.present = true;
         out.first.products = compactJson(products);
+        out.first.paymentMethods = objectsOf(doc.value("paymentMethods"));
+        out.first.locations = objectsOf(doc.value("locations"));
+        out.first.customers = objectsOf(doc.value("customers"));
+        out.first.bouquets = objectsOf(doc.value("bouquets"));
+        doc.remove(u"customers"_s);
         out.first.rest = doc;
         out.second = _buildItems(products);
         return out;
@@ -308,10 +336,10 @@ QCoro::Task<> Store::_load() {
         const QJsonObject& doc = loaded.rest;
         _productRows = std::move(loaded.products);
         _productsParsed.reset();
-        _paymentMethods = objectsOf(doc.value("paymentMethods"));
-        _locations = objectsOf(doc.value("locations"));
-        _customers = objectsOf(doc.value("customers"));
-        _bouquets = objectsOf(doc.value("bouquets"));
+        _paymentMethods = std::move(loaded.paymentMethods);
+        _locations = std::move(loaded.locations);
+        _freeOn(_worker(), std::exchange(_customers, std::move(loaded.customers)), 0);
+        _bouquets = std::move(loaded.bouquets);
         _orgSettings = doc.value("orgSettings").toObject();
         if (doc.value("shift").isObject())
             _shift = doc.value("shift").toObject();
@@ -322,6 +350,7 @@ QCoro::Task<> Store::_load() {
     co_await _outboxesRead();
     if (epoch != _epoch) co_return;
     if (haveCatalog) _setItems(std::move(built));
+    _loading = false;
     notify();
 }
 
@@ -342,8 +371,22 @@ QCoro::Task<> Store::_saveShift() {
 
 QCoro::Task<> Store::start() {
     const quint64 epoch = _epoch;
-    co_await Offline::instance().load();
-    co_await _load();
+    // Set before the first await: the till built right after this call shows that it loads.
+    _loading = true;
+    struct Loaded {
+        Store* store;
+        quint64 epoch;
+        ~Loaded() {
+            if (epoch != store->_epoch || !store->_loading) return;
+            store->_loading = false;
+            store->_notifySoon();
+        }
+    } loaded{this, epoch};
+    // The write queue and the document are read side by side: the items do not wait for the cache.
+    QCoro::Task<> offline = Offline::instance().load();
+    QCoro::Task<> document = _load();
+    co_await std::move(document);
+    co_await std::move(offline);
     if (epoch != _epoch) co_return;
     _timer.start(syncIntervalMs);
     spawn(_kickSync(), u"store sync"_s);
@@ -398,7 +441,7 @@ QCoro::Task<> Store::_sync() {
         QJsonArray productRows = co_await products;
         const QJsonArray methodRows = co_await methods;
         const QJsonArray locationRows = co_await locations;
-        const QJsonArray customerRows = co_await customers;
+        QJsonArray customerRows = co_await customers;
         QJsonArray listingRows;
         if (listings) listingRows = co_await *listings;
         if (!_current(key)) {
@@ -433,16 +476,32 @@ QCoro::Task<> Store::_sync() {
 
         // The products' text and, unless the products are the ones the items were built from,
         // new items: made on the worker, swapped in below in one step.
+        // The customers too: the ones made at the till and not sent yet first, then the service's.
+        QList<QJsonObject> localCustomers;
+        for (const QJsonObject& c : _customerOutbox) {
+            if (!ofSignedInShop(c)) continue;
+            QJsonObject local{{u"id"_s, c.value("clientId")}, {u"name"_s, c.value("name")}};
+            if (c.contains("phone")) local.insert(u"phone"_s, c.value("phone"));
+            local.insert(u"_local"_s, true);
+            localCustomers << local;
+        }
         struct Fresh {
             QByteArray products;
             std::optional<BuiltItems> built;
+            QList<QJsonObject> customers;
         };
         auto building = onWorker(_worker(), [rows = std::move(productRows), previous = _productRows,
-                                             exact = _itemsExact]() mutable {
+                                             exact = _itemsExact, customers = std::move(customerRows),
+                                             local = std::move(localCustomers)]() mutable {
             Fresh out;
             out.products = compactJson(rows);
             if (!exact || out.products != previous) out.built = _buildItems(rows);
             rows = {};
+            out.customers = std::move(local);
+            out.customers.reserve(out.customers.size() + customers.size());
+            for (const QJsonValue& c : std::as_const(customers))
+                if (c.isObject()) out.customers << c.toObject();
+            customers = {};
             return out;
         });
         Fresh fresh = co_await std::move(building);
@@ -451,16 +510,8 @@ QCoro::Task<> Store::_sync() {
             co_return;
         }
 
-        QList<QJsonObject> rows;
-        for (const QJsonObject& c : _customerOutbox) {
-            if (!ofSignedInShop(c)) continue;
-            QJsonObject local{{u"id"_s, c.value("clientId")}, {u"name"_s, c.value("name")}};
-            if (c.contains("phone")) local.insert(u"phone"_s, c.value("phone"));
-            local.insert(u"_local"_s, true);
-            rows << local;
-        }
-        rows.append(objectsOf(customerRows));
-        _customers = rows;
+        // The old list is freed on the worker.
+        _freeOn(_worker(), std::exchange(_customers, std::move(fresh.customers)), 0);
 
         _syncedAt = Clock::now();
         _online = true;

@@ -94,6 +94,9 @@ public:
     const std::optional<QJsonObject>& shift() const { return _shift; }
     const std::optional<QDateTime>& syncedAt() const { return _syncedAt; }
 
+    // A start is reading the document: what the catalog holds is not known yet, so an empty list
+    // of items is no empty catalog.
+    bool loading() const { return _loading; }
     bool online() const { return _online; }
     bool syncing() const { return _syncing; }
     // A sync is under way, one begun for a shop since left included (it ends without effect;
@@ -219,7 +222,6 @@ private:
     QCoro::Task<> _ensureLocation(ShopKey key);
     QCoro::Task<> _loadShift(ShopKey key);
     QCoro::Task<> _saveShift();
-    QJsonObject _catalogRest() const; // the document without its products
     void _notifySoon();
     void _endSync(quint64 run);
 
@@ -262,6 +264,7 @@ private:
     QJsonObject _orgSettings;
     std::optional<QJsonObject> _shift;
     std::optional<QDateTime> _syncedAt;
+    bool _loading = false;
     bool _online = true;
     bool _syncing = false;
     bool _authExpired = false;

@@ -37,7 +37,8 @@ void NavBadges::resetForTests() {
 
 NavBadges::NavBadges() {
     _timer.setInterval(periodMs);
-    connect(&_timer, &QTimer::timeout, this, [this] { spawn(refresh(true), "badges"); });
+    connect(&_timer, &QTimer::timeout, this,
+            [this] { _stagger.run(this, [this] { spawn(refresh(true), "badges"); }); });
 }
 
 void NavBadges::setForTests(int orders, int inquiries, int stock) {

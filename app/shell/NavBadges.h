@@ -3,6 +3,7 @@
 // asked for while a user is signed in.
 #include "core/Async.h"
 #include "core/Notifier.h"
+#include "core/PollStagger.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -45,6 +46,7 @@ private:
     int _orders = 0, _inquiries = 0, _stock = 0;
     std::optional<qint64> _lastLoadAt;
     QTimer _timer;
+    PollStagger _stagger;
     SingleFlight<void, quint64> _flight; // keyed by the session generation it was begun in
     QMetaObject::Connection _storeListener;
     bool _lastSyncing = false;

@@ -130,8 +130,10 @@ void NotificationsFeed::setForTests(QList<QJsonObject> items, QList<QJsonObject>
 NotificationsFeed::NotificationsFeed() {
     _loadTimer.setInterval(loadPeriodMs);
     _eventsTimer.setInterval(eventsPeriodMs);
-    connect(&_loadTimer, &QTimer::timeout, this, [this] { spawn(load(), "notifications"); });
-    connect(&_eventsTimer, &QTimer::timeout, this, [this] { spawn(loadEvents(), "notification-events"); });
+    connect(&_loadTimer, &QTimer::timeout, this,
+            [this] { _loadStagger.run(this, [this] { spawn(load(), "notifications"); }); });
+    connect(&_eventsTimer, &QTimer::timeout, this,
+            [this] { _eventsStagger.run(this, [this] { spawn(loadEvents(), "notification-events"); }); });
 }
 
 void NotificationsFeed::setOnFresh(const void* owner, FreshHandler handler) {
@@ -181,11 +183,15 @@ QCoro::Task<> NotificationsFeed::load() {
     if (epoch != _epoch) co_return;
     QList<QJsonObject> records;
     if (!notificationRecords(list, &records)) co_return;
-    _items = records;
+    int unread = _unread;
     if (count.isObject()) {
         const double n = asNum(count.toObject().value("count"));
-        _unread = std::isfinite(n) ? int(std::trunc(n)) : 0;
+        unread = std::isfinite(n) ? int(std::trunc(n)) : 0;
     }
+    // The same answer again (most polls): nothing to alert about and nothing to redraw.
+    if (!_firstLoad && records == _items && unread == _unread) co_return;
+    _items = records;
+    _unread = unread;
     if (_firstLoad) {
         for (const QJsonObject& r : _items) _seen.insert(notificationText(r.value("id")));
         _firstLoad = false;
@@ -215,7 +221,9 @@ QCoro::Task<> NotificationsFeed::loadEvents() {
         co_return;
     }
     if (epoch != _epoch) co_return;
-    _todayEvents = todayEventsOf(answer);
+    QList<QJsonObject> today = todayEventsOf(answer);
+    if (today == _todayEvents) co_return;
+    _todayEvents = std::move(today);
     notify();
 }
 

@@ -3,6 +3,7 @@
 // events, polled only while a bell or the notifications page holds the feed; records that appear
 // while it is held are handed to the alert of the bell shown last.
 #include "core/Notifier.h"
+#include "core/PollStagger.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -61,6 +62,7 @@ private:
     int _attachCount = 0;
     quint64 _epoch = 0; // a reset makes answers of earlier loads land nowhere
     QTimer _loadTimer, _eventsTimer;
+    PollStagger _loadStagger, _eventsStagger;
 };
 
 // The text form of a JSON id or type: a string as it is, a number without a fraction as digits.

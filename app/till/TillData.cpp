@@ -13,6 +13,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -35,7 +36,9 @@ TillData& TillData::instance() {
 
 TillData::TillData() {
     _timer.setInterval(refreshIntervalMs);
-    connect(&_timer, &QTimer::timeout, this, [this] { spawn(refresh(), QStringLiteral("till data refresh")); });
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        _stagger.run(this, [this] { spawn(refresh(), QStringLiteral("till data refresh")); });
+    });
 }
 
 void TillData::resetForTests() {
@@ -125,6 +128,13 @@ QCoro::Task<> TillData::_refresh() {
     const auto gone = [this, generation, shop] { return generation != _generation || !tillshop::live(shop); };
 
     bool got = false;
+    // Only a figure that moved is applied, written and told: most polls bring the same answers.
+    bool moved = false;
+    const auto take = [&moved](auto& kept, auto fresh) {
+        if (kept == fresh) return;
+        kept = std::move(fresh);
+        moved = true;
+    };
     const QString locationId = session.locationId();
     if (!locationId.isEmpty()) {
         try {
@@ -132,7 +142,7 @@ QCoro::Task<> TillData::_refresh() {
             QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/inventory/reserved"), query);
             const QJsonValue answer = co_await std::move(read);
             if (gone()) co_return;
-            _reserved = figures(answer);
+            take(_reserved, figures(answer));
             got = true;
         } catch (const ApiException&) {
         }
@@ -146,8 +156,8 @@ QCoro::Task<> TillData::_refresh() {
             if (gone()) co_return;
             if (answer.isObject()) {
                 const QJsonObject usage = answer.toObject();
-                _byProduct = figures(usage.value("byProduct"));
-                _byVariant = figures(usage.value("byVariant"));
+                take(_byProduct, figures(usage.value("byProduct")));
+                take(_byVariant, figures(usage.value("byVariant")));
                 got = true;
             }
         } catch (const ApiException&) {
@@ -159,11 +169,11 @@ QCoro::Task<> TillData::_refresh() {
         QCoro::Task<QJsonValue> read = api.get(QStringLiteral("/loyalty/program"));
         const QJsonValue answer = co_await std::move(read);
         if (gone()) co_return;
-        _loyalty = answer.isObject() ? std::optional<QJsonObject>(answer.toObject()) : std::nullopt;
+        take(_loyalty, answer.isObject() ? std::optional<QJsonObject>(answer.toObject()) : std::nullopt);
     } catch (const ApiException&) {
         if (!got) co_return;
     }
-    if (gone()) co_return;
+    if (gone() || !moved) co_return;
 
     QCoro::Task<> write = Disk::write(_file, _document());
     co_await std::move(write);

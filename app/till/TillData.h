@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Notifier.h"
+#include "core/PollStagger.h"
 #include "till/TillShop.h"
 
 #include <QCoroTask>
@@ -25,7 +26,8 @@ namespace kestrova {
 // The first three are kept in the document "till_data" so that they are there at once after a
 // restart or offline; the dead variants live in memory only. Leaving the shop (Store's clear
 // hook) forgets everything and deletes the document. Notifies after the document is read, after
-// each refresh that got something, and when the dead variants change.
+// each refresh that changed a figure (only then is the document written), and when the dead
+// variants change.
 class TillData : public Notifier {
     Q_OBJECT
 public:
@@ -54,8 +56,8 @@ public:
     // for that first reading.
     QCoro::Task<> load();
     // Single flight per session and shop: a call while a refresh of the same shop runs joins it.
-    // Service errors never reach the caller;
-    // when every read fails nothing is written and nobody is notified.
+    // Service errors never reach the caller; when every read fails or nothing moved, nothing is
+    // written and nobody is notified.
     QCoro::Task<> refresh();
     // Asks the service which of these variants are gone; notifies only when that set changes.
     // Without ids or without a signed-in user the set becomes empty.
@@ -86,6 +88,7 @@ private:
     LoadOnce<> _loading;
     SingleFlight<void, tillshop::Key> _flight; // keyed by the session and shop it was started for
     QTimer _timer;
+    PollStagger _stagger;
     // Moved on by the clear hook and the test reset: answers of a shop left meanwhile are dropped.
     quint64 _generation = 1;
 };

@@ -147,7 +147,8 @@ TillScreen::TillScreen(QWidget* parent)
     _refresh.setInterval(tillscreen::refreshIntervalMs);
     _validation.setSingleShot(true);
     _validation.setInterval(tillscreen::validationDelayMs);
-    connect(&_refresh, &QTimer::timeout, this, [this] { _refreshData(); });
+    connect(&_refresh, &QTimer::timeout, this,
+            [this] { _refreshStagger.run(this, [this] { _refreshData(); }); });
     connect(&_validation, &QTimer::timeout, this, [this] { _validate(); });
 
     // The checkout keys work while the focus is in the till: when a menu, dialog or page over it

@@ -8,6 +8,7 @@
 // seconds while it is open.
 
 #include "core/Item.h"
+#include "core/PollStagger.h"
 #include "till/Cart.h"
 #include "till/Checkout.h"
 #include "till/catalog/TillSearch.h"
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<Checkout> _checkout;
     TillSearch _search;
     QTimer _refresh;
+    PollStagger _refreshStagger; // the 30-second refresh keeps clear of the store's sync
     QTimer _validation;
     ui::Breakpoints* _points = nullptr;
     ShiftBar* _shiftBar = nullptr;

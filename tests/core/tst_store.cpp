@@ -5,9 +5,11 @@
 #include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Offline.h"
+#include "core/PollStagger.h"
 #include "routes/StoreRoutes.h"
 
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
@@ -227,6 +229,36 @@ private slots:
         await(std::move(second));
         await(std::move(third));
         QCOMPARE(_f->server().log("GET", "/products").size(), 2);
+    }
+
+    // A poll that falls due while a sync runs is taken in only after the sync's end, never on
+    // the frame the sync's answers land; without a sync it runs at once.
+    void pollsKeepClearOfTheSync() {
+        _f->signIn();
+        Store& store = Store::instance();
+        QObject context;
+        PollStagger stagger;
+        int polls = 0;
+        stagger.run(&context, [&] { ++polls; });
+        QCOMPARE(polls, 1);
+
+        _f->server().script("GET", "/locations", delay(200, 1));
+        auto sync = store.sync();
+        QVERIFY(_f->app().settle([&] { return store.syncing(); }));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 syncEnded = -1, polled = -1;
+        connect(&store, &Notifier::changed, &context, [&] {
+            if (syncEnded < 0 && !store.syncing()) syncEnded = clock.elapsed();
+        });
+        stagger.run(&context, [&] { polled = clock.elapsed(); });
+        stagger.run(&context, [&] { ++polls; }); // one already waits: not asked for twice
+        QVERIFY(stagger.waiting());
+        QVERIFY(_f->app().settle([&] { return polled >= 0; }));
+        QVERIFY(syncEnded >= 0);
+        QVERIFY(polled - syncEnded >= PollStagger::gapMs);
+        QCOMPARE(polls, 1);
+        await(std::move(sync));
     }
 
     void failedSyncs_data() {

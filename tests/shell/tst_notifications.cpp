@@ -20,6 +20,7 @@
 #include "ui/Testing.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace kestrova;
@@ -171,6 +172,20 @@ private slots:
         QCOMPARE(alerts.size(), 1);
         feed.clearOnFresh(this);
         feed.detach();
+    }
+
+    // The poll every 15 seconds mostly brings what is shown: nobody is told, nothing redraws.
+    void sameAnswersTellNobody() {
+        await(Session::instance().signIn(_app->signIn()));
+        NotificationsFeed& feed = NotificationsFeed::instance();
+        await(feed.load());
+        await(feed.loadEvents());
+        QVERIFY(!feed.items().isEmpty());
+        QSignalSpy spy(&feed, &Notifier::changed);
+        await(feed.load());
+        await(feed.loadEvents());
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(feed.unread(), 2);
     }
 
     // Online the read mark reaches the service; offline it waits in the queue and is replayed.

@@ -69,6 +69,21 @@ private slots:
         QCOMPARE(file.value("loyalty").toObject(), *data.loyalty());
     }
 
+    // The 30-second poll mostly brings the same answers: nothing is applied again, written or
+    // told, so that the till does not redraw its catalog for nothing.
+    void sameAnswersChangeNothing() {
+        TillData& data = TillData::instance();
+        await(data.refresh());
+        QVERIFY(data.loyalty());
+        const QJsonObject marker{{"marker", true}};
+        Disk::writeNow(_doc, marker);
+        QSignalSpy spy(&data, &Notifier::changed);
+        await(data.refresh());
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(Disk::readNow(_doc).toObject(), marker);
+        QCOMPARE(data.reservedOf("v1001"), 25.0);
+    }
+
     void refreshesInFlightShareOneSetOfRequests() {
         for (const QString& route : _reads)
             _app->server().script("GET", route, dev::Script{dev::Script::Action::Delay, 200, {}, 50, 1});

@@ -8,9 +8,10 @@
 #include "core/Format.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "till/TillDialogs.h"
 #include "till/catalog/CatalogPane.h"
 #include "till/receipt/ReceiptPanel.h"
-#include "till/TillDialogs.h"
+#include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Motion.h"
 
@@ -360,7 +361,39 @@ private slots:
         QVERIFY(!_f->sheetOpen());
     }
 
+    // A start with the catalog on disk, ordered as the home shell does it (the start, then the
+    // till): until the items are in, the empty state says it loads, never that there are none.
+    void startWithCatalogOnDiskShowsNoEmptyCatalog() {
+        QVERIFY(!Store::instance().items().isEmpty()); // the sync left the document on disk
+        _f->win.reset();
+        Store::resetForTests();
+        PaintedTexts painted("catalogEmpty");
+        spawn(Store::instance().start(), QStringLiteral("store start"));
+        ut::TestWindow win(1200, 800);
+        auto* till = new TillScreen;
+        win.setContent(till);
+        win.show();
+        auto* empty = ut::findByName<ui::Label>(&win, "catalogEmpty");
+        QVERIFY(empty);
+        QVERIFY(ut::waitUntil([&] { return !till->items().isEmpty() && !empty->isVisible(); }));
+        QVERIFY2(!painted.texts.contains(kestrova::tr("no_products")), qPrintable(painted.texts.join(" | ")));
+    }
+
 private:
+    // The texts a label had each time it was painted.
+    struct PaintedTexts : QObject {
+        explicit PaintedTexts(const char* name) : _name(QString::fromLatin1(name)) {
+            qApp->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && watched->objectName() == _name)
+                if (auto* label = dynamic_cast<ui::Label*>(watched)) texts << label->text();
+            return false;
+        }
+        QStringList texts;
+        QString _name;
+    };
+
     void _submit(const QString& text) const {
         ut::type(_f->search(), text);
         ut::key(_f->search(), Qt::Key_Return);

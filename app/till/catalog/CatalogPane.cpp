@@ -421,7 +421,11 @@ void CatalogPane::_refresh() {
     } else if (!_items.isEmpty()) {
         _body->setCurrentIndex(_listMode ? 2 : 1);
     } else {
-        _empty->setText(kestrova::tr(Store::instance().items().isEmpty() ? "no_products" : "not_found"));
+        // While a start still reads the catalog from disk, no items is not yet no products.
+        const Store& store = Store::instance();
+        _empty->setText(kestrova::tr(!store.items().isEmpty() ? "not_found"
+                                     : store.loading()        ? "catalog_loading"
+                                                              : "no_products"));
         _body->setCurrentIndex(3);
     }
     _layoutGrids();

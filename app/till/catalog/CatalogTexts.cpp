@@ -13,6 +13,7 @@ constexpr i18n::TextEntry _rows[] = {
     {u"all_products", u"Все товары", u"Barcha mahsulotlar", u"All products"},
     {u"not_found", u"Не найдено", u"Topilmadi", u"Not found"},
     {u"no_products", u"Товаров пока нет", u"Hozircha mahsulotlar yoʻq", u"No products yet"},
+    {u"catalog_loading", u"Загружаем товары…", u"Mahsulotlar yuklanmoqda…", u"Loading the products…"},
     {u"available", u"Доступно", u"Mavjud", u"Available"},
     {u"v3_left", u"Осталось", u"Qoldi", u"Left"},
     {u"reserve", u"Резерв", u"Band", u"Reserved"},
