@@ -255,6 +255,10 @@ HomeShell::HomeShell(QWidget* parent) : QWidget(parent) {
 
 void HomeShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window was resized past 700 while a page covered the shell: the other layout is built
+    // now that the shell shows again.
+    if (_built && ((window() ? window()->width() : width()) >= wideFrom) != _wide) _rebuild();
+    else if (_menu) _refresh();
     // A back request pops the inner page stack first; only then does the root stack get it.
     if (ui::Route* route = ui::Route::of(this); route && route != _backRoute) {
         _backRoute = route;
@@ -304,6 +308,10 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int w = window() ? window()->width() : width();
     const bool wide = w >= wideFrom;
+    // Hidden under a page, the shell gets its resize when something renders the window (a page's
+    // fade takes a picture): widgets built then stay without updates and the window is not
+    // painted again. The layout waits until the shell shows.
+    if (_built && !isVisible()) return;
     if (!_built || wide != _wide) {
         _rebuild();
         return;

@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(kestrova::dev::Script)
@@ -373,6 +374,32 @@ private slots:
         QVERIFY(!root->maybePop()); // nothing left: the shell stays
     }
 
+    // A page pushed over the narrow shell stays open while the window widens past 700; going back
+    // from it shows the wide shell on screen, not the last picture of the page.
+    void backAfterWideningPaintsTheWideShell() {
+        signIn();
+        show(600);
+        ui::Motion::setEnabled(true);
+        shell()->selectTab(int(shell()->keys().indexOf("settings")));
+        QWidget* group = nullptr;
+        QVERIFY(ui::testing::waitUntil(
+            [&] { return (group = ui::testing::findByName(&*_win, "settingsGroup_tab_shop")) && group->isVisible(); }));
+        QVERIFY(ui::testing::click(group));
+        auto* root = ui::Navigator::rootOf(shell());
+        QVERIFY(ui::testing::waitUntil([&] { return root->depth() == 2; }));
+        QVERIFY(ui::testing::waitUntil([&] { return onScreen(root->top()->content()); }));
+        _win->resize(1400, 800);
+        QVERIFY(ui::testing::waitUntil([&] { return onScreen(root->top()->content()); }));
+        QVERIFY(ui::testing::click(ui::testing::findByName(root->top()->content(), "appBarLeading")));
+        QVERIFY(ui::testing::waitUntil([&] { return root->depth() == 1 && shell()->wide(); }));
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* menu = ui::testing::findByName(shell(), "sideMenu");
+            auto* header = ui::testing::findByName(shell(), "shellHeader");
+            return menu && header && onScreen(menu) && onScreen(header);
+        }));
+        ui::Motion::setEnabled(false);
+    }
+
     void headerTitleReturnsWhenNarrowedBelow700() {
         signIn();
         show(1200);
@@ -569,6 +596,23 @@ private:
         QVERIFY(ui::testing::waitUntil([&] { return shell() && shell()->page(); }));
     }
     HomeShell* shell() { return HomeShell::live(); }
+    // What the window last put on screen shows `w` as it paints now (in all but a few pixels).
+    bool onScreen(QWidget* w) {
+        if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+        const QImage flushed = _win->screen()->grabWindow(_win->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(w->mapTo(&*_win, QPoint(0, 0)), w->size());
+        const QImage shown = flushed.copy(at);
+        const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size()) return false;
+        qint64 differ = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if (a[x] != b[x]) ++differ;
+        }
+        return differ * 20 < qint64(shown.width()) * shown.height();
+    }
     // Changes what the cached search answers and reads it again, so its re-check finds new data.
     void bump(int n) {
         const int before = Api::instance().stale();
