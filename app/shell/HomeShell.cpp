@@ -75,6 +75,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         connect(&Store::instance(), &Store::changed, this, [this] { _update(); });
         connect(&Offline::instance(), &Offline::changed, this, [this] { _update(); });
+        connect(&Session::instance(), &Session::changed, this, [this] { _update(); });
         _update();
     }
 
@@ -85,7 +86,9 @@ private:
         const int n = int(store.outbox().size() + off.queue().size());
         const int m = int(off.rejected().size());
         const bool online = store.online() && off.reachable();
-        const QString state = QString("%1/%2/%3/%4").arg(n).arg(m).arg(online).arg(store.syncing());
+        // The language is part of it: the chip's words follow a change of language.
+        const QString state =
+            QString("%1/%2/%3/%4/%5").arg(n).arg(m).arg(online).arg(store.syncing()).arg(Session::instance().language());
         if (state == _state) return;
         _state = state;
         if (_content) ui::discard(_content);

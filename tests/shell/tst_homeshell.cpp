@@ -13,6 +13,7 @@
 #include "shell/NavBadges.h"
 #include "shell/SideMenu.h"
 #include "shell/SplitView.h"
+#include "shell/kit/Table.h"
 #include "shell/HeaderViews.h"
 #include "shell/Logo.h"
 #include "ui/Scaffold.h"
@@ -25,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QtTest>
 
@@ -382,8 +384,9 @@ private slots:
         ui::Motion::setEnabled(true);
         shell()->selectTab(int(shell()->keys().indexOf("settings")));
         QWidget* group = nullptr;
-        QVERIFY(ui::testing::waitUntil(
-            [&] { return (group = ui::testing::findByName(&*_win, "settingsGroup_tab_shop")) && group->isVisible(); }));
+        QVERIFY(ui::testing::waitUntil([&] {
+            return (group = ui::testing::findByName(&*_win, "settingsGroup_tab_shop")) && group->isVisible();
+        }));
         QVERIFY(ui::testing::click(group));
         auto* root = ui::Navigator::rootOf(shell());
         QVERIFY(ui::testing::waitUntil([&] { return root->depth() == 2; }));
@@ -398,6 +401,68 @@ private slots:
             return menu && header && onScreen(menu) && onScreen(header);
         }));
         ui::Motion::setEnabled(false);
+    }
+
+    void tableHeadsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("suppliers") << "suppliers";
+        QTest::newRow("purchases") << "purchases";
+        QTest::newRow("expenses") << "expenses";
+        QTest::newRow("shifts") << "shifts";
+    }
+    void tableHeadsFollowTheLanguage() {
+        QFETCH(QString, tab);
+        signIn();
+        show(1400);
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->keys().contains(tab); }));
+        shell()->selectTab(int(shell()->keys().indexOf(tab)));
+        QVERIFY(ui::testing::waitUntil([&] { return !headLabels().isEmpty(); }));
+        QVERIFY(headLabels().join(' ').contains(QRegularExpression("\\p{Cyrillic}")));
+        await(Session::instance().setLang("en"));
+        QVERIFY(ui::testing::waitUntil([&] {
+            const QStringList labels = headLabels();
+            return !labels.isEmpty() && !labels.join(' ').contains(QRegularExpression("\\p{Cyrillic}"));
+        }));
+    }
+
+    // The language picked in the profile sheet: the header says the shift's state in it, the sheet
+    // goes, and the first click on the menu opens its entry.
+    void aLanguagePickedInTheProfileSheetLeavesTheMenuAtHand() {
+        signIn();
+        show(1400);
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* s = ui::testing::findByName<ShiftStatus>(shell(), "shiftStatus");
+            return s && s->shown();
+        }));
+        auto* status = ui::testing::findByName<ShiftStatus>(shell(), "shiftStatus");
+        const QString key = status->open() ? "shift_is_open" : "shift_is_closed";
+        QCOMPARE(status->text(), kestrova::tr(key));
+        QVERIFY(ui::testing::click(ui::testing::findByName(shell(), "profileButton")));
+        QWidget* picker = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* sheet = ui::testing::findByName(&*_win, "profileSheet");
+            return sheet && (picker = ui::testing::findByName(sheet, "languagePicker")) && picker->isVisible();
+        }));
+        QVERIFY(ui::testing::click(picker));
+        QWidget* english = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            return (english = ui::testing::findByName(&*_win, "language_en")) && english->isVisible();
+        }));
+        QVERIFY(ui::testing::click(english));
+        QVERIFY(ui::testing::click(ui::testing::findByName(&*_win, "languageApply")));
+        QVERIFY(ui::testing::waitUntil([] { return Session::instance().language() == "en"; }));
+        QVERIFY(ui::testing::waitUntil([&] { return status->text() == kestrova::tr(key); }));
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* sheet = ui::testing::findByName(&*_win, "profileSheet");
+            return !sheet || !sheet->isVisible();
+        }));
+        QWidget* orders = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* menu = ui::testing::findByName(shell(), "sideMenu");
+            return menu && (orders = ui::testing::findByName(menu, "menuItem_orders")) && orders->isVisible();
+        }));
+        QVERIFY(ui::testing::click(orders));
+        QCOMPARE(shell()->selectedKey(), QString("orders"));
     }
 
     void headerTitleReturnsWhenNarrowedBelow700() {
@@ -596,10 +661,20 @@ private:
         QVERIFY(ui::testing::waitUntil([&] { return shell() && shell()->page(); }));
     }
     HomeShell* shell() { return HomeShell::live(); }
+    // The labels of the table heads the shown tab has on screen.
+    QStringList headLabels() {
+        QStringList out;
+        if (!shell() || !shell()->page()) return out;
+        for (QWidget* w : shell()->page()->findChildren<QWidget*>())
+            if (auto* head = dynamic_cast<TableHead*>(w); head && head->isVisible() && !ui::isDiscarded(head))
+                for (const Col& c : head->cols()) out << c.label;
+        return out;
+    }
     // What the window last put on screen shows `w` as it paints now (in all but a few pixels).
     bool onScreen(QWidget* w) {
         if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
-        const QImage flushed = _win->screen()->grabWindow(_win->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage flushed =
+            _win->screen()->grabWindow(_win->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QRect at(w->mapTo(&*_win, QPoint(0, 0)), w->size());
         const QImage shown = flushed.copy(at);
         const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
