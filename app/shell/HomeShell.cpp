@@ -87,8 +87,12 @@ private:
         const int m = int(off.rejected().size());
         const bool online = store.online() && off.reachable();
         // The language is part of it: the chip's words follow a change of language.
-        const QString state =
-            QString("%1/%2/%3/%4/%5").arg(n).arg(m).arg(online).arg(store.syncing()).arg(Session::instance().language());
+        const QString state = QString("%1/%2/%3/%4/%5")
+                                  .arg(n)
+                                  .arg(m)
+                                  .arg(online)
+                                  .arg(store.syncing())
+                                  .arg(Session::instance().language());
         if (state == _state) return;
         _state = state;
         if (_content) ui::discard(_content);
@@ -260,8 +264,10 @@ void HomeShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The window was resized past 700 while a page covered the shell: the other layout is built
     // now that the shell shows again.
-    if (_built && ((window() ? window()->width() : width()) >= wideFrom) != _wide) _rebuild();
-    else if (_menu) _refresh();
+    if (_built && ((window() ? window()->width() : width()) >= wideFrom) != _wide)
+        _rebuild();
+    else if (_menu)
+        _refresh();
     // A back request pops the inner page stack first; only then does the root stack get it.
     if (ui::Route* route = ui::Route::of(this); route && route != _backRoute) {
         _backRoute = route;

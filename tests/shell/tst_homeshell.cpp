@@ -5,24 +5,24 @@
 
 #include "core/Api.h"
 #include "core/Clock.h"
+#include "core/Offline.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/HeaderViews.h"
 #include "shell/HomeShell.h"
+#include "shell/Logo.h"
 #include "shell/NavBadges.h"
 #include "shell/SideMenu.h"
 #include "shell/SplitView.h"
 #include "shell/kit/Table.h"
-#include "shell/HeaderViews.h"
-#include "shell/Logo.h"
-#include "ui/Scaffold.h"
 #include "ui/Modals.h"
-#include "ui/Navigator.h"
-#include "ui/Testing.h"
 #include "ui/Motion.h"
-#include "core/Offline.h"
-#include "core/Theme.h"
+#include "ui/Navigator.h"
+#include "ui/Scaffold.h"
+#include "ui/Testing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -441,7 +441,8 @@ private slots:
         QWidget* picker = nullptr;
         QVERIFY(ui::testing::waitUntil([&] {
             auto* sheet = ui::testing::findByName(&*_win, "profileSheet");
-            return sheet && (picker = ui::testing::findByName(sheet, "languagePicker")) && picker->isVisible();
+            return sheet && (picker = ui::testing::findByName(sheet, "languagePicker")) &&
+                   picker->isVisible();
         }));
         QVERIFY(ui::testing::click(picker));
         QWidget* english = nullptr;
@@ -667,7 +668,8 @@ private:
         if (!shell() || !shell()->page()) return out;
         for (QWidget* w : shell()->page()->findChildren<QWidget*>())
             if (auto* head = dynamic_cast<TableHead*>(w); head && head->isVisible() && !ui::isDiscarded(head))
-                for (const Col& c : head->cols()) out << c.label;
+                for (const Col& c : head->cols())
+                    out << c.label;
         return out;
     }
     // What the window last put on screen shows `w` as it paints now (in all but a few pixels).
