@@ -219,6 +219,7 @@ private:
     QCoro::Task<> _saveShift();
     QJsonObject _catalogRest() const; // the document without its products
     void _notifySoon();
+    void _onReachability();
     void _endSync(quint64 run);
 
     // outboxes
@@ -261,6 +262,7 @@ private:
     std::optional<QJsonObject> _shift;
     std::optional<QDateTime> _syncedAt;
     bool _online = true;
+    bool _reachableSeen = true; // Offline.reachable as last seen here
     bool _syncing = false;
     bool _authExpired = false;
 
