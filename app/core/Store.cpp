@@ -75,8 +75,10 @@ void Store::_onReachability() {
     // sync, and its success takes the offline mark away; with nothing to send, a sync says whether
     // the shop's data can be read again.
     if (!Api::instance().hasToken()) return;
-    if (!_outbox.isEmpty() || !_customerOutbox.isEmpty()) spawn(_kick(), u"store flush"_s);
-    else if (!_online && !_syncing) spawn(_kickSync(), u"store sync"_s);
+    if (!_outbox.isEmpty() || !_customerOutbox.isEmpty())
+        spawn(_kick(), u"store flush"_s);
+    else if (!_online && !_syncing)
+        spawn(_kickSync(), u"store sync"_s);
 }
 
 Store& Store::instance() {

@@ -4,8 +4,8 @@
 
 #include "core/Api.h"
 #include "core/Disk.h"
-#include "core/Offline.h"
 #include "core/Ids.h"
+#include "core/Offline.h"
 #include "routes/StoreRoutes.h"
 
 #include <QDir>

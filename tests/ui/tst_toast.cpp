@@ -131,8 +131,11 @@ private slots:
             buttons << save << cancel;
             auto* content = new QLabel(QString("line\n").repeated(12));
             raiser = content;
-            ui::spawn([](QCoro::Task<QVariant> t) -> QCoro::Task<> { co_await std::move(t); }(
-                ui::showDialog(nav->top()->content(), [=] { return new ui::AlertDialog("Order", content, {cancel, save}); })));
+            ui::spawn([](QCoro::Task<QVariant> t) -> QCoro::Task<> {
+                co_await std::move(t);
+            }(ui::showDialog(nav->top()->content(), [=] {
+                          return new ui::AlertDialog("Order", content, {cancel, save});
+                      })));
         }
         QVERIFY(ui::testing::waitUntil([&] {
             for (QPushButton* b : buttons)
