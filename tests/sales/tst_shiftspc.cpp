@@ -98,8 +98,8 @@ private slots:
         await(Api::instance().post("/shifts/" + id + "/expense", QJsonObject{{"amount", 1200}}, false));
         QVERIFY(_f->press("shiftCloseShift"));
         QVERIFY(ut::waitUntil([&] { return _f->find("moneyHint"); }));
-        QCOMPARE(_f->text("moneyHint"),
-                 kestrova::tr("sk_expected_cash") + ": " + formatMoney(3800.0, Session::instance().currency()));
+        QCOMPARE(_f->text("moneyHint"), kestrova::tr("sk_expected_cash") + ": " +
+                                            formatMoney(3800.0, Session::instance().currency()));
         QVERIFY(_f->press("moneyCancel"));
         QVERIFY(ut::waitUntil([&] { return !_f->find("moneyDialog"); }));
     }
