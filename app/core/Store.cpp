@@ -72,13 +72,9 @@ void Store::_onReachability() {
     _reachableSeen = reachable;
     if (!reachable) return;
     // The service answers again: what waited for the network is sent now rather than at the next
-    // sync, and its success takes the offline mark away; with nothing to send, a sync says whether
-    // the shop's data can be read again.
-    if (!Api::instance().hasToken()) return;
-    if (!_outbox.isEmpty() || !_customerOutbox.isEmpty())
+    // sync, and its success takes the offline mark away.
+    if (Api::instance().hasToken() && (!_outbox.isEmpty() || !_customerOutbox.isEmpty()))
         spawn(_kick(), u"store flush"_s);
-    else if (!_online && !_syncing)
-        spawn(_kickSync(), u"store sync"_s);
 }
 
 Store& Store::instance() {
