@@ -65,6 +65,18 @@ Store::Store() {
     };
     _timer.setInterval(syncIntervalMs);
     connect(&_timer, &QTimer::timeout, this, [this] { spawn(_kickSync(), u"store sync"_s); });
+    connect(&Offline::instance(), &Offline::changed, this, [this] { _onReachability(); });
+}
+
+void Store::_onReachability() {
+    const bool reachable = Offline::instance().reachable();
+    if (reachable == _reachableSeen) return;
+    _reachableSeen = reachable;
+    if (!reachable) return;
+    // The service answers again: what waited for the network is sent now rather than at the next
+    // sync, and its success takes the offline mark away.
+    if (Api::instance().hasToken() && (!_outbox.isEmpty() || !_customerOutbox.isEmpty()))
+        spawn(_kick(), u"store flush"_s);
 }
 
 Store& Store::instance() {
@@ -103,6 +115,7 @@ void Store::resetForTests() {
     s._syncedAt.reset();
     s._loading = false;
     s._online = true;
+    s._reachableSeen = Offline::instance().reachable();
     s._syncing = false;
     s._authExpired = false;
     s._outbox.clear();

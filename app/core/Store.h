@@ -223,6 +223,7 @@ private:
     QCoro::Task<> _loadShift(ShopKey key);
     QCoro::Task<> _saveShift();
     void _notifySoon();
+    void _onReachability();
     void _endSync(quint64 run);
 
     // outboxes
@@ -266,6 +267,7 @@ private:
     std::optional<QDateTime> _syncedAt;
     bool _loading = false;
     bool _online = true;
+    bool _reachableSeen = true; // Offline.reachable as last seen here
     bool _syncing = false;
     bool _authExpired = false;
 

@@ -48,11 +48,21 @@ public:
         _col = new QVBoxLayout(this);
         _col->setContentsMargins(0, 0, 0, 0);
         _col->setSpacing(0);
-        connect(&Session::instance(), &Session::changed, this, [this] { _fill(); });
+        connect(&Session::instance(), &Session::changed, this, [this] {
+            // A language picked here is the end of the visit: the sheet goes, so that the next
+            // click reaches the screen that now speaks it instead of closing the sheet.
+            if (Session::instance().language() != _language) {
+                _language = Session::instance().language();
+                if (auto* r = ui::Route::of(this)) r->close();
+                return;
+            }
+            _fill();
+        });
         _fill();
     }
 
 private:
+    QString _language = Session::instance().language();
     void _fill() {
         while (auto* item = _col->takeAt(0)) {
             if (item->widget()) item->widget()->deleteLater();
@@ -187,6 +197,8 @@ ShiftStatus::ShiftStatus(std::function<void()> onTap, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     if (_onTap) setCursor(Qt::PointingHandCursor);
     connect(&Store::instance(), &Store::changed, this, [this] { _sync(); });
+    // A change of language words the status anew.
+    connect(&Session::instance(), &Session::changed, this, [this] { _sync(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (tapEnabled()) _onTap();
     });
@@ -197,8 +209,10 @@ void ShiftStatus::_sync() {
     const Store& store = Store::instance();
     const bool shown = store.orgSettings().value("shiftsEnabled") == QJsonValue(true);
     const bool open = store.shift().has_value();
-    setText(kestrova::tr(open ? "shift_is_open" : "shift_is_closed"));
-    if (shown != _shown || open != _open) {
+    const QString text = kestrova::tr(open ? "shift_is_open" : "shift_is_closed");
+    const bool reworded = text != this->text();
+    setText(text);
+    if (shown != _shown || open != _open || reworded) {
         _shown = shown;
         _open = open;
         setFixedSize(sizeHint());

@@ -75,6 +75,7 @@ public:
         row->setContentsMargins(0, 0, 0, 0);
         connect(&Store::instance(), &Store::changed, this, [this] { _update(); });
         connect(&Offline::instance(), &Offline::changed, this, [this] { _update(); });
+        connect(&Session::instance(), &Session::changed, this, [this] { _update(); });
         _update();
     }
 
@@ -85,7 +86,13 @@ private:
         const int n = int(store.outbox().size() + off.queue().size());
         const int m = int(off.rejected().size());
         const bool online = store.online() && off.reachable();
-        const QString state = QString("%1/%2/%3/%4").arg(n).arg(m).arg(online).arg(store.syncing());
+        // The language is part of it: the chip's words follow a change of language.
+        const QString state = QString("%1/%2/%3/%4/%5")
+                                  .arg(n)
+                                  .arg(m)
+                                  .arg(online)
+                                  .arg(store.syncing())
+                                  .arg(Session::instance().language());
         if (state == _state) return;
         _state = state;
         if (_content) ui::discard(_content);
@@ -255,6 +262,12 @@ HomeShell::HomeShell(QWidget* parent) : QWidget(parent) {
 
 void HomeShell::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The window was resized past 700 while a page covered the shell: the other layout is built
+    // now that the shell shows again.
+    if (_built && ((window() ? window()->width() : width()) >= wideFrom) != _wide)
+        _rebuild();
+    else if (_menu)
+        _refresh();
     // A back request pops the inner page stack first; only then does the root stack get it.
     if (ui::Route* route = ui::Route::of(this); route && route != _backRoute) {
         _backRoute = route;
@@ -304,6 +317,10 @@ void HomeShell::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int w = window() ? window()->width() : width();
     const bool wide = w >= wideFrom;
+    // Hidden under a page, the shell gets its resize when something renders the window (a page's
+    // fade takes a picture): widgets built then stay without updates and the window is not
+    // painted again. The layout waits until the shell shows.
+    if (_built && !isVisible()) return;
     if (!_built || wide != _wide) {
         _rebuild();
         return;

@@ -5,6 +5,7 @@
 
 #include <QMetaEnum>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -197,6 +198,11 @@ public:
         };
         QObject::connect(&socket, &QAbstractSocket::stateChanged, &socket, check);
         QObject::connect(&socket, &QIODevice::bytesWritten, &socket, check);
+        _deadline.setSingleShot(true);
+        QObject::connect(&_deadline, &QTimer::timeout, &socket, [this] {
+            if (!failure) failure = QStringLiteral("timeout");
+            _wake(false);
+        });
     }
     // A print dropped while it waits still closes its socket, without waking anyone.
     ~Connection() {
@@ -206,14 +212,16 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // True once `ready` holds; false when the socket has reported a failure.
-    QCoro::Task<bool> until(std::function<bool()> ready) {
+    // True once `ready` holds; false when the socket has reported a failure or `ms` passed.
+    QCoro::Task<bool> until(std::function<bool()> ready, int ms) {
         if (failure) co_return false;
         if (ready()) co_return true;
         Completer<bool> waiter;
         _waiter = waiter;
         _ready = std::move(ready);
+        _deadline.start(ms);
         const bool ok = co_await waiter.wait();
+        _deadline.stop();
         _waiter.reset();
         _ready = nullptr;
         co_return ok;
@@ -236,6 +244,7 @@ private:
 
     std::optional<Completer<bool>> _waiter;
     std::function<bool()> _ready;
+    QTimer _deadline;
 };
 
 PrinterException _failed(const QString& host, int port, const QString& reason) {
@@ -257,15 +266,15 @@ QCoro::Task<> ReceiptPrinter::printLines(PrinterSettings settings, QStringList l
     QTcpSocket& s = c.socket;
     try {
         s.connectToHost(host, quint16(settings.port));
-        bool ok = co_await c.until([&s] { return s.state() == QAbstractSocket::ConnectedState; });
+        bool ok = co_await c.until([&s] { return s.state() == QAbstractSocket::ConnectedState; }, answerMs);
         if (ok) ok = s.write(frame) == frame.size();
-        if (ok) ok = co_await c.until([&s] { return s.bytesToWrite() == 0; });
+        if (ok) ok = co_await c.until([&s] { return s.bytesToWrite() == 0; }, answerMs);
         if (!ok) {
             s.abort();
             throw _failed(host, settings.port, c.failure ? *c.failure : s.errorString());
         }
         s.disconnectFromHost();
-        co_await c.until([&s] { return s.state() == QAbstractSocket::UnconnectedState; });
+        co_await c.until([&s] { return s.state() == QAbstractSocket::UnconnectedState; }, answerMs);
         s.abort(); // a failure while closing still leaves nothing open
     } catch (...) {
         s.abort();

@@ -65,9 +65,13 @@ public:
     static constexpr QStringView boldMarker = u"\x01"
                                               u"B:";
 
+    // A printer that has not taken the connection, or the frame, within this long does not answer:
+    // the print fails instead of waiting for the system's own time-out of minutes.
+    static constexpr int answerMs = 5000;
+
     // Sends the lines to the printer on a connection of their own and completes once the frame was
-    // handed to the system and the connection closed. No time-out of its own: a connection attempt
-    // ends when the system's does. Throws PrinterException; nothing is retried or queued.
+    // handed to the system and the connection closed. Throws PrinterException (also when the
+    // printer does not answer within answerMs); nothing is retried or queued.
     static QCoro::Task<> printLines(PrinterSettings settings, QStringList lines);
 
     // The ESC/POS frame of the lines: initialise, single-byte characters, code page 866, each line

@@ -7,6 +7,7 @@
 #include "ui/Navigator.h"
 #include "ui/Paint.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -33,8 +34,9 @@ QList<QPointer<QWidget>>& _keptClear() {
 // The core's toast() shows its messages here: registered once, when the library is loaded.
 struct ToastAreaRegistration {
     ToastAreaRegistration() {
-        registerToastPresenter(
-            [](const QWidget* window, const QString& message, bool error) { ToastArea::of(window)->show(message, error); });
+        registerToastPresenter([](const QWidget* context, const QString& message, bool error) {
+            ToastArea::of(context)->show(message, error, context);
+        });
     }
 };
 const ToastAreaRegistration _toastAreaRegistration;
@@ -47,7 +49,37 @@ void keepClearOfToasts(QWidget* control) {
     if (!list.contains(control)) list.append(control);
 }
 
-QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor) {
+namespace {
+// The buttons of the page or dialog that holds `inside`, where they show in `window`.
+QList<QRect> _routeButtons(const QWidget* window, const QWidget* inside) {
+    QList<QRect> out;
+    const Route* route = inside ? Route::of(inside) : nullptr;
+    const QWidget* frame = route ? route->frame() : nullptr;
+    if (!frame || !frame->isVisible() || isDiscarded(frame) || frame->window() != window) return out;
+    for (const QAbstractButton* b : frame->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || isDiscarded(b)) continue;
+        // Only the part that shows: a button scrolled out of its view is no obstacle.
+        const QRect shown = b->visibleRegion().boundingRect();
+        if (shown.isEmpty()) continue;
+        out << QRect(b->mapTo(window, shown.topLeft()), shown.size());
+    }
+    // Buttons side by side (a form's "save" and "cancel") are one obstacle: a bar beside one of
+    // them must not land on the other.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (qsizetype i = 0; i < out.size() && !merged; ++i)
+            for (qsizetype j = i + 1; j < out.size() && !merged; ++j)
+                if (out[i].top() <= out[j].bottom() && out[j].top() <= out[i].bottom()) {
+                    out[i] = out[i].united(out[j]);
+                    out.removeAt(j);
+                    merged = true;
+                }
+    }
+    return out;
+}
+} // namespace
+
+QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor, const QWidget* raisedBy) {
     const int w = window->width(), h = window->height();
     // Between a bar and a control kept clear: more than the bar's shadow reaches, so that not even
     // the margin of a bar that takes clicks lies over the control.
@@ -63,6 +95,8 @@ QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightF
     for (const QPointer<QWidget>& c : _keptClear())
         if (c && c->window() == window && c->isVisible() && !isDiscarded(c))
             controls << QRect(c->mapTo(window, QPoint(0, 0)), c->size()).adjusted(-gap, -gap, gap, gap);
+    for (const QRect& r : _routeButtons(window, raisedBy))
+        controls << r.adjusted(-gap, -gap, gap, gap);
     // Each control moves the bar at most once; a bar lifted above one may meet the next.
     for (int round = 0; round < controls.size(); ++round) {
         const auto hit =
@@ -107,9 +141,10 @@ ToastArea* ToastArea::of(const QWidget* w) {
     return new ToastArea(window);
 }
 
-void ToastArea::show(const QString& text, bool error) {
+void ToastArea::show(const QString& text, bool error, const QWidget* raisedBy) {
     // Hide the bar shown now at once; the new one gets its full three seconds.
     _life->stop();
+    _raisedBy = raisedBy;
     _error = error;
     _label->setText(text);
     _showing = true;
@@ -139,9 +174,10 @@ QRect ToastArea::barGeometry() const {
 
 void ToastArea::_place() {
     const int reach = shadowReach(_elevation);
-    const QRect bar = toastBarRect(_window, [this](int width) {
-        return _label->heightForWidth(std::max(1, width - 2 * _padH)) + 2 * _padV;
-    });
+    const QRect bar = toastBarRect(
+        _window,
+        [this](int width) { return _label->heightForWidth(std::max(1, width - 2 * _padH)) + 2 * _padV; },
+        _raisedBy);
     setGeometry(bar.adjusted(-reach, -reach, reach, reach));
     _label->setGeometry(reach + _padH, reach + _padV, std::max(1, bar.width() - 2 * _padH), bar.height() - 2 * _padV);
 }

@@ -6,6 +6,7 @@
 // at once. The area lies above every page and modal barrier of its window and lets mouse presses
 // through.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,9 +17,11 @@ namespace kestrova::ui {
 // that would lie over it goes to the free side of it when that leaves room, else above it.
 void keepClearOfToasts(QWidget* control);
 // Where a floating bar of `window` goes: across the bottom, 15 from the sides and 10 from the
-// bottom edge, unless that covers a control kept clear. `heightFor` gives the bar's height for a
-// width.
-QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor);
+// bottom edge, unless that covers a control kept clear or a button of the page or dialog that
+// holds `raisedBy` (its save and cancel stay in sight and in reach). `heightFor` gives the bar's
+// height for a width.
+QRect toastBarRect(const QWidget* window, const std::function<int(int)>& heightFor,
+                   const QWidget* raisedBy = nullptr);
 
 class Countdown;
 class Label;
@@ -31,7 +34,8 @@ public:
     // The area of `w`'s window, created on first use.
     static ToastArea* of(const QWidget* w);
 
-    void show(const QString& text, bool error);
+    // `raisedBy`: the widget the message is about; the buttons of its page or dialog stay clear.
+    void show(const QString& text, bool error, const QWidget* raisedBy = nullptr);
     void dismiss();
     bool isShowing() const { return _showing; }
     QString text() const;
@@ -47,6 +51,7 @@ private:
     void _place();
 
     QWidget* _window;
+    QPointer<const QWidget> _raisedBy;
     Label* _label;
     Countdown* _life;
     Progress* _fade;

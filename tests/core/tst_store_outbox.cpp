@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Ids.h"
+#include "core/Offline.h"
 #include "routes/StoreRoutes.h"
 
 #include <QDir>
@@ -266,6 +267,25 @@ private slots:
         QCOMPARE(shift.value("status"), QJsonValue("closed"));
         QCOMPARE(shift.value("countedCash"), QJsonValue(180000));
         QCOMPARE(shift.value("ordersCount"), QJsonValue(2));
+    }
+
+    // The first answer after a time without network, whatever asked for it: the offline mark goes
+    // and the queued close is sent then, not at the next sync.
+    void theFirstAnswerAfterAnOutageSendsTheOutbox() {
+        Store& store = Store::instance();
+        await(store.openShift(50000));
+        const QString id = store.shift()->value("id").toString();
+        _f->serverDown();
+        QCOMPARE(await(store.closeShift(60000)), (QJsonObject{{"_queued", true}}));
+        StoreFixture::settle(); // the send that queueing began finds no network
+        QCOMPARE(store.outbox().size(), 1);
+        QVERIFY(!store.online() || !Offline::instance().reachable());
+        QVERIFY(_f->serverUp());
+        _f->server().clearLog();
+        await(Api::instance().get("/auth/me", {}, false));
+        QVERIFY(AppFixture::settle([&] { return store.outbox().isEmpty() && store.online(); }));
+        QVERIFY(Offline::instance().reachable());
+        QCOMPARE(_writes(_f->server()), (QStringList{"POST /shifts/" + id + "/close"}));
     }
 
     void shiftsOpenAndCloseDirectlyWhenTheServiceAnswers() {

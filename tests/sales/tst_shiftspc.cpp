@@ -4,7 +4,10 @@
 #include "SalesFixture.h"
 #include "Scripts.h"
 
+#include "core/Api.h"
 #include "core/Format.h"
+#include "core/Json.h"
+#include "core/Session.h"
 #include "core/Tr.h"
 #include "sales/shifts/ShiftsPc.h"
 #include "sales/shifts/ShiftsScreen.h"
@@ -83,6 +86,22 @@ private slots:
         // The reloaded detail lists the cash-out on the expenses tab.
         page->setTab(1);
         QVERIFY(ut::waitUntil([&] { return _f->find("shiftExpenseRow"); }));
+    }
+
+    // Cash taken out while the card was on screen reached the service later (a queued cash-out
+    // sent by the queue): the close dialog hints the expected cash the service has now.
+    void theCloseHintsTheExpectedCashReadAgain() {
+        const QString id = _openThroughStore(5000);
+        ShiftsPc* page = _page();
+        QVERIFY(ut::waitUntil([&] { return page->detail().has_value(); }));
+        QCOMPARE(asNum(page->detail()->value("expectedCash")), 5000.0);
+        await(Api::instance().post("/shifts/" + id + "/expense", QJsonObject{{"amount", 1200}}, false));
+        QVERIFY(_f->press("shiftCloseShift"));
+        QVERIFY(ut::waitUntil([&] { return _f->find("moneyHint"); }));
+        QCOMPARE(_f->text("moneyHint"), kestrova::tr("sk_expected_cash") + ": " +
+                                            formatMoney(3800.0, Session::instance().currency()));
+        QVERIFY(_f->press("moneyCancel"));
+        QVERIFY(ut::waitUntil([&] { return !_f->find("moneyDialog"); }));
     }
 
     // Store's shift closes through Store; a shift Store does not hold closes directly.

@@ -24,6 +24,12 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kestrova;
 namespace t = kestrova::ui::testing;
@@ -54,6 +60,40 @@ template <class T> T* _find(const QWidget* root) {
         if (auto* found = dynamic_cast<T*>(w)) return found;
     return nullptr;
 }
+
+// A listener on 127.0.0.1 whose queue of connections is full: the system drops further
+// connection attempts without an answer, as a printer that is switched off or unplugged does.
+class SilentPrinter {
+public:
+    SilentPrinter() {
+        _fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (_fd < 0 || ::bind(_fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(_fd, 0) != 0 ||
+            ::getsockname(_fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port = ntohs(addr.sin_port);
+        // Connections nobody accepts, until one of them gets no answer either.
+        for (int i = 0; i < 4; ++i) {
+            auto filler = std::make_unique<QTcpSocket>();
+            filler->connectToHost(QHostAddress::LocalHost, quint16(port));
+            const bool taken = filler->waitForConnected(500);
+            _fillers.push_back(std::move(filler));
+            if (!taken) return;
+        }
+    }
+    ~SilentPrinter() {
+        _fillers.clear();
+        if (_fd >= 0) ::close(_fd);
+    }
+    int port = 0;
+
+private:
+    int _fd = -1;
+    std::vector<std::unique_ptr<QTcpSocket>> _fillers;
+};
 
 int _closedPort() {
     QTcpServer probe;
@@ -235,6 +275,22 @@ private slots:
         QVERIFY(t::waitUntil([&] { return _toast().startsWith(prefix) && !_screen->isTesting(); }));
         QVERIFY(ui::ToastArea::of(_screen)->isError());
         // The test can be repeated.
+        QVERIFY(t::findByName(_screen, "printerTest")->isEnabled());
+    }
+
+    void aPrinterThatDoesNotAnswerEndsInAMessage() {
+        SilentPrinter printer;
+        QVERIFY(printer.port > 0);
+        _open();
+        _setHost("127.0.0.1");
+        _setPort(QString::number(printer.port));
+        _press("printerTest");
+        QVERIFY(_screen->isTesting());
+        const QString prefix =
+            kestrova::tr("printer_error") + QStringLiteral(": 127.0.0.1:%1 (").arg(printer.port);
+        QVERIFY(t::waitUntil([&] { return _toast().startsWith(prefix) && !_screen->isTesting(); },
+                             ReceiptPrinter::answerMs + 10000));
+        QVERIFY(ui::ToastArea::of(_screen)->isError());
         QVERIFY(t::findByName(_screen, "printerTest")->isEnabled());
     }
 

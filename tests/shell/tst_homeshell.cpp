@@ -5,26 +5,29 @@
 
 #include "core/Api.h"
 #include "core/Clock.h"
+#include "core/Offline.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/HeaderViews.h"
 #include "shell/HomeShell.h"
+#include "shell/Logo.h"
 #include "shell/NavBadges.h"
 #include "shell/SideMenu.h"
 #include "shell/SplitView.h"
-#include "shell/HeaderViews.h"
-#include "shell/Logo.h"
-#include "ui/Scaffold.h"
+#include "shell/kit/Table.h"
 #include "ui/Modals.h"
-#include "ui/Navigator.h"
-#include "ui/Testing.h"
 #include "ui/Motion.h"
-#include "core/Offline.h"
-#include "core/Theme.h"
+#include "ui/Navigator.h"
+#include "ui/Scaffold.h"
+#include "ui/Testing.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(kestrova::dev::Script)
@@ -376,6 +379,96 @@ private slots:
         QVERIFY(!root->maybePop()); // nothing left: the shell stays
     }
 
+    // A page pushed over the narrow shell stays open while the window widens past 700; going back
+    // from it shows the wide shell on screen, not the last picture of the page.
+    void backAfterWideningPaintsTheWideShell() {
+        signIn();
+        show(600);
+        ui::Motion::setEnabled(true);
+        shell()->selectTab(int(shell()->keys().indexOf("settings")));
+        QWidget* group = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            return (group = ui::testing::findByName(&*_win, "settingsGroup_tab_shop")) && group->isVisible();
+        }));
+        QVERIFY(ui::testing::click(group));
+        auto* root = ui::Navigator::rootOf(shell());
+        QVERIFY(ui::testing::waitUntil([&] { return root->depth() == 2; }));
+        QVERIFY(ui::testing::waitUntil([&] { return onScreen(root->top()->content()); }));
+        _win->resize(1400, 800);
+        QVERIFY(ui::testing::waitUntil([&] { return onScreen(root->top()->content()); }));
+        QVERIFY(ui::testing::click(ui::testing::findByName(root->top()->content(), "appBarLeading")));
+        QVERIFY(ui::testing::waitUntil([&] { return root->depth() == 1 && shell()->wide(); }));
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* menu = ui::testing::findByName(shell(), "sideMenu");
+            auto* header = ui::testing::findByName(shell(), "shellHeader");
+            return menu && header && onScreen(menu) && onScreen(header);
+        }));
+        ui::Motion::setEnabled(false);
+    }
+
+    void tableHeadsFollowTheLanguage_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("suppliers") << "suppliers";
+        QTest::newRow("purchases") << "purchases";
+        QTest::newRow("expenses") << "expenses";
+        QTest::newRow("shifts") << "shifts";
+    }
+    void tableHeadsFollowTheLanguage() {
+        QFETCH(QString, tab);
+        signIn();
+        show(1400);
+        QVERIFY(ui::testing::waitUntil([&] { return shell()->keys().contains(tab); }));
+        shell()->selectTab(int(shell()->keys().indexOf(tab)));
+        QVERIFY(ui::testing::waitUntil([&] { return !headLabels().isEmpty(); }));
+        QVERIFY(headLabels().join(' ').contains(QRegularExpression("\\p{Cyrillic}")));
+        await(Session::instance().setLang("en"));
+        QVERIFY(ui::testing::waitUntil([&] {
+            const QStringList labels = headLabels();
+            return !labels.isEmpty() && !labels.join(' ').contains(QRegularExpression("\\p{Cyrillic}"));
+        }));
+    }
+
+    // The language picked in the profile sheet: the header says the shift's state in it, the sheet
+    // goes, and the first click on the menu opens its entry.
+    void aLanguagePickedInTheProfileSheetLeavesTheMenuAtHand() {
+        signIn();
+        show(1400);
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* s = ui::testing::findByName<ShiftStatus>(shell(), "shiftStatus");
+            return s && s->shown();
+        }));
+        auto* status = ui::testing::findByName<ShiftStatus>(shell(), "shiftStatus");
+        const QString key = status->open() ? "shift_is_open" : "shift_is_closed";
+        QCOMPARE(status->text(), kestrova::tr(key));
+        QVERIFY(ui::testing::click(ui::testing::findByName(shell(), "profileButton")));
+        QWidget* picker = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* sheet = ui::testing::findByName(&*_win, "profileSheet");
+            return sheet && (picker = ui::testing::findByName(sheet, "languagePicker")) &&
+                   picker->isVisible();
+        }));
+        QVERIFY(ui::testing::click(picker));
+        QWidget* english = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            return (english = ui::testing::findByName(&*_win, "language_en")) && english->isVisible();
+        }));
+        QVERIFY(ui::testing::click(english));
+        QVERIFY(ui::testing::click(ui::testing::findByName(&*_win, "languageApply")));
+        QVERIFY(ui::testing::waitUntil([] { return Session::instance().language() == "en"; }));
+        QVERIFY(ui::testing::waitUntil([&] { return status->text() == kestrova::tr(key); }));
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* sheet = ui::testing::findByName(&*_win, "profileSheet");
+            return !sheet || !sheet->isVisible();
+        }));
+        QWidget* orders = nullptr;
+        QVERIFY(ui::testing::waitUntil([&] {
+            auto* menu = ui::testing::findByName(shell(), "sideMenu");
+            return menu && (orders = ui::testing::findByName(menu, "menuItem_orders")) && orders->isVisible();
+        }));
+        QVERIFY(ui::testing::click(orders));
+        QCOMPARE(shell()->selectedKey(), QString("orders"));
+    }
+
     void headerTitleReturnsWhenNarrowedBelow700() {
         signIn();
         show(1200);
@@ -572,6 +665,34 @@ private:
         QVERIFY(ui::testing::waitUntil([&] { return shell() && shell()->page(); }));
     }
     HomeShell* shell() { return HomeShell::live(); }
+    // The labels of the table heads the shown tab has on screen.
+    QStringList headLabels() {
+        QStringList out;
+        if (!shell() || !shell()->page()) return out;
+        for (QWidget* w : shell()->page()->findChildren<QWidget*>())
+            if (auto* head = dynamic_cast<TableHead*>(w); head && head->isVisible() && !ui::isDiscarded(head))
+                for (const Col& c : head->cols())
+                    out << c.label;
+        return out;
+    }
+    // What the window last put on screen shows `w` as it paints now (in all but a few pixels).
+    bool onScreen(QWidget* w) {
+        if (!w || !w->isVisible() || w->width() <= 0 || w->height() <= 0) return false;
+        const QImage flushed =
+            _win->screen()->grabWindow(_win->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect at(w->mapTo(&*_win, QPoint(0, 0)), w->size());
+        const QImage shown = flushed.copy(at);
+        const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size()) return false;
+        qint64 differ = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x)
+                if (a[x] != b[x]) ++differ;
+        }
+        return differ * 20 < qint64(shown.width()) * shown.height();
+    }
     // Changes what the cached search answers and reads it again, so its re-check finds new data.
     void bump(int n) {
         const int before = Api::instance().stale();

@@ -7,6 +7,10 @@
 #include <ui/Testing.h>
 #include <ui/ToastArea.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrova;
@@ -85,6 +89,68 @@ private slots:
         QCOMPARE(at(img, QPoint(area->barGeometry().left() + 4, area->barGeometry().center().y())),
                  QColor(0xF0, 0x44, 0x38));
         nav->top()->close();
+    }
+
+    // A message about a form stands clear of the form's buttons, at the bottom of a page (a pair at
+    // the end, or one across the whole width) and in a dialog that reaches the window's bottom.
+    void messagesStandClearOfTheButtonsOfTheirForm_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("pair at the end") << "pair";
+        QTest::newRow("across the page") << "wide";
+        QTest::newRow("dialog") << "dialog";
+    }
+    void messagesStandClearOfTheButtonsOfTheirForm() {
+        QFETCH(QString, form);
+        ui::testing::TestWindow win(900, 360);
+        QList<QPushButton*> buttons;
+        QWidget* raiser = nullptr;
+        auto* nav = new ui::Navigator(new ui::AppRoute([&]() -> QWidget* {
+            auto* page = new QWidget;
+            auto* col = new QVBoxLayout(page);
+            col->addStretch(1);
+            auto* bar = new QHBoxLayout;
+            if (form == "pair") {
+                bar->addStretch(1);
+                buttons << new QPushButton("Save draft") << new QPushButton("Receive");
+            } else if (form == "wide") {
+                buttons << new QPushButton("Save");
+            }
+            for (QPushButton* b : buttons) {
+                b->setMinimumHeight(52);
+                bar->addWidget(b, form == "wide" ? 1 : 0);
+            }
+            col->addLayout(bar);
+            raiser = page;
+            return page;
+        }));
+        win.setContent(nav);
+        win.show();
+        if (form == "dialog") {
+            auto* save = new QPushButton("Save");
+            auto* cancel = new QPushButton("Cancel");
+            buttons << save << cancel;
+            auto* content = new QLabel(QString("line\n").repeated(12));
+            raiser = content;
+            ui::spawn([](QCoro::Task<QVariant> t) -> QCoro::Task<> {
+                co_await std::move(t);
+            }(ui::showDialog(nav->top()->content(), [=] {
+                          return new ui::AlertDialog("Order", content, {cancel, save});
+                      })));
+        }
+        QVERIFY(ui::testing::waitUntil([&] {
+            for (QPushButton* b : buttons)
+                if (!b->isVisible()) return false;
+            return true;
+        }));
+        toast(raiser, "Saved");
+        auto* area = ui::ToastArea::of(&win);
+        QVERIFY(area->isShowing());
+        for (QPushButton* b : buttons) {
+            const QRect at(b->mapTo(&win, QPoint(0, 0)), b->size());
+            QVERIFY2(!area->barGeometry().intersects(at), qPrintable(b->text()));
+        }
+        QVERIFY(area->barGeometry().bottom() < win.height());
+        QVERIFY(area->barGeometry().top() >= 0);
     }
 
     void longMessagesWrapAndGrowTheBar() {

@@ -42,13 +42,13 @@ namespace kestrova {
 
 namespace {
 
-const QList<Col>& _ppcCols() {
-    static const QList<Col> cols{
-        {QStringLiteral("№"), 3, false},          {kestrova::tr("sk_supplier"), 4, false},
-        {kestrova::tr("col_date"), 3, false},     {kestrova::tr("sk_qty"), 2, true},
-        {kestrova::tr("sk_amount"), 3, true},     {kestrova::tr("col_status"), 3, true},
+// Read at each build: the labels follow the language.
+QList<Col> _ppcCols() {
+    return {
+        {QStringLiteral("№"), 3, false},      {kestrova::tr("sk_supplier"), 4, false},
+        {kestrova::tr("col_date"), 3, false}, {kestrova::tr("sk_qty"), 2, true},
+        {kestrova::tr("sk_amount"), 3, true}, {kestrova::tr("col_status"), 3, true},
     };
-    return cols;
 }
 
 QString _ppcSupplierName(const QJsonObject& order) {

@@ -25,13 +25,13 @@ void _spTableText(QPainter* p, const QRectF& box, const QString& text, const Tex
 
 } // namespace
 
-const QList<Col>& suppliersPcCols() {
-    static const QList<Col> cols{
-        {kestrova::tr("sk_name"), 4, false},      {kestrova::tr("sk_phone"), 3, false},
-        {kestrova::tr("sk_purchases"), 2, true},  {kestrova::tr("sk_purchases_sum"), 3, true},
+// Read at each build: the labels follow the language.
+QList<Col> suppliersPcCols() {
+    return {
+        {kestrova::tr("sk_name"), 4, false},     {kestrova::tr("sk_phone"), 3, false},
+        {kestrova::tr("sk_purchases"), 2, true}, {kestrova::tr("sk_purchases_sum"), 3, true},
         {kestrova::tr("sk_debt"), 3, true},
     };
-    return cols;
 }
 
 QStringList supplierPcCells(const QJsonObject& supplier, const QList<QJsonObject>& orders, double debt,

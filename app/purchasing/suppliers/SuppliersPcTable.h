@@ -21,7 +21,7 @@ namespace kestrova {
 struct Col;
 
 // The five columns: name, phone, purchases, purchases' sum, debt.
-const QList<Col>& suppliersPcCols();
+QList<Col> suppliersPcCols();
 
 // The texts of a supplier's row in column order.
 QStringList supplierPcCells(const QJsonObject& supplier, const QList<QJsonObject>& orders, double debt,

@@ -37,13 +37,13 @@ QString _pcxMoney(double amount) {
     return formatMoney(amount, Session::instance().currency());
 }
 
-const QList<Col>& _pcxCols() {
-    static const QList<Col> cols{
+// Read at each build: the labels follow the language.
+QList<Col> _pcxCols() {
+    return {
         {kestrova::tr("col_date"), 2, false},       {kestrova::tr("sk_category"), 3, false},
         {kestrova::tr("sk_description"), 5, false}, {kestrova::tr("sk_point"), 3, false},
         {kestrova::tr("sk_paid_from"), 3, false},   {kestrova::tr("sk_amount"), 3, true},
     };
-    return cols;
 }
 
 bool _pcxFromTill(const QJsonObject& row) {

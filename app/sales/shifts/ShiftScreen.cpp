@@ -166,6 +166,29 @@ QCoro::Task<> ShiftScreen::_close() {
         toast(this, kestrova::tr("write_waiting"), true);
         co_return;
     }
+    {
+        // The expected cash as the service has it now: a cash-out queued offline and sent since the
+        // page was read has changed it.
+        if (_closeReading) co_return;
+        ui::Guard guard(this);
+        const quint64 generation = Session::instance().generation();
+        _closeReading = true;
+        QJsonValue answer;
+        try {
+            auto reading = Api::instance().get(QStringLiteral("/shifts/") + pathSegment(_id));
+            answer = co_await std::move(reading);
+        } catch (const ApiException&) {
+            // Without an answer the hint keeps the figure the page shows.
+        }
+        if (!guard) co_return;
+        _closeReading = false;
+        if (Session::instance().generation() != generation) co_return;
+        if (answer.isObject()) {
+            _shift = answer.toObject();
+            scheduleRefresh();
+        }
+        if (!_shift || busy()) co_return;
+    }
     MoneyDialogOptions options;
     options.title = kestrova::tr("st_shift_close");
     options.hint = kestrova::tr("expected_cash") + QStringLiteral(": ") +

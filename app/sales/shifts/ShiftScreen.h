@@ -66,6 +66,7 @@ private:
     std::optional<QJsonObject> _shift;
     std::optional<QString> _error;
     bool _writing = false;
+    bool _closeReading = false; // the shift is read again before its close is asked
     int _reloading = 0;
     int _loads = 0;
     QWidget* _content = nullptr;

@@ -181,12 +181,25 @@ QCoro::Task<> ShiftsPc::_openShift() {
 }
 
 QCoro::Task<> ShiftsPc::_close() {
-    const std::optional<QJsonObject> shown = shownCurrent();
+    std::optional<QJsonObject> shown = shownCurrent();
     if (!shown || busy()) co_return;
     const QString id = idText(shown->value(QStringLiteral("id")));
     if (shiftCloseWaiting(id)) {
         toast(this, kestrova::tr("write_waiting"), true);
         co_return;
+    }
+    {
+        // The expected cash as the service has it now: a cash-out queued offline and sent since the
+        // card was read has changed it.
+        if (_closeReading) co_return;
+        ui::Guard guard(this);
+        _closeReading = true;
+        auto reading = _loadDetail(id);
+        co_await std::move(reading);
+        if (!guard) co_return;
+        _closeReading = false;
+        shown = shownCurrent();
+        if (!shown || busy() || idText(shown->value(QStringLiteral("id"))) != id) co_return;
     }
     MoneyDialogOptions options;
     options.title = kestrova::tr("sk_close_shift");

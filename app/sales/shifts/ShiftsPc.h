@@ -84,6 +84,7 @@ private:
     std::optional<QJsonObject> _detail;
     std::optional<QString> _askedId;
     bool _busy = false;  // an action's write runs
+    bool _closeReading = false; // the shift is read again before its close is asked
     int _refreshing = 0; // reloads after a write
     int _detailAnswers = 0;
     QString _storeShiftId;

@@ -86,8 +86,9 @@ protected:
     }
 };
 
-const QList<Col>& _historyCols() {
-    static const QList<Col> cols{
+// Read at each build: the labels follow the language.
+QList<Col> _historyCols() {
+    return {
         {QStringLiteral("№"), 2, false},
         {kestrova::tr("sk_period"), 5, false},
         {kestrova::tr("cashier"), 2, false},
@@ -97,7 +98,6 @@ const QList<Col>& _historyCols() {
         {kestrova::tr("sk_counted_cash"), 3, true},
         {kestrova::tr("col_status"), 2, true},
     };
-    return cols;
 }
 
 // A cell of the row's own weight; an amount stands at the end of its column, as its label does.
