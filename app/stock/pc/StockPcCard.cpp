@@ -113,7 +113,8 @@ QList<Col> stockPcCols(bool flowers) {
         return Col{label, 1, true, false, tableTextWidth(label, &head)};
     };
     QList<Col> cols{{kestrova::tr("sk_product"), 6, false},
-                    {kestrova::tr("sk_unit_short"), 1, false},
+                    {kestrova::tr("sk_unit_short"), 1, false, false,
+                     tableTextWidth(kestrova::tr("sk_unit_short"), &head)},
                     figure(kestrova::tr("on_hand")),
                     figure(kestrova::tr("reserve"))};
     if (flowers) cols.append(figure(kestrova::tr("sk_in_bouquets")));
