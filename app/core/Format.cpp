@@ -30,6 +30,12 @@ QString _two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// Local hours and minutes, two digits each.
+QString _clock(const QDateTime& time) {
+    const QTime t = time.toLocalTime().time();
+    return _two(t.hour()) + QLatin1Char(':') + _two(t.minute());
+}
+
 // A decimal number in the plain notation people and the service write: no hexadecimal, no
 // "inf"/"nan" (which QString::toDouble would take), ASCII digits only.
 const QRegularExpression& _decimalNumber() {
@@ -54,7 +60,19 @@ QString _wrapMoney(const QString& figure, const QString& currency) {
 
 } // namespace
 
-QString groupDigits(double value) {
+bool rightToLeft() {
+    return language() == QLatin1String("ar");
+}
+
+QString ltrValue(const QString& text) {
+    if (text.isEmpty() || !rightToLeft()) return text;
+    if (text.startsWith(QChar(ltrIsolate)) && text.endsWith(QChar(popIsolate))) return text;
+    return QChar(ltrIsolate) + text + QChar(popIsolate);
+}
+
+namespace {
+
+QString _groupDouble(double value) {
     if (!std::isfinite(value)) return QStringLiteral("0");
     const double n = std::round(value); // halves away from zero
     // 'f' with no decimals writes every digit of the whole number, however large.
@@ -63,15 +81,47 @@ QString groupDigits(double value) {
     return n < 0 ? QLatin1Char('-') + grouped : grouped;
 }
 
-QString groupDigits(qint64 value) {
+QString _groupSigned(qint64 value) {
     // Unsigned, so that the lowest 64-bit value has a magnitude too.
     const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
     const QString grouped = _group(QString::number(magnitude));
     return value < 0 ? QLatin1Char('-') + grouped : grouped;
 }
 
+} // namespace
+
+QString plainFigure(QString text) {
+    // Spaces typed or shown between groups, and the marks that set a figure apart in
+    // right-to-left text, are no part of the number.
+    text.remove(QLatin1Char(' '));
+    for (const char16_t mark :
+         {groupSeparator, u'\u202F', ltrIsolate, popIsolate, u'\u2068', u'\u202A', u'\u202C'})
+        text.remove(QChar(mark));
+    return text;
+}
+
+QString keepFiguresTogether(QString text) {
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && text[i - 1].isDigit() && text[i + 1].isDigit())
+            text[i] = QChar(groupSeparator);
+    return text;
+}
+
+QString cutLine(const QString& shown, const QString& whole) {
+    if (shown == whole || shown.isEmpty()) return shown;
+    return QChar(0x2068) + shown + QChar(popIsolate);
+}
+
+QString groupDigits(double value) {
+    return ltrValue(_groupDouble(value));
+}
+
+QString groupDigits(qint64 value) {
+    return ltrValue(_groupSigned(value));
+}
+
 QString groupDigits(quint64 value) {
-    return _group(QString::number(value));
+    return ltrValue(_group(QString::number(value)));
 }
 
 QString currencyUnit(const QString& code) {
@@ -83,15 +133,15 @@ QString currencyUnit(const QString& code) {
 }
 
 QString formatMoney(double amount, const QString& currency) {
-    return _wrapMoney(groupDigits(amount), currency);
+    return _wrapMoney(_groupDouble(amount), currency);
 }
 
 QString formatMoney(qint64 amount, const QString& currency) {
-    return _wrapMoney(groupDigits(amount), currency);
+    return _wrapMoney(_groupSigned(amount), currency);
 }
 
 QString formatMinusMoney(double amount, const QString& currency) {
-    return _wrapMoney(QChar(0x2212) + groupDigits(amount), currency);
+    return _wrapMoney(QChar(0x2212) + _groupDouble(amount), currency);
 }
 
 QString fixedMoney(double amount, int decimals) {
@@ -120,7 +170,7 @@ QString formatQty(double value) {
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    return text;
+    return ltrValue(text);
 }
 
 std::optional<qint64> parseMoneyInput(const QString& text) {
@@ -137,8 +187,7 @@ std::optional<qint64> parseMoneyInput(const QString& text) {
 }
 
 std::optional<double> parseQtyInput(const QString& text) {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(' '));
+    QString t = plainFigure(text.trimmed());
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     // A typed figure is plain decimal: a letter in it is a slip, never a power of ten.
     if (t.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return std::nullopt;
@@ -157,22 +206,21 @@ double asNum(const QJsonValue& value) {
 
 QString formatTime(const QDateTime& time) {
     if (!time.isValid()) return {};
-    const QTime t = time.toLocalTime().time();
-    return _two(t.hour()) + QLatin1Char(':') + _two(t.minute());
+    return ltrValue(_clock(time));
 }
 
 QString formatDateTime(const QDateTime& time) {
     if (!time.isValid()) return {};
     const QDate d = time.toLocalTime().date();
-    return _two(d.day()) + QLatin1Char('.') + _two(d.month()) + QLatin1Char('.') + QString::number(d.year()) +
-           QLatin1Char(' ') + formatTime(time);
+    return ltrValue(_two(d.day()) + QLatin1Char('.') + _two(d.month()) + QLatin1Char('.') +
+                    QString::number(d.year()) + QLatin1Char(' ') + _clock(time));
 }
 
 QString formatShortDateTime(const QDateTime& time, const QDateTime& now) {
     if (!time.isValid()) return {};
     const QDate d = time.toLocalTime().date();
     if (d == now.toLocalTime().date()) return formatTime(time);
-    return _two(d.day()) + QLatin1Char('.') + _two(d.month()) + QLatin1Char(' ') + formatTime(time);
+    return ltrValue(_two(d.day()) + QLatin1Char('.') + _two(d.month()) + QLatin1Char(' ') + _clock(time));
 }
 
 std::optional<QDateTime> parseDate(const QJsonValue& value) {
@@ -210,7 +258,7 @@ QString humanDate(const QDateTime& date, bool time, bool year, const QString& mo
     QString out = QString::number(d.day()) + QLatin1Char(' ') +
                   (names.size() == 12 ? names.at(d.month() - 1) : _two(d.month()));
     if (year) out += QLatin1Char(' ') + QString::number(d.year());
-    if (time) out += QLatin1Char(' ') + formatTime(local);
+    if (time) out += QLatin1Char(' ') + ltrValue(_clock(local));
     return out;
 }
 

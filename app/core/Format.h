@@ -22,6 +22,29 @@ concept OtherInteger =
 template <typename T> using Wide = std::conditional_t<std::is_signed_v<T>, qint64, quint64>;
 } // namespace detail
 
+// The no-break space that holds digit groups together where text is laid out.
+inline constexpr char16_t groupSeparator = u'\u00A0';
+// The marks that set a left-to-right value apart inside right-to-left text.
+inline constexpr char16_t ltrIsolate = u'\u2066';
+inline constexpr char16_t popIsolate = u'\u2069';
+
+// Whether the UI language is written right to left.
+bool rightToLeft();
+
+// A value that reads left to right (a figure, a phone number, a date, an identifier) set apart
+// from the right-to-left text around it: wrapped in U+2066 ... U+2069 when the UI language is
+// written right to left (once: an isolated text is returned as it is), unchanged otherwise.
+QString ltrValue(const QString& text);
+
+// The text as it is laid out on screen: every space between two digits becomes a no-break space,
+// so that a figure ("11 823 500") is never broken across lines nor cut at a group.
+QString keepFiguresTogether(QString text);
+
+// A line cut with an ellipsis (`shown`, cut from `whole`), set apart as an isolate of its own
+// direction when it was cut (U+2068 ... U+2069), so that the ellipsis stands at the end its own
+// text runs to, also inside text of the other direction. A line that was not cut is returned as it is.
+QString cutLine(const QString& shown, const QString& whole);
+
 // The number rounded to a whole number (halves away from zero), its digits in groups of three
 // separated by one space, "-" in front when it is below zero. Not-finite numbers show as "0".
 QString groupDigits(double value);
@@ -55,6 +78,10 @@ QString fixedMoney(double amount, int decimals);
 // decimals after a "." and no grouping.
 QString formatQty(double value);
 
+// The text without the spaces between digit groups (plain and no-break) and the marks that set a
+// value apart in right-to-left text: a figure as shown, ready to be read back.
+QString plainFigure(QString text);
+
 // The whole number that the ASCII digits of the text spell, every other character dropped; 0 when
 // there are none. Nothing when the digits spell more than a signed 64-bit integer holds, so that
 // an absurd entry is refused rather than wrapped into a wrong amount.
@@ -68,6 +95,7 @@ std::optional<double> parseQtyInput(const QString& text);
 // integer or decimal number, anything else (and "inf", "nan", overflowing texts) 0.
 double asNum(const QJsonValue& value);
 
+// Times and dates below read left to right: in a right-to-left language they come isolated.
 // day.month.year hours:minutes in local time ("05.03.2026 09:07"); empty for an invalid time.
 QString formatDateTime(const QDateTime& time);
 // hours:minutes when the time falls on the local day of `now`, else day.month hours:minutes.

@@ -49,7 +49,8 @@ void _ordersText(QPainter& p, const QRectF& box, const QString& text, const Text
     p.setFont(style.font());
     p.setPen(style.color);
     const QFontMetricsF fm(p.font());
-    p.drawText(box, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, box.width()));
+    p.drawText(box, align | Qt::AlignVCenter,
+               cutLine(fm.elidedText(text, Qt::ElideRight, box.width()), text));
 }
 
 // One line scaled down (never up) to fit its box, anchored at `align`'s side.
@@ -96,15 +97,41 @@ QString _ordersValueText(const QJsonValue& v) {
 
 } // namespace
 
-QList<Col> ordersTableCols() {
-    return {{kestrova::tr("col_order_no"), 2}, {kestrova::tr("col_when"), 3},
-            {kestrova::tr("customer"), 3},     {kestrova::tr("col_delivery"), 3},
-            {kestrova::tr("col_status"), 3},   {kestrova::tr("amount"), 3, true}};
+QList<Col> ordersTableCols(const QList<QJsonObject>& rows) {
+    QList<Col> cols{{kestrova::tr("col_order_no"), 2, false, true},
+                    {kestrova::tr("col_when"), 3, false, true},
+                    {kestrova::tr("customer"), 3},
+                    {kestrova::tr("col_delivery"), 3},
+                    {kestrova::tr("col_status"), 3, false, true},
+                    {kestrova::tr("amount"), 3, true}};
+    // Widths as the row paints them: an identifier, a time and an amount are never cut.
+    const TextStyle head{12, 16, 600, {}, {}};
+    const TextStyle number{14, 18, 600, {}, {}};
+    const TextStyle when{14, 18, 400, {}, {}};
+    const TextStyle pill{12, 16, 600, {}, {}};
+    const TextStyle money = moneyStyle(14, {.weight = 600});
+    const QString currency = Session::instance().currency();
+    QList<int> keep(cols.size(), 0);
+    for (int i : {0, 1, 4, 5})
+        keep[i] = tableTextWidth(cols[i].label, &head);
+    for (const QJsonObject& order : rows) {
+        keep[0] = std::max(keep[0],
+                           tableTextWidth(_ordersValueText(order.value(QStringLiteral("number"))), &number));
+        keep[1] = std::max(keep[1], tableTextWidth(orderWhen(order), &when));
+        const QString status = orderStatusLabel(_ordersValueText(order.value(QStringLiteral("status"))));
+        keep[4] = std::max(keep[4], tableTextWidth(status, &pill) + 16);
+        keep[5] = std::max(
+            keep[5],
+            tableTextWidth(formatMoney(asNum(order.value(QStringLiteral("total"))), currency), &money));
+    }
+    for (int i : {0, 1, 4, 5})
+        cols[i].keep = keep[i];
+    return cols;
 }
 
-QList<QRect> ordersRowSlots(const QRect& rect, Qt::LayoutDirection dir) {
+QList<QRect> ordersRowSlots(const QList<Col>& cols, const QRect& rect, Qt::LayoutDirection dir) {
     const int pad = TableRowTile::inset + TableRowTile::paddingX;
-    return tableSlots(ordersTableCols(), rect.adjusted(pad, 0, -pad, 0), dir);
+    return tableSlots(cols, rect.adjusted(pad, 0, -pad, 0), dir);
 }
 
 // ---------- the phone card ----------
@@ -241,7 +268,7 @@ void OrderRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const Q
         }
         p->fillRect(QRectF(o.rect.left(), o.rect.bottom(), o.rect.width(), 1), kitColors().rowLine);
     }
-    const QList<QRect> s = ordersRowSlots(o.rect, dir);
+    const QList<QRect> s = ordersRowSlots(_cols, o.rect, dir);
     const TextStyle cell{14, 18, 400, t.colors.text, {}};
     const TextStyle grey = cell.withColor(t.colors.textSecondary);
     _ordersText(*p, s[0], _ordersValueText(order.value(QStringLiteral("number"))), cell.withWeight(600),

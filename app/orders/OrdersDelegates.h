@@ -15,10 +15,11 @@
 
 namespace kestrova {
 
-// The desktop table's columns: number, when, customer, delivery, status, amount.
-QList<Col> ordersTableCols();
+// The desktop table's columns: number, when, customer, delivery, status, amount. The number, the
+// time, the status and the amount keep the width of their widest value among `rows`.
+QList<Col> ordersTableCols(const QList<QJsonObject>& rows = {});
 // The cells of a table row inside the view's width, lined up with the head.
-QList<QRect> ordersRowSlots(const QRect& rect, Qt::LayoutDirection dir);
+QList<QRect> ordersRowSlots(const QList<Col>& cols, const QRect& rect, Qt::LayoutDirection dir);
 
 // Box model of a card row: [16][card][16] across; [5][card][5] down. Inside the card (12-pixel
 // corners, 1-pixel border) [14] either side and [12] above and below a column of the top row (40:
@@ -46,9 +47,12 @@ public:
     OrderRowDelegate(QWidget* context, QObject* parent);
     QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override;
     void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override;
+    // The columns of the rows held, as the head has them.
+    void setCols(QList<Col> cols) { _cols = std::move(cols); }
 
 private:
     QPointer<QWidget> _context;
+    QList<Col> _cols = ordersTableCols();
 };
 
 } // namespace kestrova

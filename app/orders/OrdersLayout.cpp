@@ -286,7 +286,8 @@ QWidget* OrdersScreen::_table() {
             auto* chipsBox = new QHBoxLayout(_chipsHolder);
             chipsBox->setContentsMargins(16, 0, 16, 12);
             column->addWidget(_chipsHolder);
-            column->addWidget(new TableHead(ordersTableCols()));
+            _tableHead = new TableHead(ordersTableCols(_model->rows()));
+            column->addWidget(_tableHead);
             column->addWidget(_listBody(true), 1);
         }
     }
@@ -297,6 +298,13 @@ QWidget* OrdersScreen::_table() {
 
 void OrdersScreen::_fill() {
     const QList<QJsonObject>& held = _model->rows();
+    if (_tableHead && _list) {
+        // The kept columns follow the widest values held, in the head and the rows alike.
+        const QList<Col> cols = ordersTableCols(held);
+        _tableHead->setCols(cols);
+        if (auto* rows = dynamic_cast<OrderRowDelegate*>(_list->itemDelegate())) rows->setCols(cols);
+        _list->viewport()->update();
+    }
     if (_desktop && !held.isEmpty()) {
         const QString id = idText(held.first().value(QStringLiteral("id")));
         SplitView::openFirst(

@@ -33,6 +33,7 @@ class FilterChips;
 class OrdersKanban;
 class OrdersListModel;
 class SplitView;
+class TableHead;
 class ToolbarSearch;
 
 namespace ui {
@@ -130,6 +131,7 @@ private:
     ui::Spinner* _emptySpinner = nullptr;
     ui::Label* _emptyText = nullptr;
     QWidget* _chipsHolder = nullptr;
+    QPointer<TableHead> _tableHead; // the desktop table's head, when the table shows
     FilterChips* _chips = nullptr;
     QString _chipsState; // the filter and the count the desktop chips show
     QList<QWidget*> _phoneChipButtons;

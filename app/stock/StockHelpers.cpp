@@ -19,7 +19,7 @@ QString _err(const ApiException& error) {
 std::optional<double> parseQty(const QString& text) {
     QString s = text.trimmed();
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    s.remove(QLatin1Char(' '));
+    s = plainFigure(s);
     // No exponent, no grouping: only what a person types as a count.
     static const QRegularExpression number(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (!number.match(s).hasMatch()) return std::nullopt;

@@ -27,8 +27,7 @@ bool stockIsLow(const QJsonObject& row) {
 }
 
 std::optional<qint64> parseWhole(const QString& text) {
-    QString s = text.trimmed();
-    s.remove(QLatin1Char(' '));
+    const QString s = plainFigure(text.trimmed());
     if (s.isEmpty() || s.size() > 15) return std::nullopt;
     for (const QChar c : s)
         if (c < u'0' || c > u'9') return std::nullopt;

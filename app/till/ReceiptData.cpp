@@ -101,24 +101,28 @@ ReceiptData ReceiptData::fromSale(const QJsonObject& sale, const QString& shopNa
 QStringList ReceiptData::toLines(int width, const QString& currency) const {
     const int w = width;
     // A receipt is plain monospaced text: the direction marks that keep amounts whole on screen
-    // would only take columns here.
-    const auto money = [&](double amount) {
-        return formatMoney(amount, currency).remove(QChar(0x202A)).remove(QChar(0x202C));
+    // would only take columns here, and the spaces that hold figures together are plain spaces.
+    const auto plain = [](QString text) {
+        text.replace(QChar(0x00A0), QLatin1Char(' '));
+        for (const char16_t mark : {u'\u202A', u'\u202C', u'\u2066', u'\u2069'})
+            text.remove(QChar(mark));
+        return text;
     };
+    const auto money = [&](double amount) { return plain(formatMoney(amount, currency)); };
     QStringList out;
 
     out << ReceiptPrinter::bold(center(shopName, w));
     out << _dashes(w);
     if (number) out << pair(QStringLiteral("№"), *number, w);
-    out << pair(tr("date"), formatDateTime(date), w);
+    out << pair(tr("date"), plain(formatDateTime(date)), w);
     if (cashier && !cashier->isEmpty()) out << pair(tr("cashier"), *cashier, w);
     if (customer && !customer->isEmpty()) out << pair(tr("customer"), *customer, w);
     out << _dashes(w);
 
     for (const ReceiptLine& line : lines) {
         out << wrap(line.title, w);
-        out << pair(QStringLiteral("  ") + formatQty(line.qty) + QStringLiteral(" \u00D7 ") +
-                        groupDigits(line.unitPrice),
+        out << pair(QStringLiteral("  ") + plain(formatQty(line.qty)) + QStringLiteral(" \u00D7 ") +
+                        plain(groupDigits(line.unitPrice)),
                     money(line.total), w);
     }
     out << _dashes(w);

@@ -1,5 +1,7 @@
 #include "ui/Labels.h"
 
+#include "core/Format.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -103,14 +105,15 @@ QList<Label::Line> Label::_layOut(int width) const {
     const QFont font = _style.font();
     const QFontMetricsF fm(font);
     const qreal w = std::max(1, width);
-    const QStringList pars = _text.split(QLatin1Char('\n'));
+    // A figure wraps as a whole, never at one of its digit groups.
+    const QStringList pars = keepFiguresTogether(_text).split(QLatin1Char('\n'));
     const int limit = !_wrap ? 1 : _maxLines;
     for (int pi = 0; pi < pars.size(); ++pi) {
         const QString& par = pars[pi];
         if (!_wrap) {
             // One line: the rest of the text is cut with an ellipsis.
             const QString all = QStringList(pars.mid(pi)).join(QLatin1Char(' '));
-            const QString shown = fm.elidedText(all, Qt::ElideRight, w);
+            const QString shown = cutLine(fm.elidedText(all, Qt::ElideRight, w), all);
             out.append({shown, fm.horizontalAdvance(shown)});
             return out;
         }
@@ -130,7 +133,7 @@ QList<Label::Line> Label::_layOut(int width) const {
                 QString rest = par.mid(line.textStart());
                 for (int k = pi + 1; k < pars.size(); ++k)
                     rest += QLatin1Char(' ') + pars[k];
-                const QString shown = fm.elidedText(rest, Qt::ElideRight, w);
+                const QString shown = cutLine(fm.elidedText(rest, Qt::ElideRight, w), rest);
                 out.append({shown, fm.horizontalAdvance(shown)});
                 layout.endLayout();
                 return out;
@@ -223,14 +226,23 @@ FitLabel::FitLabel(const QString& text, const TextStyle& style, QWidget* parent)
     setSizePolicy(sp);
 }
 
+// A figure is never drawn smaller than body text: below that a layout has to make room.
+constexpr int _fitFloorPx = 14;
+
+qreal FitLabel::_floor() const {
+    const int size = textStyle().size;
+    return size > _fitFloorPx ? qreal(_fitFloorPx) / size : 1.0;
+}
+
 QSize FitLabel::minimumSizeHint() const {
-    return QSize(0, sizeHint().height());
+    const QMargins m = contentsMargins();
+    return QSize(int(std::ceil(naturalWidth() * _floor())) + m.left() + m.right(), sizeHint().height());
 }
 
 qreal FitLabel::scaleFor(int width) const {
     const int natural = naturalWidth();
     if (natural <= 0 || width >= natural) return 1.0;
-    return std::max(0.05, qreal(width) / natural);
+    return std::max(_floor(), qreal(width) / natural);
 }
 
 } // namespace kestrova::ui

@@ -3,7 +3,7 @@
 // Text in a theme role, laid out with the role's exact line height (QLabel uses the font's own line
 // spacing, which for Inter is shorter than every role's). Wraps at word boundaries unless limited;
 // the last allowed line ends in an ellipsis. ElidedLabel is the one-line form; FitLabel scales its
-// one line down to fit instead.
+// one line down to fit instead, to the body size at most.
 
 #include "core/Theme.h"
 
@@ -94,7 +94,8 @@ public:
     QSize minimumSizeHint() const override;
 };
 
-// One line, scaled down (never up) to the width it is given, as a fitted box would.
+// One line, scaled down (never up) to the width it is given, as a fitted box would, but never
+// below the body text's size (14 px): its minimum width is the text at that size.
 class FitLabel : public Label {
 public:
     explicit FitLabel(const QString& text = {}, const TextStyle& style = theme().text.bodyMedium,
@@ -103,6 +104,9 @@ public:
 
 protected:
     qreal scaleFor(int width) const override;
+
+private:
+    qreal _floor() const;
 };
 
 } // namespace kestrova::ui

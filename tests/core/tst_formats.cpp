@@ -271,6 +271,82 @@ private slots:
         if (isNumber) QCOMPARE(*got, expected);
     }
 
+    // Where text is laid out, digit groups are held together by no-break spaces: "11 823 500" never
+    // breaks across lines; other spaces stay breakable.
+    void figuresAreKeptTogether() {
+        QCOMPARE(kestrova::keepFiguresTogether(QStringLiteral("Итого 11 823 500 сум")),
+                 QStringLiteral("Итого 11\u00A0823\u00A0500 сум"));
+        QCOMPARE(kestrova::keepFiguresTogether(QStringLiteral("+998 90 123")),
+                 QStringLiteral("+998\u00A090\u00A0123"));
+        QCOMPARE(kestrova::keepFiguresTogether(QStringLiteral("5 шт")), QStringLiteral("5 шт"));
+        QCOMPARE(kestrova::keepFiguresTogether(QString()), QString());
+    }
+
+    // What the formats show reads back as the number it shows, in either direction of text.
+    void shownFiguresReadBack_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("ru") << "ru";
+        QTest::newRow("ar") << "ar";
+    }
+    void shownFiguresReadBack() {
+        QFETCH(QString, lang);
+        setLanguage(lang);
+        QCOMPARE(kestrova::parseQtyInput(kestrova::formatQty(1500)), 1500.0);
+        QCOMPARE(kestrova::parseQtyInput(kestrova::keepFiguresTogether(kestrova::formatQty(1500))), 1500.0);
+        QCOMPARE(kestrova::parseQtyInput(kestrova::formatQty(-1.25)), -1.25);
+        QCOMPARE(kestrova::parseMoneyInput(kestrova::groupDigits(2251)), qint64(2251));
+    }
+
+    // In right-to-left text numbers, times and identifiers come as left-to-right isolates, so that
+    // 2 251 does not read "251 2" nor a phone number "998 ... +"; other languages get them bare.
+    void valuesAreBareInLeftToRightText_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("bare");
+        QTest::newRow("figure") << kestrova::groupDigits(2251) << "2 251";
+        QTest::newRow("negative figure") << kestrova::groupDigits(-2251) << "-2 251";
+        QTest::newRow("quantity") << kestrova::formatQty(1.25) << "1.25";
+        QTest::newRow("date and time")
+            << kestrova::formatDateTime(_local(2026, 3, 5, 9, 7)) << "05.03.2026 09:07";
+        QTest::newRow("short date and time")
+            << kestrova::formatShortDateTime(_local(2026, 3, 4, 9, 7), _local(2026, 3, 5, 12, 0))
+            << "04.03 09:07";
+        QTest::newRow("time") << kestrova::formatTime(_local(2026, 3, 5, 9, 7)) << "09:07";
+        QTest::newRow("phone") << kestrova::ltrValue(QStringLiteral("+998 90 123 45 67"))
+                               << "+998 90 123 45 67";
+        QTest::newRow("isolated once")
+            << kestrova::ltrValue(kestrova::ltrValue(QStringLiteral("PO-0142"))) << "PO-0142";
+    }
+    void valuesAreBareInLeftToRightText() {
+        QFETCH(QString, shown);
+        QFETCH(QString, bare);
+        // The data rows were made in Russian: bare.
+        QCOMPARE(shown, bare);
+    }
+    void rightToLeftValuesAreIsolatedInArabic_data() {
+        QTest::addColumn<int>("which");
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(qPrintable(QString::number(i))) << i;
+    }
+    void rightToLeftValuesAreIsolatedInArabic() {
+        QFETCH(int, which);
+        setLanguage(QStringLiteral("ar"));
+        QVERIFY(kestrova::rightToLeft());
+        const QString values[] = {
+            kestrova::groupDigits(2251),
+            kestrova::formatQty(1.25),
+            kestrova::formatDateTime(_local(2026, 3, 5, 9, 7)),
+            kestrova::formatShortDateTime(_local(2026, 3, 4, 9, 7), _local(2026, 3, 5, 12, 0)),
+            kestrova::formatTime(_local(2026, 3, 5, 9, 7)),
+            kestrova::ltrValue(kestrova::ltrValue(QStringLiteral("+998 90 123 45 67"))),
+        };
+        const QString& v = values[which];
+        QVERIFY2(v.startsWith(QChar(0x2066)) && v.endsWith(QChar(0x2069)), qPrintable(v));
+        QCOMPARE(v.count(QChar(0x2066)), 1);
+        // The time inside a human date is set apart from the month's name.
+        QVERIFY(kestrova::humanDate(_local(2026, 3, 7, 9, 5), true, false, _months)
+                    .endsWith(QStringLiteral("\u206609:05\u2069")));
+    }
+
     void asNum_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<double>("expected");

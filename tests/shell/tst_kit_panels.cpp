@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -468,7 +469,7 @@ private slots:
         QWidget* pill = row->cellWidget(2);
         QCOMPARE(rtl ? pill->geometry().right() : pill->geometry().left(),
                  rtl ? boxes[2].right() : boxes[2].left());
-        QVERIFY(dynamic_cast<ui::FitLabel*>(row->cellWidget(1)));
+        QVERIFY(dynamic_cast<ui::Label*>(row->cellWidget(1)));
         QWidget* amount = row->cellWidget(1);
         QCOMPARE(rtl ? amount->geometry().left() : amount->geometry().right(), rtl ? boxes[1].left() : boxes[1].right());
         QCOMPARE(amount->width(), amount->sizeHint().width()); // it fits: not scaled
@@ -492,41 +493,144 @@ private slots:
         QCOMPARE(empty.heightForWidth(600), 56);
     }
 
-    void longAmountsAndPillsScaleWhileTextsAreCut_data() {
+    // A narrow table: names give way and are cut, amounts and statuses keep the width of their
+    // widest value at the body size, on every row alike.
+    void narrowTableKeepsAmountsWholeAndCutsNames_data() {
         QTest::addColumn<int>("direction");
         QTest::newRow("left to right") << int(Qt::LeftToRight);
         QTest::newRow("right to left") << int(Qt::RightToLeft);
     }
-    void longAmountsAndPillsScaleWhileTextsAreCut() {
+    void narrowTableKeepsAmountsWholeAndCutsNames() {
         QFETCH(int, direction);
         auto* page = new QWidget;
         page->setLayoutDirection(Qt::LayoutDirection(direction));
         auto* col = new QVBoxLayout(page);
-        const QList<Col> cols{Col{"Name", 1}, Col{"Amount", 1, true}, Col{"Status", 1}};
-        auto* pill = new Pill("Awaiting the courier since yesterday", Tone::warning);
-        auto* row = new TableRowTile(cols, {"A very long product name that cannot fit",
-                                            formatMoney(1234567890123LL, "UZS"), pill});
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        QList<Col> cols{Col{"Name", 4}, Col{"Price", 1, true}, Col{"Status", 1, true}};
+        const QList<QList<TableCell>> cells{
+            {"Ваза стеклянная цилиндрическая, 40 см", formatMoney(11823500, "UZS"),
+             new Pill("Awaiting the courier", Tone::warning)},
+            {"Роза", formatMoney(85000, "UZS"), new Pill("Paid", Tone::success)},
+        };
+        fitColumns(cols, cells);
+        auto* head = new TableHead(cols);
+        col->addWidget(head);
+        QList<TableRowTile*> rows;
+        for (const QList<TableCell>& c : cells) {
+            rows.append(new TableRowTile(cols, c));
+            col->addWidget(rows.last());
+        }
+        col->addStretch();
+        Shown shown(page, 420);
+        const bool rtl = direction == Qt::RightToLeft;
+        for (TableRowTile* row : rows) {
+            const QList<QRect> boxes = row->slotRects();
+            const QList<QRect> labels = head->labelRects();
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(boxes[i].left(), labels[i].left());
+                QCOMPARE(boxes[i].width(), labels[i].width());
+            }
+            auto* amount = static_cast<ui::Label*>(row->cellWidget(1));
+            QCOMPARE(amount->textStyle().size, 14); // never shrunk below the body size
+            QCOMPARE(amount->width(), amount->sizeHint().width());
+            QVERIFY(boxes[1].contains(amount->geometry()));
+            QCOMPARE(rtl ? amount->geometry().left() : amount->geometry().right(),
+                     rtl ? boxes[1].left() : boxes[1].right());
+            auto* pill = static_cast<Pill*>(row->cellWidget(2));
+            QCOMPARE(pill->scale(), 1.0);
+            QCOMPARE(pill->width(), pill->sizeHint().width());
+            QVERIFY(boxes[2].contains(pill->geometry()));
+        }
+        // The long name is the one cut: its column gave the amounts their room.
+        auto* name = dynamic_cast<ui::ElidedLabel*>(rows[0]->cellWidget(0));
+        QVERIFY(name);
+        QVERIFY(name->sizeHint().width() > rows[0]->slotRects()[0].width());
+        const int wide = tableTextWidth(formatMoney(11823500, "UZS"));
+        QVERIFY(rows[1]->slotRects()[1].width() >= wide); // the short amount's row lines up with the long one
+    }
+
+    // A row whose table did not size its columns still never cuts or shrinks a value: it stands
+    // whole at its side of the slot, reaching over the name.
+    void unsizedAmountStandsWhole() {
+        const QList<Col> cols{Col{"Name", 1}, Col{"Amount", 1, true}};
+        auto* page = new QWidget;
+        auto* col = new QVBoxLayout(page);
+        auto* row = new TableRowTile(cols, {"A very long product name that cannot fit", formatMoney(1234567890123LL, "UZS")});
         col->addWidget(row);
-        Shown shown(page, 360);
-        const QList<QRect> boxes = row->slotRects();
-        QVERIFY(dynamic_cast<ui::ElidedLabel*>(row->cellWidget(0)));
+        Shown shown(page, 300);
         QWidget* amount = row->cellWidget(1);
-        QVERIFY(dynamic_cast<ui::FitLabel*>(amount));
-        QVERIFY(amount->sizeHint().width() > boxes[1].width() * 1.5);
-        QCOMPARE(amount->geometry(), QRect(boxes[1].left(), amount->y(), boxes[1].width(), 18));
-        // The scaled line spans its whole box: nothing of it is pushed out and cut.
-        const QImage img = _paint(amount);
-        int first = img.width(), last = -1;
-        for (int x = 0; x < img.width(); ++x)
-            for (int y = 0; y < img.height(); ++y)
-                if (img.pixelColor(x, y).alpha() > 0) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-        QVERIFY2(first <= 3 && last >= img.width() - 4, qPrintable(QString("%1..%2").arg(first).arg(last)));
-        QVERIFY(pill->fitsToWidth());
-        QVERIFY(pill->scale() < 1);
-        QVERIFY(pill->geometry().width() <= boxes[2].width());
+        QVERIFY(amount->sizeHint().width() > row->slotRects()[1].width());
+        QCOMPARE(amount->width(), amount->sizeHint().width());
+        QCOMPARE(amount->geometry().right(), row->slotRects()[1].right());
+    }
+
+    // Laid out in right-to-left text, a figure, a phone number and a date keep their left-to-right
+    // order: 2 251 does not read "251 2", nor a phone number "998 ... +".
+    void figuresReadLeftToRightInArabicText_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("first");  // a character that stands left of ...
+        QTest::addColumn<int>("second"); // ... this one, counted in the value
+        setLanguage("ar");
+        QTest::newRow("figure") << groupDigits(2251) << 0 << 3;
+        QTest::newRow("money") << formatMoney(2251, "UZS") << 0 << 3;
+        QTest::newRow("phone") << ltrValue("+998 90 123 45 67") << 0 << 5;
+        QTest::newRow("date and time")
+            << formatDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 7))) << 0 << 11;
+        setLanguage("ru");
+    }
+    void figuresReadLeftToRightInArabicText() {
+        QFETCH(QString, value);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        const QString lead = QStringLiteral("المجموع ");
+        const QString text = lead + value + QStringLiteral(" اليوم");
+        // Counted in the visible characters of the value, past its opening mark.
+        const int skip = value.startsWith(QChar(0x2066)) || value.startsWith(QChar(0x202A)) ? 1 : 0;
+        QTextLayout layout(text, TextStyle{14, 18, 400, {}, {}}.font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(2000);
+        layout.endLayout();
+        // Cursor places just after each character: inside the run, so each has one place.
+        const int a = int(lead.size()) + skip + first + 1, b = int(lead.size()) + skip + second + 1;
+        QVERIFY2(line.cursorToX(a) < line.cursorToX(b), qPrintable(QString("%1 at %2, %3 at %4")
+                                                                       .arg(text[a - 1])
+                                                                       .arg(line.cursorToX(a))
+                                                                       .arg(text[b - 1])
+                                                                       .arg(line.cursorToX(b))));
+    }
+
+    // A left-to-right name cut in right-to-left text ends in its ellipsis on its own (right) end,
+    // and an Arabic one on its left end.
+    void cutTextEndsWhereItRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ellipsisRight");
+        QTest::newRow("latin") << "Rose Red Naomi, 60 cm, a bouquet of twenty-five" << true;
+        QTest::newRow("arabic") << "باقة من خمس وعشرين وردة حمراء طويلة الساق للمناسبات" << false;
+    }
+    void cutTextEndsWhereItRuns() {
+        QFETCH(QString, text);
+        QFETCH(bool, ellipsisRight);
+        const QFont font = TextStyle{14, 18, 400, {}, {}}.font();
+        const QString shown = cutLine(QFontMetricsF(font).elidedText(text, Qt::ElideRight, 120), text);
+        QVERIFY(shown != text);
+        const int dots = int(shown.indexOf(QChar(0x2026)));
+        QVERIFY(dots > 0);
+        QTextLayout layout(shown, font);
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(400);
+        layout.endLayout();
+        // Just after the first visible letter against just before the ellipsis: places inside the run.
+        const int first = (shown.at(0) == QChar(0x2068) ? 1 : 0) + 1;
+        QCOMPARE(line.cursorToX(dots) > line.cursorToX(first), ellipsisRight);
     }
 
     void rowClickReachesItsCallback() {
@@ -586,8 +690,10 @@ private slots:
         table.resize(320, table.sizeHint().height());
         QCOMPARE(table.headRect(), QRect(1, 1, 318, 34));
         QCOMPARE(table.rowRect(0), QRect(1, 35, 318, 38));
-        QCOMPARE(table.scaleOf(0, 2), 1.0);
-        QVERIFY(table.scaleOf(2, 2) < 1); // the long price is scaled down, not cut
+        // The long price keeps its whole width; the variant's column gives way.
+        const QList<QRect> boxes = table.slotRects(table.rowRect(2));
+        QVERIFY(boxes[2].width() >= int(QFontMetricsF(TextStyle{14, 14 * 1.2, 600, {}, {}}.font())
+                                            .horizontalAdvance(table.text(2, 2))));
         const QImage img = _paint(&table);
         QCOMPARE(_at(img, 160, 10), QColor(0xF7F8FB));
         QCOMPARE(_at(img, 160, 0), theme().colors.border);
@@ -708,6 +814,9 @@ private slots:
         Shown shown(page, 120);
         QVERIFY(dynamic_cast<ui::FitLabel*>(fig->valueWidget()));
         QVERIFY(fig->valueWidget()->width() < fig->valueWidget()->sizeHint().width());
+        // ... but never below the body size: a layout keeps 14 of its 28 pixels for it.
+        QVERIFY(fig->valueWidget()->minimumSizeHint().width() >= fig->valueWidget()->sizeHint().width() / 2 - 1);
+        QVERIFY(fig->minimumSizeHint().width() >= fig->valueWidget()->minimumSizeHint().width());
         QCOMPARE(fig->valueWidget()->textStyle().size, 28);
         QCOMPARE(fig->valueWidget()->geometry().top(), fig->labelWidget()->geometry().bottom() + 1 + 4);
     }

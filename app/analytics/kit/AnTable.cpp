@@ -1,6 +1,7 @@
 #include "analytics/kit/AnTable.h"
 
 #include "analytics/kit/AnViews.h"
+#include "core/Format.h"
 #include "core/Theme.h"
 
 #include <QEvent>
@@ -109,7 +110,8 @@ int AnTable::_textHeight(const QString& text, int font, int width) const {
     const auto it = heights.constFind(text);
     if (it != heights.cend()) return *it;
     const QRect r = QFontMetrics(_anTableFont(font))
-                        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text);
+                        .boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap,
+                                      keepFiguresTogether(text));
     const int h = std::max(line, r.height());
     heights.insert(text, h);
     return h;
@@ -393,9 +395,12 @@ void AnTable::paintEvent(QPaintEvent* e) {
         const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), piece.align);
         // The stacked rows' titled cells stay on one line; the others wrap in their boxes.
         const bool oneLine = piece.font == 2 || piece.font == 3;
+        // Figures wrap as a whole, never at a digit group.
+        const QString whole = keepFiguresTogether(piece.text);
         const QString shown =
-            oneLine ? QFontMetrics(p.font()).elidedText(piece.text, Qt::ElideRight, piece.rect.width())
-                    : piece.text;
+            oneLine
+                ? cutLine(QFontMetrics(p.font()).elidedText(whole, Qt::ElideRight, piece.rect.width()), whole)
+                : whole;
         p.drawText(piece.rect, int(h | Qt::AlignTop) | (oneLine ? 0 : int(Qt::TextWordWrap)), shown);
     };
     for (const Piece& piece : g.header)

@@ -99,23 +99,26 @@ QVBoxLayout* _finPcBox(QWidget*& box) {
 
 QWidget* _finPcTile(char16_t icon, const QColor& background, const QColor& foreground, const QString& label,
                     const QJsonValue& value, const char* name) {
+    // The icon and the label over the figure, which gets the tile's whole width: a third of the
+    // column beside the icon cannot hold a large sum at a readable size.
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* square = new TintBox(background, 10);
     square->setFixedSize(40, 40);
     auto* sq = new QHBoxLayout(square);
     sq->setContentsMargins(0, 0, 0, 0);
     sq->addWidget(new ui::Icon(icon, 22, foreground), 0, Qt::AlignCenter);
-    row->addWidget(square, 0, Qt::AlignTop);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(4);
-    col->addWidget(new ui::ElidedLabel(label, _finPcText(14, 500, analyticsColors().grey)));
+    row->addWidget(square, 0, Qt::AlignVCenter);
+    row->addWidget(new ui::ElidedLabel(label, _finPcText(14, 500, analyticsColors().grey)), 1,
+                   Qt::AlignVCenter);
+    col->addLayout(row);
     auto* figure = new ui::FitLabel(money(value), moneyStyle(26, {analyticsColors().ink, 800}));
     figure->setObjectName(QStringLiteral("anFinTileValue"));
     col->addWidget(figure);
-    row->addLayout(col, 1);
     // The tiles share a third of the left column each: a narrower frame leaves the figure more room.
     Panel* panel = _finPcPanel(box, name, 16);
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -55,7 +56,8 @@ void _paintText(QPainter& p, const QRectF& box, const QString& text, const TextS
     p.setFont(style.font());
     p.setPen(style.color);
     const QFontMetricsF fm(p.font());
-    p.drawText(box, align | Qt::AlignVCenter, fm.elidedText(text, Qt::ElideRight, box.width()));
+    p.drawText(box, align | Qt::AlignVCenter,
+               cutLine(fm.elidedText(text, Qt::ElideRight, box.width()), text));
 }
 
 // A pill painted in a cell: tone colours, radius 999, 12 px semi-bold text, 8 either side.
@@ -100,21 +102,47 @@ double _available(const ProductRow& r) { return r.stock.value_or(0) - r.reserved
 
 } // namespace
 
-QList<Col> productTableCols() {
-    return {{QString(), 1},
-            {kestrova::tr("col_name"), 6},
-            {kestrova::tr("sk_sku"), 2},
-            {kestrova::tr("col_category"), 2},
-            {kestrova::tr("col_price"), 2, true},
-            {kestrova::tr("available"), 2, true},
-            {kestrova::tr("reserve"), 2, true},
-            {kestrova::tr("col_status"), 2, true}};
+QList<Col> productTableCols(const QList<ProductRow>& rows, bool canEdit) {
+    QList<Col> cols{{QString(), 1},
+                    {kestrova::tr("col_name"), 6},
+                    {kestrova::tr("sk_sku"), 2},
+                    {kestrova::tr("col_category"), 2},
+                    {kestrova::tr("col_price"), 2, true},
+                    {kestrova::tr("available"), 2, true},
+                    {kestrova::tr("reserve"), 2, true},
+                    {kestrova::tr("col_status"), 2, true}};
+    // The end columns hold their widest value whole, as painted below; the texts give way.
+    const QString currency = Session::instance().currency();
+    const TextStyle head{12, 16, 600, {}, {}};
+    const TextStyle pill{12, 16, 600, {}, {}};
+    const TextStyle plain = theme().text.bodyMedium;
+    const TextStyle medium = plain.withWeight(500);
+    const TextStyle money = moneyStyle(14);
+    QList<int> keep(cols.size(), 0);
+    for (int i = 4; i < cols.size(); ++i)
+        keep[i] = tableTextWidth(cols[i].label, &head);
+    const auto widen = [&keep](int col, int w) { keep[col] = std::max(keep[col], w); };
+    for (const ProductRow& r : rows) {
+        widen(4, tableTextWidth(formatMoney(r.item.price, currency), &money));
+        if (r.item.isService) continue;
+        const double avail = _available(r);
+        widen(5, availabilityTone(avail) ? tableTextWidth(formatQty(avail), &pill) + 16
+                                         : tableTextWidth(formatQty(avail), &medium));
+        widen(6, tableTextWidth(formatQty(r.reserved), &plain));
+    }
+    widen(7, canEdit ? int(std::ceil(productSwitchBox(QRectF()).width()))
+                     : std::max(tableTextWidth(kestrova::tr("sk_active"), &pill),
+                                tableTextWidth(kestrova::tr("sk_hidden"), &pill)) +
+                           16);
+    for (int i = 4; i < cols.size(); ++i)
+        cols[i].keep = keep[i];
+    return cols;
 }
 
-QList<QRect> productRowSlots(const QRect& rect, Qt::LayoutDirection dir) {
+QList<QRect> productRowSlots(const QList<Col>& cols, const QRect& rect, Qt::LayoutDirection dir) {
     const QRect inner = rect.adjusted(TableRowTile::inset + TableRowTile::paddingX, 0,
                                       -(TableRowTile::inset + TableRowTile::paddingX), 0);
-    return tableSlots(productTableCols(), inner, dir);
+    return tableSlots(cols, inner, dir);
 }
 
 QRectF productSwitchBox(const QRectF& slot) {
@@ -184,7 +212,7 @@ void ProductTableDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, con
         }
         p->fillRect(QRectF(o.rect.left(), o.rect.bottom(), o.rect.width(), 1), kitColors().rowLine);
     }
-    const QList<QRect> s = productRowSlots(o.rect, o.direction);
+    const QList<QRect> s = productRowSlots(_cols, o.rect, o.direction);
     if (_canEdit) _check(*p, s[0], r.selected);
     const QRectF thumb(s[1].left(), s[1].center().y() - 18, 36, 36);
     _paintThumb(*p, thumb, r.item.imageUrl, r.item.name, 8, true);

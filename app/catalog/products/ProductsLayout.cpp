@@ -78,6 +78,10 @@ public:
         check->raise();
         setFixedHeight(TableHead::headHeight);
     }
+    void setCols(QList<Col> cols) {
+        _head->setCols(std::move(cols));
+        resizeEvent(nullptr);
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override {
@@ -346,8 +350,13 @@ void ProductsScreen::_syncPc() {
         shown = pageOf(all, std::clamp(_page, 0, _pages - 1), pageSize);
     }
     const int page = _grid ? 0 : std::clamp(_page, 0, _pages - 1);
+    // The end columns follow the widest values of the rows shown, in the head and the rows alike.
+    const QList<Col> cols = productTableCols(shown, edit);
+    static_cast<HeadRow*>(_head)->setCols(cols);
+    auto* delegate = static_cast<ProductTableDelegate*>(_table->itemDelegate());
+    delegate->setCanEdit(edit);
+    delegate->setCols(cols);
     _deskModel->setRows(shown);
-    static_cast<ProductTableDelegate*>(_table->itemDelegate())->setCanEdit(edit);
     _table->viewport()->setCursor(edit ? Qt::PointingHandCursor : Qt::ArrowCursor);
     _tiles->viewport()->setCursor(edit ? Qt::PointingHandCursor : Qt::ArrowCursor);
 

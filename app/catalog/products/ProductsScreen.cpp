@@ -195,7 +195,9 @@ QCoro::Task<> ProductsScreen::_open(QString productId) {
 void ProductsScreen::_tapTable(int row, const QPoint& pos) {
     if (!canEdit() || row < 0 || row >= _deskModel->rows().size()) return;
     const ProductRow r = _deskModel->rows().at(row);
-    const QList<QRect> s = productRowSlots(_table->visualRect(_deskModel->index(row)), layoutDirection());
+    const auto* delegate = static_cast<const ProductTableDelegate*>(_table->itemDelegate());
+    const QList<QRect> s =
+        productRowSlots(delegate->cols(), _table->visualRect(_deskModel->index(row)), layoutDirection());
     if (pos.x() >= s[0].left() - 8 && pos.x() <= s[0].right()) {
         tick(r.item.productId, !r.selected);
     } else if (productSwitchBox(s[7]).adjusted(-6, -10, 6, 10).contains(pos)) {

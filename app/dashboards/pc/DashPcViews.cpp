@@ -319,12 +319,14 @@ QWidget* DashboardPc::_ordersCard() {
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
     col->addWidget(_title(kestrova::tr("v4_today_orders"), kestrova::tr("v4_all_orders"), QStringLiteral("orders")));
-    const QList<Col> cols{{kestrova::tr("v4_col_order"), 2, false},
-                          {kestrova::tr("an_col_customer"), 3, false},
-                          {kestrova::tr("v4_col_items"), 4, false},
-                          {kestrova::tr("v4_col_delivery"), 3, false},
-                          {kestrova::tr("col_status"), 3, false}};
-    col->addWidget(new TableHead(cols));
+    // The number and the status are kept whole; the customer and the items give way.
+    QList<Col> cols{{kestrova::tr("v4_col_order"), 2, false, true},
+                    {kestrova::tr("an_col_customer"), 3, false},
+                    {kestrova::tr("v4_col_items"), 4, false},
+                    {kestrova::tr("v4_col_delivery"), 3, false},
+                    {kestrova::tr("col_status"), 3, false, true}};
+    auto* head = new TableHead(cols);
+    col->addWidget(head);
     if (_figures.todayOrders.isEmpty()) {
         auto* none = new ui::Label(kestrova::tr("v4_no_orders_today"),
                                    theme().text.bodyMedium.withColor(analyticsColors().grey));
@@ -337,16 +339,20 @@ QWidget* DashboardPc::_ordersCard() {
     } else {
         const QColor accent = analyticsColors().accent;
         // The query asks for five; a longer answer shows its first five.
+        QList<QList<TableCell>> rows;
         for (const QJsonObject& order : _figures.todayOrders.mid(0, 5)) {
             auto* number =
-                new ui::ElidedLabel(jsonValueText(order.value("number")), TextStyle{14, 20, 600, accent, {}});
+                new ui::Label(jsonValueText(order.value("number")), TextStyle{14, 20, 600, accent, {}});
+            number->setWordWrap(false);
             auto* delivery = new ui::ElidedLabel(_deliveryCell(order), TextStyle{14, 20, 400, analyticsColors().grey, {}});
             auto* pill = orderStatusPill(jsonValueText(order.value("status")));
-            pill->setFitToWidth(true);
-            auto* tile = new TableRowTile(
-                cols, {TableCell(number), TableCell(_customerCell(order)), TableCell(_itemsCell(order)),
-                       TableCell(delivery), TableCell(pill)},
-                [this] { _open(QStringLiteral("orders")); });
+            rows.append({TableCell(number), TableCell(_customerCell(order)), TableCell(_itemsCell(order)),
+                         TableCell(delivery), TableCell(pill)});
+        }
+        fitColumns(cols, rows);
+        head->setCols(cols);
+        for (const QList<TableCell>& cells : rows) {
+            auto* tile = new TableRowTile(cols, cells, [this] { _open(QStringLiteral("orders")); });
             tile->setObjectName(QStringLiteral("dashPcOrder"));
             col->addWidget(tile);
         }
@@ -508,10 +514,11 @@ QWidget* DashboardPc::_topCard() {
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
     col->addWidget(_title(kestrova::tr("v4_top_sales"), kestrova::tr("v4_all_products"), QStringLiteral("products")));
-    const QList<Col> cols{{kestrova::tr("an_col_product"), 5, false},
-                          {kestrova::tr("v4_sold"), 2, true},
-                          {kestrova::tr("v4_col_revenue"), 3, true}};
-    col->addWidget(new TableHead(cols));
+    QList<Col> cols{{kestrova::tr("an_col_product"), 5, false},
+                    {kestrova::tr("v4_sold"), 2, true},
+                    {kestrova::tr("v4_col_revenue"), 3, true}};
+    auto* head = new TableHead(cols);
+    col->addWidget(head);
     if (rows.isEmpty()) {
         auto* box = new QWidget;
         auto* pad = new QVBoxLayout(box);
@@ -532,6 +539,7 @@ QWidget* DashboardPc::_topCard() {
             images.insert(item.variantId, item.imageUrl);
             if (images.size() == wanted.size()) break;
         }
+        QList<QList<TableCell>> cells;
         for (const QJsonObject& r : rows) {
             const QString name = jsonValueText(r.value("productName"));
             auto* product = new QWidget;
@@ -549,7 +557,13 @@ QWidget* DashboardPc::_topCard() {
             auto* sold = _dashPcFigure(formatQty(std::isfinite(qty) ? qty : 0) + u' ' + kestrova::tr("pcs"), 500,
                                        "dashPcTopSold");
             auto* revenue = _dashPcFigure(_dashPcMoney(asNum(r.value("revenue"))), 600, "dashPcTopRevenue");
-            auto* tile = new TableRowTile(cols, {TableCell(product), TableCell(sold), TableCell(revenue)});
+            cells.append({TableCell(product), TableCell(sold), TableCell(revenue)});
+        }
+        // The figures keep the width of the widest; the names give way.
+        fitColumns(cols, cells);
+        head->setCols(cols);
+        for (const QList<TableCell>& c : cells) {
+            auto* tile = new TableRowTile(cols, c);
             tile->setObjectName(QStringLiteral("dashPcTop"));
             col->addWidget(tile);
         }

@@ -42,12 +42,12 @@ namespace kestrova {
 
 namespace {
 
-// Read at each build: the labels follow the language.
+// Read at each build: the labels follow the language. The order's number, quantities, amount and status are kept whole; the supplier gives way.
 QList<Col> _ppcCols() {
     return {
-        {QStringLiteral("№"), 3, false},      {kestrova::tr("sk_supplier"), 4, false},
-        {kestrova::tr("col_date"), 3, false}, {kestrova::tr("sk_qty"), 2, true},
-        {kestrova::tr("sk_amount"), 3, true}, {kestrova::tr("col_status"), 3, true},
+        {QStringLiteral("№"), 3, false, true},      {kestrova::tr("sk_supplier"), 4, false},
+        {kestrova::tr("col_date"), 3, false, true}, {kestrova::tr("sk_qty"), 2, true},
+        {kestrova::tr("sk_amount"), 3, true},       {kestrova::tr("col_status"), 3, true},
     };
 }
 
@@ -66,13 +66,15 @@ QString _ppcSupplierId(const QJsonObject& order) {
 
 ui::Label* _ppcCell(const QString& text, const TextStyle& style, bool end = false) {
     auto* label = new ui::Label(text, style);
+    label->setWordWrap(false); // one line: a text is cut with an ellipsis, a value is kept whole
     if (end) label->setAlignment(Qt::AlignTrailing);
     return label;
 }
 
-// An amount is never cut: in a narrow column it is drawn smaller.
+// An amount is never cut: its column is as wide as the widest amount.
 ui::Label* _ppcAmount(const QString& text) {
-    auto* label = new ui::FitLabel(text, moneyStyle(14, {theme().colors.text, 700}));
+    auto* label = new ui::Label(text, moneyStyle(14, {theme().colors.text, 700}));
+    label->setWordWrap(false);
     label->setAlignment(Qt::AlignTrailing);
     return label;
 }
@@ -429,8 +431,9 @@ void PurchasesPc::_fillTable() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const QList<Col>& cols = _ppcCols();
-    col->addWidget(new TableHead(cols));
+    QList<Col> cols = _ppcCols();
+    auto* head = new TableHead(cols);
+    col->addWidget(head);
     if (_rows.isEmpty()) {
         auto* middle = new QWidget;
         auto* centre = new QVBoxLayout(middle);
@@ -452,6 +455,7 @@ void PurchasesPc::_fillTable() {
         scroll->setObjectName(QStringLiteral("purchasesPcRows"));
         scroll->setSpacing(0);
         const QHash<QString, QString> names = _supplierNames();
+        QList<std::pair<QString, QList<TableCell>>> built;
         for (const QJsonObject& raw : _rows) {
             const QJsonObject row = poListRow(raw, names);
             const QString id = idText(row.value(QStringLiteral("id")));
@@ -468,7 +472,17 @@ void PurchasesPc::_fillTable() {
                     formatMoneyPrecise(asNum(row.value(QStringLiteral("total"))), poCurrency(row, base)))),
                 TableCell(_ppcPill(row)),
             };
-            auto* tile = new TableRowTile(cols, cells, [this, id] { _pick(id); }, _selectedId && id == *_selectedId);
+            built.append({id, cells});
+        }
+        QList<QList<TableCell>> all;
+        for (const auto& b : built)
+            all.append(b.second);
+        fitColumns(cols, all);
+        head->setCols(cols);
+        for (const auto& b : built) {
+            const QString id = b.first;
+            auto* tile = new TableRowTile(
+                cols, b.second, [this, id] { _pick(id); }, _selectedId && id == *_selectedId);
             tile->setObjectName(QStringLiteral("purchaseRow_") + id);
             _tiles.append({id, tile});
             scroll->addWidget(tile);

@@ -37,10 +37,10 @@ QString _pcxMoney(double amount) {
     return formatMoney(amount, Session::instance().currency());
 }
 
-// Read at each build: the labels follow the language.
+// Read at each build: the labels follow the language. The date and the amount are kept whole; the texts give way.
 QList<Col> _pcxCols() {
     return {
-        {kestrova::tr("col_date"), 2, false},       {kestrova::tr("sk_category"), 3, false},
+        {kestrova::tr("col_date"), 2, false, true}, {kestrova::tr("sk_category"), 3, false},
         {kestrova::tr("sk_description"), 5, false}, {kestrova::tr("sk_point"), 3, false},
         {kestrova::tr("sk_paid_from"), 3, false},   {kestrova::tr("sk_amount"), 3, true},
     };
@@ -63,6 +63,7 @@ QString _pcxNotes(const QJsonObject& row) {
 
 ui::Label* _pcxCell(const QString& text, const TextStyle& style, bool end = false) {
     auto* label = new ui::Label(text, style);
+    label->setWordWrap(false); // one line: a text is cut with an ellipsis, a value is kept whole
     if (end) label->setAlignment(Qt::AlignTrailing);
     return label;
 }
@@ -274,8 +275,9 @@ QWidget* ExpensesPc::_table() {
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    const QList<Col>& cols = _pcxCols();
-    col->addWidget(new TableHead(cols));
+    QList<Col> cols = _pcxCols();
+    auto* head = new TableHead(cols);
+    col->addWidget(head);
     if (_rows.isEmpty()) {
         auto* holder = new QWidget;
         auto* centre = new QVBoxLayout(holder);
@@ -298,6 +300,7 @@ QWidget* ExpensesPc::_table() {
         scroll->setSpacing(0);
         const QString chosen = _selected ? idText(_selected->value(QStringLiteral("id"))) : QString();
         const TextStyle grey = theme().text.bodyMedium.withColor(theme().colors.textSecondary);
+        QList<QList<TableCell>> all;
         for (int i = 0; i < _rows.size(); ++i) {
             const QJsonObject& row = _rows.at(i);
             const std::optional<QDate> day = expenseDate(row);
@@ -312,8 +315,14 @@ QWidget* ExpensesPc::_table() {
                 TableCell(_pcxCell(_pcxMoney(asNum(row.value(QStringLiteral("amount")))),
                                    moneyStyle(14, {.weight = 700}), true)),
             };
+            all.append(cells);
+        }
+        fitColumns(cols, all);
+        head->setCols(cols);
+        for (int i = 0; i < _rows.size(); ++i) {
+            const QString id = idText(_rows.at(i).value(QStringLiteral("id")));
             auto* tile = new TableRowTile(
-                cols, cells, [this, id] { select(id); }, !chosen.isEmpty() && id == chosen);
+                cols, all.at(i), [this, id] { select(id); }, !chosen.isEmpty() && id == chosen);
             tile->setObjectName(QStringLiteral("expenseRow_%1").arg(i));
             _tiles.append({id, tile});
             scroll->addWidget(tile);

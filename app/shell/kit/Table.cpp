@@ -1,5 +1,6 @@
 #include "shell/kit/Table.h"
 
+#include "core/Format.h"
 #include "core/Theme.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/Tone.h"
@@ -49,27 +50,24 @@ bool _atRight(bool alignEnd, Qt::LayoutDirection dir) {
 }
 
 // One line of text in `box`, vertically centred, at the start or the end of the box (`alignEnd`,
-// in the layout direction). `fit`: scaled down (never up) to the box's width instead of being cut
-// with an ellipsis. The line box is the style's line height, its baseline placed as ui::Label does.
+// in the layout direction). `whole`: drawn in full at its size, never cut (its column is sized for
+// it); otherwise cut with an ellipsis. The line box is the style's line height, its baseline
+// placed as ui::Label does.
 void _paintLine(QPainter& p, const QRectF& box, const QString& text, const TextStyle& style, bool alignEnd,
-                bool fit, Qt::LayoutDirection dir) {
+                bool whole, Qt::LayoutDirection dir) {
     if (text.isEmpty() || box.width() <= 0) return;
     const QFont font = style.font();
     const QFontMetricsF fm(font);
-    const qreal natural = fm.horizontalAdvance(text);
-    const qreal scale = fit && natural > box.width() ? box.width() / natural : 1.0;
-    const QString shown = fit ? text : fm.elidedText(text, Qt::ElideRight, box.width());
-    const qreal w = fit ? natural : fm.horizontalAdvance(shown);
+    const QString shown = whole ? text : cutLine(fm.elidedText(text, Qt::ElideRight, box.width()), text);
+    const qreal w = fm.horizontalAdvance(shown);
     const qreal lh = style.lineHeight;
     const qreal baseline = lh * fm.ascent() / (fm.ascent() + fm.descent());
     p.save();
     p.setFont(font);
     p.setPen(style.color);
     p.setLayoutDirection(dir);
-    const qreal x = _atRight(alignEnd, dir) ? box.right() - w * scale : box.left();
-    p.translate(x, box.top() + (box.height() - lh * scale) / 2);
-    p.scale(scale, scale);
-    p.drawText(QPointF(0, baseline), shown);
+    const qreal x = _atRight(alignEnd, dir) ? box.right() - w : box.left();
+    p.drawText(QPointF(x, box.top() + (box.height() - lh) / 2 + baseline), shown);
     p.restore();
 }
 
@@ -77,16 +75,42 @@ void _paintLine(QPainter& p, const QRectF& box, const QString& text, const TextS
 
 QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDirection direction) {
     QList<QRect> out;
-    int total = 0;
-    for (const Col& c : cols)
-        total += std::max(1, c.flex);
-    if (total == 0) return out;
+    const qsizetype n = cols.size();
+    if (n == 0) return out;
+    // Each column's outer width (its content plus the gap before it). A column whose share cannot
+    // hold what it keeps is fixed at that width and the others share the rest; fixing one shrinks
+    // the others' shares, so repeat until no share falls short.
+    QList<qreal> outer(n, 0);
+    QList<bool> fixed(n, false);
+    for (;;) {
+        qreal free = inner.width();
+        int flex = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (fixed[i])
+                free -= outer[i];
+            else
+                flex += std::max(1, cols[i].flex);
+        }
+        free = std::max<qreal>(0, free);
+        bool changed = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (fixed[i]) continue;
+            const int gap = i > 0 ? _tableGap : 0;
+            outer[i] = flex > 0 ? free * std::max(1, cols[i].flex) / flex : 0;
+            if (cols[i].keep > 0 && outer[i] - gap < cols[i].keep) {
+                outer[i] = cols[i].keep + gap;
+                fixed[i] = true;
+                changed = true;
+            }
+        }
+        if (!changed) break;
+    }
     // Cumulative edges, rounded once each, so that the head and the rows agree to the pixel.
-    int acc = 0;
+    qreal acc = 0;
     int left = inner.left();
-    for (int i = 0; i < cols.size(); ++i) {
-        acc += std::max(1, cols[i].flex);
-        const int right = inner.left() + int(std::lround(qreal(inner.width()) * acc / total));
+    for (qsizetype i = 0; i < n; ++i) {
+        acc += outer[i];
+        const int right = inner.left() + int(std::lround(acc));
         const int start = left + (i > 0 ? _tableGap : 0);
         QRect slot(start, inner.top(), std::max(0, right - start), inner.height());
         out.append(QStyle::visualRect(direction, inner, slot));
@@ -95,10 +119,48 @@ QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDi
     return out;
 }
 
+int tableTextWidth(const QString& text, const TextStyle* style) {
+    return int(std::ceil(_natural(text, style ? *style : _rowStyle())));
+}
+
+void fitColumns(QList<Col>& cols, const QList<QList<TableCell>>& rows) {
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        Col& c = cols[i];
+        if (!c.keepsWhole()) continue;
+        int widest = int(std::ceil(_natural(c.label, _headStyle())));
+        for (const QList<TableCell>& row : rows) {
+            if (i >= row.size()) continue;
+            const TableCell& cell = row[i];
+            if (cell.widget)
+                widest = std::max(widest, _hint(cell.widget).width());
+            else
+                widest = std::max(widest, tableTextWidth(cell.text));
+        }
+        c.keep = widest;
+    }
+}
+
+void fitColumns(QList<Col>& cols, const QList<QStringList>& rows, const TextStyle& style) {
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+        Col& c = cols[i];
+        if (!c.keepsWhole()) continue;
+        int widest = int(std::ceil(_natural(c.label, _headStyle())));
+        for (const QStringList& row : rows)
+            widest = std::max(widest, tableTextWidth(row.value(i), &style));
+        c.keep = widest;
+    }
+}
+
 // ---- TableHead ----
 
 TableHead::TableHead(QList<Col> cols, QWidget* parent) : QWidget(parent), _cols(std::move(cols)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TableHead::setCols(QList<Col> cols) {
+    _cols = std::move(cols);
+    updateGeometry();
+    update();
 }
 
 QList<QRect> TableHead::labelRects() const {
@@ -144,12 +206,18 @@ TableRowTile::TableRowTile(QList<Col> cols, QList<TableCell> cells, std::functio
         }
         QWidget* w = cell.widget;
         if (!w && !cell.text.isEmpty()) {
-            // A plain amount or number is scaled to fit; any other text is cut.
-            ui::Label* label = _cols[i].alignEnd ? static_cast<ui::Label*>(new ui::FitLabel(cell.text, _rowStyle()))
-                                                 : new ui::ElidedLabel(cell.text, _rowStyle());
-            // The row places a fitted text's box at the slot's end, as wide as the text or the slot;
-            // inside that box the (possibly scaled) line starts at its left edge in either direction.
-            if (_cols[i].alignEnd) label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+            // An amount, a number or an identifier is shown whole at the body size; any other text
+            // is cut with an ellipsis.
+            ui::Label* label = nullptr;
+            if (_cols[i].keepsWhole()) {
+                label = new ui::Label(cell.text, _rowStyle());
+                label->setWordWrap(false);
+            } else {
+                label = new ui::ElidedLabel(cell.text, _rowStyle());
+            }
+            // The row places a whole text's box as wide as the text at its slot's side; inside
+            // that box the line starts at its left edge in either direction.
+            if (_cols[i].keepsWhole()) label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             w = label;
         } else if (auto* pill = dynamic_cast<Pill*>(w)) {
@@ -237,16 +305,28 @@ void TableRowTile::_layout() {
         const QRect s = boxes[i];
         int w;
         int h;
-        if (dynamic_cast<ui::FitLabel*>(cell)) {
-            // As wide as the text, at the end of the slot; narrower slots scale the text down.
-            w = std::min(cell->sizeHint().width(), s.width());
+        if (dynamic_cast<ui::Label*>(cell) && (_cols[i].keepsWhole() || dynamic_cast<ui::FitLabel*>(cell))) {
+            // As wide as the text, at its side of the slot: a value is never cut nor shrunk. A slot
+            // that its table did not size for it lends the rest from the row's start side.
+            const QRect in = _inner(width());
+            const int room =
+                _atRight(_cols[i].alignEnd, dir) ? s.right() + 1 - in.left() : in.right() + 1 - s.left();
+            w = std::min(cell->sizeHint().width(), std::max(room, 0));
             h = cell->sizeHint().height();
         } else if (dynamic_cast<ui::Label*>(cell)) {
             w = s.width();
             h = cell->sizeHint().height();
+        } else if (dynamic_cast<Pill*>(cell)) {
+            // A status shows its whole word, lending room from the row's start side when its table
+            // did not size the column for it.
+            const QRect in = _inner(width());
+            const int room =
+                _atRight(_cols[i].alignEnd, dir) ? s.right() + 1 - in.left() : in.right() + 1 - s.left();
+            w = std::min(_hint(cell).width(), std::max(room, 0));
+            h = _hint(cell).height();
         } else {
             const QSize hint = _hint(cell);
-            const bool fill = !dynamic_cast<Pill*>(cell) && (cell->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag);
+            const bool fill = cell->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             w = fill ? std::min(s.width(), cell->maximumWidth()) : std::min(hint.width(), s.width());
             h = cell->hasHeightForWidth() ? cell->heightForWidth(w) : hint.height();
         }
@@ -354,6 +434,9 @@ void TableRowTile::leaveEvent(QEvent* e) {
 MiniTable::MiniTable(QList<Col> cols, QList<QStringList> rows, QWidget* parent)
     : QWidget(parent), _cols(std::move(cols)), _rows(std::move(rows)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Amounts and quantities keep the width of their widest value (in the heavier first-column
+    // weight, which is the wider); the texts give way.
+    fitColumns(_cols, _rows, _miniStyle(0));
 }
 
 QString MiniTable::text(int row, int col) const {
@@ -370,13 +453,6 @@ QRect MiniTable::rowRect(int row) const {
 
 QList<QRect> MiniTable::slotRects(const QRect& strip) const {
     return tableSlots(_cols, strip.adjusted(paddingX, 0, -paddingX, 0), layoutDirection());
-}
-
-qreal MiniTable::scaleOf(int row, int col) const {
-    if (col >= _cols.size() || !_cols[col].alignEnd) return 1;
-    const QRect slot = slotRects(rowRect(row)).value(col);
-    const qreal natural = _natural(text(row, col), _miniStyle(col));
-    return natural > slot.width() && natural > 0 ? slot.width() / natural : 1.0;
 }
 
 QSize MiniTable::sizeHint() const {
@@ -402,8 +478,8 @@ QSize MiniTable::minimumSizeHint() const {
 // to it and no fill of its own. Inside the border: the 34-pixel head strip (#F7F8FB, labels as in
 // TableHead) and one 38-pixel strip per row with a 1-pixel #F0F2F5 line along its top edge; both
 // keep 12 pixels at the start and the end, rows 8 above and below. Cell texts 14 px #101828, line
-// height 1.2, weight 600 in the first column and 500 in the others; end-aligned texts are scaled
-// down to fit, the others cut with an ellipsis.
+// height 1.2, weight 600 in the first column and 500 in the others; end-aligned texts are shown
+// whole (their columns are as wide as their widest value), the others cut with an ellipsis.
 void MiniTable::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -422,7 +498,8 @@ void MiniTable::paintEvent(QPaintEvent*) {
         p.fillRect(QRect(strip.left(), strip.top(), strip.width(), 1), kitColors().rowLine);
         const QList<QRect> boxes = slotRects(strip.adjusted(0, 8, 0, -8));
         for (int c = 0; c < boxes.size(); ++c)
-            _paintLine(p, QRectF(boxes[c]), text(r, c), _miniStyle(c), _cols[c].alignEnd, _cols[c].alignEnd, dir);
+            _paintLine(p, QRectF(boxes[c]), text(r, c), _miniStyle(c), _cols[c].alignEnd,
+                       _cols[c].keepsWhole(), dir);
     }
     p.restore();
     p.setPen(QPen(theme().colors.border, 1));

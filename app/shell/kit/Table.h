@@ -18,23 +18,45 @@ namespace ui {
 class ColorTransition;
 }
 
+struct TableCell;
+struct TextStyle;
+
 // One column of a desktop table: its label (may be empty, as over a column of actions), its share
-// of the row's width, and whether its cells stand at the end (numbers and amounts).
+// of the row's width, and whether its cells stand at the end (numbers and amounts). `keep`: the
+// width its widest value needs; the column never gets less, the other columns give way.
 struct Col {
     QString label;
     int flex = 1;
     bool alignEnd = false;
+    bool whole = false; // an identifier or a status: kept whole like an end-aligned column
+    int keep = 0;
+
+    // Whether the column's values are kept whole rather than cut (numbers, amounts, identifiers).
+    bool keepsWhole() const { return alignEnd || whole; }
 };
 
 // The content boxes of the columns inside `inner`: each column takes its `flex` share of the width
-// and every column but the first keeps an 8-pixel gap at its start. Mirrored for right-to-left.
+// and every column but the first keeps an 8-pixel gap at its start. A column whose share is
+// narrower than its `keep` gets that width, taken from the columns that keep nothing (the names,
+// which are cut first) in proportion to their shares. Mirrored for right-to-left.
 QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDirection direction);
+
+// The width a text needs on one line in a table row's style (or the given one).
+int tableTextWidth(const QString& text, const TextStyle* style = nullptr);
+
+// Sets `keep` of every column whose values are kept whole to the width of its widest value among
+// `rows` (texts in the row style, widgets at their size hint) and of its label.
+void fitColumns(QList<Col>& cols, const QList<QList<TableCell>>& rows);
+// The same for texts already formatted, each column's texts in `style`.
+void fitColumns(QList<Col>& cols, const QList<QStringList>& rows, const TextStyle& style);
 
 // The 44-pixel header strip of a desktop table.
 class TableHead : public QWidget {
 public:
     explicit TableHead(QList<Col> cols, QWidget* parent = nullptr);
     const QList<Col>& cols() const { return _cols; }
+    // New columns for new rows (their kept widths follow the widest values shown).
+    void setCols(QList<Col> cols);
     QList<QRect> labelRects() const; // where each label is painted
 
     static constexpr int headHeight = 44;
@@ -119,7 +141,8 @@ private:
 };
 
 // A small framed table of texts, used inside cards: a 34-pixel header like TableHead, then one
-// strip per row. Missing texts show empty; texts beyond the columns are not shown.
+// strip per row. Missing texts show empty; texts beyond the columns are not shown. Columns whose
+// values are kept whole are as wide as their widest text.
 class MiniTable : public QWidget {
 public:
     MiniTable(QList<Col> cols, QList<QStringList> rows, QWidget* parent = nullptr);
@@ -130,8 +153,6 @@ public:
     QRect headRect() const;
     QRect rowRect(int row) const;
     QList<QRect> slotRects(const QRect& strip) const;
-    // The scale that an end-aligned text is painted at in its slot (1 when it fits).
-    qreal scaleOf(int row, int col) const;
 
     static constexpr int headHeight = 34;
     static constexpr int rowHeight = 38;

@@ -28,6 +28,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,18 +65,60 @@ void _stockCellText(QPainter* p, const QRectF& box, const QString& text, const T
     p->setPen(style.color);
     const QFontMetricsF fm(p->font());
     p->drawText(box, (atEnd ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                fm.elidedText(text, Qt::ElideRight, box.width()));
+                cutLine(fm.elidedText(text, Qt::ElideRight, box.width()), text));
+}
+
+// A variant's name on up to two lines, the second cut with an ellipsis, so that the size or
+// colour at the end of a long name still shows.
+void _stockName(QPainter* p, const QRectF& box, const QString& text, const TextStyle& style,
+                Qt::LayoutDirection dir) {
+    const QFont font = style.font();
+    const QFontMetricsF fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(dir);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        if (lines.size() == 1) {
+            const QString rest = text.mid(line.textStart());
+            lines.append(cutLine(fm.elidedText(rest, Qt::ElideRight, box.width()), rest));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    const qreal lh = style.lineHeight;
+    qreal y = box.center().y() - lh * lines.size() / 2;
+    p->save();
+    p->setLayoutDirection(dir);
+    p->setFont(font);
+    p->setPen(style.color);
+    for (const QString& line : lines) {
+        p->drawText(QRectF(box.left(), y, box.width(), lh), Qt::AlignLeading | Qt::AlignVCenter, line);
+        y += lh;
+    }
+    p->restore();
 }
 
 } // namespace
 
 QList<Col> stockPcCols(bool flowers) {
+    // The figures keep at least their heading's width; the name takes what is left.
+    const TextStyle head{12, 16, 600, {}, {}};
+    const auto figure = [&head](const QString& label) {
+        return Col{label, 1, true, false, tableTextWidth(label, &head)};
+    };
     QList<Col> cols{{kestrova::tr("sk_product"), 6, false},
-                    {kestrova::tr("sk_unit_short"), 2, false},
-                    {kestrova::tr("on_hand"), 2, true},
-                    {kestrova::tr("reserve"), 2, true}};
-    if (flowers) cols.append({kestrova::tr("sk_in_bouquets"), 2, true});
-    cols.append({kestrova::tr("sk_available"), 2, true});
+                    {kestrova::tr("sk_unit_short"), 1, false, false,
+                     tableTextWidth(kestrova::tr("sk_unit_short"), &head)},
+                    figure(kestrova::tr("on_hand")),
+                    figure(kestrova::tr("reserve"))};
+    if (flowers) cols.append(figure(kestrova::tr("sk_in_bouquets")));
+    cols.append(figure(kestrova::tr("sk_available")));
     return cols;
 }
 
@@ -107,7 +151,8 @@ void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QM
     const QList<QRect> cells = tableSlots(cols, inner, o.direction);
     const QJsonObject variant = row.value(QStringLiteral("variant")).toObject();
     // Product: the thumbnail, 12 pixels, the name in semi-bold.
-    const QRectF thumb(cells[0].left(), cells[0].center().y() - 18, 36, 36);
+    const QRectF thumb(QStyle::visualRect(o.direction, cells[0],
+                                          QRect(cells[0].left(), cells[0].center().y() - 18, 36, 36)));
     const QString name = _name(variant);
     p->save();
     p->setClipPath(ui::roundedPath(thumb, ui::Radii::all(8)));
@@ -124,8 +169,10 @@ void StockPcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QM
         p->drawText(thumb, Qt::AlignCenter, thumbLetter(name));
     }
     p->restore();
-    _stockCellText(p, QRectF(cells[0]).adjusted(48, 0, 0, 0), name,
-                   theme().text.bodyMedium.withWeight(600).withColor(c.text), false);
+    TextStyle nameStyle = theme().text.bodyMedium.withWeight(600).withColor(c.text);
+    nameStyle.lineHeight = 18;
+    _stockName(p, QStyle::visualRect(o.direction, cells[0], cells[0].adjusted(48, 0, 0, 0)), name, nameStyle,
+               o.direction);
     _stockCellText(p, cells[1], kestrova::tr("sk_pcs"), theme().text.bodyMedium.withColor(c.textSecondary),
                    false);
     const TextStyle figure = moneyStyle(14, {c.text, 500});

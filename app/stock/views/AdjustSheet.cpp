@@ -90,8 +90,7 @@ AdjustSheet::AdjustSheet(QJsonObject row, AdjustMode mode, QWidget* parent)
 
 QCoro::Task<> AdjustSheet::save() {
     if (_busy) co_return;
-    QString thresholdText = _threshold->text().trimmed();
-    thresholdText.remove(QLatin1Char(' '));
+    QString thresholdText = plainFigure(_threshold->text().trimmed());
     if (thresholdText.isEmpty()) thresholdText = QStringLiteral("0");
     const std::optional<qint64> threshold = parseWhole(thresholdText);
     if (!threshold) {

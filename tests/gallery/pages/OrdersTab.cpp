@@ -22,6 +22,7 @@
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -134,11 +135,15 @@ void _galleryPrepareTab() {
 QWidget* _galleryTab(const QString& lang = QStringLiteral("ru")) {
     _galleryPrepareTab();
     setLanguage(lang);
+    QApplication::setLayoutDirection(lang == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
     auto* nav = new ui::Navigator(new ui::AppRoute([] {
         return new SplitView(QStringLiteral("orders"), new OrdersScreen([] {}), OrdersScreen::paneWidth);
     }));
-    // The next page is drawn in Russian.
-    QObject::connect(nav, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
+    // The next page is drawn in Russian, left to right.
+    QObject::connect(nav, &QObject::destroyed, [] {
+        setLanguage(QStringLiteral("ru"));
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    });
     return nav;
 }
 
@@ -187,6 +192,9 @@ const Registration _galleryTabCalendar(Screen{
 const Registration _galleryTabCalendarEn(Screen{
     "orders-tab-calendar-en", [] { return _galleryTab(QStringLiteral("en")); },
     [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
+// Order numbers, times and amounts in right-to-left text: whole, read left to right.
+const Registration _galleryTabAr(Screen{"orders-tab-ar", [] { return _galleryTab(QStringLiteral("ar")); },
+                                        _galleryWaitForList, 900});
 const Registration _galleryTabBoard(Screen{
     "orders-tab-board", [] { return _galleryTab(); },
     [](QWidget* window) { _galleryShowView(window, QStringLiteral("kanban")); }, 800});

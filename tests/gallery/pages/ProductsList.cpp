@@ -7,11 +7,13 @@
 #include <catalog/products/ProductsScreen.h>
 #include <core/Config.h>
 #include <core/Disk.h>
+#include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
 #include <till/TillData.h>
 #include <ui/Navigator.h>
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,9 +68,11 @@ void _prepareShop() {
     QCoro::waitFor(load);
 }
 
-QWidget* _screen(bool grid, bool ticked) {
+QWidget* _screen(bool grid, bool ticked, const QString& lang = QStringLiteral("ru")) {
     _prepareShop();
-    return new ui::Navigator(new ui::AppRoute([grid, ticked] {
+    setLanguage(lang);
+    QApplication::setLayoutDirection(lang == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* nav = new ui::Navigator(new ui::AppRoute([grid, ticked] {
         auto* s = new ProductsScreen;
         s->setGrid(grid);
         if (ticked) {
@@ -77,10 +81,19 @@ QWidget* _screen(bool grid, bool ticked) {
         }
         return s;
     }));
+    // The next page is drawn in Russian, left to right.
+    QObject::connect(nav, &QObject::destroyed, [] {
+        setLanguage(QStringLiteral("ru"));
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    });
+    return nav;
 }
 
 const Registration _table(Screen{"products-list", [] { return _screen(false, true); }});
 const Registration _none(Screen{"products-list-none", [] { return _screen(false, false); }});
 const Registration _grid(Screen{"products-grid", [] { return _screen(true, false); }});
+// Prices and figures in right-to-left text: kept whole and read left to right.
+const Registration _tableAr(Screen{"products-list-ar",
+                                   [] { return _screen(false, false, QStringLiteral("ar")); }});
 
 } // namespace
