@@ -42,7 +42,8 @@ namespace kestrova {
 
 namespace {
 
-// Read at each build: the labels follow the language. The order's number, quantities, amount and status are kept whole; the supplier gives way.
+// Read at each build: the labels follow the language. The order's number, quantities, amount and
+// status are kept whole; the supplier gives way.
 QList<Col> _ppcCols() {
     return {
         {QStringLiteral("№"), 3, false, true},      {kestrova::tr("sk_supplier"), 4, false},
