@@ -1,6 +1,6 @@
 // The stock section's screens that other sections open through their doors.
+#include "shell/Doors.h"
 #include "stock/ItemPicker.h"
-#include "till/Doors.h"
 
 namespace kestrova {
 

@@ -8,9 +8,9 @@
 // seconds while it is open.
 
 #include "core/Item.h"
-#include "till/Cart.h"
-#include "till/Checkout.h"
 #include "till/catalog/TillSearch.h"
+#include "trade/Cart.h"
+#include "trade/Checkout.h"
 
 #include <QList>
 #include <QString>

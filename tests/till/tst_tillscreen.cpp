@@ -10,7 +10,7 @@
 #include "core/Tr.h"
 #include "till/catalog/CatalogPane.h"
 #include "till/receipt/ReceiptPanel.h"
-#include "till/TillDialogs.h"
+#include "trade/TillDialogs.h"
 #include "ui/Modals.h"
 #include "ui/Motion.h"
 

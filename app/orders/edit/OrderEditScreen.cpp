@@ -17,7 +17,7 @@
 #include "orders/WindowSwitch.h"
 #include "orders/detail/OrderDetailModel.h"
 #include "stock/ItemPicker.h"
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 #include "ui/DatePicker.h"
 #include "ui/Hold.h"
 #include "ui/Navigator.h"

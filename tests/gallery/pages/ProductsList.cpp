@@ -9,7 +9,7 @@
 #include <core/Disk.h>
 #include <core/Session.h>
 #include <core/Store.h>
-#include <till/TillData.h>
+#include <trade/TillData.h>
 #include <ui/Navigator.h>
 
 #include <QCoroTask>

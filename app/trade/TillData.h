@@ -2,7 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Notifier.h"
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include <QCoroTask>
 #include <QHash>
