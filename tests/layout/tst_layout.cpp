@@ -37,14 +37,9 @@ struct Known {
 };
 
 // Includes of another section that are kept, each with its reason; delete an entry once its include is gone.
-const Known _knownIncludes[] = {
-    {"app/orders/", "stock/ItemPicker.h",
-     "the order form and the order editor pick items with the stock section's picker"},
-    {"app/sales/", "stock/ItemPicker.h",
-     "the exchange picks the new goods, services among them, with the stock section's picker"},
-};
+const QList<Known> _knownIncludes{};
 
-const Known _knownColours[] = {
+const QList<Known> _knownColours{
     // Not colours of the palette: painting arithmetic, and a colour that the service sends.
     {"app/ui/Paint.cpp", "Qt::black", "the coverage of the shadow's alpha mask"},
     {"app/ui/Paint.cpp", "QColor(0, 0, 0, 0)", "the blend of two fully transparent colours"},
@@ -61,21 +56,20 @@ QStringList texts(const QList<Finding>& findings) {
 
 // The findings that no entry of `known` explains, each as `describe` puts it, then the entries
 // that explain nothing any more.
-template <size_t N>
-QStringList unexplained(const QList<Finding>& findings, const Known (&known)[N], const char* listName,
+QStringList unexplained(const QList<Finding>& findings, const QList<Known>& known, const char* listName,
                         const std::function<QString(const Finding&)>& describe) {
     QStringList out;
-    QSet<size_t> used;
+    QSet<qsizetype> used;
     for (const Finding& f : findings) {
         bool explained = false;
-        for (size_t k = 0; k < N; ++k)
+        for (qsizetype k = 0; k < known.size(); ++k)
             if (f.file.startsWith(QLatin1String(known[k].where)) && f.what == QLatin1String(known[k].what)) {
                 explained = true;
                 used.insert(k);
             }
         if (!explained) out << describe(f);
     }
-    for (size_t k = 0; k < N; ++k)
+    for (qsizetype k = 0; k < known.size(); ++k)
         if (!used.contains(k))
             out << QStringLiteral("%1 under %2 is no longer found: remove its entry from %3")
                        .arg(QLatin1String(known[k].what), QLatin1String(known[k].where),

@@ -198,9 +198,10 @@ QCoro::Task<> BouquetFormScreen::_add() {
     if (!pick) co_return;
     // A ready bouquet is no stem: the catalog's ready-bouquet products are not offered.
     auto reading = compositeProductIds();
-    QSet<QString> composites = co_await std::move(reading);
+    ItemPickerOptions options;
+    options.excludeProductIds = co_await std::move(reading);
     if (!guard) co_return;
-    auto picking = pick(this, std::move(composites));
+    auto picking = pick(this, std::move(options));
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     addLine(*chosen);
