@@ -23,7 +23,7 @@
 #include "shell/NavBadges.h"
 #include "shell/NotificationsFeed.h"
 #include "till/HeldSales.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "till/TillScreen.h"
 #include "ui/Labels.h"
 

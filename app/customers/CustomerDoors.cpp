@@ -4,9 +4,9 @@
 #include "customers/card/CustomerScreen.h"
 #include "customers/list/CustomersScreen.h"
 #include "shell/DetailPages.h"
+#include "shell/Doors.h"
 #include "shell/SectionPages.h"
 #include "shell/SplitView.h"
-#include "till/Doors.h"
 
 namespace kestrova {
 

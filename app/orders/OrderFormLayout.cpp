@@ -16,7 +16,7 @@
 #include "orders/WindowSwitch.h"
 #include "shell/kit/Panel.h"
 #include "shell/kit/Table.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"

@@ -16,10 +16,10 @@
 #include "orders/OrderPayload.h"
 #include "orders/OrderWrites.h"
 #include "orders/WindowSwitch.h"
-#include "stock/ItemPicker.h"
-#include "till/Cart.h"
-#include "till/Checkout.h"
-#include "till/TillData.h"
+#include "shell/Doors.h"
+#include "trade/Cart.h"
+#include "trade/Checkout.h"
+#include "trade/TillData.h"
 #include "ui/DatePicker.h"
 #include "ui/Hold.h"
 #include "ui/Navigator.h"
@@ -314,7 +314,9 @@ QCoro::Task<> OrderFormScreen::_submit() {
 QCoro::Task<> OrderFormScreen::_addItem() {
     if (_busy) co_return;
     ui::Guard guard(this);
-    auto picking = pickItem(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
+    auto picking = pick(this, {});
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen || !_cart || _busy) co_return;
     _cart->add(*chosen);

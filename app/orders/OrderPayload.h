@@ -4,7 +4,7 @@
 // day, the courier, the order source and the advance, with the cart's lines, discount, custom
 // total and pinned group prices.
 
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QDate>
 #include <QJsonArray>

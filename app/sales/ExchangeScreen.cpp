@@ -8,7 +8,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "sales/SaleWrite.h"
-#include "stock/ItemPicker.h"
+#include "shell/Doors.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
@@ -221,11 +221,13 @@ bool ExchangeScreen::_canSend() const {
 
 QCoro::Task<> ExchangeScreen::_addItem() {
     ui::Guard guard(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
     ItemPickerOptions options;
     options.includeServices = true;
     options.showPrices = true;
     options.focusSearch = false;
-    auto picking = pickItem(this, options);
+    auto picking = pick(this, std::move(options));
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     addItem(*chosen);

@@ -4,7 +4,7 @@
 #include "core/Ids.h"
 #include "core/Store.h"
 #include "sales/SaleRecord.h"
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 
 #include <QJsonArray>
 

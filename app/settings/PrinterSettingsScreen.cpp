@@ -10,7 +10,7 @@
 #include "shell/kit/Pill.h"
 #include "shell/kit/ReceiptPreview.h"
 #include "shell/kit/Settings.h"
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"

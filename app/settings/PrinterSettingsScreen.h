@@ -4,7 +4,7 @@
 // printing, a test print with the values on the screen, and a sample receipt at the chosen width.
 // Edits stay on the screen until "save" writes them to the printer preferences.
 
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptPrinter.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -6,6 +6,7 @@
 // reads the catalog as it is when it builds and needs no network.
 
 #include "core/Item.h"
+#include "shell/Doors.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -22,14 +23,6 @@ namespace kestrova {
 namespace ui {
 class TextField;
 }
-
-// What a caller asks of the picker.
-struct ItemPickerOptions {
-    bool includeServices = false;    // services are listed like goods
-    bool showPrices = false;         // each row ends with the item's catalog price
-    bool focusSearch = true;         // the search field takes the focus when the sheet opens
-    QSet<QString> excludeProductIds; // items of these products are not offered (ready bouquets)
-};
 
 // The items a picker shows for a query: Store's items in their order, services left out unless
 // `includeServices` and items of the products in `excludeProductIds` always, those whose search

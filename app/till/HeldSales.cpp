@@ -9,9 +9,9 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Writes.h"
-#include "till/Cart.h"
-#include "till/SalePayload.h"
-#include "till/TillShop.h"
+#include "trade/Cart.h"
+#include "trade/SalePayload.h"
+#include "trade/TillShop.h"
 
 #include <QJsonArray>
 #include <QUuid>

@@ -3,7 +3,7 @@
 #include "core/ApiException.h"
 #include "core/Async.h"
 #include "core/Notifier.h"
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

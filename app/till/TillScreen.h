@@ -9,9 +9,9 @@
 
 #include "core/Item.h"
 #include "core/PollStagger.h"
-#include "till/Cart.h"
-#include "till/Checkout.h"
 #include "till/catalog/TillSearch.h"
+#include "trade/Cart.h"
+#include "trade/Checkout.h"
 
 #include <QList>
 #include <QString>

@@ -26,7 +26,7 @@
 #include "purchasing/PurchaseFormScreen.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"

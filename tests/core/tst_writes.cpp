@@ -9,8 +9,8 @@
 #include "core/Ids.h"
 #include "core/Offline.h"
 #include "core/Writes.h"
-#include "till/Cart.h"
 #include "till/HeldSales.h"
+#include "trade/Cart.h"
 
 #include <QSet>
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "customers/CustomerEditScreen.h"
 #include "customers/card/CustomerScreen.h"
 #include "shell/SplitView.h"
-#include "till/TillCart.h"
+#include "trade/TillCart.h"
 #include "ui/DatePicker.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"

@@ -20,11 +20,6 @@ namespace {
 // DetailPage, SettingsTabContent), so a screen's header is never on this list. Headers are named
 // by file, wherever they stand in the section's folder.
 const QHash<QString, QStringList> _offered{
-    // The cart (and the till's own cart, whose customer other sections set), the checkout, the doors other sections fill, the catalog's till data, receipts, the
-    // printer, and the payment sheet that takes the money of an order.
-    {QStringLiteral("till"),
-     {"Cart.h", "Checkout.h", "Doors.h", "TillData.h", "ReceiptData.h", "ReceiptPrinter.h", "PaymentSheet.h",
-      "TillCart.h"}},
     // The error text and quantity parsing every stock-like screen shares.
     {QStringLiteral("stock"), {"StockHelpers.h"}},
     // The settings hub's door through which other sections bring their tabs.
@@ -115,8 +110,8 @@ QStringList appFolders() {
 
 namespace {
 
-// The layer of a path inside app/ ("core/startup/Entry.cpp", "till/Cart.h"): "core/startup",
-// "core", "ui", "shell/kit", "shell" or the section's folder.
+// The layer of a path inside app/ ("core/startup/Entry.cpp", "trade/Cart.h"): "core/startup",
+// "core", "ui", "shell/kit", "shell", "trade" or the section's folder.
 QString unitOf(const QString& insideApp) {
     if (insideApp.startsWith(QLatin1String("core/startup/"))) return QStringLiteral("core/startup");
     if (insideApp.startsWith(QLatin1String("shell/kit/"))) return QStringLiteral("shell/kit");
@@ -124,7 +119,7 @@ QString unitOf(const QString& insideApp) {
 }
 
 bool isSection(const QString& unit) {
-    static const QSet<QString> layers{"core", "core/startup", "ui", "shell/kit", "shell"};
+    static const QSet<QString> layers{"core", "core/startup", "ui", "shell/kit", "shell", "trade"};
     return !layers.contains(unit);
 }
 
@@ -157,6 +152,17 @@ QString includeRule(const QString& path, const QString& include, const QStringLi
         return from == QLatin1String("shell")
                    ? QString()
                    : QStringLiteral("the start-up is the composition root: no section includes it");
+    if (to == QLatin1String("trade"))
+        return from == QLatin1String("shell")
+                   ? QStringLiteral(
+                         "the shell builds on the kit, the ui and the core; the trade layer (app/trade) "
+                         "stands above it, between the shell and the sections")
+                   : QString();
+    if (from == QLatin1String("trade"))
+        return isSection(to)
+                   ? QStringLiteral("the trade layer (app/trade) serves every section and includes none: "
+                                    "what it needs of a section comes through the shell's doors")
+                   : QString();
     if (!isSection(to)) return {}; // the ui layer, the kit and the shell's registries serve every section
     if (from == QLatin1String("shell"))
         return QStringLiteral("the shell reaches a section only through the registries the section fills at "
@@ -166,8 +172,9 @@ QString includeRule(const QString& path, const QString& include, const QStringLi
     return QStringLiteral(
                "a section opens another section's screen through a door the owner fills at start-up "
                "(registerOrderForm, SectionPage, DetailPage, SettingsTabContent) and includes another "
-               "section's header only for the shared types and services it offers; %1 offers %2. If "
-               "this header is such a type or service, add it to `_offered` in tests/layout/LayoutRules.cpp")
+               "section's header only for the shared types and services it offers; %1 offers %2. What "
+               "every section sells with lives in app/trade; if this header is another such type or "
+               "service, add it to `_offered` in tests/layout/LayoutRules.cpp")
         .arg(to, offered.isEmpty() ? QStringLiteral("none") : offered.join(QStringLiteral(", ")));
 }
 

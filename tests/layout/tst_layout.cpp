@@ -4,8 +4,10 @@
 // includes devserver/. Inside app/, dependencies point down: the core (app/core, without its
 // start-up, the composition root) includes nothing above it; app/ui builds on the core; the kit
 // (app/shell/kit) on app/ui and the core; the shell reaches sections only through the registries
-// they fill; a section includes another section's header only where that section offers it as a
-// shared type or service (the table `_offered` in LayoutRules.cpp), never another section's screen.
+// they fill; the trade layer (app/trade: what every section sells with) builds on the shell and
+// includes no section, and no layer beneath it includes it; a section includes another section's
+// header only where that section offers it as a shared type or service (the table `_offered` in
+// LayoutRules.cpp), never another section's screen.
 //
 // Colours: no colour literal in app/ outside the theme (app/core/Theme.h and Theme.cpp): no
 // "#RRGGBB" text, QColor built from numbers, 0xRRGGBB / 0xAARRGGBB number, CSS rgb()/rgba() or Qt
@@ -35,14 +37,9 @@ struct Known {
 };
 
 // Includes of another section that are kept, each with its reason; delete an entry once its include is gone.
-const Known _knownIncludes[] = {
-    {"app/orders/", "stock/ItemPicker.h",
-     "the order form and the order editor pick items with the stock section's picker"},
-    {"app/sales/", "stock/ItemPicker.h",
-     "the exchange picks the new goods, services among them, with the stock section's picker"},
-};
+const QList<Known> _knownIncludes{};
 
-const Known _knownColours[] = {
+const QList<Known> _knownColours{
     // Not colours of the palette: painting arithmetic, and a colour that the service sends.
     {"app/ui/Paint.cpp", "Qt::black", "the coverage of the shadow's alpha mask"},
     {"app/ui/Paint.cpp", "QColor(0, 0, 0, 0)", "the blend of two fully transparent colours"},
@@ -59,21 +56,20 @@ QStringList texts(const QList<Finding>& findings) {
 
 // The findings that no entry of `known` explains, each as `describe` puts it, then the entries
 // that explain nothing any more.
-template <size_t N>
-QStringList unexplained(const QList<Finding>& findings, const Known (&known)[N], const char* listName,
+QStringList unexplained(const QList<Finding>& findings, const QList<Known>& known, const char* listName,
                         const std::function<QString(const Finding&)>& describe) {
     QStringList out;
-    QSet<size_t> used;
+    QSet<qsizetype> used;
     for (const Finding& f : findings) {
         bool explained = false;
-        for (size_t k = 0; k < N; ++k)
+        for (qsizetype k = 0; k < known.size(); ++k)
             if (f.file.startsWith(QLatin1String(known[k].where)) && f.what == QLatin1String(known[k].what)) {
                 explained = true;
                 used.insert(k);
             }
         if (!explained) out << describe(f);
     }
-    for (size_t k = 0; k < N; ++k)
+    for (qsizetype k = 0; k < known.size(); ++k)
         if (!used.contains(k))
             out << QStringLiteral("%1 under %2 is no longer found: remove its entry from %3")
                        .arg(QLatin1String(known[k].what), QLatin1String(known[k].where),
@@ -98,9 +94,25 @@ private slots:
         row("a section uses the ui and the kit", "app/till/X.cpp", "#include \"shell/kit/Table.h\"", false);
         row("a section uses the shell's registry", "app/catalog/X.cpp", "#include \"shell/DetailPages.h\"",
             false);
-        row("a section uses an offered service", "app/orders/X.cpp", "#include \"till/Checkout.h\"", false);
-        row("an offered header in a sub-folder", "app/catalog/a/X.cpp", "#include \"till/data/TillData.h\"",
+        row("a section uses an offered service", "app/orders/X.cpp", "#include \"stock/StockHelpers.h\"", false);
+        row("an offered header in a sub-folder", "app/catalog/a/X.cpp", "#include \"stock/x/StockHelpers.h\"",
             false);
+        row("a section uses the trade layer", "app/orders/X.cpp", "#include \"trade/Checkout.h\"", false);
+        row("a section uses the trade layer's sub-folder", "app/orders/a/X.cpp",
+            "#include \"trade/payment/PaymentSheet.h\"", false);
+        row("a section includes the till's folder", "app/orders/X.cpp", "#include \"till/Cart.h\"", true);
+        row("a section includes another's sub-folder", "app/sales/X.cpp", "#include \"till/held/HeldViews.h\"",
+            true);
+        row("the trade layer uses the shell's doors", "app/trade/X.cpp", "#include \"shell/Doors.h\"", false);
+        row("the trade layer uses the kit", "app/trade/a/X.cpp", "#include \"shell/kit/Tone.h\"", false);
+        row("the trade layer includes a section", "app/trade/X.cpp", "#include \"till/TillScreen.h\"", true);
+        row("the trade layer includes an offered header", "app/trade/X.cpp", "#include \"stock/StockHelpers.h\"",
+            true);
+        row("the trade layer includes the start-up", "app/trade/X.cpp", "#include \"core/startup/Entry.h\"",
+            true);
+        row("the shell includes the trade layer", "app/shell/X.cpp", "#include \"trade/Cart.h\"", true);
+        row("the kit includes the trade layer", "app/shell/kit/X.cpp", "#include \"trade/Cart.h\"", true);
+        row("the core includes the trade layer", "app/core/X.cpp", "#include \"trade/Cart.h\"", true);
         row("a section's own sub-folders", "app/catalog/a/X.cpp",
             "#include \"catalog/b/ProductEditScreen.h\"", false);
         row("a section includes another's screen", "app/till/X.cpp",
@@ -129,8 +141,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, line);
         QFETCH(bool, refused);
-        const QStringList folders{"core",      "ui",    "shell",   "till",    "orders",
-                                  "customers", "stock", "catalog", "settings"};
+        const QStringList folders{"core",      "ui",    "shell",   "trade",   "till",    "orders",
+                                  "customers", "stock", "catalog", "settings", "sales"};
         const QList<Finding> found =
             layout::includeFindings({{file, "#pragma once\n" + line + "\n"}}, folders);
         QCOMPARE(found.size(), refused ? 1 : 0);

@@ -16,7 +16,7 @@
 #include "shell/HomeShell.h"
 #include "shell/SplitView.h"
 #include "shell/kit/Chips.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 #include "ui/Labels.h"
 #include "ui/controls/PullListView.h"
 #include "ui/controls/TextField.h"

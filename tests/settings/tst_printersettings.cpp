@@ -8,7 +8,8 @@
 #include "core/Tr.h"
 #include "settings/PrinterSettingsScreen.h"
 #include "shell/kit/Pill.h"
-#include "till/ReceiptPrinter.h"
+#include "shell/kit/Settings.h"
+#include "trade/ReceiptPrinter.h"
 #include "ui/Navigator.h"
 #include "ui/Scaffold.h"
 #include "ui/Testing.h"
@@ -16,7 +17,6 @@
 #include "ui/controls/DropdownField.h"
 #include "ui/controls/TextField.h"
 #include "ui/controls/Toggles.h"
-#include "shell/kit/Settings.h"
 
 #include <QLineEdit>
 #include <QTcpServer>

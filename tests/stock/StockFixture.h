@@ -17,7 +17,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "stock/stocktakes/StocktakeWrites.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 #include "ui/ToastArea.h"

@@ -4,7 +4,7 @@
 // from text for comparisons.
 
 #include "core/Item.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QHash>
 #include <QJsonArray>

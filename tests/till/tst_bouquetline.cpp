@@ -6,7 +6,7 @@
 #include "core/Tr.h"
 #include "till/bouquet/BouquetLine.h"
 #include "till/bouquet/ItemSearchPage.h"
-#include "till/TillDialogs.h"
+#include "trade/TillDialogs.h"
 
 #include <QListView>
 #include <QtTest>

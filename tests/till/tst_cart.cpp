@@ -1,6 +1,6 @@
 #include "CartFixtures.h"
 
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QMap>
 #include <QSignalSpy>

@@ -10,16 +10,16 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Tr.h"
+#include "till/bouquet/ItemSearchPage.h"
 #include "till/catalog/CatalogPane.h"
 #include "till/catalog/ChipStrip.h"
 #include "till/catalog/ItemSelection.h"
-#include "till/bouquet/ItemSearchPage.h"
-#include "till/TillCart.h"
-#include "till/TillData.h"
 #include "till/catalog/TillSearch.h"
+#include "trade/TillCart.h"
+#include "trade/TillData.h"
+#include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
-#include "ui/Labels.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

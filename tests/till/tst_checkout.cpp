@@ -7,11 +7,11 @@
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "till/Checkout.h"
-#include "till/ReceiptPrinter.h"
-#include "till/payment/SaleDone.h"
 #include "shell/MoreScreen.h"
 #include "shell/ShopSwitcher.h"
+#include "trade/Checkout.h"
+#include "trade/ReceiptPrinter.h"
+#include "trade/payment/SaleDone.h"
 
 #include <QDir>
 #include <QTimer>

@@ -7,9 +7,9 @@
 #include "core/Disk.h"
 #include "core/Session.h"
 #include "core/Store.h"
-#include "till/Cart.h"
-#include "till/HeldSales.h"
 #include "shell/ShopSwitcher.h"
+#include "till/HeldSales.h"
+#include "trade/Cart.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

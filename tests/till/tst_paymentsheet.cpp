@@ -8,7 +8,7 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Tr.h"
-#include "till/payment/PaymentSheet.h"
+#include "trade/payment/PaymentSheet.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Motion.h"

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "core/Language.h"
-#include "till/ReceiptData.h"
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptData.h"
+#include "trade/ReceiptPrinter.h"
 
 #include <engine/Channels.h>
 

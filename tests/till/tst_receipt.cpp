@@ -5,8 +5,8 @@
 
 #include "core/Clock.h"
 #include "core/Language.h"
-#include "till/ReceiptData.h"
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptData.h"
+#include "trade/ReceiptPrinter.h"
 
 #include <QtTest>
 

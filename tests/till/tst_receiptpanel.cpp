@@ -6,7 +6,7 @@
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "till/receipt/ReceiptPanel.h"
-#include "till/TillDialogs.h"
+#include "trade/TillDialogs.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 

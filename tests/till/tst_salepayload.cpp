@@ -1,7 +1,7 @@
 #include "CartFixtures.h"
 
-#include "till/Cart.h"
-#include "till/SalePayload.h"
+#include "trade/Cart.h"
+#include "trade/SalePayload.h"
 
 #include <QSignalSpy>
 #include <QtTest>

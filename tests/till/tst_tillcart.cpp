@@ -6,7 +6,7 @@
 #include "core/Disk.h"
 #include "core/Session.h"
 #include "core/Store.h"
-#include "till/TillCart.h"
+#include "trade/TillCart.h"
 
 #include <QCoreApplication>
 #include <QFile>

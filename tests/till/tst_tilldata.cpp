@@ -6,8 +6,8 @@
 #include "core/Disk.h"
 #include "core/Session.h"
 #include "core/Store.h"
-#include "till/TillData.h"
 #include "shell/ShopSwitcher.h"
+#include "trade/TillData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

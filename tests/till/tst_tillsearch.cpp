@@ -6,9 +6,9 @@
 
 #include "core/Session.h"
 #include "core/Store.h"
-#include "till/TillCart.h"
-#include "till/TillData.h"
 #include "till/catalog/TillSearch.h"
+#include "trade/TillCart.h"
+#include "trade/TillData.h"
 #include "ui/Labels.h"
 #include "ui/Testing.h"
 

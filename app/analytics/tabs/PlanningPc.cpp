@@ -19,7 +19,7 @@
 #include "shell/kit/Panel.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Toolbar.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/controls/Buttons.h"

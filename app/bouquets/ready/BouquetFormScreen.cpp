@@ -11,8 +11,8 @@
 #include "core/Theme.h"
 #include "core/Toast.h"
 #include "core/Tr.h"
+#include "shell/Doors.h"
 #include "stock/StockHelpers.h"
-#include "till/Doors.h"
 #include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
@@ -198,9 +198,10 @@ QCoro::Task<> BouquetFormScreen::_add() {
     if (!pick) co_return;
     // A ready bouquet is no stem: the catalog's ready-bouquet products are not offered.
     auto reading = compositeProductIds();
-    QSet<QString> composites = co_await std::move(reading);
+    ItemPickerOptions options;
+    options.excludeProductIds = co_await std::move(reading);
     if (!guard) co_return;
-    auto picking = pick(this, std::move(composites));
+    auto picking = pick(this, std::move(options));
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen) co_return;
     addLine(*chosen);

@@ -18,7 +18,7 @@
 #include "shell/kit/Settings.h"
 #include "shell/kit/Table.h"
 #include "shell/kit/Tone.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"

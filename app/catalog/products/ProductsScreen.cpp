@@ -14,7 +14,7 @@
 #include "core/Writes.h"
 #include "shell/SectionPages.h"
 #include "shell/kit/Toolbar.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"
 

@@ -19,7 +19,7 @@
 #include "shell/DetailPages.h"
 #include "shell/HomeShell.h"
 #include "stock/StockHelpers.h"
-#include "till/TillCart.h"
+#include "trade/TillCart.h"
 #include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"

@@ -12,7 +12,7 @@
 #include "orders/detail/OrderDetailParts.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/ProductThumb.h"
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/DropdownField.h"

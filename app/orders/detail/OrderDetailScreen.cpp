@@ -17,7 +17,7 @@
 #include "orders/detail/OrderDetailModel.h"
 #include "orders/edit/OrderEditScreen.h"
 #include "shell/DetailPages.h"
-#include "till/payment/PaymentSheet.h"
+#include "trade/payment/PaymentSheet.h"
 #include "ui/Hold.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"

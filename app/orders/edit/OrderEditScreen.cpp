@@ -16,8 +16,8 @@
 #include "orders/OrderWrites.h"
 #include "orders/WindowSwitch.h"
 #include "orders/detail/OrderDetailModel.h"
-#include "stock/ItemPicker.h"
-#include "till/ReceiptData.h"
+#include "shell/Doors.h"
+#include "trade/ReceiptData.h"
 #include "ui/DatePicker.h"
 #include "ui/Hold.h"
 #include "ui/Navigator.h"
@@ -211,7 +211,9 @@ void OrderEditScreen::_onPriceTyped(int index, const QString& text) {
 QCoro::Task<> OrderEditScreen::_add() {
     if (_saving) co_return;
     ui::Guard guard(this);
-    auto picking = pickItem(this);
+    const ItemPickerFunction pick = itemPicker();
+    if (!pick) co_return;
+    auto picking = pick(this, {});
     const std::optional<Item> chosen = co_await std::move(picking);
     if (!guard || !chosen || _saving) co_return;
     for (EditLine& line : _lines)

@@ -15,7 +15,7 @@
 #include "sales/UndoReturnDialog.h"
 #include "sales/detail/SaleReturnPage.h"
 #include "shell/DetailPages.h"
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptPrinter.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"
 #include "ui/Responsive.h"

@@ -11,7 +11,7 @@
 // the same goods cannot be given back twice on a record that does not show the first return yet;
 // once the write has left the queue the sale is loaded again.
 
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 #include "ui/View.h"
 
 #include <QCoroTask>

@@ -4,7 +4,7 @@
 // status, the lines as a table with the totals and the actions, and beside them the sale's facts,
 // its payments with the change handed back, and its history.
 
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 
 #include <QJsonObject>
 #include <QWidget>

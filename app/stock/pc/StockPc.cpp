@@ -21,7 +21,7 @@
 #include "stock/StockWrites.h"
 #include "stock/views/MovementsTab.h"
 #include "stock/views/TransferTab.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"

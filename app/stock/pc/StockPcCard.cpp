@@ -14,7 +14,7 @@
 #include "shell/kit/Tone.h"
 #include "stock/StockHelpers.h"
 #include "stock/StockRecord.h"
-#include "till/TillData.h"
+#include "trade/TillData.h"
 #include "ui/Async.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"

@@ -5,7 +5,7 @@
 // Every stem change prices the bouquet at the sum of its stems; the line keeps stems lowered to 0
 // (hidden), so that their removal can be undone and reported with the sale.
 
-#include "till/CartLine.h"
+#include "trade/CartLine.h"
 
 #include <QPointer>
 #include <QWidget>

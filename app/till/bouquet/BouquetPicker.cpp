@@ -9,7 +9,7 @@
 #include "shell/kit/AdaptiveModal.h"
 #include "shell/kit/ProductThumb.h"
 #include "shell/kit/Tone.h"
-#include "till/SalePayload.h"
+#include "trade/SalePayload.h"
 #include "ui/Labels.h"
 #include "ui/Navigator.h"
 #include "ui/Paint.h"

@@ -1,6 +1,6 @@
 #include "till/catalog/TillSearch.h"
 
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include "core/Api.h"
 #include "core/Async.h"

@@ -4,7 +4,7 @@
 // and beside them the receipt picked, whose lines can be changed before it goes back to the till.
 // Changes made here live in a draft cart per receipt, kept only while the page is open.
 
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QCoroTask>
 #include <QHash>

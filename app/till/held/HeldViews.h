@@ -5,7 +5,7 @@
 // where a receipt is taken back into the cart or discarded.
 
 #include "core/Item.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -6,7 +6,7 @@
 // applies to the cart.
 
 #include "core/Theme.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QCoroTask>
 #include <QPointer>

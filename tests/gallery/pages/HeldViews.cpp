@@ -9,10 +9,10 @@
 #include <core/Session.h>
 #include <core/Store.h>
 #include <core/Theme.h>
-#include <till/Cart.h>
-#include <till/held/HeldReceiptsPage.h>
 #include <till/HeldSales.h>
+#include <till/held/HeldReceiptsPage.h>
 #include <till/held/HeldViews.h>
+#include <trade/Cart.h>
 #include <ui/Async.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>

@@ -20,7 +20,7 @@
 #include <orders/OrderRecord.h>
 #include <orders/StepStrip.h>
 #include <shell/kit/Pill.h>
-#include <till/TillCart.h>
+#include <trade/TillCart.h>
 #include <ui/Labels.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>

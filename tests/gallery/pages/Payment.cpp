@@ -6,7 +6,7 @@
 
 #include <core/Disk.h>
 #include <core/Store.h>
-#include <till/payment/PaymentSheet.h>
+#include <trade/payment/PaymentSheet.h>
 #include <ui/Async.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>

@@ -10,7 +10,7 @@
 #include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
-#include <till/TillData.h>
+#include <trade/TillData.h>
 #include <ui/Navigator.h>
 
 #include <QApplication>

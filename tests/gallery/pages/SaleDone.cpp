@@ -3,7 +3,7 @@
 #include "Gallery.h"
 
 #include <core/Theme.h>
-#include <till/payment/SaleDone.h>
+#include <trade/payment/SaleDone.h>
 #include <ui/Async.h>
 #include <ui/Navigator.h>
 

@@ -8,12 +8,12 @@
 #include <core/Disk.h>
 #include <core/Session.h>
 #include <core/Store.h>
+#include <till/bouquet/ItemSearchPage.h>
 #include <till/catalog/CatalogPane.h>
 #include <till/catalog/ChipStrip.h>
-#include <till/bouquet/ItemSearchPage.h>
-#include <till/TillCart.h>
-#include <till/TillData.h>
 #include <till/catalog/TillSearch.h>
+#include <trade/TillCart.h>
+#include <trade/TillData.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 

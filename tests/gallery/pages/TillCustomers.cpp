@@ -7,9 +7,9 @@
 #include <core/Store.h>
 #include <core/Theme.h>
 #include <core/Tr.h>
-#include <till/Cart.h>
 #include <till/customer/CustomerPicker.h>
 #include <till/shift/ShiftBar.h>
+#include <trade/Cart.h>
 #include <ui/Navigator.h>
 
 #include <QJsonDocument>

@@ -12,12 +12,12 @@
 #include <core/Language.h>
 #include <core/Session.h>
 #include <core/Store.h>
+#include <till/TillScreen.h>
 #include <till/catalog/ChipStrip.h>
 #include <till/receipt/ReceiptPanel.h>
-#include <till/TillCart.h>
-#include <till/TillData.h>
-#include <till/TillDialogs.h>
-#include <till/TillScreen.h>
+#include <trade/TillCart.h>
+#include <trade/TillData.h>
+#include <trade/TillDialogs.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 

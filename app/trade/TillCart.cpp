@@ -1,9 +1,9 @@
-#include "till/TillCart.h"
+#include "trade/TillCart.h"
 
 #include "core/Async.h"
 #include "core/Disk.h"
 #include "core/Store.h"
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QCoroTask>
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// The doors through which the till opens other sections' screens. The section that owns a screen
-// fills its door once at start-up, from its own file, as the sections register their tab pages;
-// the till never includes those screens. Until a door is filled the till offers nothing that
-// would go through it (no order button, no edit button, no "add item").
+// The doors through which sections open other sections' screens: the order form, the customer
+// editor and the item picker. The section that owns a screen fills its door once at start-up, from
+// its own file, as the sections register their tab pages; no other section includes those screens.
+// Until a door is filled the till offers nothing that would go through it (no order button, no edit
+// button, no "add item").
 
 #include "core/Item.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -47,11 +49,18 @@ CustomerEditorFactory customerEditor();
 
 // ---- the item picker (the stock section) ----
 
-// Lets the user pick one sellable item of the local catalog over `context`, none of the products
-// in `excludeProductIds` (ready bouquets, say): the chosen item, or nothing when the picker is
-// closed without a choice.
+// What a caller asks of the picker.
+struct ItemPickerOptions {
+    bool includeServices = false;    // services are listed like goods
+    bool showPrices = false;         // each row ends with the item's catalog price
+    bool focusSearch = true;         // the search field takes the focus when the sheet opens
+    QSet<QString> excludeProductIds; // items of these products are not offered (ready bouquets)
+};
+
+// Lets the user pick one sellable item of the local catalog over `context`, as `options` ask: the
+// chosen item, or nothing when the picker is closed without a choice.
 using ItemPickerFunction =
-    std::function<QCoro::Task<std::optional<Item>>(QWidget* context, QSet<QString> excludeProductIds)>;
+    std::function<QCoro::Task<std::optional<Item>>(QWidget* context, ItemPickerOptions options)>;
 
 // Registers the item picker; the previous one is returned.
 ItemPickerFunction registerItemPicker(ItemPickerFunction picker);

@@ -4,7 +4,7 @@
 // and the actions new receipt, print and share. It changes nothing about the sale; automatic
 // printing is the checkout's, so a receipt printed automatically can be printed again here.
 
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 
 #include <QCoroTask>
 #include <QWidget>

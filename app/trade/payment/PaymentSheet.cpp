@@ -1,5 +1,5 @@
-#include "till/payment/PaymentSheet.h"
-#include "till/payment/PaymentParts.h"
+#include "trade/payment/PaymentSheet.h"
+#include "trade/payment/PaymentParts.h"
 
 #include "core/Format.h"
 #include "core/Session.h"
@@ -7,7 +7,7 @@
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/Tone.h"
-#include "till/TillDialogs.h"
+#include "trade/TillDialogs.h"
 #include "ui/Async.h"
 #include "ui/FlowLayout.h"
 #include "ui/Input.h"

@@ -1,4 +1,4 @@
-#include "till/TillDialogs.h"
+#include "trade/TillDialogs.h"
 
 #include "core/Format.h"
 #include "core/Theme.h"

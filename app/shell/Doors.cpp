@@ -1,4 +1,4 @@
-#include "till/Doors.h"
+#include "shell/Doors.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include "core/Format.h"
-#include "till/SalePayload.h"
+#include "trade/SalePayload.h"
 
 #include <QJsonArray>
 

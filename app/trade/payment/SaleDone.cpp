@@ -1,4 +1,4 @@
-#include "till/payment/SaleDone.h"
+#include "trade/payment/SaleDone.h"
 
 #include "core/Async.h"
 #include "core/Format.h"
@@ -9,7 +9,7 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "shell/kit/Tone.h"
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptPrinter.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
 #include "ui/Navigator.h"

@@ -1,4 +1,4 @@
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include "core/Session.h"
 

@@ -7,9 +7,9 @@
 
 #include "core/ApiException.h"
 #include "core/Store.h"
-#include "till/Cart.h"
-#include "till/Doors.h"
-#include "till/ReceiptData.h"
+#include "trade/Cart.h"
+#include "shell/Doors.h"
+#include "trade/ReceiptData.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
-#include "till/ReceiptData.h"
+#include "trade/ReceiptData.h"
 
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Tr.h"
-#include "till/ReceiptPrinter.h"
-#include "till/SalePayload.h"
+#include "trade/ReceiptPrinter.h"
+#include "trade/SalePayload.h"
 
 #include <QJsonArray>
 

@@ -4,7 +4,7 @@
 // a cart line or removing it with undo, the amount, text and confirmation dialogs, and the menu
 // that files a cart line under another group.
 
-#include "till/Cart.h"
+#include "trade/Cart.h"
 #include "ui/controls/Buttons.h"
 
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "till/ReceiptPrinter.h"
+#include "trade/ReceiptPrinter.h"
 
 #include "core/Async.h"
 #include "core/Preferences.h"

@@ -1,4 +1,4 @@
-#include "till/CartLine.h"
+#include "trade/CartLine.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "core/Async.h"
 #include "core/Notifier.h"
 #include "core/PollStagger.h"
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include <QCoroTask>
 #include <QHash>

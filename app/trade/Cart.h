@@ -3,7 +3,7 @@
 #include "core/Notifier.h"
 
 #include "core/Item.h"
-#include "till/CartLine.h"
+#include "trade/CartLine.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "till/TillData.h"
+#include "trade/TillData.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -8,7 +8,7 @@
 #include "core/Session.h"
 #include "core/Store.h"
 #include "core/Writes.h"
-#include "till/TillShop.h"
+#include "trade/TillShop.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
-#include "till/SalePayload.h"
+#include "trade/SalePayload.h"
 
 #include "core/Ids.h"
 #include "core/Format.h"
-#include "till/Cart.h"
+#include "trade/Cart.h"
 
 #include <QJsonArray>
 
