@@ -121,6 +121,7 @@ void Store::resetForTests() {
     s._outbox.clear();
     s._rejected.clear();
     s._customerOutbox.clear();
+    s._sentSales.clear();
     s._outboxFile.clear();
     s._outboxFileCount = -1;
     s._clearHooks.clear();

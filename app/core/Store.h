@@ -116,6 +116,9 @@ public:
     const QList<QJsonObject>& outbox() const { return _outbox; }
     const QList<QJsonObject>& rejected() const { return _rejected; }
     const QList<QJsonObject>& customerOutbox() const { return _customerOutbox; }
+    // The service's record of a sale this process sent from the outbox, by its client id (the
+    // newest few): what a receipt still on screen learns its number from.
+    std::optional<QJsonObject> sentSale(const QString& clientId) const;
     // Whether an outbox entry belongs to the shop signed in now (entries of older builds carry
     // no shop and belong to any).
     static bool ofSignedInShop(const QJsonObject& entry);
@@ -274,6 +277,7 @@ private:
     QList<QJsonObject> _outbox;
     QList<QJsonObject> _rejected;
     QList<QJsonObject> _customerOutbox;
+    QList<std::pair<QString, QJsonObject>> _sentSales; // newest last
     // The text "outbox" was last written with and how many entries it holds (-1: unknown), so
     // that a sale appended to it is encoded alone.
     QByteArray _outboxFile;

@@ -26,6 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString _orgKey = u"_orgId"_s;
+// Sales sent whose records are kept: more than one till's receipts can be on screen at once.
+constexpr qsizetype _sentSalesKept = 20;
 
 QString _idOf(const QJsonObject& entry) {
     return entry.value("clientId").toString();
@@ -83,6 +85,12 @@ bool Store::_hasOwnOutbox() const {
     for (const QJsonObject& e : _outbox)
         if (ofSignedInShop(e)) return true;
     return false;
+}
+
+std::optional<QJsonObject> Store::sentSale(const QString& clientId) const {
+    for (const auto& [id, record] : _sentSales)
+        if (id == clientId) return record;
+    return std::nullopt;
 }
 
 bool Store::_customerPending(const QString& clientId) const {
@@ -411,6 +419,8 @@ QCoro::Task<> Store::_flush() {
                 // the next attempt with the same client id cannot record it twice.
                 if (!answer.isObject() || idText(answer.toObject().value("id")).isEmpty())
                     throw ApiException(0, u"The sale was answered without its record"_s);
+                _sentSales.append({id, answer.toObject()});
+                if (_sentSales.size() > _sentSalesKept) _sentSales.removeFirst();
             } else {
                 co_await _sendShift(entry, session);
             }

@@ -178,6 +178,7 @@ QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
 
     std::optional<QString> failure;
     QJsonObject payload;
+    QString clientId;
     try {
         payload = sale.toPayload(locationId, *payments, note, assembly.variants);
     } catch (const std::exception& e) {
@@ -188,7 +189,7 @@ QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
         // with the shop the sale was accepted in.
         try {
             auto storing = Store::instance().addSale(payload, meta);
-            co_await std::move(storing);
+            clientId = co_await std::move(storing);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -211,7 +212,7 @@ QCoro::Task<> Checkout::pay(std::optional<QString> prefer) {
     spawn(_autoPrint(receipt, till), QStringLiteral("automatic receipt print"));
     spawn(TillData::instance().refresh(), QStringLiteral("till data refresh"));
     if (!guard) co_return;
-    auto done = showSaleDone(till, receipt, saleWasQueued());
+    auto done = showSaleDone(till, receipt, saleWasQueued(), clientId);
     co_await std::move(done);
     if (guard && onSaleShown) onSaleShown();
 }

@@ -6,6 +6,7 @@
 #include "core/Api.h"
 #include "core/Disk.h"
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Tr.h"
 #include "shell/MoreScreen.h"
 #include "shell/ShopSwitcher.h"
@@ -132,6 +133,13 @@ private slots:
         QVERIFY(Store::instance().outbox().isEmpty());
         QCOMPARE(_salesWith(server, clientId), 1);
         for (const dev::LoggedRequest& r : _f->sales()) QCOMPARE(r.object().value("clientId").toString(), clientId);
+        // The receipt still on screen takes the number the service gave the sale.
+        const QString number = jsonValueText(Store::instance().sentSale(clientId).value_or(QJsonObject()).value("number"));
+        QVERIFY(!number.isEmpty());
+        QVERIFY(ut::waitUntil([&] {
+            QWidget* line = _f->find("paperNumber");
+            return line && line->isVisible() && ut::textOf(line) == kestrova::tr("receipt_title") + " " + number;
+        }));
         await(Store::instance().flush());
         QCOMPARE(_salesWith(server, clientId), 1);
     }

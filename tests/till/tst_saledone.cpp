@@ -103,7 +103,7 @@ private slots:
     void titleAndPaperRows() {
         SaleDone plain(_receipt({ReceiptPayment{"Card", 150000, std::nullopt}}), false, false);
         QCOMPARE(t::textOf(plain.findChild<QWidget*>("saleDoneTitle")), kestrova::tr("v3_payment_accepted"));
-        QVERIFY(!plain.findChild<QWidget*>("paperNumber"));   // a sale just made has no number yet
+        QVERIFY(!plain.findChild<QWidget*>("paperNumber")->isVisibleTo(&plain)); // a sale just made has no number yet
         QVERIFY(!plain.findChild<QWidget*>("paperDiscount")); // nor a discount row without one
         QCOMPARE(_rowValue(&plain, "paperTotal"), std::optional<QString>(_money(150000)));
         QCOMPARE(plain.findChildren<QWidget*>("paperLine").size(), 2);

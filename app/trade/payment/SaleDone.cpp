@@ -2,6 +2,7 @@
 
 #include "core/Async.h"
 #include "core/Format.h"
+#include "core/Json.h"
 #include "core/Platform.h"
 #include "core/Session.h"
 #include "core/Store.h"
@@ -122,11 +123,11 @@ public:
 
 bool saleWasQueued() { return !Store::instance().online(); }
 
-QCoro::Task<> showSaleDone(QWidget* context, ReceiptData receipt, bool queued) {
+QCoro::Task<> showSaleDone(QWidget* context, ReceiptData receipt, bool queued, QString clientId) {
     if (!context) co_return;
     const bool dialog = context->window()->width() >= saledone::dialogMinWindowWidth;
-    ui::Builder build = [receipt, queued, dialog]() -> QWidget* {
-        auto* view = new SaleDone(receipt, queued, dialog);
+    ui::Builder build = [receipt, queued, dialog, clientId]() -> QWidget* {
+        auto* view = new SaleDone(receipt, queued, dialog, nullptr, clientId);
         if (dialog) return new SaleDoneDialog(view);
         return view;
     };
@@ -143,8 +144,8 @@ QCoro::Task<> showSaleDone(QWidget* context, ReceiptData receipt, bool queued) {
     }
 }
 
-SaleDone::SaleDone(ReceiptData receipt, bool queued, bool wide, QWidget* parent)
-    : QWidget(parent), _receipt(std::move(receipt)), _queued(queued), _wide(wide) {
+SaleDone::SaleDone(ReceiptData receipt, bool queued, bool wide, QWidget* parent, QString clientId)
+    : QWidget(parent), _receipt(std::move(receipt)), _queued(queued), _wide(wide), _clientId(std::move(clientId)) {
     setObjectName(QStringLiteral("saleDone"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -216,6 +217,17 @@ QWidget* SaleDone::_summary() {
     return _card(content);
 }
 
+void SaleDone::_takeNumber() {
+    if (!_receipt.number && !_clientId.isEmpty())
+        if (const std::optional<QJsonObject> sent = Store::instance().sentSale(_clientId)) {
+            const QString number = jsonValueText(sent->value(QStringLiteral("number")));
+            if (!number.isEmpty()) _receipt.number = number;
+        }
+    if (!_receipt.number) return;
+    _number->setText(kestrova::tr("receipt_title") + " " + *_receipt.number);
+    _number->setVisible(true);
+}
+
 QWidget* SaleDone::_paper() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("saleDonePaper"));
@@ -225,12 +237,16 @@ QWidget* SaleDone::_paper() {
     auto* shop = new ui::Label(_receipt.shopName, theme().text.titleMedium.withWeight(700));
     shop->setAlignment(Qt::AlignHCenter);
     col->addWidget(shop);
-    if (_receipt.number) {
-        auto* number = new ui::Label(kestrova::tr("receipt_title") + " " + *_receipt.number, theme().text.bodyMedium);
-        number->setAlignment(Qt::AlignHCenter);
-        number->setObjectName(QStringLiteral("paperNumber"));
-        col->addWidget(number);
-    }
+    // A sale just made has no number until the service records it: the line shows then.
+    auto* number = new ui::Label(QString(), theme().text.bodyMedium);
+    number->setAlignment(Qt::AlignHCenter);
+    number->setObjectName(QStringLiteral("paperNumber"));
+    number->setVisible(false);
+    _number = number;
+    col->addWidget(number);
+    _takeNumber();
+    if (!_receipt.number && !_clientId.isEmpty())
+        connect(&Store::instance(), &Notifier::changed, this, [this] { _takeNumber(); });
     auto* date = new ui::Label(formatDateTime(_receipt.date),
                                theme().text.bodySmall.withColor(theme().colors.textSecondary));
     date->setAlignment(Qt::AlignHCenter);

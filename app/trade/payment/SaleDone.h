@@ -11,9 +11,14 @@
 
 namespace kestrova {
 
+namespace ui {
+class Label;
+}
+
 // From a window 900 wide a dialog 1080 wide and (window height − 48, at most 620) high, otherwise
-// a full-window page over the till. Completes when the view is closed.
-QCoro::Task<> showSaleDone(QWidget* context, ReceiptData receipt, bool queued);
+// a full-window page over the till. Completes when the view is closed. `clientId`, the sale's in
+// the outbox, lets the receipt take the sale's number once the service has recorded it.
+QCoro::Task<> showSaleDone(QWidget* context, ReceiptData receipt, bool queued, QString clientId = {});
 
 // The last sync or outbox send got no answer, so the sale just stored waits in the outbox. Read
 // once when the view opens; a send still running then does not change what the view says.
@@ -30,7 +35,7 @@ inline constexpr int shareWidth = 40;
 // and on Enter.
 class SaleDone : public QWidget {
 public:
-    SaleDone(ReceiptData receipt, bool queued, bool wide, QWidget* parent = nullptr);
+    SaleDone(ReceiptData receipt, bool queued, bool wide, QWidget* parent = nullptr, QString clientId = {});
 
     const ReceiptData& receipt() const { return _receipt; }
     bool queued() const { return _queued; }
@@ -54,11 +59,14 @@ private:
     QWidget* _paper();
     QWidget* _actions();
     void _close();
+    void _takeNumber();
 
     ReceiptData _receipt;
     bool _queued;
     bool _wide;
     QWidget* _newReceipt = nullptr;
+    QString _clientId;
+    ui::Label* _number = nullptr; // the sale's number, hidden until it has one
 };
 
 } // namespace kestrova
