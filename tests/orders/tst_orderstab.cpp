@@ -293,6 +293,40 @@ private slots:
         QCOMPARE(_f->patches(id).size(), 1);
     }
 
+    // The view switch stands in one place, at one size, in the list, the calendar and the board.
+    void viewSwitchStaysInPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 600;
+        QTest::newRow("desktop") << 1000;
+        QTest::newRow("wide desktop") << 1400;
+    }
+    void viewSwitchStaysInPlace() {
+        QFETCH(int, width);
+        OrdersScreen* s = _tab(width);
+        QVERIFY(_settled(s, 30));
+        const auto place = [&] {
+            QWidget* w = _named("ordersViewSwitch");
+            return w ? QRect(w->mapTo(_f->win.get(), QPoint(0, 0)), w->size()) : QRect();
+        };
+        QVERIFY(ut::waitUntil([&] { return place().isValid(); }));
+        ut::settle();
+        const QRect inList = place();
+        for (const char* view : {"calendar", "kanban", "list"}) {
+            s->setView(QString::fromLatin1(view));
+            QVERIFY2(ut::waitUntil([&] { return place() == inList; }, 3000),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 against %6,%7 %8x%9")
+                                    .arg(view)
+                                    .arg(place().x())
+                                    .arg(place().y())
+                                    .arg(place().width())
+                                    .arg(place().height())
+                                    .arg(inList.x())
+                                    .arg(inList.y())
+                                    .arg(inList.width())
+                                    .arg(inList.height())));
+        }
+    }
+
     // Switching to the board and back keeps the rows and asks nothing for the list; a search in
     // the board's view reloads the board as well.
     void viewsKeepRows() {
