@@ -238,7 +238,10 @@ QCoro::Task<> CustomerEditScreen::_send(QJsonObject body, QString id, QList<Cust
         toast(this, out.refused() ? _editRefusal(out.error()) : out.text(), true);
         co_return;
     }
-    if (out.queued()) toast(this, out.text());
+    if (out.queued())
+        toast(this, out.text());
+    else if (id.isEmpty())
+        toast(this, kestrova::tr("cu_created"));
     if (ui::Route* route = ui::Route::of(this)) route->close(true);
 }
 

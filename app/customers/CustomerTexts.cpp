@@ -9,6 +9,7 @@ namespace {
 // clang-format off
 constexpr i18n::TextEntry _rows[] = {
     {u"edit_customer", u"Редактировать клиента", u"Mijozni tahrirlash", u"Edit customer"},
+    {u"cu_created", u"Клиент добавлен", u"Mijoz qoʻshildi", u"Customer added"},
     {u"name_or_phone", u"Укажите имя или телефон", u"Ism yoki telefonni kiriting", u"Enter a name or a phone"},
     {u"cu_phone_taken", u"Клиент с таким телефоном уже есть", u"Bu telefon raqamli mijoz allaqachon bor",
      u"A customer with this phone already exists"},

@@ -43,6 +43,8 @@ QCoro::Task<WriteOutcome> saveCustomer(QString id, QJsonObject body, QList<Custo
             // An event that cannot be kept leaves the customer saved; the next one is still tried.
             co_await std::move(posting);
         }
+    if (isNew && !made.isEmpty() && generation == Session::instance().generation())
+        emit CustomerNotices::instance().customerCreated(made);
     _tellCustomer(made, generation);
     co_return out;
 }

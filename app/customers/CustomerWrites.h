@@ -24,6 +24,9 @@ signals:
     // The customer changed on the service (or its change waits in the queue, for a save or a
     // deletion of the customer itself).
     void customerChanged(const QString& customerId);
+    // A customer was created (its placeholder id while the creation waits in the queue); told
+    // just before its customerChanged.
+    void customerCreated(const QString& customerId);
 
 private:
     CustomerNotices() = default;

@@ -22,6 +22,9 @@ public:
 signals:
     // The order (its id as the screens hold it, "local-" ids included) was changed.
     void orderChanged(const QString& orderId);
+    // The order was moved to `status` on the board, before the service answered; a move the
+    // service refused is told again with the status the order went back to.
+    void orderMoved(const QString& orderId, const QString& status);
     // The inquiry was changed: its status, outcome or notes.
     void inquiryChanged(const QString& inquiryId);
 

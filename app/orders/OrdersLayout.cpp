@@ -1,7 +1,8 @@
 // The orders tab's two layouts over its state: on phones the search, the view switch and the
 // outlined plus above the status chips and the cards; inside a wide split view a panel with the
 // toolbar, the filter chips with the total and the table, whose first order opens in the pane.
-// The calendar and the board are the same in the list's place, each loading its own orders.
+// The calendar and the board stand in the list's place under the same toolbar, each loading its
+// own orders.
 #include "orders/OrdersScreen.h"
 
 #include "core/Ids.h"
@@ -264,32 +265,35 @@ QWidget* OrdersScreen::_table() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto onOpen = [this](const QJsonObject& o) { spawn(_open(o), QStringLiteral("order open")); };
+    // One toolbar in every view, so that the view switch and the new-order button stay where they
+    // are when the view changes; the calendars take no search, and its place stays empty.
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 16, 16, 16);
+    bar->setSpacing(12);
+    if (_view == u"calendar")
+        bar->addStretch(1);
+    else
+        bar->addWidget(_searchField(), 1);
+    bar->addWidget(_toggle());
+    bar->addWidget(_newOrderButton(true));
+    column->addLayout(bar);
     if (_view == u"calendar") {
-        column->addWidget(new OrdersWeekGrid({_toggle()}, onOpen,
+        column->addWidget(new OrdersWeekGrid({}, onOpen,
                                              [this](const QDate& day, const QList<QJsonObject>& orders) {
                                                  _openDay(day, orders);
                                              }),
                           1);
+    } else if (_view == u"kanban") {
+        _kanban = new OrdersKanban(_query, onOpen);
+        column->addWidget(_kanban, 1);
     } else {
-        auto* bar = new QHBoxLayout;
-        bar->setContentsMargins(16, 16, 16, 16);
-        bar->setSpacing(12);
-        bar->addWidget(_searchField(), 1);
-        bar->addWidget(_toggle());
-        bar->addWidget(_newOrderButton(true));
-        column->addLayout(bar);
-        if (_view == u"kanban") {
-            _kanban = new OrdersKanban(_query, onOpen);
-            column->addWidget(_kanban, 1);
-        } else {
-            _chipsHolder = new QWidget;
-            auto* chipsBox = new QHBoxLayout(_chipsHolder);
-            chipsBox->setContentsMargins(16, 0, 16, 12);
-            column->addWidget(_chipsHolder);
-            _tableHead = new TableHead(ordersTableCols(_model->rows()));
-            column->addWidget(_tableHead);
-            column->addWidget(_listBody(true), 1);
-        }
+        _chipsHolder = new QWidget;
+        auto* chipsBox = new QHBoxLayout(_chipsHolder);
+        chipsBox->setContentsMargins(16, 0, 16, 12);
+        column->addWidget(_chipsHolder);
+        _tableHead = new TableHead(ordersTableCols(_model->rows()));
+        column->addWidget(_tableHead);
+        column->addWidget(_listBody(true), 1);
     }
     auto* panel = new Panel(box, {}, QMargins(16, 16, 16, 16));
     panel->setObjectName(QStringLiteral("ordersPanel"));

@@ -82,6 +82,7 @@ QCoro::Task<PurchaseSaved> savePurchaseOrder(QJsonObject body, std::optional<QSt
         out.created = co_await std::move(creating);
         if (!out.created->accepted() || !asked.same()) co_return out;
         out.orderId = _pwCreatedId(*out.created);
+        emit PurchasingEvents::instance().orderCreated(out.orderId);
         emit PurchasingEvents::instance().orderChanged(out.orderId);
     }
     if (!receive) co_return out;

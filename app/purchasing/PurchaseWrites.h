@@ -28,6 +28,8 @@ public:
 signals:
     // A purchase order was created, received, cancelled, unposted or deleted.
     void orderChanged(const QString& orderId);
+    // A purchase order was created (told just before its orderChanged): the lists select it.
+    void orderCreated(const QString& orderId);
     // A supplier was created or saved, or one of its payments was recorded or removed.
     void supplierChanged(const QString& supplierId);
 

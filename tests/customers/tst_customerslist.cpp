@@ -2,8 +2,8 @@
 // what it sends, a card's last visit and birthday line on two lines when narrow, paging by 30, the
 // birthday and event tabs with their days badge, rows of queued creations that do not open, the
 // card that reloads the tab when it closes, the desktop table with its first card, the AI dialog
-// online and offline, and a late answer of an earlier search left unshown. Also the service's
-// routes behind them.
+// online and offline, a new customer opened in the pane and confirmed, and a late answer of an
+// earlier search left unshown. Also the service's routes behind them.
 #include "../core/tst_store_support.h"
 #include "Scripts.h"
 
@@ -19,12 +19,14 @@
 #include "shell/kit/Toolbar.h"
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
+#include "ui/ToastArea.h"
 #include "ui/controls/PullListView.h"
 #include "ui/controls/TextField.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -342,6 +344,48 @@ private slots:
         QVERIFY(t::waitUntil([&] { return !_gets().isEmpty(); }));
     }
 
+    // A customer made from the desktop table's button opens in the pane once its editor closes,
+    // marked in the table, and the creation is confirmed.
+    void aNewCustomerIsSelected() {
+        _f = std::make_unique<StoreFixture>();
+        QVERIFY(_f->ok());
+        _f->signIn("org1");
+        _show(1400, true);
+        QVERIFY(t::waitUntil([&] { return !_screen->customers().isEmpty() && !_screen->loading(); }));
+        SplitView* split = SplitView::of(_screen);
+        const QString first = _screen->customers().first().value("id").toString();
+        QVERIFY(t::waitUntil([&] { return split->openId() == QVariant(first); }));
+        QVERIFY(t::click(t::findByName(_win.get(), "customersNew")));
+        QVERIFY(t::waitUntil([&] { return _visible("customerEditName") != nullptr; }));
+        t::settle();
+        t::type(static_cast<ui::TextField*>(_visible("customerEditName"))->lineEdit(), "Дилноза Каримова");
+        QWidget* save = _visible("customerEditSave");
+        QVERIFY(t::waitUntil([&] { return save->isEnabled(); }));
+        // The button lies below the fields: scrolled to, as a user would.
+        auto* column = static_cast<QScrollArea*>(_visible("customerEditColumn"));
+        QVERIFY(t::waitUntil([&] {
+            column->ensureWidgetVisible(save, 0, 0);
+            t::settle(1);
+            QWidget* under = _win->childAt(save->mapTo(_win.get(), save->rect().center()));
+            return under == save || save->isAncestorOf(under);
+        }));
+        QVERIFY(t::click(save));
+        QVERIFY(t::waitUntil([&] { return _nav->depth() == 1; }));
+        QCOMPARE(ui::ToastArea::of(_win.get())->text(), kestrova::tr("cu_created"));
+        QVERIFY(!ui::ToastArea::of(_win.get())->isError());
+        const QString made = _f->server().withData([](dev::DevServer& s) {
+            for (const QJsonValue& v : s.collection("org1", "customers"))
+                if (v.toObject().value("name").toString() == QStringLiteral("Дилноза Каримова"))
+                    return v.toObject().value("id").toString();
+            return QString();
+        });
+        QVERIFY(!made.isEmpty());
+        QVERIFY(t::waitUntil([&] {
+            return split->openId() == QVariant(made) && SplitView::isOpen(_screen, made) &&
+                   t::findByName(split->pane(), "customerCardPane");
+        }));
+    }
+
     // The AI dialog: at most ten customers at risk; offline, its text in red, and the button free.
     void insights() {
         _start(900);
@@ -468,6 +512,11 @@ private:
         _win->setContent(_nav);
         _win->show();
         t::settle();
+    }
+    QWidget* _visible(const QString& name) const {
+        for (QWidget* w : _win->findChildren<QWidget*>(name))
+            if (w->isVisible() && !ui::isDiscarded(w)) return w;
+        return nullptr;
     }
     QList<dev::LoggedRequest> _gets() const { return _f->server().log("GET", "/customers"); }
     bool _tapRow(int row) {

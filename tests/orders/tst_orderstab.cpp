@@ -2,20 +2,25 @@
 // list is scrolled, the status chips and the search that start it over, the count on the desktop
 // chip, the first order opened in the pane once, the views switched without loading the list, a
 // filter or search changed while a slow page is out, an empty or failed list, an order queued
-// without network at the top, an order opened as a page that reloads the list when closed, and
-// the new-order buttons of the page the shell builds.
+// without network at the top, an order opened as a page that reloads the list when closed, a
+// move on the board shown in the pane at once, and the new-order buttons of the page the shell
+// builds.
 #include "BoardFixture.h"
 #include "Scripts.h"
 
 #include "core/Api.h"
 #include "core/Tr.h"
+#include "orders/OrderRecord.h"
+#include "orders/OrderWrites.h"
 #include "orders/OrdersListModel.h"
 #include "orders/OrdersScreen.h"
+#include "orders/board/KanbanViews.h"
 #include "orders/board/OrdersKanban.h"
 #include "shell/HomeShell.h"
 #include "shell/SectionPages.h"
 #include "shell/SplitView.h"
 #include "shell/kit/Chips.h"
+#include "shell/kit/Pill.h"
 #include "shell/kit/Toolbar.h"
 #include "ui/Labels.h"
 #include "ui/controls/PullListView.h"
@@ -217,6 +222,109 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return statusOfO1() == QStringLiteral("in_delivery"); }, 8000));
         QVERIFY(ut::waitUntil([&] { return _f->toasts()->text() == kestrova::tr("order_updated"); }));
         QCOMPARE(_f->patches("o1").size(), 1);
+    }
+
+    // A card moved on the board shows its new status at once in the pane that shows its order
+    // (the first order, opened by itself, or one opened by a tap on its card), before the service
+    // answered; a refusal puts the old one back there too.
+    void aMoveOnTheBoardShowsInThePane_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the first order") << "o1"
+                                         << "confirmed"
+                                         << "in_delivery" << false;
+        QTest::newRow("a tapped card") << "o2"
+                                       << "in_delivery"
+                                       << "pending" << false;
+        QTest::newRow("refused") << "o1"
+                                 << "confirmed"
+                                 << "in_delivery" << true;
+    }
+    void aMoveOnTheBoardShowsInThePane() {
+        QFETCH(QString, id);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, refused);
+        dev::Script slow =
+            refused ? answerScript(422, QJsonObject{{"message", "Нельзя"}}, 1) : delayScript(3000);
+        slow.delayMs = 3000;
+        _f->app->server().script("PATCH", "/orders/" + id, slow);
+        OrdersScreen* s = _tab(1400);
+        QVERIFY(_settled(s, 30));
+        QVERIFY(ut::waitUntil([&] { return _detailId() == QStringLiteral("o1"); }));
+        s->setView(QStringLiteral("kanban"));
+        auto* board = ut::findByName<OrdersKanban>(_f->win.get(), "ordersKanban");
+        QVERIFY(board);
+        QVERIFY(ut::waitUntil([&] { return !board->loading() && board->column(from)->card(id); }));
+        ut::settle();
+        KanbanCard* card = board->column(from)->card(id);
+        if (id != u"o1") {
+            QVERIFY(ut::click(card));
+            QVERIFY(ut::waitUntil([&] { return _detailId() == id; }));
+        }
+        const auto shows = [&](const QString& status) {
+            OrderDetailScreen* d = _detail();
+            if (!d || !d->order() || d->order()->value("status").toString() != status) return false;
+            for (QWidget* w : d->findChildren<QWidget*>())
+                if (auto* p = dynamic_cast<Pill*>(w);
+                    p && p->isVisible() && p->text() == orderStatusLabel(status))
+                    return true;
+            return false;
+        };
+        QVERIFY(ut::waitUntil([&] { return shows(from); }));
+        bool answered = false;
+        QObject watch;
+        connect(&OrderNotices::instance(), &OrderNotices::orderChanged, &watch, [&] { answered = true; });
+        const auto ended = [&] { return answered || _f->toasts()->isError(); };
+        KanbanColumn* target = board->column(to);
+        QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+        QVERIFY(ut::waitUntil([&] { return board->dragging().has_value(); }, 2000));
+        const QPoint over =
+            card->mapFromGlobal(target->mapToGlobal(QPoint(target->width() / 2, target->height() / 3)));
+        QTest::mouseMove(card, over);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, over);
+        QVERIFY(ut::waitUntil([&] { return shows(to) || ended(); }, 8000));
+        QVERIFY2(!ended(), "the pane waited for the service's answer");
+        QVERIFY(shows(to));
+        QVERIFY(ut::waitUntil(ended, 8000));
+        QVERIFY(ut::waitUntil([&] { return shows(refused ? from : to); }));
+        QCOMPARE(_f->patches(id).size(), 1);
+    }
+
+    // The view switch stands in one place, at one size, in the list, the calendar and the board.
+    void viewSwitchStaysInPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("phone") << 600;
+        QTest::newRow("desktop") << 1000;
+        QTest::newRow("wide desktop") << 1400;
+    }
+    void viewSwitchStaysInPlace() {
+        QFETCH(int, width);
+        OrdersScreen* s = _tab(width);
+        QVERIFY(_settled(s, 30));
+        const auto place = [&] {
+            QWidget* w = _named("ordersViewSwitch");
+            return w ? QRect(w->mapTo(_f->win.get(), QPoint(0, 0)), w->size()) : QRect();
+        };
+        QVERIFY(ut::waitUntil([&] { return place().isValid(); }));
+        ut::settle();
+        const QRect inList = place();
+        for (const char* view : {"calendar", "kanban", "list"}) {
+            s->setView(QString::fromLatin1(view));
+            QVERIFY2(ut::waitUntil([&] { return place() == inList; }, 3000),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 against %6,%7 %8x%9")
+                                    .arg(view)
+                                    .arg(place().x())
+                                    .arg(place().y())
+                                    .arg(place().width())
+                                    .arg(place().height())
+                                    .arg(inList.x())
+                                    .arg(inList.y())
+                                    .arg(inList.width())
+                                    .arg(inList.height())));
+        }
     }
 
     // Switching to the board and back keeps the rows and asks nothing for the list; a search in
@@ -467,6 +575,11 @@ private:
     bool _clickRow(OrdersScreen* s, int row) {
         const QRect r = s->list()->visualRect(s->model()->index(row));
         return !r.isEmpty() && ut::click(s->list()->viewport(), r.center());
+    }
+    OrderDetailScreen* _detail() const {
+        for (QWidget* d : _f->win->findChildren<QWidget*>(QStringLiteral("orderDetail")))
+            if (d->isVisible() && !ui::isDiscarded(d)) return static_cast<OrderDetailScreen*>(d);
+        return nullptr;
     }
     QString _detailId() const {
         for (QWidget* d : _f->win->findChildren<QWidget*>(QStringLiteral("orderDetail")))

@@ -1,7 +1,8 @@
 // The desktop purchases table against the development server: the period queries (a January's
 // previous month included), one search request for fast typing and none for blanks, the selection
 // kept or moved to the first row, the side card's debt rows and total with extra costs, a foreign
-// order's amounts in its own currency, an order without a supplier, and a payment from the card.
+// order's amounts in its own currency, an order without a supplier, a payment from the card, and
+// a draft saved from the table selected once its page closes.
 #include "PurchaseFixture.h"
 #include "Scripts.h"
 
@@ -10,6 +11,7 @@
 #include "core/CurrencyRates.h"
 #include "core/Format.h"
 #include "core/Tr.h"
+#include "purchasing/PurchaseFormScreen.h"
 #include "purchasing/list/PurchasesPc.h"
 #include "purchasing/list/PurchasesScreen.h"
 #include "purchasing/suppliers/PaymentDialog.h"
@@ -190,6 +192,38 @@ private slots:
         QVERIFY(_f->press("paySave"));
         QVERIFY(ut::waitUntil([&] { return _pc()->balances().value("sup1") == 0 && !_f->find("purchaseCardDebtStrong"); }));
         QCOMPARE(_f->toasts()->text(), kestrova::tr("cu_sp_payment_added"));
+    }
+
+    // A draft saved from the table's new-order page is the selected order once the page closes,
+    // its row marked and its card shown.
+    void aSavedDraftIsSelected() {
+        const QString older = _insert("PO-1", "sent", {}, 1);
+        QVERIFY(_show());
+        QCOMPARE(_pc()->selectedId(), std::optional<QString>(older));
+        QVERIFY(_f->press("purchasesPcAdd"));
+        QVERIFY(ut::waitUntil(
+            [&] {
+                PurchaseFormScreen* f = _f->form();
+                return f && !f->suppliers().isEmpty() && !f->currencies().isEmpty();
+            },
+            15000));
+        QVERIFY(_f->addItem("Red Naomi", 0));
+        QVERIFY(_f->press("poSaveDraft"));
+        QVERIFY(ut::waitUntil([&] { return _f->creations().size() == 1 && !_f->form(); }));
+        QString created, number;
+        for (const QJsonValue& o : _f->serverOrders())
+            if (o.toObject().value("id").toString() != older) {
+                created = o.toObject().value("id").toString();
+                number = o.toObject().value("number").toString();
+            }
+        QVERIFY(!created.isEmpty());
+        QVERIFY(ut::waitUntil([&] {
+            auto* row = static_cast<TableRowTile*>(_f->find("purchaseRow_" + created));
+            auto* old = static_cast<TableRowTile*>(_f->find("purchaseRow_" + older));
+            return _pc()->selectedId() == std::optional<QString>(created) && row && row->isSelected() &&
+                   old && !old->isSelected() && _f->find("purchaseCard") &&
+                   _f->label("purchaseCardNumber") == number;
+        }));
     }
 
 private:

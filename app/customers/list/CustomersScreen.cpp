@@ -20,6 +20,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <memory>
+
 namespace kestrova {
 
 CustomersScreen::CustomersScreen(QWidget* parent) : ui::View(parent) {
@@ -172,9 +174,19 @@ QCoro::Task<> CustomersScreen::_open(std::optional<QString> id) {
     if (!id) {
         ui::Navigator* nav = ui::Navigator::of(this);
         if (!nav) co_return;
+        // The customer the editor creates, to show it in the pane once the editor closes.
+        auto created = std::make_shared<QString>();
+        const QMetaObject::Connection heard =
+            connect(&CustomerNotices::instance(), &CustomerNotices::customerCreated, this,
+                    [created](const QString& made) { *created = made; });
         auto pushing = nav->push(new ui::AppRoute([] { return new CustomerEditScreen(); }, pageWidth));
         const QVariant result = co_await std::move(pushing);
-        if (!guard || result != QVariant(true)) co_return;
+        if (!guard) co_return;
+        disconnect(heard);
+        if (result != QVariant(true)) co_return;
+        // A creation still queued has no card to show yet.
+        if (_table && !created->isEmpty() && !isLocalId(*created))
+            spawn(_open(*created), QStringLiteral("customer open"));
     } else {
         const QString customerId = *id;
         auto opening = SplitView::open(

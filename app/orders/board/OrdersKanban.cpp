@@ -209,6 +209,8 @@ QCoro::Task<> OrdersKanban::_move(QString orderId, QString status) {
     scheduleRefresh();
     const quint64 madeAt = ++_clock;
     _moves.insert(orderId, KanbanMove{status, madeAt, 0});
+    // The order's detail beside the board shows the move as the card does.
+    emit OrderNotices::instance().orderMoved(orderId, status);
 
     auto sending = changeOrder(orderId, QJsonObject{{QStringLiteral("status"), status}});
     const WriteOutcome out = co_await std::move(sending);
@@ -231,6 +233,7 @@ QCoro::Task<> OrdersKanban::_move(QString orderId, QString status) {
                 o.insert(QStringLiteral("status"), old);
                 _rowsChanged = true;
                 scheduleRefresh();
+                emit OrderNotices::instance().orderMoved(orderId, old);
                 break;
             }
     toast(this, out.text(), true);

@@ -75,6 +75,16 @@ OrderDetailScreen::OrderDetailScreen(QString orderId, QWidget* parent)
     connect(&OrderNotices::instance(), &OrderNotices::orderChanged, this, [this](const QString& id) {
         if (id == _orderId && !_busy) spawn(_load(), QStringLiteral("order detail"));
     });
+    // A card of this order moved on the board shows here at once; the service's answer follows by
+    // the notice above.
+    connect(&OrderNotices::instance(), &OrderNotices::orderMoved, this,
+            [this](const QString& id, const QString& status) {
+                if (id != _orderId || _busy || !_order) return;
+                if (_order->value(QStringLiteral("status")).toString() == status) return;
+                _order->insert(QStringLiteral("status"), status);
+                _dataChanged = true;
+                scheduleRefresh();
+            });
 }
 
 QCoro::Task<> OrderDetailScreen::_load() {

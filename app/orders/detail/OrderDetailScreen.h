@@ -4,7 +4,8 @@
 // has been paid, its courier, its comment and its history, and the changes that move it through
 // its statuses. On a desktop window it is a compact card while it is narrower than 700 pixels
 // itself (a split view's pane), otherwise a page with an app bar. Every change is one PATCH of the
-// order followed by a fresh load; the screen changes nothing locally before the service answers.
+// order followed by a fresh load; the screen changes nothing locally before the service answers,
+// except the status of a move made on the board beside it, which shows as the board's card does.
 
 #include "ui/View.h"
 

@@ -155,6 +155,10 @@ PurchasesPc::PurchasesPc(QWidget* parent) : ui::View(parent) {
                 return;
             }
     });
+    // An order just created is the one the user looks for: the reload that follows keeps it
+    // selected when the filters show it.
+    connect(&PurchasingEvents::instance(), &PurchasingEvents::orderCreated, this,
+            [this](const QString& id) { _selectedId = id; });
     // An order written on a page above: the table and the card are the service's again.
     connect(&PurchasingEvents::instance(), &PurchasingEvents::orderChanged, this, [this] {
         _details.clear();
