@@ -653,7 +653,7 @@ LegalNote::LegalNote(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     _text = new LinkText(
-        {}, 14, theme().colors.textSecondary, Qt::AlignHCenter, [](const QString& path) { open(path); },
+        {}, 14, theme().colors.textSecondary, Qt::AlignHCenter, [this](const QString& path) { open(path, this); },
         this);
     _fill();
     onLanguageChange(this, [this] { _fill(); });
@@ -673,19 +673,8 @@ void LegalNote::_fill() {
                      {QStringLiteral("."), {}}});
 }
 
-void LegalNote::open(const QString& path) {
-    spawn(
-        [](QString url) -> QCoro::Task<> {
-            QVariantMap args;
-            args.insert(QStringLiteral("url"), url);
-            try {
-                auto launch = platform::channel(engine::channels::urlLauncher)->invokeMethod("launch", args);
-                co_await std::move(launch);
-            } catch (...) {
-                // Whether the browser opened is not the screen's concern.
-            }
-        }(config::legalPagesBaseUrl() + path),
-        "legal page");
+void LegalNote::open(const QString& path, const QWidget* context) {
+    platform::openLink(context, config::legalPagesBaseUrl() + path);
 }
 
 // ---- AccentOutlinedButton ----

@@ -150,8 +150,9 @@ public:
     explicit LegalNote(QWidget* parent = nullptr);
     LinkText* paragraph() const { return _text; }
 
-    // Opens LegalPagesBaseUrl followed by `path` with the URL launcher; its result is ignored.
-    static void open(const QString& path);
+    // Opens LegalPagesBaseUrl followed by `path` with the URL launcher; when nothing opens it, a
+    // message over `context`'s window gives the link.
+    static void open(const QString& path, const QWidget* context = nullptr);
 
 private:
     void _fill();

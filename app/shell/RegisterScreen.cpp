@@ -82,7 +82,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
     // The text opens the terms; only the box ticks.
     auto* termsText = new LinkText(
         {{kestrova::tr("v3_terms_accept"), QStringLiteral("terms")}}, theme().text.bodyMedium.size,
-        theme().colors.text, Qt::AlignLeading, [](const QString& path) { LegalNote::open(path); }, form);
+        theme().colors.text, Qt::AlignLeading, [form](const QString& path) { LegalNote::open(path, form); }, form);
     termsText->setObjectName("registerTermsText");
     termsRow->addWidget(termsText, 1, Qt::AlignVCenter);
     col->addLayout(termsRow);

@@ -314,14 +314,8 @@ SideMenu::SideMenu(bool permanent, bool collapsed, std::function<void()> toggle,
         addItem(foot, ui::icons::settings, kestrova::tr("nav_settings"), settingsAt == selected, {},
                 [select, settingsAt] { select(settingsAt); }, "menuSettings", settingsAt);
     }
-    addItem(foot, ui::icons::helpOutline, kestrova::tr("help"), false, {}, [] {
-        QVariantMap args{{"url", config::helpBotLink()}, {"mode", "externalApplication"}};
-        spawn([](QVariantMap args) -> QCoro::Task<> {
-            const QString method = QStringLiteral("launch");
-            auto call = platform::channel(engine::channels::urlLauncher)->invokeMethod(method, args);
-            co_await std::move(call);
-        }(args), "help");
-    }, "menuHelp", -1);
+    addItem(foot, ui::icons::helpOutline, kestrova::tr("help"), false, {},
+            [this] { platform::openLink(this, config::helpBotLink()); }, "menuHelp", -1);
 
     if (shortWindow) {
         list->addWidget(new _Line(list));

@@ -285,6 +285,11 @@ private slots:
         QVERIFY(t::click(t::findByName(_tab, "sfCopyAddress")));
         QCOMPARE(QGuiApplication::clipboard()->text(), url);
         QCOMPARE(toastText(_tab), kestrova::tr("link_copied"));
+        // Nothing on this computer opens it: the message gives the link instead.
+        _plugins->launchSucceeds = false;
+        QVERIFY(t::click(t::findByName(_tab, "sfOpen")));
+        QVERIFY(t::waitUntil([&] { return toastText(_tab) == kestrova::tr("link_open_failed").replace("{url}", url); }));
+        QVERIFY(toastIsError(_tab));
     }
 
     // A slug that makes no host name is neither opened nor copied; the frame says why.

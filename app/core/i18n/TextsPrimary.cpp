@@ -185,6 +185,8 @@ constexpr TextEntry _primary[] = {
     {u"cu_inv_ready_hint", u"Отправьте эту ссылку сотруднику: по ней он присоединится к магазину", u"Ushbu havolani xodimga yuboring: u orqali doʻkonga qoʻshiladi", u"Send this link to your colleague so they can join the shop"},
     {u"copy_link", u"Копировать ссылку", u"Havoladan nusxa olish", u"Copy link"},
     {u"link_copied", u"Ссылка скопирована", u"Havoladan nusxa olindi", u"Link copied"},
+    {u"link_open_failed", u"Не удалось открыть браузер. Ссылка: {url}", u"Brauzerni ochib boʻlmadi. Havola: {url}",
+     u"No browser could be opened. The link: {url}"},
     {u"cu_share", u"Поделиться", u"Ulashish", u"Share"},
     {u"cu_back_to_team", u"Вернуться к команде", u"Jamoaga qaytish", u"Back to the team"},
     {u"cu_inv_pending", u"Приглашения без ответа", u"Javob berilmagan taklifnomalar", u"Pending invitations"},

@@ -427,14 +427,7 @@ QCoro::Task<> StorefrontTab::_open() {
         toast(this, link.problem, true);
         co_return;
     }
-    QVariantMap args;
-    args.insert(QStringLiteral("url"), link.url);
-    try {
-        auto launch = platform::channel(engine::channels::urlLauncher)->invokeMethod("launch", args);
-        co_await std::move(launch);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "storefront: the browser could not be opened:" << e.what();
-    }
+    platform::openLink(this, link.url);
 }
 
 void StorefrontTab::_copy(const StorefrontLink& link) {

@@ -133,18 +133,7 @@ bool SafeMarkdownView::launchable(const QUrl& url) {
 
 void SafeMarkdownView::_open(const QUrl& url) {
     if (!launchable(url)) return;
-    spawn(
-        [](QString link) -> QCoro::Task<> {
-            QVariantMap args;
-            args.insert(QStringLiteral("url"), link);
-            try {
-                auto launch = platform::channel(engine::channels::urlLauncher)->invokeMethod("launch", args);
-                co_await std::move(launch);
-            } catch (...) {
-                // Whether the browser opened is not the reader's concern.
-            }
-        }(url.toString(QUrl::FullyEncoded)),
-        QStringLiteral("markdown link"));
+    platform::openLink(this, url.toString(QUrl::FullyEncoded));
 }
 
 int SafeMarkdownView::heightForWidth(int width) const {
