@@ -1,4 +1,5 @@
 #include "DevServer.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -396,12 +397,15 @@ void DevServer::Impl::finish(QTcpSocket* socket, const Request& request, int log
         } else if (keyed && idempotency.value(key).done) {
             response = idempotency.value(key).response;  // a repeated key gets the stored answer
         } else if (keyed && idempotency.contains(key) && idempotency.value(key).owner != serial) {
-            response = Response::json(QJsonObject{{"code", "IDEMPOTENCY_IN_PROGRESS"},
-                                                  {"message", "A request with this key is in progress"}},
-                                      409);
+            response = localRefusal(
+                Response::json(QJsonObject{{"code", "IDEMPOTENCY_IN_PROGRESS"},
+                                           {"message", "A request with this key is in progress"}},
+                               409),
+                answerLang(request));
         } else {
             if (keyed) idempotency[key] = IdempotencyEntry{false, serial, {}};
-            response = dispatch(request);
+            // Refusals speak the request's language; scripted answers go out as the test wrote them.
+            response = localRefusal(dispatch(request), answerLang(request));
             if (script && script->action == Script::Action::HandleThenReshape && script->reshape &&
                 response.status >= 200 && response.status < 300)
                 response = Response::json(script->reshape(response.parsed()), response.status);

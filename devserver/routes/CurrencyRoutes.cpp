@@ -2,6 +2,7 @@
 // currencies with their colours, added, switched, coloured and removed by code. Lists go out
 // bare, or paged when a page is asked.
 #include "DevServer.h"
+#include "Texts.h"
 #include "routes/Common.h"
 
 #include <QRegularExpression>
@@ -24,6 +25,11 @@ qsizetype _listedAt(DevServer& s, const QString& orgId, const QString& code) {
     return -1;
 }
 
+// The demo writes a currency's name in each language; the caller gets the request's.
+QJsonObject _spoken(const QJsonObject& currency, const Request& r) {
+    return localFields(currency, {QLatin1StringView("name")}, answerLang(r));
+}
+
 bool _knownCurrency(DevServer& s, const QString& code) {
     for (const QJsonValue& v : s.collection("", "currencies"))
         if (v.toObject().value("code").toString() == code) return true;
@@ -36,14 +42,17 @@ void _register(DevServer& s) {
     });
 
     s.route("GET", "/currencies", [](DevServer& s, const Request& r, const Context&) {
-        return _list(r, s.collection("", "currencies"));
+        QJsonArray rows;
+        for (const QJsonValue& v : s.collection("", "currencies"))
+            rows.append(_spoken(v.toObject(), r));
+        return _list(r, rows);
     });
 
     // Each shop currency carries the service's description of it under "currency".
     s.route("GET", "/org-currencies", [](DevServer& s, const Request& r, const Context& c) {
         QHash<QString, QJsonObject> known;
         for (const QJsonValue& v : s.collection("", "currencies")) {
-            const QJsonObject currency = v.toObject();
+            const QJsonObject currency = _spoken(v.toObject(), r);
             known.insert(currency.value("code").toString(), currency);
         }
         QJsonArray rows;

@@ -277,7 +277,7 @@ void _register(DevServer& s) {
     });
     s.route("POST", "/analytics/ai-report", [](DevServer& s, const Request& r, const Context& c) {
         const auto window = _dashWindow(r.object());
-        if (!window) return _dashRefusal(QStringLiteral("Неверный период: начало позже конца"));
+        if (!window) return _dashRefusal(QStringLiteral("Invalid period: the start is after the end"));
         const QString span = window->first.toLocalTime().toString("dd.MM.yy") + QStringLiteral(" – ") +
                              window->second.toLocalTime().toString("dd.MM.yy");
         QJsonObject report{{"status", "pending"},
@@ -308,8 +308,9 @@ void _register(DevServer& s) {
     s.route("POST", "/analytics/ai-chat", [](DevServer& s, const Request& r, const Context& c) {
         const QJsonObject body = r.object();
         const QString message = body.value("message").toString().trimmed();
-        if (message.isEmpty()) return _dashRefusal(QStringLiteral("Пустой вопрос"));
-        if (!_dashWindow(body)) return _dashRefusal(QStringLiteral("Неверный период: начало позже конца"));
+        if (message.isEmpty()) return _dashRefusal(QStringLiteral("Empty question"));
+        if (!_dashWindow(body))
+            return _dashRefusal(QStringLiteral("Invalid period: the start is after the end"));
         QJsonArray& chat = s.collection(c.orgId, _dashChat);
         const QJsonObject question{{"role", "user"}, {"content", message}};
         const QJsonObject answer{{"role", "assistant"}, {"content", QString::fromUtf8(_dashAnswerText)}};

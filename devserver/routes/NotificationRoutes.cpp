@@ -1,6 +1,7 @@
 // The signed-in user's notifications with their read marks, and the customers' upcoming events
 // (birthdays and other dates of the year) that the notifications page shows for today.
 #include "DevServer.h"
+#include "Texts.h"
 #include "routes/Common.h"
 
 #include <QDate>
@@ -12,6 +13,11 @@ namespace {
 bool _forCaller(const QJsonObject& row, const Context& c) {
     const QString user = row.value("userId").toString();
     return user.isEmpty() || user == c.userId;
+}
+
+// The demo writes a notification's title and body in each language; the caller gets the request's.
+QJsonObject _spoken(const QJsonObject& row, const Request& r) {
+    return localFields(row, {QLatin1StringView("title"), QLatin1StringView("body")}, answerLang(r));
 }
 
 QString _id(const QJsonValue& v) { return v.toVariant().toString(); }
@@ -43,7 +49,7 @@ void _register(DevServer& s) {
         QJsonArray out;
         for (const QJsonObject& row : rows) {
             if (limit > 0 && out.size() >= limit) break;
-            out.append(row);
+            out.append(_spoken(row, r));
         }
         return Response::json(QJsonObject{{"data", out}});
     });
@@ -68,14 +74,14 @@ void _register(DevServer& s) {
         return Response::json(QJsonObject{{"ok", true}});
     });
 
-    s.route("POST", "/notifications/:id/read", [](DevServer& s, const Request&, const Context& c) {
+    s.route("POST", "/notifications/:id/read", [](DevServer& s, const Request& r, const Context& c) {
         QJsonArray& rows = s.collection(c.orgId, "notifications");
         for (qsizetype i = 0; i < rows.size(); ++i) {
             QJsonObject row = rows.at(i).toObject();
             if (_id(row.value("id")) != c.params.value(0) || !_forCaller(row, c)) continue;
             row.insert("isRead", true);
             rows.replace(i, row);
-            return Response::json(row);
+            return Response::json(_spoken(row, r));
         }
         return Response::error(404, "Notification not found");
     });
@@ -90,7 +96,7 @@ void _register(DevServer& s) {
             const int until = _daysUntil(row.value("date").toString());
             if (until < 0 || until > days) continue;
             row.insert("daysUntil", until);
-            rows << row;
+            rows << localFields(row, {QLatin1StringView("title")}, answerLang(r));
         }
         std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject& a, const QJsonObject& b) {
             return a.value("daysUntil").toInt() < b.value("daysUntil").toInt();

@@ -3,6 +3,7 @@
 // limit; the deletion. And its ready bouquets' stems, write-off and refusals.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "routes/StoreRoutes.h"
@@ -140,6 +141,7 @@ private slots:
     // Ready bouquets: the stems they tie up while available, the write-off that keeps them listed,
     // and the refusals of a short stock, no copies, no reason and a bouquet no longer available.
     void readyBouquetsTieUpTheirStemsUntilWrittenOff() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         Api& api = Api::instance();
         const QJsonObject made = await(api.post("/composites", _json(R"({"price": 60000, "locationId": "loc1",
             "components": [{"variantId": "v1007", "quantity": 3}, {"variantId": "v1061", "quantity": 1}],

@@ -9,6 +9,7 @@
 #include "PluginDoubles.h"
 #include "Tap.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "bouquets/StemPicker.h"
 #include "bouquets/generated/GeneratedBouquetsCard.h"
@@ -352,6 +353,7 @@ private slots:
     }
 
     void aRefusedAssemblyShowsTheMessageAndDoesNotReload() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         setStock("v1026", 1);
         auto* card = showCard("ord-d1");
         QVERIFY(t::waitUntil([&] { return visible("generatedPanel").size() == 2; }));

@@ -8,6 +8,7 @@
 #include "PluginDoubles.h"
 #include "Tap.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "bouquets/BouquetListingScreen.h"
 #include "bouquets/BouquetWrites.h"
@@ -224,6 +225,7 @@ private slots:
     }
 
     void aFailedLoadShowsItsTextOnEveryWidth() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         signIn();
         open("nope", 1280);
         QVERIFY(find("listingPhone"));

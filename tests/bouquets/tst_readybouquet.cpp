@@ -5,6 +5,7 @@
 // the rules the page and the form read: the can-make count and what the dialogs accept.
 
 #include "ReadyFixture.h"
+#include "core/Language.h"
 
 #include "core/Format.h"
 #include "core/Offline.h"
@@ -122,6 +123,7 @@ private slots:
     }
 
     void aRefusedAssemblyKeepsTheForm() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         setStock("v1007", 2);
         openForm();
         addStem("pink floyd");

@@ -9,6 +9,7 @@
 #include "Scripts.h"
 #include "Tap.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "catalog/editor/ProductEditScreen.h"
 #include "core/Format.h"
@@ -176,6 +177,7 @@ private slots:
         QTest::newRow("only its id answered") << true;
     }
     void halfFailedSaveIsRetriedWithoutDuplicates() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QFETCH(bool, onlyId);
         if (onlyId) answerOnlyTheId();
         open({}, 600);

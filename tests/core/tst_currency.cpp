@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "core/Clock.h"
 #include "core/CurrencyRates.h"
@@ -63,6 +64,7 @@ private slots:
     }
 
     void demoRatesOfTheShop() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         CurrencyRates& rates = CurrencyRates::instance();
         QVERIFY(rates.rates().isEmpty());
         QVERIFY(rates.convert(1265000).isEmpty());

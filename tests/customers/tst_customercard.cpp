@@ -3,6 +3,7 @@
 // a refused deletion, the events online and offline, the order started at the till, and the card
 // as a pane and as a page.
 #include "../core/tst_store_support.h"
+#include "core/Language.h"
 
 #include "core/Format.h"
 #include "core/Offline.h"
@@ -252,6 +253,7 @@ private slots:
     // An event another device deleted meanwhile: the refusal is shown and the list stays.
     void refusedEventChange() {
         _start();
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         CustomerScreen* card = _open("cu6");
         QVERIFY(t::waitUntil([&] { return card->customer().has_value(); }));
         _showData(card);

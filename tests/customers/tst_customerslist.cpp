@@ -6,6 +6,7 @@
 // earlier search left unshown. Also the service's routes behind them.
 #include "../core/tst_store_support.h"
 #include "Scripts.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "core/Clock.h"
@@ -426,6 +427,7 @@ private slots:
     // searches; event changes of an unknown event are refused with a message.
     void routes() {
         _f = std::make_unique<StoreFixture>();
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QVERIFY(_f->ok());
         _f->signIn("org1");
         _f->server().withData([](dev::DevServer& s) {

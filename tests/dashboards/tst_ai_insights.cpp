@@ -5,6 +5,7 @@
 // detail and actions, the calm text, the refresh ignored while loading, and the ask box.
 #include "DashFixture.h"
 #include "Scripts.h"
+#include "core/Language.h"
 
 #include "analytics/AnRange.h"
 #include "analytics/AnalyticsScreen.h"
@@ -161,6 +162,7 @@ private slots:
 
     // An unknown location is refused by the service, with its message shown.
     void unknownLocation() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         AiDialog* d = open(AiInsight::inventory, "nowhere");
         QVERIFY(ut::waitUntil([&] { return d->state() == AiDialog::State::failed; }));
         QCOMPARE(_f->text("aiDialogError"), QString("Location not found"));

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "DevServer.h"
+#include "Texts.h"
 
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
@@ -211,6 +212,85 @@ private slots:
         QCOMPARE(log[0].object().value("n").toInt(), 3);
         QCOMPARE(log[0].status, 201);
         QCOMPARE(_server->log("GET", "/test/items/9").size(), 1);
+    }
+
+    // The server's own texts (demo notifications, currency names, refusals) follow "x-lang".
+    void textsFollowTheRequestLanguage_data() {
+        QTest::addColumn<QByteArray>("lang"); // empty: no header
+        QTest::addColumn<QString>("notification");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("ru") << QByteArray("ru") << QString::fromUtf8("Новый заказ №1042")
+                            << QString::fromUtf8("Доллар США")
+                            << QString::fromUtf8("Неверный e-mail или пароль");
+        QTest::newRow("uz") << QByteArray("uz") << QString::fromUtf8("Yangi buyurtma №1042")
+                            << QString::fromUtf8("AQSh dollari")
+                            << QString::fromUtf8("E-mail yoki parol notoʻgʻri");
+        QTest::newRow("en") << QByteArray("en") << QString("New order #1042") << QString("US dollar")
+                            << QString("Invalid e-mail or password");
+        QTest::newRow("absent") << QByteArray() << QString("New order #1042") << QString("US dollar")
+                                << QString("Invalid e-mail or password");
+        QTest::newRow("unknown") << QByteArray("de") << QString("New order #1042") << QString("US dollar")
+                                 << QString("Invalid e-mail or password");
+    }
+    void textsFollowTheRequestLanguage() {
+        QFETCH(QByteArray, lang);
+        QFETCH(QString, notification);
+        QFETCH(QString, currency);
+        QFETCH(QString, refusal);
+        const QString token = _server->withData([](dev::DevServer& s) { return s.issueToken("u1", "org1"); });
+        QMap<QByteArray, QByteArray> headers{{"Authorization", "Bearer " + token.toUtf8()}};
+        if (!lang.isEmpty()) headers.insert("x-lang", lang);
+        const auto byId = [](const QJsonArray& rows, const QString& key, const QString& id) {
+            for (const QJsonValue& v : rows)
+                if (v.toObject().value(key).toString() == id) return v.toObject();
+            return QJsonObject{};
+        };
+
+        const Answer list = call("GET", "/notifications", {}, headers);
+        QCOMPARE(list.status, 200);
+        QCOMPARE(byId(list.object().value("data").toArray(), "id", "n1").value("title").toString(),
+                 notification);
+        const Answer read = call("POST", "/notifications/n1/read", "{}", headers);
+        QCOMPARE(read.object().value("title").toString(), notification);
+
+        const Answer known = call("GET", "/currencies", {}, headers);
+        QCOMPARE(byId(QJsonDocument::fromJson(known.body).array(), "code", "USD").value("name").toString(),
+                 currency);
+        const Answer listed = call("GET", "/org-currencies", {}, headers);
+        QCOMPARE(byId(QJsonDocument::fromJson(listed.body).array(), "code", "USD")
+                     .value("currency")
+                     .toObject()
+                     .value("name")
+                     .toString(),
+                 currency);
+
+        const Answer bad =
+            call("POST", "/auth/login", R"({"email":"demo@kestrova.app","password":"x"})", headers);
+        QCOMPARE(bad.status, 401);
+        QCOMPARE(bad.object().value("message").toString(), refusal);
+    }
+
+    // Messages with parts keep the parts; messages without a translation stay as they are.
+    void messagesKeepTheirParts_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two parts, order changed")
+            << QString("Only 2 of line si7 can be returned") << QString("ru")
+            << QString::fromUtf8("По строке si7 можно вернуть только 2");
+        QTest::newRow("one part") << QString("Unknown variant v 9") << QString("uz")
+                                  << QString::fromUtf8("Nomaʼlum mahsulot v 9");
+        QTest::newRow("untranslated") << QString("isActive must be a boolean") << QString("ru")
+                                      << QString("isActive must be a boolean");
+        QTest::newRow("english") << QString("Unknown variant v9") << QString("en")
+                                 << QString("Unknown variant v9");
+    }
+    void messagesKeepTheirParts() {
+        QFETCH(QString, message);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QCOMPARE(dev::localMessage(message, lang), expected);
     }
 
     void staticFilesStayInsideTheirRoot() {

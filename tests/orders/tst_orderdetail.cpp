@@ -4,6 +4,7 @@
 // switch, refusals, changes without network, and an order made offline that is confirmed once the
 // network is back.
 #include "OrderDetailFixture.h"
+#include "core/Language.h"
 
 #include "core/Format.h"
 #include "core/Offline.h"
@@ -529,6 +530,7 @@ private slots:
         QTest::newRow("no network") << int(dev::Script::Action::Drop) << "orders_need_network";
     }
     void failedFirstLoad() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QFETCH(int, action);
         QFETCH(QString, key);
         if (action == int(dev::Script::Action::Drop))

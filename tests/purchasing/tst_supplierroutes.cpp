@@ -4,6 +4,7 @@
 // search and period.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "core/ApiException.h"
@@ -116,6 +117,7 @@ private slots:
     }
 
     void closedShiftRefused() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         const QString shift =
             await(Api::instance().post("/shifts/open", {{"locationId", "loc1"}, {"openingCash", 0}}, false))
                 .toObject()

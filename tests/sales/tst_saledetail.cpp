@@ -4,6 +4,7 @@
 // return actions away until it has left the queue.
 #include "SalesFixture.h"
 #include "Scripts.h"
+#include "core/Language.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -67,6 +68,7 @@ private slots:
 
     void loadingAndFailure() {
         start(860);
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         // The answer is held long enough for the loading state to be seen on a busy machine.
         dev::Script held = oneShot(dev::Script::Action::Delay);
         held.delayMs = 2000;

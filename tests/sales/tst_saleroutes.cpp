@@ -3,6 +3,7 @@
 // history that the server's own process shows.
 #include "AppFixture.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 #include "routes/SalesDemo.h"
 #include "routes/StoreRoutes.h"
 
@@ -72,6 +73,7 @@ private slots:
                                                     << "Only 0 of line B were returned";
     }
     void refusals() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QFETCH(QString, tail);
         QFETCH(QString, body);
         QFETCH(QString, message);

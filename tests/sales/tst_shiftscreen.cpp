@@ -4,6 +4,7 @@
 // position an action keeps.
 #include "SalesFixture.h"
 #include "Scripts.h"
+#include "core/Language.h"
 
 #include "core/Format.h"
 #include "core/Tr.h"
@@ -358,6 +359,7 @@ private slots:
 
     // A refusal shows the service's message and leaves the shown shift as it was.
     void refusalChangesNothing() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         const QString id = _openDirectly();
         ShiftScreen* screen = _openScreen(id);
         await(Api::instance().post("/shifts/" + id + "/close", QJsonObject{{"countedCash", 1}}, false));

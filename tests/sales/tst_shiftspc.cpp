@@ -3,6 +3,7 @@
 // history's numbers, refusals that change nothing and the scroll position an action keeps.
 #include "SalesFixture.h"
 #include "Scripts.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "core/Format.h"
@@ -223,6 +224,7 @@ private slots:
 
     // The service's refusal shows as its message and the page stays as it was.
     void refusalChangesNothing() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         const QString id = _openDirectly(1000);
         ShiftsPc* page = _page();
         QVERIFY(ut::waitUntil([&] { return page->detail().has_value(); }));

@@ -2,6 +2,7 @@
 // server: what it offers and preselects, the body the service receives and what the service then
 // holds (returned counts, status, stock), refusals and an undo without network.
 #include "SalesFixture.h"
+#include "core/Language.h"
 
 #include "core/Tr.h"
 #include "sales/UndoReturnDialog.h"
@@ -128,6 +129,7 @@ private slots:
     // The dialog works on the record it was given: an undo made meanwhile elsewhere leaves the
     // service refusing more than is returned; the message shows in red and the dialog stays.
     void refusedWhenNoLongerReturned() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QJsonObject sale = _f->sell({{"v1001", 5, 12000}});
         _return(sale, {{0, 2}});
         sale = _f->serverSale(sale.value("id").toString());

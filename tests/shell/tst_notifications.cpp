@@ -4,6 +4,7 @@
 #include "PluginDoubles.h"
 #include "Scripts.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "core/Async.h"
@@ -275,6 +276,7 @@ private slots:
 
     // The page lists today's event first, then the records; a tap marks the record read.
     void pageShowsAndMarks() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         await(Session::instance().signIn(_app->signIn()));
         _eventToday();
         _win = std::make_unique<ui::testing::TestWindow>(800, 700);
@@ -291,6 +293,7 @@ private slots:
 
     // An order's record opens the detail page that the orders section offers, for its order.
     void recordOpensTheOfferedOrderDetail() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         const DetailPageFactory before = registerDetailPage("order", DetailPageFactory{"orders", [](const QString& id) {
             auto* page = new QLabel("detail of " + id);
             page->setObjectName("offeredOrderDetail");

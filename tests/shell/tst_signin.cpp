@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 #include "PluginDoubles.h"
 #include "TestSupport.h"
+#include "core/Language.h"
 
 #include "core/Api.h"
 #include "core/Config.h"
@@ -105,6 +106,7 @@ private slots:
     }
 
     void wrongCodeKeepsTheCodeStep() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         t::type(field("loginPhone"), "901234567");
         QVERIFY(t::click(button("loginGetCode")));
         QVERIFY(t::waitUntil([&] { return login()->codeSent() && !login()->busy(); }));
@@ -166,6 +168,7 @@ private slots:
     // ---- e-mail and password ----
 
     void emailAndPasswordAsSent() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QVERIFY(t::click(button("loginModeSwitch")));
         t::type(field("loginEmail"), "  demo@kestrova.app ");
         t::type(field("loginPassword"), " demo1234 ");
@@ -358,6 +361,7 @@ private slots:
     }
 
     void registrationFailuresKeepTheForm() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         openRegistration();
         t::type(field("registerName"), "Dilnoza");
         t::type(field("registerEmail"), "demo@kestrova.app");
@@ -402,6 +406,7 @@ private slots:
     // ---- password reset ----
 
     void resetLinkIsSent() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QVERIFY(t::click(button("loginModeSwitch")));
         t::type(field("loginEmail"), "  demo@kestrova.app ");
         QVERIFY(t::click(button("loginForgot")));
@@ -461,6 +466,7 @@ private slots:
                                         << "" << 4 << 400 << "Too many attempts, request a new code";
     }
     void codeRules() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         QFETCH(QString, phone);
         QFETCH(QString, change);
         QFETCH(int, wrongTries);

@@ -3,6 +3,7 @@
 // its type, the desktop's free, low and out.
 #include "StockFixture.h"
 #include "Tap.h"
+#include "core/Language.h"
 
 #include "core/Item.h"
 #include "stock/StockRecord.h"
@@ -205,6 +206,7 @@ private slots:
     }
 
     void transferDestinationsAndRefusals() {
+        setLanguage(QStringLiteral("en")); // the service answers in English, as checked below
         // The second location switched off, a third without "isActive": only the third is offered.
         _f->server().withData([](dev::DevServer& s) {
             QJsonArray& locs = s.collection("org1", "locations");
