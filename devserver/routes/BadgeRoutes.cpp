@@ -2,6 +2,7 @@
 // and sold-out stock items.
 #include "DevServer.h"
 #include "routes/Common.h"
+#include "routes/OrdersDemo.h"
 
 #include <optional>
 #include <utility>
@@ -29,6 +30,7 @@ void _register(DevServer& s) {
                 return Response::error(400, QStringLiteral("\"deliveryDateFrom\" and \"deliveryDateTo\" must be ISO-8601 instants"));
             window = std::pair(from, to);
         }
+        useDemoWeekOrders(s, c.orgId);
         QJsonObject counts{{"total", 0}, {"new", 0},       {"pending", 0},  {"confirmed", 0},
                            {"inDelivery", 0}, {"delivered", 0}, {"cancelled", 0}};
         static const QHash<QString, QString> byStatus = {{"new", "new"},

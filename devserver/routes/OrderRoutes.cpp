@@ -4,6 +4,7 @@
 // with their methods' names and the payment status they make, a "created" event, and
 // reservations of its stock that the till reads until the order is done.
 #include "DevServer.h"
+#include "routes/OrdersDemo.h"
 #include "routes/StoreRoutes.h"
 
 #include <QCoreApplication>
@@ -439,5 +440,9 @@ void _registerOrderRoutes(DevServer& s) {
 ModuleRegistration _orderRoutesModule("orders", _registerOrderRoutes);
 
 } // namespace
+
+void useDemoWeekOrders(DevServer& s, const QString& orgId) {
+    _ensureDemoWeek(s, orgId);
+}
 
 } // namespace kestrova::dev
