@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QString>
 
+class QFontMetrics;
+
 namespace kestrova::orders {
 
 // The day of the month without a leading zero, a space and the month's name from tr("v3_months")
@@ -20,5 +22,12 @@ QString weekdayName(const QDate& date);
 
 // The same from a given list of names, for callers with another list (the short weekday names).
 QString nameAt(const QString& names, int position, const QString& fallback);
+
+// The headings of days side by side in columns `width` wide, all in the first of these forms that
+// every one of them fits in: the full weekday name with its `dates` entry after ", ", the short
+// name from tr("pick_date_weekdays") with it, the short name with the day of the month, the short
+// name alone; so a narrow week reads "Пн, 14" rather than "По…". Cut only when not even the short
+// names fit. Without `dates` (or an empty entry): the full names, else the short ones.
+QStringList dayHeadings(const QList<QDate>& days, const QStringList& dates, const QFontMetrics& metrics, int width);
 
 } // namespace kestrova::orders

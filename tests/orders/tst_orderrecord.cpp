@@ -225,6 +225,44 @@ private slots:
         setLanguage("en");
     }
 
+    // A week's headings take the longest form that all its columns hold, one form for all; the
+    // columns here are as wide as the widest heading expected.
+    void dayHeadingsFitTheirColumns_data() {
+        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("full names with the date")
+            << true
+            << QStringList{"Понедельник, 14 декабря", "Вторник, 15 декабря", "Среда, 16 декабря", "Четверг, 17 декабря",
+                           "Пятница, 18 декабря", "Суббота, 19 декабря", "Воскресенье, 20 декабря"};
+        QTest::newRow("short names with the date")
+            << true
+            << QStringList{"Пн, 14 декабря", "Вт, 15 декабря", "Ср, 16 декабря", "Чт, 17 декабря",
+                           "Пт, 18 декабря", "Сб, 19 декабря", "Вс, 20 декабря"};
+        QTest::newRow("short names with the day")
+            << true << QStringList{"Пн, 14", "Вт, 15", "Ср, 16", "Чт, 17", "Пт, 18", "Сб, 19", "Вс, 20"};
+        QTest::newRow("short names") << true << QStringList{"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+        QTest::newRow("no dates: full names")
+            << false
+            << QStringList{"Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
+        QTest::newRow("no dates: short names") << false << QStringList{"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+    }
+    void dayHeadingsFitTheirColumns() {
+        QFETCH(bool, dated);
+        QFETCH(QStringList, shown);
+        setLanguage("ru");
+        QList<QDate> days;
+        QStringList dates;
+        for (int i = 0; i < 7; ++i) {
+            days << QDate(2026, 12, 14).addDays(i);
+            if (dated) dates << orders::dayMonth(days.last());
+        }
+        const QFontMetrics metrics(QApplication::font());
+        int width = 0;
+        for (const QString& h : shown) width = std::max(width, metrics.horizontalAdvance(h));
+        QCOMPARE(orders::dayHeadings(days, dates, metrics, width), shown);
+        setLanguage("en");
+    }
+
     // A translation with too few names gives a number in place of a missing one, never a crash.
     void shortNameListsFallBack_data() {
         QTest::addColumn<QString>("names");

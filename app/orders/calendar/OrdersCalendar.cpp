@@ -64,6 +64,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QDate today = Clock::now().date();
+        // The seven names in one form: the full ones where the narrowest cell holds them.
+        QList<QDate> days;
+        int narrowest = width();
+        for (int i = 0; i < 7; ++i) {
+            days << _calendar->week().date().addDays(i);
+            narrowest = std::min(narrowest, cellOf(i).adjusted(2, 4, -2, -4).width() - 4);
+        }
+        const QStringList names =
+            orders::dayHeadings(days, {}, QFontMetrics(t.text.labelSmall.font()), narrowest);
 
         for (int i = 0; i < 7; ++i) {
             const QDate d = _calendar->week().date().addDays(i);
@@ -76,10 +85,9 @@ protected:
                 t.text.labelSmall.withColor(d == today ? orderColors().stripToday : t.colors.textSecondary);
             p.setFont(small.font());
             p.setPen(small.color);
-            // The day's full name, cut short where the cell is narrower than it.
+            // The day's full name, or its short one where the cell is narrower than that.
             const QRect nameBox(cell.left() + 2, cell.top() + 4, cell.width() - 4, 16);
-            p.drawText(nameBox, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(orders::weekdayName(d), Qt::ElideRight, nameBox.width()));
+            p.drawText(nameBox, Qt::AlignCenter, names.value(i));
             const TextStyle bold = t.text.titleSmall.withWeight(700);
             p.setFont(bold.font());
             p.setPen(bold.color);

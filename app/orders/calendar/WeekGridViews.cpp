@@ -68,17 +68,26 @@ void WeekGridDays::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QDate today = Clock::now().date();
     const QDate monday = _grid->week().date();
+    // The seven headings in one form, the longest the narrowest column holds.
+    QList<QDate> days;
+    QStringList dates;
+    int narrowest = width();
+    for (int d = 0; d < 7; ++d) {
+        days << monday.addDays(d);
+        dates << orders::dayMonth(days.last());
+        narrowest = std::min(narrowest, cellOf(d).adjusted(8, 6, -8, -26).width());
+    }
+    const TextStyle nameStyle = t.text.labelLarge.withWeight(700);
+    const QStringList headings = orders::dayHeadings(days, dates, QFontMetrics(nameStyle.font()), narrowest);
     for (int d = 0; d < 7; ++d) {
         const QDate day = monday.addDays(d);
         const QRect cell = cellOf(d);
         if (day == _grid->day()) p.fillRect(cell, orderColors().gridDay);
-        const TextStyle name = t.text.labelLarge.withWeight(700).withColor(day == today ? orderColors().gridToday : t.colors.text);
+        const TextStyle name = nameStyle.withColor(day == today ? orderColors().gridToday : t.colors.text);
         p.setFont(name.font());
         p.setPen(name.color);
         const QRect text = cell.adjusted(8, 6, -8, -26);
-        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(orders::weekdayName(day) + QStringLiteral(", ") + orders::dayMonth(day),
-                                              Qt::ElideRight, text.width()));
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, headings.value(d));
         const TextStyle count = t.text.labelSmall.withColor(t.colors.textSecondary);
         p.setFont(count.font());
         p.setPen(count.color);
