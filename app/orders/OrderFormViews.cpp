@@ -62,20 +62,33 @@ protected:
         const QColor ink = !isEnabled() ? c.disabledContent : _chosen ? c.onAccent : c.text;
         const QFont font = theme().text.bodyMedium.withWeight(600).font();
         const QFontMetrics fm(font);
-        const int room = std::max(0, width() - 16 - 8 - 16);
+        // The icons give way before the words: narrow segments show "Самовывоз" without them
+        // rather than "Само…" beside one; both segments alike.
+        bool withIcon = _fitsWithIcon(fm);
+        if (withIcon && parentWidget())
+            for (const QAbstractButton* b : parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                if (const auto* s = dynamic_cast<const HandoverSegment*>(b); s && !s->_fitsWithIcon(fm)) withIcon = false;
+        const int icon = withIcon ? 16 + 8 : 0;
+        const int room = std::max(0, width() - icon - 16);
         const QString shown = fm.elidedText(text(), Qt::ElideRight, room);
-        const int contentWidth = 16 + 8 + fm.horizontalAdvance(shown);
+        const int contentWidth = icon + fm.horizontalAdvance(shown);
         const int x = (width() - contentWidth) / 2;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRect iconBox(rtl ? width() - x - 16 : x, (height() - 16) / 2, 16, 16);
-        ui::paintIcon(p, QRectF(iconBox), _glyph, 16, iconColor);
+        if (withIcon) {
+            const QRect iconBox(rtl ? width() - x - 16 : x, (height() - 16) / 2, 16, 16);
+            ui::paintIcon(p, QRectF(iconBox), _glyph, 16, iconColor);
+        }
         p.setFont(font);
         p.setPen(ink);
-        const QRect textBox(rtl ? width() - x - contentWidth : x + 24, 0, contentWidth - 24, height());
+        const QRect textBox(rtl ? width() - x - contentWidth : x + icon, 0, contentWidth - icon, height());
         p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
 
 private:
+    bool _fitsWithIcon(const QFontMetrics& fm) const {
+        return fm.horizontalAdvance(text()) <= width() - 16 - 8 - 16;
+    }
+
     char16_t _glyph;
     bool _chosen;
 };
