@@ -4,6 +4,7 @@
 #include "SalesFixture.h"
 #include "Scripts.h"
 
+#include "core/Api.h"
 #include "core/Format.h"
 #include "core/Tr.h"
 #include "sales/SaleWrite.h"
@@ -106,6 +107,22 @@ private slots:
         QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && screen->showsTable(); }));
         QCOMPARE(screen->rows()->size(), 5);
         QVERIFY(Store::instance().outbox().isEmpty());
+    }
+
+    // The outbox sent on its own (not from a pull): the table is back with the sale among the
+    // sales, read again from the service.
+    void soldOfflineThenSentInTheBackground() {
+        SalesScreen* screen = openTab();
+        QVERIFY(ut::waitUntil([&] { return screen->rows() && screen->showsTable(); }));
+        QCOMPARE(screen->rows()->size(), 4);
+        _f->app->server().script("POST", "/sales", always(dev::Script::Action::Drop));
+        await(Store::instance().addSale(_payload(), _meta()));
+        QVERIFY(ut::waitUntil([&] { return !screen->showsTable(); }));
+        _f->app->server().clearScripts();
+        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+        await(Store::instance().flush());
+        QVERIFY(Store::instance().outbox().isEmpty());
+        QVERIFY(ut::waitUntil([&] { return screen->showsTable() && screen->rows() && screen->rows()->size() == 5; }));
     }
 
     // A refused sale: retried it is sent again (and, accepted now, delivered); dismissed it is gone.

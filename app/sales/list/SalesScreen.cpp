@@ -29,8 +29,15 @@ SalesScreen::SalesScreen(QWidget* parent) : ui::View(parent) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    // Sales that enter or leave the outbox or the refused list show or vanish at once.
-    connect(&Store::instance(), &Notifier::changed, this, [this] { scheduleRefresh(); });
+    // Sales that enter or leave the outbox or the refused list show or vanish at once; a sale that
+    // left the outbox is at the service now, so the page is read again to hold it.
+    _queuedSales = _queuedSaleCount();
+    connect(&Store::instance(), &Notifier::changed, this, [this] {
+        const qsizetype queued = _queuedSaleCount();
+        if (queued < _queuedSales) spawn(_load(), QStringLiteral("sales list after the outbox"));
+        _queuedSales = queued;
+        scheduleRefresh();
+    });
     // A return, an exchange or an undo shows in its row at once, as the service answered it.
     connect(&SaleChanges::instance(), &SaleChanges::changed, this, [this](const QString& saleId) {
         const QJsonObject record = SaleChanges::instance().record(saleId);
@@ -44,6 +51,13 @@ SalesScreen::SalesScreen(QWidget* parent) : ui::View(parent) {
     });
     refresh();
     spawn(_load(), QStringLiteral("sales list"));
+}
+
+qsizetype SalesScreen::_queuedSaleCount() {
+    qsizetype n = 0;
+    for (const QJsonObject& e : Store::instance().outbox())
+        if (!e.contains(QStringLiteral("_kind")) && Store::ofSignedInShop(e)) ++n;
+    return n;
 }
 
 bool SalesScreen::returned(const QJsonObject& row) {

@@ -59,6 +59,7 @@ protected:
 
 private:
     QCoro::Task<> _load();
+    static qsizetype _queuedSaleCount();
     QCoro::Task<> _openSale(QJsonObject row);
     QCoro::Task<> _pulled();
     void _watchSplit();
@@ -74,6 +75,7 @@ private:
     QString _query;
     QString _filter = QStringLiteral("all");
     int _loads = 0;
+    qsizetype _queuedSales = 0; // the signed-in shop's sales in the outbox, as last seen
 
     QPointer<SplitView> _split;
     QWidget* _content = nullptr;
