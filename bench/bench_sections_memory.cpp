@@ -8,7 +8,7 @@
 // after one round through every section, and after ten more rounds; growth_per_round_MB is the
 // slope over those ten rounds. Each section counts as loaded once its page is on screen, no
 // request of the client is in flight and no progress ring shows, and that has held for a moment.
-// Run it alone; it takes about a minute.
+// Run it alone; it takes about two minutes.
 #include "CatalogGenerator.h"
 
 #include "DevServer.h"
@@ -41,10 +41,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+
+#include <sys/prctl.h>
 
 using namespace kestrova;
 
@@ -104,6 +107,8 @@ QJsonArray _catalogRows(int variants) {
 // This program as the service (`--service`): the development server with the shop's data grown,
 // printing its base URL and the demo owner's sign-in answer on one line each, serving until killed.
 int _serviceMain(int argc, char** argv) {
+    // Ends with the benchmark, should that end without stopping it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     dev::DevServer server;
     if (!server.start()) return 1;
@@ -246,20 +251,6 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
             500, 30000);
         QPointer<HomeShell> shell = HomeShell::live();
         if (!started || !shell) {
-            std::fprintf(stderr, "items %lld, customers %lld, shell %d, requests in flight %d\n",
-                         (long long)Store::instance().items().size(),
-                         (long long)Store::instance().customers().size(), shell ? 1 : 0,
-                         Api::inFlightForTests());
-            if (shell) {
-                std::fprintf(stderr, "selected %s of %s, page %p\n", qPrintable(shell->selectedKey()),
-                             qPrintable(shell->keys().join(',')), (void*)shell->page());
-                if (shell->page())
-                    for (const QWidget* s : shell->page()->findChildren<QWidget*>())
-                        if (s->isVisible() && dynamic_cast<const ui::Spinner*>(s))
-                            std::fprintf(stderr, "spinner %s in %s / %s\n", qPrintable(s->objectName()),
-                                         qPrintable(s->parentWidget()->objectName()),
-                                         s->parentWidget()->metaObject()->className());
-            }
             state.SkipWithError("the shell did not load the shop");
             return;
         }
