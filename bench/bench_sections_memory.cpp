@@ -6,7 +6,10 @@
 //
 // Figures (VmRSS of this process): after sign-in with the store synced and the home tab shown,
 // after one round through every section, and after ten more rounds; growth_per_round_MB is the
-// slope over those ten rounds. Each section counts as loaded once its page is on screen, no
+// slope over those ten rounds. heap_growth_per_round_MB is the same slope of the memory the
+// allocator has handed out and not had back (glibc only): a page, a cache row or a coroutine kept
+// per visit shows there, while what the allocator keeps free for later shows in the resident set
+// alone. Each section counts as loaded once its page is on screen, no
 // request of the client is in flight and no progress ring shows, and that has held for a moment.
 // Run it alone; it takes about two minutes.
 #include "CatalogGenerator.h"
@@ -49,6 +52,10 @@
 
 #include <sys/prctl.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace kestrova;
 
 namespace {
@@ -65,6 +72,31 @@ double _residentMb() {
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The memory allocated and not yet freed, in MB (-1 where the allocator does not tell; 0 where a
+// sanitizer stands in for it).
+double _heapInUseMb() {
+#ifdef __GLIBC__
+    const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return -1;
+#endif
+}
+
+// The least-squares slope of `readings` over their index, so that one reading caught
+// mid-collection does not stand for the trend.
+double _slope(const std::vector<double>& readings) {
+    const double n = double(readings.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        sx += double(i);
+        sy += readings[i];
+        sxx += double(i) * double(i);
+        sxy += double(i) * readings[i];
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
 // `count` rows made from the demo's own rows in turn, each with an id (and a number and phone,
@@ -262,30 +294,26 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
         }
         const double afterOne = _residentMb();
         std::vector<double> readings{afterOne};
+        std::vector<double> heap{_heapInUseMb()};
         for (int r = 0; r < 10; ++r) {
             if (!_round(shell)) {
                 state.SkipWithError("a section did not load");
                 return;
             }
             readings.push_back(_residentMb());
+            heap.push_back(_heapInUseMb());
         }
-        // The least-squares slope over the rounds, so that one reading caught mid-collection does
-        // not stand for the trend.
-        const double n = double(readings.size());
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (size_t i = 0; i < readings.size(); ++i) {
-            sx += double(i);
-            sy += readings[i];
-            sxx += double(i) * double(i);
-            sxy += double(i) * readings[i];
-        }
-        const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        const double slope = _slope(readings);
 
         state.counters["sections"] = double(shell->keys().size());
         state.counters["rss_after_sign_in_MB"] = afterSignIn;
         state.counters["rss_after_one_round_MB"] = afterOne;
         state.counters["rss_after_eleven_rounds_MB"] = readings.back();
         state.counters["growth_per_round_MB"] = slope;
+        if (heap.front() > 0) {
+            state.counters["heap_in_use_after_eleven_rounds_MB"] = heap.back();
+            state.counters["heap_growth_per_round_MB"] = _slope(heap);
+        }
         state.counters["goal_one_round_MB"] = 150;
         // Memory that settles (the allocator keeping freed pages, caches filled once) shows in the
         // first round; a leak of a page, a connection or a cache row per visit keeps adding, and
