@@ -13,6 +13,7 @@
 // request of the client is in flight and no progress ring shows, and that has held for a moment.
 // Run it alone; it takes about two minutes.
 #include "CatalogGenerator.h"
+#include "ProcessMemory.h"
 
 #include "DevServer.h"
 #include "routes/Common.h"
@@ -63,16 +64,6 @@ namespace {
 constexpr int variantsInShop = 20000;
 constexpr int customersInShop = 20000;
 constexpr int ordersInShop = 5000;
-
-// The resident set of this process, in MB.
-double _residentMb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // The memory allocated and not yet freed, in MB (-1 where the allocator does not tell; 0 where a
 // sanitizer stands in for it).
@@ -286,13 +277,13 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
             state.SkipWithError("the shell did not load the shop");
             return;
         }
-        const double afterSignIn = _residentMb();
+        const double afterSignIn = bench::residentMb();
 
         if (!_round(shell)) {
             state.SkipWithError("a section did not load");
             return;
         }
-        const double afterOne = _residentMb();
+        const double afterOne = bench::residentMb();
         std::vector<double> readings{afterOne};
         std::vector<double> heap{_heapInUseMb()};
         for (int r = 0; r < 10; ++r) {
@@ -300,7 +291,7 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
                 state.SkipWithError("a section did not load");
                 return;
             }
-            readings.push_back(_residentMb());
+            readings.push_back(bench::residentMb());
             heap.push_back(_heapInUseMb());
         }
         const double slope = _slope(readings);

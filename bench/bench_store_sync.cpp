@@ -6,12 +6,13 @@
 // - a signed-in start with the catalog on disk, the start begun and the till built as the home
 //   shell does: when the till first shows its catalog with products (goal 400 ms at 20,000
 //   variants), and whether it ever said that there are no products meanwhile;
-// - the resident memory after two syncs (goal 150 MB; run it alone: --benchmark_filter=Resident),
+// - the resident memory after two syncs (goal 120 MB; run it alone: --benchmark_filter=Resident),
 //   with the stand-in in a process of its own so that the figure is the client's alone;
 // - Store.addSale as the till calls it, with the till's listeners attached and 1,000 sales
 //   queued (goal 5 ms).
 // Scaling runs at 2,000, 20,000 and 100,000 variants. Every figure is printed beside its goal.
 #include "CatalogGenerator.h"
+#include "ProcessMemory.h"
 
 #include "core/Api.h"
 #include "core/Config.h"
@@ -244,16 +245,6 @@ private:
 
 // A shop's customers, as the service holds them for every figure here.
 constexpr int customersInShop = 20000;
-
-// The resident set of this process, in MB.
-double _residentMb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // A signed-in till with a catalog document of `variants` on disk, loaded, and the till open.
 // The catalog document a previous session left on disk, holding `rows`.
@@ -551,8 +542,8 @@ static void BM_ResidentAfterTwoSyncs(benchmark::State& state) {
         open.timedSync();
         OpenTill::_settle(500);
         if (Store::instance().items().size() < state.range(0) * 9 / 10) state.SkipWithError("the catalog did not load");
-        state.counters["rss_MB"] = _residentMb();
-        state.counters["goal_MB"] = 150;
+        state.counters["rss_MB"] = bench::residentMb();
+        state.counters["goal_MB"] = 120;
     }
 }
 BENCHMARK(BM_ResidentAfterTwoSyncs)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
