@@ -79,8 +79,15 @@ private slots:
     }
 
     // A sale sold without network waits in the queued section (the list, though the split view
-    // is wide); the pull sends it and reloads, and the table is back with it among the sales.
+    // is wide); sent by a pull or by the outbox on its own, the page is read again and the table
+    // is back with it among the sales.
+    void soldOffline_data() {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("sent by a pull") << true;
+        QTest::newRow("sent in the background") << false;
+    }
     void soldOffline() {
+        QFETCH(bool, pulled);
         SalesScreen* screen = openTab();
         QVERIFY(ut::waitUntil([&] { return screen->rows() && screen->showsTable(); }));
         QCOMPARE(screen->rows()->size(), 4);
@@ -100,29 +107,18 @@ private slots:
         QCOMPARE(sales, 4);
 
         _f->app->server().clearScripts();
-        auto* list = ut::findByName<ui::PullListView>(_f->win.get(), "salesList");
-        QVERIFY(list);
-        const int loads = screen->loads();
-        pull(list);
-        QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && screen->showsTable(); }));
-        QCOMPARE(screen->rows()->size(), 5);
-        QVERIFY(Store::instance().outbox().isEmpty());
-    }
-
-    // The outbox sent on its own (not from a pull): the table is back with the sale among the
-    // sales, read again from the service.
-    void soldOfflineThenSentInTheBackground() {
-        SalesScreen* screen = openTab();
-        QVERIFY(ut::waitUntil([&] { return screen->rows() && screen->showsTable(); }));
-        QCOMPARE(screen->rows()->size(), 4);
-        _f->app->server().script("POST", "/sales", always(dev::Script::Action::Drop));
-        await(Store::instance().addSale(_payload(), _meta()));
-        QVERIFY(ut::waitUntil([&] { return !screen->showsTable(); }));
-        _f->app->server().clearScripts();
-        QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
-        await(Store::instance().flush());
-        QVERIFY(Store::instance().outbox().isEmpty());
+        if (pulled) {
+            auto* list = ut::findByName<ui::PullListView>(_f->win.get(), "salesList");
+            QVERIFY(list);
+            const int loads = screen->loads();
+            pull(list);
+            QVERIFY(ut::waitUntil([&] { return screen->loads() > loads && screen->showsTable(); }));
+        } else {
+            QVERIFY(ut::waitUntil([] { return Api::inFlightForTests() == 0; }));
+            await(Store::instance().flush());
+        }
         QVERIFY(ut::waitUntil([&] { return screen->showsTable() && screen->rows() && screen->rows()->size() == 5; }));
+        QVERIFY(Store::instance().outbox().isEmpty());
     }
 
     // A refused sale: retried it is sent again (and, accepted now, delivered); dismissed it is gone.
