@@ -43,4 +43,31 @@ QByteArray generateCatalogDocument(int variants, quint32 seed) {
     return QJsonDocument(QJsonObject{{"products", generateProducts(variants, seed)}}).toJson(QJsonDocument::Compact);
 }
 
+QJsonArray serviceRows(int variants, int bump, bool secondLocation) {
+    QJsonArray out;
+    for (const QJsonValue& pv : generateProducts(variants)) {
+        QJsonObject p = pv.toObject();
+        const QString category = p.value("categoryId").toString();
+        p.insert("category", QJsonObject{{"id", category}, {"name", "Category " + category}});
+        p.insert("hasVariants", p.value("variants").toArray().size() > 1);
+        QJsonArray vs;
+        for (const QJsonValue& vv : p.value("variants").toArray()) {
+            QJsonObject v = vv.toObject();
+            QJsonArray inventory;
+            for (const QJsonValue& s : v.value("stock").toArray()) {
+                QJsonObject r = s.toObject();
+                r.insert("quantity", r.value("quantity").toDouble() + bump);
+                inventory.append(r);
+            }
+            if (secondLocation) inventory.append(QJsonObject{{"locationId", "loc2"}, {"quantity", 7 + bump}});
+            v.insert("inventory", inventory);
+            v.remove("stock");
+            vs.append(v);
+        }
+        p.insert("variants", vs);
+        out.append(p);
+    }
+    return out;
+}
+
 } // namespace kestrova::bench

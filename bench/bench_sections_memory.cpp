@@ -106,27 +106,6 @@ QJsonArray _grown(const QJsonArray& demo, int count) {
     return out;
 }
 
-// The generated catalog as the service sends it: stock per location under "inventory".
-QJsonArray _catalogRows(int variants) {
-    QJsonArray out;
-    for (const QJsonValue& pv : bench::generateProducts(variants)) {
-        QJsonObject p = pv.toObject();
-        const QString category = p.value("categoryId").toString();
-        p.insert("category", QJsonObject{{"id", category}, {"name", "Category " + category}});
-        p.insert("hasVariants", p.value("variants").toArray().size() > 1);
-        QJsonArray vs;
-        for (const QJsonValue& vv : p.value("variants").toArray()) {
-            QJsonObject v = vv.toObject();
-            v.insert("inventory", v.value("stock"));
-            v.remove("stock");
-            vs.append(v);
-        }
-        p.insert("variants", vs);
-        out.append(p);
-    }
-    return out;
-}
-
 // This program as the service (`--service`): the development server with the shop's data grown,
 // printing its base URL and the demo owner's sign-in answer on one line each, serving until killed.
 int _serviceMain(int argc, char** argv) {
@@ -138,7 +117,7 @@ int _serviceMain(int argc, char** argv) {
     const QJsonObject answer = server.withData([](dev::DevServer& s) {
         const QString org = QStringLiteral("org1");
         QJsonArray& products = s.collection(org, "products");
-        for (const QJsonValue& row : _catalogRows(variantsInShop))
+        for (const QJsonValue& row : bench::serviceRows(variantsInShop))
             products.append(row);
         QJsonArray& customers = s.collection(org, "customers");
         customers = _grown(customers, customersInShop);

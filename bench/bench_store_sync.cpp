@@ -87,35 +87,6 @@ void _syncRun(QCoro::Task<> task) {
     if (!done) loop.exec();
 }
 
-// The generated rows as the service sends them; `bump` changes every stock figure, so that a
-// sync of them is a sync with changes.
-QJsonArray _serviceRows(int variants, int bump) {
-    QJsonArray out;
-    for (const QJsonValue& pv : bench::generateProducts(variants)) {
-        QJsonObject p = pv.toObject();
-        const QString category = p.value("categoryId").toString();
-        p.insert("category", QJsonObject{{"id", category}, {"name", "Category " + category}});
-        p.insert("hasVariants", p.value("variants").toArray().size() > 1);
-        QJsonArray vs;
-        for (const QJsonValue& vv : p.value("variants").toArray()) {
-            QJsonObject v = vv.toObject();
-            QJsonArray inventory;
-            for (const QJsonValue& s : v.value("stock").toArray()) {
-                QJsonObject r = s.toObject();
-                r.insert("quantity", r.value("quantity").toDouble() + bump);
-                inventory.append(r);
-            }
-            inventory.append(QJsonObject{{"locationId", "loc2"}, {"quantity", 7 + bump}});
-            v.insert("inventory", inventory);
-            v.remove("stock");
-            vs.append(v);
-        }
-        p.insert("variants", vs);
-        out.append(p);
-    }
-    return out;
-}
-
 // A stand-in for the service on its own thread, so that its work is not the UI thread's: the
 // product pages of one of two catalogs (`flip` chooses) and small fixed answers for the rest.
 class StandIn : public QObject {
@@ -297,8 +268,8 @@ int _standInMain(int argc, char** argv) {
     const int variants = QString::fromLocal8Bit(argv[2]).toInt();
     StandIn service;
     {
-        const QJsonArray first = _serviceRows(variants, 0);
-        service.setCatalogs(first, _serviceRows(variants, 1));
+        const QJsonArray first = bench::serviceRows(variants, 0, true);
+        service.setCatalogs(first, bench::serviceRows(variants, 1, true));
         service.setCustomers(customersInShop);
         Disk::setDirForTests(QString::fromLocal8Bit(argv[3]));
         _writeCatalogDoc(first);
@@ -323,8 +294,8 @@ struct OpenTill {
             port = process->start(variants, dir.path());
         } else {
             service = std::make_unique<StandIn>();
-            const QJsonArray first = _serviceRows(variants, 0);
-            service->setCatalogs(first, _serviceRows(variants, 1));
+            const QJsonArray first = bench::serviceRows(variants, 0, true);
+            service->setCatalogs(first, bench::serviceRows(variants, 1, true));
             service->setCustomers(customersInShop);
             port = service->start();
             Disk::setDirForTests(dir.path());
