@@ -18,8 +18,6 @@
 #include "ui/Surface.h"
 #include "ui/controls/Icons.h"
 
-#include <engine/Channels.h>
-#include <engine/MethodChannel.h>
 
 #include <QBoxLayout>
 #include <QImage>
@@ -30,7 +28,6 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextLayout>
-#include <QVariantMap>
 
 #include <cmath>
 #include <utility>

@@ -5,8 +5,6 @@
 #include "core/Session.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
-#include "engine/Channels.h"
-#include "engine/MethodChannel.h"
 #include "shell/NavBadges.h"
 #include "shell/MoreScreen.h"
 #include "shell/Logo.h"
@@ -27,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QVariantMap>
 
 namespace kestrova {
 

@@ -24,8 +24,6 @@
 #include "ui/controls/Spinner.h"
 #include "ui/controls/TextField.h"
 
-#include <engine/Channels.h>
-#include <engine/MethodChannel.h>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -36,7 +34,6 @@
 #include <QRegularExpression>
 #include <QStackedLayout>
 #include <QUrl>
-#include <QVariantMap>
 
 #include <memory>
 

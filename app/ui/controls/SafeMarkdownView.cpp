@@ -4,8 +4,6 @@
 #include "core/Platform.h"
 #include "core/Theme.h"
 
-#include "engine/Channels.h"
-#include "engine/MethodChannel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -14,7 +12,6 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextObjectInterface>
-#include <QVariantMap>
 #include <QWheelEvent>
 
 #include <cmath>
