@@ -1,6 +1,7 @@
 #include "routes/AnalyticsDemo.h"
 
 #include "routes/Common.h"
+#include "routes/StoreRoutes.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -110,6 +111,71 @@ QMutex& _demoCacheLock() {
 QList<DemoBuilt>& _demoCache() {
     static QList<DemoBuilt> list;
     return list;
+}
+
+// The sales the shop made itself (at the till, through the service's routes), as the analytics
+// count them: the generated history's own records, brought into the sales list for today, are
+// left out, and so are drafts and sales not taken.
+QList<QJsonObject> _demoOwnSales(DevServer& s, const QString& orgId) {
+    QList<QJsonObject> own;
+    for (const QJsonValue& v : s.collection(orgId, "sales")) {
+        const QJsonObject sale = v.toObject();
+        if (sale.value("id").toString().startsWith(QLatin1String("gen-"))) continue;
+        const QString status = sale.value("status").toString();
+        if (status == u"completed" || status == u"delivered" || status == u"partial_return" ||
+            status == u"returned")
+            own << sale;
+    }
+    return own;
+}
+
+// Adds the shop's own sales of the history's days to `d`, each as the history would have made it.
+void _demoAddOwnSales(Demo& d, DevServer& s, const QString& orgId) {
+    const QList<QJsonObject> own = _demoOwnSales(s, orgId);
+    if (own.isEmpty()) return;
+    QHash<QString, int> variants, customers;
+    for (int i = 0; i < int(d.variants.size()); ++i)
+        variants.insert(d.variants[std::size_t(i)].variantId, i);
+    for (int i = 0; i < int(d.customerIds.size()); ++i)
+        customers.insert(d.customerIds.at(i), i);
+    QStringList methodIds;
+    for (const QJsonValue& v : s.collection(orgId, "payment-methods"))
+        methodIds << idText(v.toObject().value("id"));
+    const qint64 nowMs = d.now.toMSecsSinceEpoch();
+    for (const QJsonObject& o : own) {
+        const QDateTime at = QDateTime::fromString(o.value("createdAt").toString(), Qt::ISODateWithMs);
+        if (!at.isValid() || at.toMSecsSinceEpoch() > nowMs) continue;
+        const QDateTime local = at.toTimeZone(d.zone);
+        const int day = int(d.first.daysTo(local.date()));
+        if (day < 0) continue;
+        Sale sale;
+        sale.at = at.toMSecsSinceEpoch();
+        sale.day = day;
+        sale.hour = local.time().hour();
+        sale.location = std::max<int>(0, int(d.locations.indexOf(idText(o.value("locationId")))));
+        const QString method =
+            idText(o.value("payments").toArray().first().toObject().value("paymentMethodId"));
+        sale.method = std::clamp<int>(int(methodIds.indexOf(method)), 0, int(d.methods.size()) - 1);
+        sale.customer = customers.value(idText(o.value("customerId")), -1);
+        sale.returned = o.value("status").toString() == u"returned";
+        sale.total = _demoNum(o.value("total"));
+        sale.firstLine = int(d.lines.size());
+        for (const QJsonValue& iv : o.value("items").toArray()) {
+            const QJsonObject item = iv.toObject();
+            const int qty = int(std::lround(_demoNum(item.value("quantity"))));
+            sale.units += qty;
+            // A line of something the catalog does not sell by variant (a bouquet of the day, a
+            // free line) counts in the sale's total and units only.
+            const auto vi = variants.constFind(idText(item.value("variantId")));
+            if (vi == variants.constEnd()) continue;
+            const double revenue = item.contains("total")
+                                       ? _demoNum(item.value("total"))
+                                       : qty * _demoNum(item.value("unitPrice"));
+            d.lines.push_back(Line{*vi, qty, revenue});
+        }
+        sale.lineCount = int(d.lines.size()) - sale.firstLine;
+        d.sales.push_back(sale);
+    }
 }
 
 std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDateTime& nowUtc) {
@@ -259,6 +325,7 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
                 d->sales.push_back(sale);
         }
     }
+    _demoAddOwnSales(*d, s, orgId);
     std::stable_sort(d->sales.begin(), d->sales.end(),
                      [](const Sale& a, const Sale& b) { return a.at < b.at; });
     for (const Sale& sale : d->sales) {
@@ -269,13 +336,16 @@ std::shared_ptr<Demo> _demoBuild(DevServer& s, const QString& orgId, const QDate
     return d;
 }
 
-// What a shop's history depends on besides the day: its catalog, locations and methods.
+// What a shop's history depends on besides the day: its catalog, locations, methods, customers
+// and the sales it made itself.
 QString _demoSignature(DevServer& s, const QString& orgId) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const char* name : {"products", "locations", "payment-methods", "customers"})
         for (const QJsonValue& v : s.collection(orgId, name))
             h.addData(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
     h.addData(QJsonDocument(organization(s, orgId)).toJson(QJsonDocument::Compact));
+    for (const QJsonObject& sale : _demoOwnSales(s, orgId))
+        h.addData(QJsonDocument(sale).toJson(QJsonDocument::Compact));
     return QString::fromLatin1(h.result().toHex());
 }
 
