@@ -4,7 +4,9 @@
 #include "Texts.h"
 #include "routes/Common.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 
 namespace kestrova::dev {
 
@@ -36,9 +38,38 @@ int _daysUntil(const QString& date) {
     return next.isValid() ? int(today.daysTo(next)) : -1;
 }
 
+// The demo's notifications are written with fixed dates, which the suites read. In the
+// development server's own process they are moved once per loading of the demo data, all by the
+// same amount, so that the newest came a quarter of an hour ago and a newcomer's bell tells of
+// today rather than of a day long past.
+void _demoNotificationsRecent(DevServer& s, const QString& orgId) {
+    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
+    if (!inProcess) return;
+    QJsonArray& marker = s.collection(orgId, "_demo-notifications-dated");
+    if (!marker.isEmpty()) return;
+    marker.append(true);
+    QJsonArray& rows = s.collection(orgId, "notifications");
+    QDateTime newest;
+    for (const QJsonValue& v : std::as_const(rows)) {
+        const QDateTime at = QDateTime::fromString(v.toObject().value("createdAt").toString(), Qt::ISODateWithMs);
+        if (at.isValid() && (!newest.isValid() || at > newest)) newest = at;
+    }
+    if (!newest.isValid()) return;
+    const qint64 shift = newest.msecsTo(QDateTime::currentDateTimeUtc().addSecs(-15 * 60));
+    if (shift <= 0) return;
+    for (QJsonValueRef v : rows) {
+        QJsonObject row = v.toObject();
+        const QDateTime at = QDateTime::fromString(row.value("createdAt").toString(), Qt::ISODateWithMs);
+        if (!at.isValid()) continue;
+        row.insert("createdAt", at.addMSecs(shift).toUTC().toString(Qt::ISODateWithMs));
+        v = row;
+    }
+}
+
 void _register(DevServer& s) {
     // Newest first, at most "limit" (20 unless asked), as {"data": [...]}.
     s.route("GET", "/notifications", [](DevServer& s, const Request& r, const Context& c) {
+        _demoNotificationsRecent(s, c.orgId);
         QList<QJsonObject> rows;
         for (const QJsonValue& v : s.collection(c.orgId, "notifications"))
             if (_forCaller(v.toObject(), c)) rows << v.toObject();
