@@ -168,9 +168,8 @@ void _demoAddOwnSales(Demo& d, DevServer& s, const QString& orgId) {
             // free line) counts in the sale's total and units only.
             const auto vi = variants.constFind(idText(item.value("variantId")));
             if (vi == variants.constEnd()) continue;
-            const double revenue = item.contains("total")
-                                       ? _demoNum(item.value("total"))
-                                       : qty * _demoNum(item.value("unitPrice"));
+            const double revenue = item.contains("total") ? _demoNum(item.value("total"))
+                                                          : qty * _demoNum(item.value("unitPrice"));
             d.lines.push_back(Line{*vi, qty, revenue});
         }
         sale.lineCount = int(d.lines.size()) - sale.firstLine;

@@ -51,7 +51,8 @@ void _demoNotificationsRecent(DevServer& s, const QString& orgId) {
     QJsonArray& rows = s.collection(orgId, "notifications");
     QDateTime newest;
     for (const QJsonValue& v : std::as_const(rows)) {
-        const QDateTime at = QDateTime::fromString(v.toObject().value("createdAt").toString(), Qt::ISODateWithMs);
+        const QDateTime at =
+            QDateTime::fromString(v.toObject().value("createdAt").toString(), Qt::ISODateWithMs);
         if (at.isValid() && (!newest.isValid() || at > newest)) newest = at;
     }
     if (!newest.isValid()) return;

@@ -340,22 +340,22 @@ private slots:
         // A sale of the till's joins both: the summary and the overview still agree.
         _f->app->server().withData([](dev::DevServer& d) {
             d.collection("org1", "sales")
-                .append(QJsonObject{{"id", "till-1"},
-                                    {"number", "9001"},
-                                    {"status", "completed"},
-                                    {"createdAt", "2026-12-16T09:30:00.000Z"},
-                                    {"total", 30000},
-                                    {"items", QJsonArray{QJsonObject{{"variantId", "v1001"},
-                                                                     {"quantity", 2},
-                                                                     {"total", 30000}}}}});
+                .append(QJsonObject{
+                    {"id", "till-1"},
+                    {"number", "9001"},
+                    {"status", "completed"},
+                    {"createdAt", "2026-12-16T09:30:00.000Z"},
+                    {"total", 30000},
+                    {"items",
+                     QJsonArray{QJsonObject{{"variantId", "v1001"}, {"quantity", 2}, {"total", 30000}}}}});
             return 0;
         });
         const QJsonObject after = await(api.get("/organizations/me/dashboard", {}, false)).toObject();
-        const QJsonObject todayAfter =
-            await(api.get("/analytics/overview",
-                          QJsonObject{{"from", "2026-12-15T19:00:00.000Z"}, {"to", "2026-12-16T10:00:00.000Z"}},
-                          false))
-                .toObject();
+        const QJsonObject todayAfter = await(api.get("/analytics/overview",
+                                                     QJsonObject{{"from", "2026-12-15T19:00:00.000Z"},
+                                                                 {"to", "2026-12-16T10:00:00.000Z"}},
+                                                     false))
+                                           .toObject();
         QCOMPARE(after.value("today_revenue").toDouble(), summary.value("today_revenue").toDouble() + 30000);
         QCOMPARE(todayAfter.value("revenue").toDouble(), after.value("today_revenue").toDouble());
         QCOMPARE(todayAfter.value("orderCount").toInt(), after.value("today_sales").toInt());
