@@ -70,6 +70,13 @@ QString ltrValue(const QString& text) {
     return QChar(ltrIsolate) + text + QChar(popIsolate);
 }
 
+QString withSign(QChar sign, const QString& figure) {
+    const bool opened =
+        !figure.isEmpty() && (figure.front() == QChar(ltrIsolate) || figure.front() == QChar(0x2068) ||
+                              figure.front() == QChar(0x202A));
+    return opened ? QString(figure.front()) + sign + figure.mid(1) : ltrValue(sign + figure);
+}
+
 namespace {
 
 QString _groupDouble(double value) {

@@ -36,6 +36,14 @@ bool rightToLeft();
 // written right to left (once: an isolated text is returned as it is), unchanged otherwise.
 QString ltrValue(const QString& text);
 
+// The figure with a sign in front, inside the isolate or embedding that keeps it left to right
+// (the figure's own, or one of its own in a right-to-left language), so that right-to-left text
+// shows "+1", "+12 000 UZS" and "−5%", never "1+".
+QString withSign(QChar sign, const QString& figure);
+inline QString withPlus(const QString& figure) {
+    return withSign(u'+', figure);
+}
+
 // The text as it is laid out on screen: every space between two digits becomes a no-break space,
 // so that a figure ("11 823 500") is never broken across lines nor cut at a group.
 QString keepFiguresTogether(QString text);

@@ -347,6 +347,29 @@ private slots:
                     .endsWith(QStringLiteral("\u206609:05\u2069")));
     }
 
+    // A sign stays in front of its figure in right-to-left text: inside the figure's isolate or
+    // embedding, or in one of its own; bare in left-to-right text.
+    void signsStayInFrontOfTheirFigure_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("percent");
+        QTest::newRow("ru") << "ru"
+                            << "+1 250" << _lre + "+1 500 сум" + _pdf << "\u22125%";
+        QTest::newRow("ar") << "ar"
+                            << "\u2066+1 250\u2069" << _lre + "+1 500 UZS" + _pdf << "\u2066\u22125%\u2069";
+    }
+    void signsStayInFrontOfTheirFigure() {
+        QFETCH(QString, lang);
+        setLanguage(lang);
+        QFETCH(QString, quantity);
+        QFETCH(QString, money);
+        QFETCH(QString, percent);
+        QCOMPARE(kestrova::withPlus(kestrova::formatQty(1250)), quantity);
+        QCOMPARE(kestrova::withPlus(kestrova::formatMoney(1500.0, QStringLiteral("UZS"))), money);
+        QCOMPARE(kestrova::withSign(QChar(0x2212), QStringLiteral("5%")), percent);
+    }
+
     void asNum_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<double>("expected");

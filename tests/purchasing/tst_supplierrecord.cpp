@@ -46,15 +46,17 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("removable");
-        QTest::newRow("purchase") << QByteArray(R"({"type": "purchase", "label": "PO-0101", "debit": 1070000})")
-                                  << "Purchase PO-0101" << "+" + formatMoney(1070000.0, "UZS") << false;
+        QTest::newRow("purchase") << QByteArray(
+                                         R"({"type": "purchase", "label": "PO-0101", "debit": 1070000})")
+                                  << "Purchase PO-0101" << withPlus(formatMoney(1070000.0, "UZS")) << false;
         QTest::newRow("payment") << QByteArray(R"({"type": "payment", "label": "qr", "credit": "2500"})")
-                                 << "Payment: QR code" << "-" + formatMoney(2500.0, "UZS") << true;
-        QTest::newRow("unknown method") << QByteArray(R"({"type": "payment", "label": "barter", "credit": 10})")
-                                        << "Payment: barter" << "-" + formatMoney(10.0, "UZS") << true;
+                                 << "Payment: QR code" << withSign(u'-', formatMoney(2500.0, "UZS")) << true;
+        QTest::newRow("unknown method")
+            << QByteArray(R"({"type": "payment", "label": "barter", "credit": 10})") << "Payment: barter"
+            << withSign(u'-', formatMoney(10.0, "UZS")) << true;
         // Any other type reads as a payment but cannot be removed.
         QTest::newRow("other type") << QByteArray(R"({"type": "refund", "label": "cash", "credit": 300})")
-                                    << "Payment: Cash" << "-" + formatMoney(300.0, "UZS") << false;
+                                    << "Payment: Cash" << withSign(u'-', formatMoney(300.0, "UZS")) << false;
     }
     void entries() {
         QFETCH(QByteArray, entry);

@@ -79,7 +79,7 @@ private slots:
             << R"({"status": "closed", "countedCash": 2000, "expectedCash": 2000})" << formatMoney(0.0, _uzs)
             << theme().colors.textSecondary;
         QTest::newRow("1500 over") << R"({"status": "closed", "countedCash": 3500, "expectedCash": 2000})"
-                                   << "+" + formatMoney(1500.0, _uzs) << shiftColors().open;
+                                   << withPlus(formatMoney(1500.0, _uzs)) << shiftColors().open;
         QTest::newRow("1500 short") << R"({"status": "closed", "countedCash": 500, "expectedCash": 2000})"
                                     << formatMoney(-1500.0, _uzs) << shiftColors().under;
         QTest::newRow("no status: closed") << R"({"countedCash": 1, "expectedCash": 1})"
@@ -107,7 +107,7 @@ private slots:
                                << formatMoney(0.0, _uzs) + QString::fromUtf8(" · ") +
                                       kestrova::tr("st_shift_exact")
                                << shiftColors().open;
-        QTest::newRow("2000 over") << 2000.0 << "+" + formatMoney(2000.0, _uzs) << shiftColors().over;
+        QTest::newRow("2000 over") << 2000.0 << withPlus(formatMoney(2000.0, _uzs)) << shiftColors().over;
         QTest::newRow("2000 short") << -2000.0 << formatMoney(-2000.0, _uzs) << shiftColors().under;
     }
     void screenDifference() {

@@ -1,6 +1,7 @@
 #include "analytics/kit/AnCards.h"
 
 #include "analytics/AnHelpers.h"
+#include "core/Format.h"
 #include "core/Theme.h"
 #include "core/Tr.h"
 #include "shell/kit/Panel.h"
@@ -132,7 +133,7 @@ AnCard::AnCard(const QString& title, QWidget* trailing, QWidget* child, int padd
 QString kpiChangeText(const QJsonValue& change) {
     if (!isJsonNumber(change)) return QStringLiteral("0%");
     const double v = change.toDouble();
-    return (v >= 0 ? QStringLiteral("+") : QString()) + oneDecimal(v) + QLatin1Char('%');
+    return v >= 0 ? withPlus(oneDecimal(v) + QLatin1Char('%')) : ltrValue(oneDecimal(v) + QLatin1Char('%'));
 }
 
 std::optional<QString> kpiCardChangeText(const QJsonValue& change) {
@@ -140,7 +141,7 @@ std::optional<QString> kpiCardChangeText(const QJsonValue& change) {
     const double v = change.toDouble();
     QString digits = oneDecimal(std::fabs(v));
     digits.replace(QLatin1Char('.'), QLatin1Char(','));
-    return (v >= 0 ? QStringLiteral("+") : QString(QChar(0x2212))) + digits + QStringLiteral("% ");
+    return withSign(v >= 0 ? u'+' : QChar(0x2212), digits + QLatin1Char('%')) + QLatin1Char(' ');
 }
 
 // ---- Kpi ----

@@ -227,7 +227,7 @@ QList<QWidget*> InventoryPlanningTab::_phoneBody() {
                      AnCell(velocity > 0 ? formatQty(velocity) : QStringLiteral("-")),
                      AnCell(days),
                      AnCell(reorder > 0 ? formatQty(reorder) : QStringLiteral("-")),
-                     suggested > 0 ? AnCell(badge(QStringLiteral("+") + formatQty(suggested), c.accent))
+                     suggested > 0 ? AnCell(badge(withPlus(formatQty(suggested)), c.accent))
                                    : AnCell(QStringLiteral("-"))};
         if (below) row.color = analyticsDeepColors().atRisk; // #F44336
         QPointer<QWidget> where(this);

@@ -279,8 +279,7 @@ std::optional<int> changePct(double current, double previous) {
 }
 
 QString trendText(int change) {
-    return (change >= 0 ? QStringLiteral("+") : QString(QChar(0x2212))) + QString::number(std::abs(change)) +
-           QLatin1Char('%');
+    return withSign(change >= 0 ? u'+' : QChar(0x2212), QString::number(std::abs(change)) + QLatin1Char('%'));
 }
 
 QWidget* trendPill(std::optional<int> change, bool bad) {

@@ -284,7 +284,7 @@ QWidget* ProductEditScreen::_movementsCard() {
         auto* col = new QVBoxLayout(end);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(2);
-        auto* amount = new ui::Label((qty > 0 ? QStringLiteral("+") : QString()) + formatQty(qty),
+        auto* amount = new ui::Label(qty > 0 ? withPlus(formatQty(qty)) : formatQty(qty),
                                      theme().text.bodyMedium.withWeight(700));
         amount->setObjectName(QStringLiteral("peMovementQty"));
         amount->setColor(qty < 0 ? theme().colors.error : toneColors(Tone::success).foreground);

@@ -99,7 +99,7 @@ void _aiRulesGrows(const QList<QJsonObject>& thisWeek, const QList<QJsonObject>&
         in.text = _aiRulesFill("v4_ai_grows_text", "{pct}", pct);
         in.evidence = {{kestrova::tr("v4_ai_sold_week"), quantityText(g.now)},
                        {kestrova::tr("v4_ai_was"), quantityText(g.was)},
-                       {kestrova::tr("v4_ai_growth"), QStringLiteral("+") + pct + QStringLiteral("%")}};
+                       {kestrova::tr("v4_ai_growth"), withPlus(ltrValue(pct + QStringLiteral("%")))}};
         in.advice = kestrova::tr("v4_ai_advice_grow");
         in.actionLabel = kestrova::tr("v4_ai_open_products");
         in.tab = QStringLiteral("products");

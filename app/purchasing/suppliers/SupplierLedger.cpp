@@ -65,8 +65,8 @@ QString ledgerEntryTitle(const QJsonObject& entry) {
 
 QString ledgerSignedAmount(const QJsonObject& entry, const QString& currency) {
     if (_ledgerType(entry) == _ledgerPurchase)
-        return QLatin1Char('+') + formatMoneyPrecise(asNum(entry.value(QStringLiteral("debit"))), currency);
-    return QLatin1Char('-') + formatMoneyPrecise(asNum(entry.value(QStringLiteral("credit"))), currency);
+        return withPlus(formatMoneyPrecise(asNum(entry.value(QStringLiteral("debit"))), currency));
+    return withSign(u'-', formatMoneyPrecise(asNum(entry.value(QStringLiteral("credit"))), currency));
 }
 
 QString ledgerEntryDay(const QJsonObject& entry) {

@@ -95,7 +95,7 @@ ShiftScreen::ShiftScreen(QString id, QWidget* parent) : ui::View(parent), _id(st
 std::pair<QString, QColor> ShiftScreen::differenceText(double difference, const QString& currency) {
     const double shown = std::round(difference);
     const QString money = formatMoney(difference, currency);
-    if (shown > 0) return {QStringLiteral("+") + money, shiftColors().over};
+    if (shown > 0) return {withPlus(money), shiftColors().over};
     if (shown < 0) return {money, shiftColors().under};
     return {formatMoney(0.0, currency) + QStringLiteral(" \u00B7 ") + kestrova::tr("st_shift_exact"),
             shiftColors().open};

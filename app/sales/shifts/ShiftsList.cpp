@@ -20,7 +20,7 @@ ShiftRowEnd shiftRowEnd(const QJsonObject& shift, const QString& currency) {
     const QString money = formatMoney(d, currency);
     // Rounded as the money text rounds it, so that a grey 0 never stands for half a unit.
     const double shown = std::round(d);
-    if (shown > 0) return {QStringLiteral("+") + money, shiftColors().open};
+    if (shown > 0) return {withPlus(money), shiftColors().open};
     if (shown < 0) return {money, shiftColors().under};
     return {money, theme().colors.textSecondary};
 }

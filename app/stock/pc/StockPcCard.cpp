@@ -301,9 +301,9 @@ QWidget* StockPc::_moveLine(const QJsonObject& m) {
                                     theme().text.bodySmall.withColor(theme().colors.textSecondary));
     texts->addWidget(sub);
     h->addLayout(texts, 1);
-    auto* amount = new ui::Label((in ? QStringLiteral("+") : QString(QChar(0x2212))) +
-                                     pcsText(std::abs(asNum(m.value(QStringLiteral("quantity"))))),
-                                 moneyStyle(14));
+    auto* amount = new ui::Label(
+        withSign(in ? u'+' : QChar(0x2212), pcsText(std::abs(asNum(m.value(QStringLiteral("quantity")))))),
+        moneyStyle(14));
     amount->setObjectName(QStringLiteral("stockMoveAmount"));
     h->addWidget(amount, 0, Qt::AlignVCenter);
     return line;

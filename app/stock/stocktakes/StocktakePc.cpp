@@ -200,7 +200,7 @@ void StocktakePcDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, cons
     const QJsonValue diff = line.value(QStringLiteral("difference"));
     if (!hide && !diff.isNull() && !diff.isUndefined()) {
         const double d = asNum(diff);
-        _paintPill(p, cells[3], (d > 0 ? QStringLiteral("+") : QString()) + formatQty(d),
+        _paintPill(p, cells[3], d > 0 ? withPlus(formatQty(d)) : formatQty(d),
                    d == 0  ? Tone::neutral
                    : d > 0 ? Tone::info
                            : Tone::warning);

@@ -33,7 +33,7 @@ namespace {
 constexpr int _phoneRowHeight = 64;
 
 QString _signedQty(double d) {
-    return (d > 0 ? QStringLiteral("+") : QString()) + formatQty(d);
+    return d > 0 ? withPlus(formatQty(d)) : formatQty(d);
 }
 
 } // namespace
@@ -276,14 +276,14 @@ void StocktakePhonePage::sync() {
     _stack->setCurrentIndex(1);
     const StocktakeLines& lines = *s.lines();
     const QString status = s.status();
-    _summary->setText(stocktakeLabel(status) + QStringLiteral(" · ") + kestrova::tr("counted") +
-                      QStringLiteral(": ") + QString::number(lines.counted()) + QStringLiteral(" / ") +
-                      QString::number(lines.total()));
+    _summary->setText(
+        stocktakeLabel(status) + QStringLiteral(" · ") + kestrova::tr("counted") + QStringLiteral(": ") +
+        ltrValue(QString::number(lines.counted()) + QStringLiteral(" / ") + QString::number(lines.total())));
     _summary->setColor(stocktakeColor(status));
     const QString currency = Session::instance().currency();
     _money->setVisible(!s.hide());
-    _money->setText(QStringLiteral("-") + formatMoney(lines.shortageValue(), currency) +
-                    QStringLiteral("  +") + formatMoney(lines.surplusValue(), currency));
+    _money->setText(formatMinusMoney(lines.shortageValue(), currency) + QStringLiteral("  ") +
+                    withPlus(formatMoney(lines.surplusValue(), currency)));
     _blind->parentWidget()->setVisible(draft && s.admin());
     _blind->setValue(s.doc().value(QStringLiteral("blind")).toBool());
     _blind->setEnabled(!busy);

@@ -54,8 +54,8 @@ QString movementSubtitle(const QJsonObject& m) {
 }
 
 QString movementAmount(const QJsonObject& m) {
-    return (movementIsIn(m) ? QStringLiteral("+") : QStringLiteral("-")) +
-           formatQty(std::abs(asNum(m.value(QStringLiteral("quantity")))));
+    return withSign(movementIsIn(m) ? u'+' : u'-',
+                    formatQty(std::abs(asNum(m.value(QStringLiteral("quantity"))))));
 }
 
 QSize MovementDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const {

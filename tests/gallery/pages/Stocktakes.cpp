@@ -19,6 +19,7 @@
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -137,44 +138,46 @@ void _stSettle(QWidget*) {
     t::settle(30);
 }
 
-const Registration _stocktakesList(Screen{
-    "stocktakes-list", [] { return _stPage([] { return new StocktakesScreen; }); }, _stSettle, 760});
-// The phone list with its room above the first row and below the last, in English.
-const Registration _stocktakesListEn(Screen{"stocktakes-list-en",
-                                            [] {
-                                                QWidget* page = _stPage([] { return new StocktakesScreen; });
-                                                setLanguage(QStringLiteral("en"));
-                                                QObject::connect(page, &QObject::destroyed,
-                                                                 [] { setLanguage(QStringLiteral("ru")); });
-                                                return page;
-                                            },
-                                            _stSettle, 760});
+// A page drawn in `lang` (right to left in Arabic); the next page is drawn in Russian, left to right.
+QWidget* _stIn(const QString& lang, std::function<QWidget*()> make, const QJsonArray& rows = _stRows()) {
+    QWidget* page = _stPage(std::move(make), rows);
+    setLanguage(lang);
+    QApplication::setLayoutDirection(lang == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    QObject::connect(page, &QObject::destroyed, [] {
+        setLanguage(QStringLiteral("ru"));
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    });
+    return page;
+}
+
+QWidget* _stList() {
+    return new StocktakesScreen;
+}
+
+QWidget* _stDoc() {
+    return new StocktakeScreen(QStringLiteral("st-2"));
+}
+
+const Registration _stocktakesList(Screen{"stocktakes-list", [] { return _stPage(_stList); }, _stSettle,
+                                          760});
+// The phone list with its room above the first row and below the last, in English and in Arabic.
+const Registration _stocktakesListEn(Screen{
+    "stocktakes-list-en", [] { return _stIn(QStringLiteral("en"), _stList); }, _stSettle, 760});
+const Registration _stocktakesListAr(Screen{
+    "stocktakes-list-ar", [] { return _stIn(QStringLiteral("ar"), _stList); }, _stSettle, 760});
 // A stocktake created offline: its row says it waits, in Russian and in English.
 const Registration _stocktakesQueued(Screen{
-    "stocktakes-queued", [] { return _stPage([] { return new StocktakesScreen; }, _stRowsQueued()); },
-    _stSettle, 760});
+    "stocktakes-queued", [] { return _stPage(_stList, _stRowsQueued()); }, _stSettle, 760});
 const Registration _stocktakesQueuedEn(Screen{
-    "stocktakes-queued-en",
-    [] {
-        QWidget* page = _stPage([] { return new StocktakesScreen; }, _stRowsQueued());
-        setLanguage(QStringLiteral("en"));
-        QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
-        return page;
-    },
-    _stSettle, 760});
-const Registration _stocktakeDoc(Screen{
-    "stocktake-doc", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
-    _stSettle, 760});
-// The document in English: the header's progress beside or below the title, the counted lines.
+    "stocktakes-queued-en", [] { return _stIn(QStringLiteral("en"), _stList, _stRowsQueued()); }, _stSettle,
+    760});
+const Registration _stocktakeDoc(Screen{"stocktake-doc", [] { return _stPage(_stDoc); }, _stSettle, 760});
+// The document in English and in Arabic: the header's progress beside or below the title, the
+// counted lines, their counts read left to right.
 const Registration _stocktakeDocEn(Screen{
-    "stocktake-doc-en",
-    [] {
-        QWidget* page = _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); });
-        setLanguage(QStringLiteral("en"));
-        QObject::connect(page, &QObject::destroyed, [] { setLanguage(QStringLiteral("ru")); });
-        return page;
-    },
-    _stSettle, 760});
+    "stocktake-doc-en", [] { return _stIn(QStringLiteral("en"), _stDoc); }, _stSettle, 760});
+const Registration _stocktakeDocAr(Screen{
+    "stocktake-doc-ar", [] { return _stIn(QStringLiteral("ar"), _stDoc); }, _stSettle, 760});
 const Registration _stocktakeCount(Screen{
     "stocktake-count", [] { return _stPage([] { return new StocktakeScreen(QStringLiteral("st-2")); }); },
     [](QWidget* window) {
