@@ -37,13 +37,29 @@ QString _orderFormMoney(double amount) {
     return formatMoney(amount, Session::instance().currency());
 }
 
-// The drop-downs of the form, as dense as its inputs.
+// The drop-downs of the form, as dense as its inputs. One that must show its choice whole (the
+// advance's payment method) asks for the width of it, so that its row gives it a line of its own
+// rather than cutting it.
 class OrderFormDropdown : public ui::DropdownField {
 public:
-    OrderFormDropdown() : ui::DropdownField(QString()) {}
+    explicit OrderFormDropdown(bool wholeChoice = false)
+        : ui::DropdownField(QString()), _whole(wholeChoice) {}
+
+    QSize minimumSizeHint() const override {
+        QSize s = ui::DropdownField::minimumSizeHint();
+        if (_whole) {
+            // The field's start padding (12) and the box of its arrow (48) around the choice.
+            const int text = QFontMetrics(theme().text.bodyMedium.font()).horizontalAdvance(currentText());
+            s.setWidth(std::max(s.width(), 12 + text + 48 + 1));
+        }
+        return s;
+    }
 
 protected:
     int boxHeight() const override { return FormInput::denseHeight; }
+
+private:
+    bool _whole;
 };
 
 // The light blue box of what is left to pay: radius 8, 12 pixels inside.
@@ -333,7 +349,7 @@ QWidget* OrderFormScreen::_totalsBlock(bool withButtons) {
                                   [this](const QString& t) { _onAdvanceTyped(t); });
     advance->setObjectName(QStringLiteral("orderAdvance"));
     _advanceInput = advance;
-    auto* method = new OrderFormDropdown;
+    auto* method = new OrderFormDropdown(true);
     method->setObjectName(QStringLiteral("orderAdvanceMethod"));
     connect(method, &ui::DropdownField::valueChanged, this, [this](const QVariant& v) {
         const QString id = v.toString();
@@ -341,12 +357,8 @@ QWidget* OrderFormScreen::_totalsBlock(bool withButtons) {
         scheduleRefresh();
     });
     _methodField = method;
-    auto* advanceRow = new QWidget;
-    auto* ar = new QHBoxLayout(advanceRow);
-    ar->setContentsMargins(0, 0, 0, 0);
-    ar->setSpacing(8);
-    ar->addWidget(advance, 3);
-    ar->addWidget(method, 3);
+    // Side by side at any width the method's name fits in; else the method goes under the amount.
+    QWidget* advanceRow = orderFormRow({advance, method}, {3, 3}, 0, 8);
     col->addWidget(new LabeledField(kestrova::tr("advance"), advanceRow));
     // A shop without an active payment method cannot take an advance: the field says why.
     auto* note = new ui::Label(kestrova::tr("advance_needs_method"),
@@ -424,6 +436,7 @@ void OrderFormScreen::_syncChoices() {
         }
         _methodField->setItems(items);
         _methodField->setValue(known ? QVariant(*_methodId) : QVariant());
+        _methodField->updateGeometry(); // its choice sets how wide it must be
     }
 }
 

@@ -44,7 +44,10 @@ public:
         update();
     }
     QSize sizeHint() const override { return {120, 40}; }
-    QSize minimumSizeHint() const override { return {48, 40}; }
+    // Narrower than its word without the icon, a segment would cut it.
+    QSize minimumSizeHint() const override {
+        return {QFontMetrics(_font()).horizontalAdvance(text()) + 16 + 1, 40};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -60,7 +63,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()), 6, 6);
         const QColor iconColor = _chosen ? c.onAccent : c.textSecondary;
         const QColor ink = !isEnabled() ? c.disabledContent : _chosen ? c.onAccent : c.text;
-        const QFont font = theme().text.bodyMedium.withWeight(600).font();
+        const QFont font = _font();
         const QFontMetrics fm(font);
         // The icons give way before the words: narrow segments show "Самовывоз" without them
         // rather than "Само…" beside one; both segments alike.
@@ -85,6 +88,7 @@ protected:
     }
 
 private:
+    static QFont _font() { return theme().text.bodyMedium.withWeight(600).font(); }
     bool _fitsWithIcon(const QFontMetrics& fm) const {
         return fm.horizontalAdvance(text()) <= width() - 16 - 8 - 16;
     }
@@ -152,6 +156,8 @@ FormInput::FormInput(const QString& text, char16_t icon, const QString& hint,
     setHint(hint);
     setText(text);
     if (QLineEdit* line = lineEdit()) {
+        // A filled field shows its text from the start (a name, a phone number), not its tail.
+        line->setCursorPosition(0);
         if (_keyboard == FormKeyboard::Phone) line->setInputMethodHints(Qt::ImhDialableCharactersOnly);
         if (_keyboard == FormKeyboard::Number) line->setInputMethodHints(Qt::ImhDigitsOnly);
     }
@@ -286,8 +292,9 @@ void PickupDeliveryToggle::paintEvent(QPaintEvent*) {
 
 // ---- OrderFormRow ----
 
-OrderFormRow::OrderFormRow(QList<QWidget*> children, QList<int> flex, QWidget* parent)
-    : QLayout(parent), _flex(std::move(flex)) {
+OrderFormRow::OrderFormRow(QList<QWidget*> children, QList<int> flex, int sideBySideFrom, int gap,
+                           QWidget* parent)
+    : QLayout(parent), _flex(std::move(flex)), _from(sideBySideFrom), _gap(gap) {
     setContentsMargins(0, 0, 0, 0);
     for (QWidget* child : children)
         addWidget(child);
@@ -316,33 +323,73 @@ int OrderFormRow::_weight(int index) const {
     return index < _flex.size() ? std::max(1, _flex.at(index)) : 1;
 }
 
+QList<int> OrderFormRow::_shares(const QList<int>& items, int width) const {
+    int total = 0;
+    for (int i : items)
+        total += _weight(i);
+    const int room = std::max(0, width - _gap * (int(items.size()) - 1));
+    QList<int> out;
+    int used = 0, weights = 0;
+    for (int i : items) {
+        weights += _weight(i);
+        // Rounded at the running sum, so the cells fill the row exactly.
+        const int end = int(qint64(room) * weights / total);
+        out.append(end - used);
+        used = end;
+    }
+    return out;
+}
+
 QList<QRect> OrderFormRow::_place(const QRect& area) const {
     QList<QRect> out;
     const int n = int(_items.size());
     if (n == 0) return out;
+    // Lines of fields side by side: all on one when each gets the width it needs at its weight;
+    // otherwise a field that would be cut takes a line of its own and the others share theirs.
+    QList<QList<int>> lines;
     if (sideBySide(area.width())) {
-        int total = 0;
-        for (int i = 0; i < n; ++i)
-            total += _weight(i);
-        const int room = std::max(0, area.width() - rowGap * (n - 1));
-        int x = area.left();
-        int used = 0, weights = 0;
+        QList<int> all(n);
+        std::iota(all.begin(), all.end(), 0);
+        const QList<int> shares = _shares(all, area.width());
+        QList<int> sharing;
         for (int i = 0; i < n; ++i) {
-            weights += _weight(i);
-            // Rounded at the running sum, so the cells fill the row exactly.
-            const int end = int(qint64(room) * weights / total);
-            const int w = end - used;
-            used = end;
-            out.append(QRect(x, area.top(), w, _formRowItemHeight(_items.at(i), w)));
-            x += w + rowGap;
+            if (_items.at(i)->minimumSize().width() <= shares.at(i)) {
+                sharing.append(i);
+                continue;
+            }
+            if (!sharing.isEmpty()) lines.append(sharing);
+            sharing.clear();
+            lines.append({i});
+        }
+        if (!sharing.isEmpty()) lines.append(sharing);
+        // Fields that still do not fit beside each other stand one under the other.
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const QList<int> shares = _shares(lines.at(l), area.width());
+            for (qsizetype k = 0; k < lines.at(l).size(); ++k)
+                if (lines.at(l).size() > 1 &&
+                    _items.at(lines.at(l).at(k))->minimumSize().width() > shares.at(k)) {
+                    const QList<int> line = lines.takeAt(l);
+                    for (qsizetype j = 0; j < line.size(); ++j)
+                        lines.insert(l + j, {line.at(j)});
+                    break;
+                }
         }
     } else {
-        int y = area.top();
-        for (int i = 0; i < n; ++i) {
-            const int h = _formRowItemHeight(_items.at(i), area.width());
-            out.append(QRect(area.left(), y, area.width(), h));
-            y += h + columnGap;
+        for (int i = 0; i < n; ++i)
+            lines.append({i});
+    }
+    out.resize(n);
+    int y = area.top();
+    for (const QList<int>& line : lines) {
+        const QList<int> shares = _shares(line, area.width());
+        int x = area.left(), bottom = 0;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const int h = _formRowItemHeight(_items.at(line.at(k)), shares.at(k));
+            out[line.at(k)] = QRect(x, y, shares.at(k), h);
+            x += shares.at(k) + _gap;
+            bottom = std::max(bottom, h);
         }
+        y += bottom + columnGap;
     }
     return out;
 }
@@ -368,8 +415,8 @@ QSize OrderFormRow::sizeHint() const {
     int w = 0;
     for (QLayoutItem* item : _items)
         w += item->sizeHint().width();
-    w += rowGap * std::max(0, int(_items.size()) - 1);
-    w = std::max(w, int(sideBySideWidth));
+    w += _gap * std::max(0, int(_items.size()) - 1);
+    w = std::max(w, _from);
     return {w, heightForWidth(w)};
 }
 
@@ -381,9 +428,9 @@ QSize OrderFormRow::minimumSize() const {
     return s + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-QWidget* orderFormRow(QList<QWidget*> children, QList<int> flex) {
+QWidget* orderFormRow(QList<QWidget*> children, QList<int> flex, int sideBySideFrom, int gap) {
     auto* host = new QWidget;
-    new OrderFormRow(std::move(children), std::move(flex), host);
+    new OrderFormRow(std::move(children), std::move(flex), sideBySideFrom, gap, host);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     host->setSizePolicy(sp);

@@ -120,17 +120,19 @@ private:
 
 // The order forms' row of fields, deciding by its own width: from 560 pixels one row, children
 // aligned at their tops and sharing the width by their weights (`flex`, 1 each when empty) with
-// 16 pixels between them; below, one column of full-width children 12 pixels apart.
+// 16 pixels between them; below, one column of full-width children 12 pixels apart. A field that
+// its share would cut (narrower than its minimum size) takes a line of its own under the others.
 class OrderFormRow : public QLayout {
 public:
-    explicit OrderFormRow(QList<QWidget*> children, QList<int> flex = {}, QWidget* parent = nullptr);
-    ~OrderFormRow() override;
-
     static constexpr int sideBySideWidth = 560;
     static constexpr int rowGap = 16;
     static constexpr int columnGap = 12;
 
-    bool sideBySide(int width) const { return width >= sideBySideWidth; }
+    explicit OrderFormRow(QList<QWidget*> children, QList<int> flex = {},
+                          int sideBySideFrom = sideBySideWidth, int gap = rowGap, QWidget* parent = nullptr);
+    ~OrderFormRow() override;
+
+    bool sideBySide(int width) const { return width >= _from; }
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
@@ -145,13 +147,18 @@ public:
 
 private:
     QList<QRect> _place(const QRect& area) const;
+    // The widths of `items` side by side in `width`, by their weights.
+    QList<int> _shares(const QList<int>& items, int width) const;
     int _weight(int index) const;
 
     QList<QLayoutItem*> _items;
     QList<int> _flex;
+    int _from;
+    int _gap;
 };
 
 // A widget holding an OrderFormRow of `children`.
-QWidget* orderFormRow(QList<QWidget*> children, QList<int> flex = {});
+QWidget* orderFormRow(QList<QWidget*> children, QList<int> flex = {},
+                      int sideBySideFrom = OrderFormRow::sideBySideWidth, int gap = OrderFormRow::rowGap);
 
 } // namespace kestrova

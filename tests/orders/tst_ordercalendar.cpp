@@ -7,15 +7,21 @@
 #include "Scripts.h"
 
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "core/Offline.h"
+#include "core/Session.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderDays.h"
 #include "orders/calendar/OrdersCalendar.h"
 #include "orders/calendar/OrdersWeekGrid.h"
+#include "orders/calendar/WeekChip.h"
 #include "orders/cards/OrderTile.h"
 #include "ui/controls/Chip.h"
 #include "ui/controls/Spinner.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -224,6 +230,64 @@ private slots:
         QCOMPARE(_f->gets().size(), 1);
     }
 
+    // A card too narrow for its time and number on one line puts the number under the time; only
+    // the customer's name is shortened, never the time, the number or the money.
+    void gridCardLaysItsValuesOnLines_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("narrow") << 100 << true;
+        QTest::newRow("wide") << 240 << false;
+    }
+    void gridCardLaysItsValuesOnLines() {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        const QJsonObject o = order("x1", "confirmed", "2026-12-16T05:00:00.000Z",
+                                    {{"number", "ORD-001201"},
+                                     {"deliveryTimeSlot", "10:00-12:00"},
+                                     {"customerName", "Нигора Абдуллаева"},
+                                     {"total", 1250000}});
+        const orders::ChipLayout c = orders::layChip(o, width);
+        QCOMPARE(c.time, QStringLiteral("10:00"));
+        QCOMPARE(c.number, QStringLiteral("\u21161201"));
+        QCOMPARE(c.money, formatMoney(1250000.0, Session::instance().currency()));
+        QCOMPARE(c.stacked, stacked);
+        QCOMPARE(c.customer.endsWith(QChar(0x2026)), stacked);
+        QVERIFY(QFontMetrics(theme().text.labelSmall.font()).horizontalAdvance(c.customer) <= width - 10);
+        QCOMPARE(c.height, orders::layChip(o, 240).height + (stacked ? 16 : 0));
+    }
+
+    // In a narrow grid the days keep the width of their cards' values and scroll sideways, the
+    // headings with them.
+    void gridNarrowKeepsCardValuesWhole() {
+        OrdersWeekGrid* g = _grid(560);
+        QVERIFY(g);
+        const QFontMetrics title(theme().text.labelMedium.withWeight(700).font());
+        const QFontMetrics money(moneyStyle(12).font());
+        const QList<QJsonObject>& week = g->weekOrders();
+        QCOMPARE(week.size(), 5);
+        for (int i = 0; i < week.size(); ++i) {
+            const int inner = g->body()->chipRect(i).width() - 10;
+            const orders::ChipLayout c = orders::layChip(week.at(i), inner + 10);
+            QVERIFY2(title.horizontalAdvance(c.time) + 11 <= inner, qPrintable(c.time));
+            QVERIFY2(title.horizontalAdvance(c.number) <= inner, qPrintable(c.number));
+            QVERIFY2(money.horizontalAdvance(c.money) <= inner, qPrintable(c.money));
+        }
+        auto* scroll = ut::findByName<QScrollArea>(g, "gridScroll");
+        QScrollBar* bar = scroll->horizontalScrollBar();
+        QVERIFY(ut::waitUntil([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        // Sunday's heading, at the right end, picks Sunday; its card opens its order.
+        auto* days = ut::findByName(g, "gridDays");
+        const int sunday = scroll->viewport()->width() - 20;
+        QVERIFY(ut::click(days, QPoint(sunday, days->height() / 2)));
+        QCOMPARE(_days.last().first, QDate(2026, 12, 20));
+        const QRect chip = g->body()->chipRect(4); // c6, Sunday at 23:30, in the last row
+        const QPoint at = g->body()->mapTo(scroll->widget(), chip.center());
+        scroll->ensureVisible(at.x(), at.y());
+        QVERIFY(ut::click(g->body(), chip.center()));
+        QCOMPARE(_ids(_f->opened), QStringList{"c6"});
+    }
+
     void gridTwoQuickWeekMovesOnlyTheLastAnswer() {
         OrdersWeekGrid* g = _grid();
         _f->app->server().script("GET", "/orders", delayScript(600));
@@ -258,11 +322,11 @@ private:
         ut::settle();
         return c;
     }
-    OrdersWeekGrid* _grid() {
+    OrdersWeekGrid* _grid(int width = 1400) {
         BoardFixture* f = _f.get();
         auto* days = &_days;
         OrdersWeekGrid* g = f->show<OrdersWeekGrid>(
-            1400, std::function<OrdersWeekGrid*()>([f, days] {
+            width, std::function<OrdersWeekGrid*()>([f, days] {
                 return new OrdersWeekGrid({}, f->opener(),
                                           [days](const QDate& d, const QList<QJsonObject>& orders) {
                                               days->append({d, orders});

@@ -8,11 +8,13 @@
 
 #include "core/Format.h"
 #include "core/Offline.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderRecord.h"
 #include "orders/detail/OrderDetailModel.h"
 #include "shell/DetailPages.h"
 #include "shell/kit/Pill.h"
+#include "ui/Labels.h"
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/Toggles.h"
@@ -199,6 +201,16 @@ private slots:
             auto* mark = dynamic_cast<Pill*>(tiles.at(i)->findChild<QWidget*>("orderPaymentMark"));
             QCOMPARE(mark ? mark->text() : QString(), marks.at(i));
         }
+        // In the narrow payment block of a 1000-pixel window each method's name still reads whole.
+        _f->win->resize(1000, 900);
+        const QFontMetrics name(theme().text.bodyMedium.withWeight(600).font());
+        QVERIFY(ut::waitUntil([&] {
+            for (QWidget* tile : _f->editor()->findChildren<QWidget*>("orderEditPayment")) {
+                auto* method = tile->findChild<ui::Label*>("orderEditPaymentMethod");
+                if (!method || name.horizontalAdvance(method->text()) > method->width()) return false;
+            }
+            return true;
+        }));
     }
 
     void menuByStatus_data() {

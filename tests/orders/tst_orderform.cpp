@@ -6,10 +6,12 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Offline.h"
+#include "core/Theme.h"
 #include "core/Tr.h"
 #include "orders/OrderLineRow.h"
 #include "stock/ItemPicker.h"
 #include "ui/DatePicker.h"
+#include "ui/Labels.h"
 #include "ui/Scaffold.h"
 #include "ui/controls/Buttons.h"
 
@@ -379,6 +381,35 @@ private slots:
         _f->win->resize(899, 900);
         ut::settle();
         QCOMPARE(form->step(), 1); // the wizard reopens on the step last shown
+    }
+
+    // At the narrow widths of the one-page form the handover segments and the advance's method
+    // show their words whole: their rows give them a line of their own rather than cut them.
+    void handoverAndMethodWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("1290") << 1290;
+    }
+    void handoverAndMethodWhole() {
+        QFETCH(int, width);
+        QVERIFY(_f->start(width));
+        tillCart().add(OrderFixture::item("v1001"));
+        QVERIFY(_f->openForm());
+        QVERIFY(_f->form()->wide());
+        const QFontMetrics segment(theme().text.bodyMedium.withWeight(600).font());
+        const auto segmentWhole = [&](const char* name) {
+            auto* s = static_cast<QAbstractButton*>(_f->find(QLatin1String(name)));
+            return s && segment.horizontalAdvance(s->text()) <= s->width() - 16;
+        };
+        const auto methodWhole = [&] {
+            QWidget* method = _f->find(QStringLiteral("orderAdvanceMethod"));
+            auto* shown = method ? method->findChild<ui::ElidedLabel*>() : nullptr;
+            return shown && !shown->text().isEmpty() &&
+                   QFontMetrics(shown->textStyle().font()).horizontalAdvance(shown->text()) <= shown->width();
+        };
+        QVERIFY(
+            ut::waitUntil([&] { return segmentWhole("pickupSegment") && segmentWhole("deliverySegment"); }));
+        QVERIFY(ut::waitUntil(methodWhole));
     }
 
     void linesAreTheCartsOwn() {

@@ -91,6 +91,24 @@ private slots:
             QCOMPARE(c->width(), 400);
     }
 
+    // A field its share would cut takes a line of its own; the others keep sharing theirs.
+    void formRowGivesAWideFieldItsOwnLine() {
+        QWidget* wide = _box(40);
+        wide->setMinimumWidth(300);
+        QList<QWidget*> cells{wide, _box(50), _box(60)};
+        std::unique_ptr<QWidget> row(_rowAt(600, cells));
+        QCOMPARE(wide->geometry(), QRect(0, 0, 600, 40));
+        const int w = (600 - 16) / 2;
+        QCOMPARE(cells[1]->geometry(), QRect(0, 40 + 12, w, 50));
+        QCOMPARE(cells[2]->geometry(), QRect(w + 16, 40 + 12, 600 - w - 16, 60));
+        QCOMPARE(row->layout()->heightForWidth(600), 40 + 12 + 60);
+        // With room for its minimum at its share, it stays beside the others.
+        QWidget* fits = _box(40);
+        fits->setMinimumWidth(300);
+        std::unique_ptr<QWidget> roomy(_rowAt(960, {fits, _box(50), _box(60)}));
+        QCOMPARE(fits->geometry(), QRect(0, 0, (960 - 2 * 16) / 3, 40));
+    }
+
     void lineRowFollowsTheWindow_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("wide");

@@ -17,6 +17,7 @@
 #include "ui/controls/Spinner.h"
 
 #include <QBoxLayout>
+#include <QScrollBar>
 
 namespace kestrova {
 
@@ -58,6 +59,9 @@ OrdersWeekGrid::OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(cons
     column->addLayout(head);
     column->addWidget(new ui::Divider);
     _days = new WeekGridDays(this);
+    // The week runs Monday to Sunday from the left in every language, the way it is painted; the
+    // texts inside keep their own direction.
+    _days->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(_days);
     column->addWidget(new ui::Divider);
 
@@ -69,6 +73,12 @@ OrdersWeekGrid::OrdersWeekGrid(QList<QWidget*> trailing, std::function<void(cons
     column->addWidget(_message, 1, Qt::AlignCenter);
     _scroll = new ui::ScrollColumn;
     _scroll->setObjectName(QStringLiteral("gridScroll"));
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _scroll->setLayoutDirection(Qt::LeftToRight);
+    connect(_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        _days->update();
+        _body->update();
+    });
     _body = new WeekGridBody(this);
     _scroll->addWidget(_body);
     _scroll->column()->addStretch(1);
@@ -103,7 +113,10 @@ QCoro::Task<> OrdersWeekGrid::load(bool openDay) {
     } else {
         _failed = false;
         place(std::move(week.rows));
-        if (openDay && _onDay) _onDay(_day, ofDay(_day));
+        if (openDay) {
+            _showDay();
+            if (_onDay) _onDay(_day, ofDay(_day));
+        }
     }
     _loading = false;
     scheduleRefresh();
@@ -134,12 +147,25 @@ void OrdersWeekGrid::goToday() {
     spawn(load(true), QStringLiteral("orders week grid"));
 }
 
+void OrdersWeekGrid::_showDay() {
+    // A week wider than the grid scrolls to the chosen day, wherever the day lies in its row.
+    const qint64 d = _week.date().daysTo(_day);
+    if (d < 0 || d > 6) return;
+    const QRect column = _body->column(int(d));
+    const int y = _scroll->verticalScrollBar()->value() + _scroll->viewport()->height() / 2;
+    _scroll->ensureVisible(column.center().x(), y, column.width() / 2 + hourLabelWidth, 0);
+}
+
 void OrdersWeekGrid::pickDay(const QDate& day) {
     if (!day.isValid()) return;
     _day = day;
     _days->update();
     _body->update();
     if (_onDay) _onDay(day, ofDay(day));
+}
+
+int OrdersWeekGrid::scrolledBy() const {
+    return -_body->mapTo(_scroll->viewport(), QPoint(0, 0)).x();
 }
 
 QString OrdersWeekGrid::rangeText(const QDate& monday) {
@@ -151,7 +177,7 @@ QString OrdersWeekGrid::rangeText(const QDate& monday) {
 }
 
 void OrdersWeekGrid::refresh() {
-    _range->setText(rangeText(_week.date()));
+    _range->setText(QChar(0x2068) + rangeText(_week.date()) + QChar(0x2069));
     const bool empty = _rows.isEmpty();
     _spinner->setVisible(empty && _loading);
     _message->setVisible(empty && !_loading && _failed);

@@ -56,6 +56,8 @@ public:
     // The header's text of the week ("14–20 декабря 2026", "28 декабря – 3 января 2027").
     static QString rangeText(const QDate& monday);
     WeekGridBody* body() const { return _body; }
+    // How far the days are scrolled sideways (a week too wide for the grid's width).
+    int scrolledBy() const;
 
     void openOrder(const QJsonObject& order) const {
         if (_onOpen) _onOpen(order);
@@ -65,6 +67,7 @@ protected:
     void refresh() override;
 
 private:
+    void _showDay();
     QList<QWidget*> _trailing;
     std::function<void(const QJsonObject&)> _onOpen;
     DayCallback _onDay;
@@ -108,7 +111,10 @@ public:
     const QList<int>& rowHeights() const { return _heights; }
     // The chip of the order at `index` of the week's orders, in the body's coordinates.
     QRect chipRect(int index) const;
-    static int chipHeight(const QJsonObject& order);
+    // The day's column, as tall as the body.
+    QRect column(int day) const;
+    // The narrowest a column may be: every value of the week's cards and each day's count whole.
+    int minColumnWidth() const;
     QSize sizeHint() const override;
 
 protected:
@@ -117,7 +123,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void _paintChip(QPainter& p, const QRect& box, const QJsonObject& order) const;
     double _cellWidth() const;
     OrdersWeekGrid* _grid;
     QList<int> _heights;

@@ -277,19 +277,22 @@ QWidget* OrderEditScreen::_paymentBlock() {
             p.value(QStringLiteral("paymentMethod")).toObject().value(QStringLiteral("name")).toString();
         if (method.trimmed().isEmpty()) method = kestrova::tr("payment");
         const std::optional<QDateTime> at = parseDate(p.value(QStringLiteral("createdAt")));
-        auto* texts =
-            _orderEditColumn({new ui::Label(method, theme().text.bodyMedium.withWeight(600)),
-                              new ui::Label(formatDateTime(at ? at->toLocalTime() : now),
-                                            theme().text.bodySmall.withColor(theme().colors.textSecondary))},
-                             2);
-        h->addWidget(texts, 1);
+        auto* name = new ui::Label(method, theme().text.bodyMedium.withWeight(600));
+        name->setObjectName(QStringLiteral("orderEditPaymentMethod"));
+        auto* texts = _orderEditColumn(
+            {name, new ui::Label(formatDateTime(at ? at->toLocalTime() : now),
+                                 theme().text.bodySmall.withColor(theme().colors.textSecondary))},
+            2);
+        // The mark stands under the method's name: beside it, in the narrow side block, it and the
+        // amount left the name too little room to read.
         if (!mark.isEmpty()) {
             auto* pill =
                 new Pill(mark, p.value(QStringLiteral("status")).toString() == u"failed" ? Tone::danger
                                                                                          : Tone::neutral);
             pill->setObjectName(QStringLiteral("orderPaymentMark"));
-            h->addWidget(pill, 0, Qt::AlignTop);
+            static_cast<QVBoxLayout*>(texts->layout())->insertWidget(1, pill, 0, Qt::AlignLeading);
         }
+        h->addWidget(texts, 1);
         h->addWidget(_orderEditOneLine(_orderEditMoney(asNum(p.value(QStringLiteral("amount")))),
                                        mark.isEmpty()
                                            ? moneyStyle(15)

@@ -192,6 +192,10 @@ const Registration _galleryTabCalendar(Screen{
 const Registration _galleryTabCalendarEn(Screen{
     "orders-tab-calendar-en", [] { return _galleryTab(QStringLiteral("en")); },
     [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
+// The week's cards in right-to-left text: times, numbers and amounts whole.
+const Registration _galleryTabCalendarAr(Screen{
+    "orders-tab-calendar-ar", [] { return _galleryTab(QStringLiteral("ar")); },
+    [](QWidget* window) { _galleryShowView(window, QStringLiteral("calendar")); }, 900});
 // Order numbers, times and amounts in right-to-left text: whole, read left to right.
 const Registration _galleryTabAr(Screen{"orders-tab-ar", [] { return _galleryTab(QStringLiteral("ar")); },
                                         _galleryWaitForList, 900});
