@@ -1,5 +1,6 @@
 #include "core/Tr.h"
 
+#include "core/Format.h"
 #include "core/Language.h"
 #include "core/Plural.h"
 #include "core/i18n/TextCatalog.h"
@@ -15,6 +16,19 @@ QString _wrap(QStringView text) {
     return QString::fromRawData(text.data(), text.size());
 }
 
+// A found text as it is shown: another language's text standing in for a right-to-left one is set
+// apart as a left-to-right isolate, so that its own punctuation stays at its own end ("Order no."
+// instead of ".Order no" in Arabic).
+QString _shown(QStringView text, bool fellBack) {
+    if (fellBack && rightToLeft()) {
+        QString isolated;
+        isolated.reserve(text.size() + 2);
+        isolated.append(QChar(ltrIsolate)).append(text).append(QChar(popIsolate));
+        return isolated;
+    }
+    return _wrap(text);
+}
+
 qint64 _roundHalfAway(double value) {
     if (!std::isfinite(value)) return 0;
     // Beyond this no count is meaningful, and llround would overflow.
@@ -27,8 +41,9 @@ qint64 _roundHalfAway(double value) {
 } // namespace
 
 QString tr(const QString& key) {
-    const QStringView text = i18n::TextCatalog::builtIn().find(key, language());
-    return text.isNull() ? key : _wrap(text);
+    bool fellBack = false;
+    const QStringView text = i18n::TextCatalog::builtIn().find(key, language(), &fellBack);
+    return text.isNull() ? key : _shown(text, fellBack);
 }
 
 QString tr(const char* key) {
@@ -42,8 +57,9 @@ QString tr(const char* key) {
         if (n == capacity || c >= 0x80) return tr(QString::fromUtf8(key));
         buffer[n] = char16_t(c);
     }
-    const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language());
-    return text.isNull() ? QString::fromLatin1(key, n) : _wrap(text);
+    bool fellBack = false;
+    const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language(), &fellBack);
+    return text.isNull() ? QString::fromLatin1(key, n) : _shown(text, fellBack);
 }
 
 QString itemsCount(double count) {

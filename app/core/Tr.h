@@ -8,8 +8,9 @@ namespace kestrova {
 
 // The text of `key` in the current UI language (`language()`): the key's entry in the primary or
 // else the secondary table; for Spanish, Portuguese, Turkish, Arabic, Indonesian, Vietnamese and
-// French that language's own table; then the entry's English, then its Russian text; a key that
-// no table knows shows as itself. Placeholders such as "{n}" are left for the caller to replace.
+// French that language's own table; then the entry's English, then its Russian text (in a
+// right-to-left language set apart as a left-to-right isolate, U+2066 ... U+2069); a key that no
+// table knows shows as itself. Placeholders such as "{n}" are left for the caller to replace.
 //
 // Inside a class derived from QObject (with or without Q_OBJECT) an unqualified `tr` is Qt's
 // own, which silently returns the key: call `kestrova::tr` there.
