@@ -5,6 +5,8 @@
 #include "core/Plural.h"
 #include "core/i18n/TextCatalog.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace kestrova {
@@ -60,6 +62,47 @@ QString tr(const char* key) {
     bool fellBack = false;
     const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language(), &fellBack);
     return text.isNull() ? QString::fromLatin1(key, n) : _shown(text, fellBack);
+}
+
+namespace {
+
+// For one language: each text that has an abbreviation, and the abbreviation's key. Built at the
+// first question in that language; the first key in table order wins for a text shared by several.
+QHash<QString, QString> _shortKeys(const QString& lang) {
+    const i18n::TextCatalog& catalog = i18n::TextCatalog::builtIn();
+    QHash<QString, QString> out;
+    const auto add = [&](QStringView key) {
+        if (!key.endsWith(u"_short")) return;
+        bool baseFellBack = false;
+        bool shortFellBack = false;
+        const QStringView base = catalog.find(key.chopped(6), lang, &baseFellBack);
+        const QStringView abbreviation = catalog.find(key, lang, &shortFellBack);
+        if (base.isEmpty() || abbreviation.isEmpty() || baseFellBack != shortFellBack) return;
+        const QString text = base.toString();
+        if (!out.contains(text)) out.insert(text, key.toString());
+    };
+    for (const i18n::TextEntry& e : i18n::primaryTexts())
+        add(e.key);
+    for (const i18n::TextEntry& e : i18n::secondaryTexts())
+        add(e.key);
+    for (QStringView key : catalog.languageKeys(lang))
+        add(key);
+    return out;
+}
+
+} // namespace
+
+QString trShort(const QString& shown) {
+    static QHash<QString, QHash<QString, QString>> byLanguage;
+    const QString& lang = language();
+    auto it = byLanguage.find(lang);
+    if (it == byLanguage.end()) it = byLanguage.insert(lang, _shortKeys(lang));
+    // A text standing in from another language comes isolated; the tables hold it bare.
+    QString bare = shown;
+    if (bare.size() >= 2 && bare.front() == QChar(ltrIsolate) && bare.back() == QChar(popIsolate))
+        bare = bare.mid(1, bare.size() - 2);
+    const QString key = it->value(bare);
+    return key.isEmpty() ? QString() : tr(key);
 }
 
 QString itemsCount(double count) {

@@ -18,6 +18,12 @@ QString tr(const QString& key);
 // The same for a literal key, looked up without building a QString first.
 QString tr(const char* key);
 
+// The abbreviation the translations define for a text as `tr` shows it in the current language:
+// the text of "<key>_short" when `shown` is the text of `key`, and only when both are in the same
+// language (an English abbreviation never stands in for a Russian word). Empty when none is
+// defined. Pills show it where their whole word does not fit.
+QString trShort(const QString& shown);
+
 // apiLang (the language the service is addressed in) lives with the language itself.
 
 // The count, rounded to a whole number (halves away from zero), a space and the word for
