@@ -1,6 +1,7 @@
 #include "shell/kit/Table.h"
 
 #include "core/Format.h"
+#include "core/Notifier.h"
 #include "core/Theme.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/Tone.h"
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -134,6 +136,42 @@ int tableNeedsWidth(const QList<Col>& cols) {
     return w;
 }
 
+namespace {
+class _TableWidths : public Notifier {
+public:
+    using Notifier::notify;
+};
+
+_TableWidths& _widths() {
+    static _TableWidths notifier;
+    return notifier;
+}
+} // namespace
+
+Notifier& tableWidths() {
+    return _widths();
+}
+
+int listNeedsWidth(const QWidget* list) {
+    if (!list) return 0;
+    int need = 0;
+    for (const QWidget* w : list->findChildren<QWidget*>()) {
+        const auto* head = dynamic_cast<const TableHead*>(w);
+        if (!head || !head->isVisibleTo(list)) continue;
+        // The margins that the list and the boxes inside it keep on either side of the table.
+        int around = 0;
+        for (const QWidget* box = head->parentWidget(); box; box = box->parentWidget()) {
+            const QMargins m = box->contentsMargins();
+            around += m.left() + m.right();
+            if (const QLayout* l = box->layout())
+                around += l->contentsMargins().left() + l->contentsMargins().right();
+            if (box == list) break;
+        }
+        need = std::max(need, tableNeedsWidth(head->cols()) + around);
+    }
+    return need;
+}
+
 int tableTextWidth(const QString& text, const TextStyle* style) {
     return int(std::ceil(_natural(text, style ? *style : _rowStyle())));
 }
@@ -179,9 +217,21 @@ TableHead::TableHead(QList<Col> cols, QWidget* parent) : QWidget(parent), _cols(
 }
 
 void TableHead::setCols(QList<Col> cols) {
+    const int before = tableNeedsWidth(_cols);
     _cols = std::move(cols);
     updateGeometry();
     update();
+    if (isVisible() && tableNeedsWidth(_cols) != before) _widths().notify();
+}
+
+void TableHead::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    _widths().notify();
+}
+
+void TableHead::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    _widths().notify();
 }
 
 QList<QRect> TableHead::labelRects() const {

@@ -14,6 +14,8 @@
 
 namespace kestrova {
 
+class Notifier;
+
 namespace ui {
 class ColorTransition;
 }
@@ -53,6 +55,15 @@ inline constexpr int tableNameRoom = 64;
 // few letters: padding, gaps, the kept widths and tableNameRoom for each name.
 int tableNeedsWidth(const QList<Col>& cols);
 
+// The width `list` needs to show the kept values of each of its tables whole: the widest need of
+// the tables shown in it (tableNeedsWidth) plus what surrounds each table inside the list. 0 for a
+// list that shows no table.
+int listNeedsWidth(const QWidget* list);
+
+// Notifies when a table came on screen, left it, or its kept widths changed (rows came): what a
+// screen needs beside the side menu may have changed.
+Notifier& tableWidths();
+
 // The width a text needs on one line in a table row's style (or the given one).
 int tableTextWidth(const QString& text, const TextStyle* style = nullptr);
 
@@ -80,6 +91,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QList<Col> _cols;
