@@ -1,8 +1,11 @@
 #include "core/Tr.h"
 
+#include "core/Format.h"
 #include "core/Language.h"
 #include "core/Plural.h"
 #include "core/i18n/TextCatalog.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -13,6 +16,19 @@ namespace {
 // The tables are constants, so a found text is handed out without copying it.
 QString _wrap(QStringView text) {
     return QString::fromRawData(text.data(), text.size());
+}
+
+// A found text as it is shown: another language's text standing in for a right-to-left one is set
+// apart as a left-to-right isolate, so that its own punctuation stays at its own end ("Order no."
+// instead of ".Order no" in Arabic).
+QString _shown(QStringView text, bool fellBack) {
+    if (fellBack && rightToLeft()) {
+        QString isolated;
+        isolated.reserve(text.size() + 2);
+        isolated.append(QChar(ltrIsolate)).append(text).append(QChar(popIsolate));
+        return isolated;
+    }
+    return _wrap(text);
 }
 
 qint64 _roundHalfAway(double value) {
@@ -27,8 +43,9 @@ qint64 _roundHalfAway(double value) {
 } // namespace
 
 QString tr(const QString& key) {
-    const QStringView text = i18n::TextCatalog::builtIn().find(key, language());
-    return text.isNull() ? key : _wrap(text);
+    bool fellBack = false;
+    const QStringView text = i18n::TextCatalog::builtIn().find(key, language(), &fellBack);
+    return text.isNull() ? key : _shown(text, fellBack);
 }
 
 QString tr(const char* key) {
@@ -42,8 +59,50 @@ QString tr(const char* key) {
         if (n == capacity || c >= 0x80) return tr(QString::fromUtf8(key));
         buffer[n] = char16_t(c);
     }
-    const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language());
-    return text.isNull() ? QString::fromLatin1(key, n) : _wrap(text);
+    bool fellBack = false;
+    const QStringView text = i18n::TextCatalog::builtIn().find(QStringView(buffer, n), language(), &fellBack);
+    return text.isNull() ? QString::fromLatin1(key, n) : _shown(text, fellBack);
+}
+
+namespace {
+
+// For one language: each text that has an abbreviation, and the abbreviation's key. Built at the
+// first question in that language; the first key in table order wins for a text shared by several.
+QHash<QString, QString> _shortKeys(const QString& lang) {
+    const i18n::TextCatalog& catalog = i18n::TextCatalog::builtIn();
+    QHash<QString, QString> out;
+    const auto add = [&](QStringView key) {
+        if (!key.endsWith(u"_short")) return;
+        bool baseFellBack = false;
+        bool shortFellBack = false;
+        const QStringView base = catalog.find(key.chopped(6), lang, &baseFellBack);
+        const QStringView abbreviation = catalog.find(key, lang, &shortFellBack);
+        if (base.isEmpty() || abbreviation.isEmpty() || baseFellBack != shortFellBack) return;
+        const QString text = base.toString();
+        if (!out.contains(text)) out.insert(text, key.toString());
+    };
+    for (const i18n::TextEntry& e : i18n::primaryTexts())
+        add(e.key);
+    for (const i18n::TextEntry& e : i18n::secondaryTexts())
+        add(e.key);
+    for (QStringView key : catalog.languageKeys(lang))
+        add(key);
+    return out;
+}
+
+} // namespace
+
+QString trShort(const QString& shown) {
+    static QHash<QString, QHash<QString, QString>> byLanguage;
+    const QString& lang = language();
+    auto it = byLanguage.find(lang);
+    if (it == byLanguage.end()) it = byLanguage.insert(lang, _shortKeys(lang));
+    // A text standing in from another language comes isolated; the tables hold it bare.
+    QString bare = shown;
+    if (bare.size() >= 2 && bare.front() == QChar(ltrIsolate) && bare.back() == QChar(popIsolate))
+        bare = bare.mid(1, bare.size() - 2);
+    const QString key = it->value(bare);
+    return key.isEmpty() ? QString() : tr(key);
 }
 
 QString itemsCount(double count) {

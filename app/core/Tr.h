@@ -8,14 +8,21 @@ namespace kestrova {
 
 // The text of `key` in the current UI language (`language()`): the key's entry in the primary or
 // else the secondary table; for Spanish, Portuguese, Turkish, Arabic, Indonesian, Vietnamese and
-// French that language's own table; then the entry's English, then its Russian text; a key that
-// no table knows shows as itself. Placeholders such as "{n}" are left for the caller to replace.
+// French that language's own table; then the entry's English, then its Russian text (in a
+// right-to-left language set apart as a left-to-right isolate, U+2066 ... U+2069); a key that no
+// table knows shows as itself. Placeholders such as "{n}" are left for the caller to replace.
 //
 // Inside a class derived from QObject (with or without Q_OBJECT) an unqualified `tr` is Qt's
 // own, which silently returns the key: call `kestrova::tr` there.
 QString tr(const QString& key);
 // The same for a literal key, looked up without building a QString first.
 QString tr(const char* key);
+
+// The abbreviation the translations define for a text as `tr` shows it in the current language:
+// the text of "<key>_short" when `shown` is the text of `key`, and only when both are in the same
+// language (an English abbreviation never stands in for a Russian word). Empty when none is
+// defined. Pills show it where their whole word does not fit.
+QString trShort(const QString& shown);
 
 // apiLang (the language the service is addressed in) lives with the language itself.
 

@@ -11,15 +11,17 @@
 #include "core/Toast.h"
 #include "core/Tr.h"
 #include "core/startup/AppUpdate.h"
+#include "shell/HeaderViews.h"
 #include "shell/InvitationsBanner.h"
+#include "shell/MoreScreen.h"
 #include "shell/NavBadges.h"
 #include "shell/NotificationViews.h"
-#include "shell/HeaderViews.h"
-#include "shell/MoreScreen.h"
 #include "shell/SectionPages.h"
 #include "shell/SectionPlaceholder.h"
 #include "shell/ShopSwitcher.h"
 #include "shell/SplitView.h"
+#include "shell/kit/Cards.h"
+#include "shell/kit/Table.h"
 #include "ui/Input.h"
 #include "ui/Labels.h"
 #include "ui/Modals.h"
@@ -257,7 +259,44 @@ HomeShell::HomeShell(QWidget* parent) : QWidget(parent) {
     // A change of language or of the role's tabs rebuilds.
     connect(&Session::instance(), &Session::changed, this, [this] { _rebuild(); });
     spawn(_loadCollapsed(), "menu-collapsed");
+    // Rows that came or a table shown may change what the page needs beside the menu: checked
+    // once the events of this pass are handled.
+    connect(&tableWidths(), &Notifier::changed, this, [this] {
+        if (_widthsCheckPending) return;
+        _widthsCheckPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _widthsCheckPending = false;
+                if (_built && _wide && _menu && isVisible()) _refresh();
+            },
+            Qt::QueuedConnection);
+    });
     _rebuild();
+}
+
+bool HomeShell::_menuMustCollapse(int windowWidth) const {
+    if (windowWidth < menuFollowsChoiceFrom) return true;
+    // A list beside a pane whose figures the expanded menu would cut: the menu gives way.
+    QWidget* shown = page();
+    if (!shown) return false;
+    const int area = windowWidth - SideMenu::expandedWidth;
+    for (QWidget* w : shown->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(shown)) continue;
+        if (auto* split = qobject_cast<SplitView*>(w)) {
+            if (area >= SplitView::wideFrom && split->neededWidth() > area) return true;
+        } else if (auto* pc = dynamic_cast<PcSplit*>(w)) {
+            if (pc->neededWidth() > area) return true;
+        }
+    }
+    if (auto* split = qobject_cast<SplitView*>(shown))
+        return area >= SplitView::wideFrom && split->neededWidth() > area;
+    return false;
+}
+
+bool HomeShell::menuCollapsed() const {
+    if (!_wide) return false;
+    return _menuMustCollapse(window() ? window()->width() : width()) || _collapsed;
 }
 
 void HomeShell::showEvent(QShowEvent* e) {
@@ -473,7 +512,7 @@ void HomeShell::_refresh() {
     if (_shift) _shift->setTapEnabled(_keys.contains("shifts"));
     if (_wide && _menuHost) {
         const int w = window() ? window()->width() : width();
-        const bool narrowMenu = w < menuFollowsChoiceFrom;
+        const bool narrowMenu = _menuMustCollapse(w);
         QList<MenuTab> tabs;
         for (const ShellTab& t : _tabs) tabs << MenuTab{t.key, t.glyph};
         const bool collapsedNow = narrowMenu || _collapsed;

@@ -64,6 +64,9 @@ public:
     int selectedIndex() const { return _index; }
     QString selectedKey() const;
     bool collapsed() const { return _collapsed; }
+    // Whether the side menu shows collapsed now: below 1000, beside a two-pane screen that the
+    // expanded menu would leave too narrow for its figures, or by the user's choice.
+    bool menuCollapsed() const;
     bool wide() const { return _wide; }
     int reloadCounter() const { return _reloadCounter; }
     // How many stale checks have run, whether or not they reloaded.
@@ -96,6 +99,7 @@ private:
     QWidget* _pageColumn();
     QWidget* _buildHeader();
     QCoro::Task<> _loadCollapsed();
+    bool _menuMustCollapse(int windowWidth) const;
 
     QList<ShellTab> _tabs;
     QStringList _keys;
@@ -122,6 +126,7 @@ private:
     QPointer<ui::Route> _backRoute;
     QStringList _menuTabs; // the keys the side menu was built with
     bool _menuToggles = false;
+    bool _widthsCheckPending = false;
 };
 
 } // namespace kestrova

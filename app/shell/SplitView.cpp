@@ -2,6 +2,7 @@
 
 #include "core/Theme.h"
 #include "core/Tr.h"
+#include "shell/kit/Table.h"
 #include "ui/Labels.h"
 #include "ui/RoundClip.h"
 
@@ -145,6 +146,11 @@ void SplitView::_rebuildPane() {
     });
     box->addWidget(_pane);
     _pane->show();
+}
+
+int SplitView::neededWidth() const {
+    const int list = listNeedsWidth(_list);
+    return list > 0 ? list + _paneWidth + _splitGap : 0;
 }
 
 void SplitView::resizeEvent(QResizeEvent* e) {

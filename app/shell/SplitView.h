@@ -32,6 +32,9 @@ public:
     QVariant openId() const { return _openId; }
     QString key() const { return _key; }
     QWidget* list() const { return _list; }
+    // The width it needs, when wide, for its list to show the kept values of its tables whole
+    // beside the pane; 0 when its list shows no table.
+    int neededWidth() const;
     ui::Navigator* pane() const { return _pane; }
 
 signals:

@@ -136,16 +136,17 @@ QByteArray cp866(QStringView text) {
 
 namespace {
 
-// The text of a line as the printer may receive it. Money texts carry U+202A and U+202C, which
-// the code page has no byte for and which would print as "?" around every amount; the quantity
-// lines' "×" would too. Control characters from the service's texts (names, titles) could start
-// printer commands, such as opening the cash drawer, so they print as spaces.
+// The text of a line as the printer may receive it. Money texts carry U+202A and U+202C, and the
+// texts of a right-to-left interface U+2066 to U+2069, which the code page has no byte for and
+// which would print as "?" around every amount and label; the quantity lines' "×" would too. Control
+// characters from the service's texts (names, titles) could start printer commands, such as opening the cash
+// drawer, so they print as spaces.
 QString _printable(QStringView line) {
     QString out;
     out.reserve(line.size());
     for (const QChar c : line) {
         const char16_t u = c.unicode();
-        if (u == 0x202A || u == 0x202C) continue;
+        if (u == 0x202A || u == 0x202C || (u >= 0x2066 && u <= 0x2069)) continue;
         if (u == 0x00D7)
             out += QLatin1Char('x');
         else if (u < 0x20 || u == 0x7F)

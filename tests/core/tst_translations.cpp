@@ -247,9 +247,9 @@ private slots:
         QTest::newRow("es lacks the key: English") << "es"
                                                    << "ac_profile_saved"
                                                    << "Profile saved";
-        QTest::newRow("ar lacks the key: English") << "ar"
-                                                   << "cu_inv_title"
-                                                   << "Invite a team member";
+        QTest::newRow("ar lacks the key: English, set apart left to right")
+            << "ar"
+            << "cu_inv_title" << QStringLiteral("\u2066Invite a team member\u2069");
         QTest::newRow("unknown language: English") << "xx"
                                                    << "till"
                                                    << "Till";

@@ -6,6 +6,7 @@
 #include <core/ImageUrl.h>
 #include <core/Language.h>
 #include <core/Theme.h>
+#include <core/Tr.h>
 #include <shell/kit/Cards.h>
 #include <shell/kit/Initials.h>
 #include <shell/kit/Panel.h>
@@ -375,11 +376,59 @@ private slots:
         QCOMPARE(plain.sizeHint().height(), 22);
         QCOMPARE(plain.sizeHint().width(), 16 + int(std::ceil(fm.horizontalAdvance("Paid"))));
         QCOMPARE(withIcon.sizeHint().width(), plain.sizeHint().width() + 13 + 4);
-        // Cutting keeps the padding; fitting may shrink to nothing and scales instead.
+        // Without an abbreviation it keeps its padding and cuts; with one it keeps that whole.
         QCOMPARE(plain.minimumSizeHint().width(), 16);
-        plain.setFitToWidth(true);
-        plain.resize(plain.sizeHint().width() / 2, 22);
-        QVERIFY(plain.scale() < 0.55 && plain.scale() > 0.45);
+        Pill partly("Partly received", Tone::warning);
+        partly.setShortText("Part. recv.");
+        partly.show();
+        QCOMPARE(partly.minimumSizeHint().width(), 16 + int(std::ceil(fm.horizontalAdvance("Part. recv."))));
+        partly.resize(partly.minimumSizeHint());
+        QCOMPARE(partly.shownText(), QString("Part. recv."));
+        QCOMPARE(partly.toolTip(), QString("Partly received"));
+        partly.resize(partly.sizeHint());
+        QCOMPARE(partly.shownText(), QString("Partly received"));
+        QCOMPARE(partly.toolTip(), QString());
+    }
+
+    // A status in a column too narrow for its word shows the abbreviation the translations give
+    // it, at its own size, with the word as its tooltip; the amount beside it stays whole.
+    void pillShowsItsWordOrItsAbbreviation_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("ru wide") << "ru" << 900 << true;
+        QTest::newRow("ru narrow") << "ru" << 300 << false;
+        QTest::newRow("en narrow") << "en" << 280 << false;
+        QTest::newRow("ar narrow, English word and abbreviation") << "ar" << 280 << false;
+    }
+    void pillShowsItsWordOrItsAbbreviation() {
+        QFETCH(QString, lang);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        setLanguage(lang);
+        const QString word = kestrova::tr("po_partial");
+        const QString abbreviation = kestrova::tr("po_partial_short");
+        QCOMPARE(trShort(word), abbreviation);
+        auto* page = new QWidget;
+        auto* col = new QVBoxLayout(page);
+        col->setContentsMargins(0, 0, 0, 0);
+        QList<Col> cols{Col{"Supplier", 3}, Col{"Sum", 2, true}, Col{"Status", 2, false, true}};
+        const QList<QList<TableCell>> cells{
+            {"Flora Import", formatMoney(1572000, "UZS"), new Pill(word, Tone::warning)}};
+        fitColumns(cols, cells);
+        col->addWidget(new TableHead(cols));
+        auto* row = new TableRowTile(cols, cells.first());
+        col->addWidget(row);
+        col->addStretch();
+        Shown shown(page, width);
+        auto* pill = static_cast<Pill*>(row->cellWidget(2));
+        QCOMPARE(pill->shownText(), whole ? word : abbreviation);
+        QVERIFY(pill->width() >= (whole ? pill->sizeHint().width() : pill->leastWidth()));
+        QVERIFY(row->slotRects()[2].contains(pill->geometry()));
+        QCOMPARE(pill->toolTip(), whole ? QString() : word);
+        auto* amount = static_cast<ui::Label*>(row->cellWidget(1));
+        QCOMPARE(amount->width(), amount->sizeHint().width());
+        setLanguage("ru");
     }
 
     // ---- panels ----
@@ -538,7 +587,7 @@ private slots:
             QCOMPARE(rtl ? amount->geometry().left() : amount->geometry().right(),
                      rtl ? boxes[1].left() : boxes[1].right());
             auto* pill = static_cast<Pill*>(row->cellWidget(2));
-            QCOMPARE(pill->scale(), 1.0);
+            QCOMPARE(pill->shownText(), pill->text());
             QCOMPARE(pill->width(), pill->sizeHint().width());
             QVERIFY(boxes[2].contains(pill->geometry()));
         }

@@ -232,6 +232,9 @@ private slots:
         // The money text's direction marks would print as "?" on each side of the amount.
         QTest::newRow("amount without its marks")
             << QStringList{QStringLiteral("\u202A1 500 UZS\u202C")} << QByteArray("1 500 UZS\n");
+        // So would the isolate around a label of a right-to-left interface shown in English.
+        QTest::newRow("label without its isolate")
+            << QStringList{QStringLiteral("\u2066Cashier\u2069: Demo")} << QByteArray("Cashier: Demo\n");
         QTest::newRow("quantity sign as x")
             << QStringList{QStringLiteral("  2 \u00D7 100")} << QByteArray("  2 x 100\n");
         // Control characters in a name could start printer commands (ESC p opens the drawer).

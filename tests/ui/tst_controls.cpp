@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 
+#include <core/Language.h>
+#include <core/Theme.h>
+#include <core/Tr.h>
 #include <ui/Input.h>
 #include <ui/Labels.h>
 #include <ui/Modals.h>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -42,6 +46,26 @@ class TestControls : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { ui::testing::init(); }
+
+    // In Arabic a text without an Arabic translation shows in English; laid out right to left it
+    // keeps its question mark at its own end ("Delete this photo?", not "?Delete this photo").
+    void fallbackTextKeepsItsPunctuationAtItsEnd() {
+        const QString saved = language();
+        setLanguage("ar");
+        const QString text = kestrova::tr("photo_delete_q");
+        setLanguage(saved);
+        QVERIFY(text.contains("Delete this photo?"));
+        QTextLayout layout(text, TextStyle{16, 22, 400, {}, {}}.font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        // Positions inside the English run: the mark starts right of where its first letter ends.
+        QVERIFY(line.cursorToX(int(text.indexOf('?'))) > line.cursorToX(int(text.indexOf('D')) + 1));
+    }
 
     void dropdownOpensBelowAndTakesTheChoice() {
         ui::testing::TestWindow win(600, 500);

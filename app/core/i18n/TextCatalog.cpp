@@ -65,7 +65,8 @@ QList<QStringView> TextCatalog::languageKeys(QStringView lang) const {
     return it == _languages.cend() ? QList<QStringView>() : it->keys();
 }
 
-QStringView TextCatalog::find(QStringView key, QStringView lang) const {
+QStringView TextCatalog::find(QStringView key, QStringView lang, bool* fellBack) const {
+    if (fellBack) *fellBack = false;
     const TextEntry* e = entry(key);
     if (e) {
         const QStringView text = _textOf(*e, lang);
@@ -78,9 +79,9 @@ QStringView TextCatalog::find(QStringView key, QStringView lang) const {
         if (t != it->cend() && !t->isEmpty()) return *t;
     }
     if (!e) return {};
-    if (!e->en.isEmpty()) return e->en;
-    if (!e->ru.isEmpty()) return e->ru;
-    return {};
+    const QStringView other = !e->en.isEmpty() ? e->en : e->ru;
+    if (fellBack) *fellBack = !other.isEmpty();
+    return other.isEmpty() ? QStringView() : other;
 }
 
 } // namespace kestrova::i18n

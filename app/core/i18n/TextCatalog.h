@@ -21,7 +21,9 @@ public:
     // The text of `key` in `lang`: the key's entry (primary table first) in that language, else the
     // language's own table, else the entry's English, else its Russian text. A null view when
     // nothing has a text; the views point into the tables and live as long as they do.
-    QStringView find(QStringView key, QStringView lang) const;
+    // `fellBack`, when given, tells whether the text is another language's (the entry's English or
+    // Russian for a language that lacks the key).
+    QStringView find(QStringView key, QStringView lang, bool* fellBack = nullptr) const;
 
     // The entry of a key, primary table first; null when neither table has it.
     const TextEntry* entry(QStringView key) const;

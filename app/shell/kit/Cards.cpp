@@ -1,6 +1,7 @@
 #include "shell/kit/Cards.h"
 
 #include "core/Theme.h"
+#include "shell/kit/Table.h"
 #include "ui/Labels.h"
 #include "ui/controls/Buttons.h"
 #include "ui/controls/ScrollColumn.h"
@@ -110,7 +111,7 @@ qreal _baseline(const ui::Label* l) {
 // ---- PcSplit ----
 
 PcSplit::PcSplit(QWidget* list, QWidget* side, int sideWidth, QWidget* parent)
-    : QWidget(parent), _list(list), _side(side) {
+    : QWidget(parent), _list(list), _side(side), _sideWidth(sideWidth) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
@@ -119,6 +120,12 @@ PcSplit::PcSplit(QWidget* list, QWidget* side, int sideWidth, QWidget* parent)
         side->setFixedWidth(sideWidth);
         row->addWidget(side, 0);
     }
+}
+
+int PcSplit::neededWidth() const {
+    const int list = listNeedsWidth(_list);
+    if (list <= 0) return 0;
+    return 16 + list + (_side && _side->isVisibleTo(this) ? 16 + _sideWidth : 0) + 16;
 }
 
 // ---- SideCard ----

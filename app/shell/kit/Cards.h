@@ -30,10 +30,13 @@ public:
                      QWidget* parent = nullptr);
     QWidget* list() const { return _list; }
     QWidget* side() const { return _side; }
+    // The width it needs for its list to show the kept values of its tables whole beside the side.
+    int neededWidth() const;
 
 private:
     QWidget* _list;
     QWidget* _side;
+    int _sideWidth;
 };
 
 // A panel holding a scrolling column of `children` and, below it and always visible, `footer`

@@ -1,6 +1,8 @@
 #include "shell/kit/Pill.h"
 
+#include "core/Format.h"
 #include "core/Theme.h"
+#include "core/Tr.h"
 #include "ui/controls/Icons.h"
 
 #include <QFontMetricsF>
@@ -28,57 +30,81 @@ qreal _textWidth(const QString& text) {
 } // namespace
 
 Pill::Pill(const QString& text, Tone tone, char16_t icon, QWidget* parent)
-    : QWidget(parent), _text(text), _tone(tone), _icon(icon) {
+    : QWidget(parent), _text(text), _short(trShort(text)), _tone(tone), _icon(icon) {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setAccessibleName(text);
+}
+
+void Pill::setShortText(const QString& text) {
+    _short = text;
+    updateGeometry();
+    _syncTip();
+    update();
 }
 
 void Pill::setFitToWidth(bool on, Qt::Alignment anchor) {
     _fit = on;
     _anchor = anchor;
-    updateGeometry();
     update();
 }
 
-QSize Pill::sizeHint() const {
+int Pill::_widthFor(const QString& text) const {
     const int icon = _icon ? _iconSize + _iconGap : 0;
-    const int w = 2 * _pillPadX + icon + int(std::ceil(_textWidth(_text)));
-    return QSize(w, 2 * _padY + int(_textStyle().lineHeight));
+    return 2 * _pillPadX + icon + int(std::ceil(_textWidth(text)));
+}
+
+QSize Pill::sizeHint() const {
+    return QSize(_widthFor(_text), 2 * _padY + int(_textStyle().lineHeight));
 }
 
 QSize Pill::minimumSizeHint() const {
-    // Fitting, it may shrink to nothing; cutting, it keeps its padding and icon.
-    if (_fit) return QSize(0, sizeHint().height());
-    const int icon = _icon ? _iconSize + _iconGap : 0;
-    return QSize(2 * _pillPadX + icon, sizeHint().height());
+    // Down to its abbreviation; a word without one keeps its padding and icon and is cut.
+    const int least = leastWidth();
+    return QSize(least < _widthFor(_text) ? least : _widthFor({}), sizeHint().height());
 }
 
-qreal Pill::scale() const {
-    if (!_fit) return 1;
-    const int natural = sizeHint().width();
-    return width() >= natural || natural <= 0 ? 1.0 : std::max(0.05, qreal(width()) / natural);
+int Pill::leastWidth() const {
+    if (_short.isEmpty() || _short == _text) return _widthFor(_text);
+    return std::min(_widthFor(_short), _widthFor(_text));
+}
+
+QString Pill::shownText() const {
+    if (width() >= _widthFor(_text) || _short.isEmpty()) return _text;
+    return _short;
+}
+
+void Pill::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    _syncTip();
+}
+
+void Pill::_syncTip() {
+    const bool abbreviated = shownText() != _text;
+    if (abbreviated) {
+        setToolTip(_text);
+        _tipIsWord = true;
+    } else if (_tipIsWord) {
+        setToolTip({});
+        _tipIsWord = false;
+    }
 }
 
 // Box model (logical pixels, start to end):
 //   [8 pad][icon 13][4 gap][text, 12 px weight 600, one line][8 pad]
 //   3 pad above and below a 16-pixel line: 22 high; corners 6. Icon and gap only with an icon.
-// Background and foreground are the tone's. Fitting and too narrow, the whole box is painted at its
-// natural width and scaled down to the widget's width, vertically centred.
+// Background and foreground are the tone's. Narrower than the whole word, the box holds the
+// abbreviation at its own width, at the anchor's side; the text is never drawn smaller.
 void Pill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const ToneColors colors = toneColors(_tone);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const qreal s = scale();
-    qreal boxW = width();
-    if (s < 1) {
-        boxW = sizeHint().width();
-        const qreal spare = width() - boxW * s;
-        const bool anchorEnd = (QStyle::visualAlignment(layoutDirection(), _anchor) & Qt::AlignRight) != 0;
-        p.translate(anchorEnd ? spare : 0, (height() - height() * s) / 2);
-        p.scale(s, s);
-    }
+    const QString text = shownText();
+    const qreal boxW = std::min<qreal>(width(), _widthFor(text));
+    const bool anchorEnd =
+        _fit && (QStyle::visualAlignment(layoutDirection(), _anchor) & Qt::AlignRight) != 0;
+    p.translate(anchorEnd ? width() - boxW : 0, 0);
     const QRectF box(0, 0, boxW, height());
     p.setPen(Qt::NoPen);
     p.setBrush(colors.background);
@@ -96,7 +122,7 @@ void Pill::paintEvent(QPaintEvent*) {
     const QFont font = style.font();
     const QFontMetricsF fm(font);
     const qreal room = std::max<qreal>(0, inner - (x - _pillPadX));
-    const QString shown = fm.elidedText(_text, Qt::ElideRight, room);
+    const QString shown = cutLine(fm.elidedText(text, Qt::ElideRight, room), text);
     const qreal tw = fm.horizontalAdvance(shown);
     p.setFont(font);
     p.setPen(colors.foreground);

@@ -1,6 +1,7 @@
 #include "shell/kit/Table.h"
 
 #include "core/Format.h"
+#include "core/Notifier.h"
 #include "core/Theme.h"
 #include "shell/kit/Pill.h"
 #include "shell/kit/Tone.h"
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -80,6 +82,14 @@ QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDi
     // Each column's outer width (its content plus the gap before it). A column whose share cannot
     // hold what it keeps is fixed at that width and the others share the rest; fixing one shrinks
     // the others' shares, so repeat until no share falls short.
+    // Statuses give way to their abbreviations only where the names would go below their room.
+    int needed = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        needed += (i > 0 ? _tableGap : 0) + (cols[i].keep > 0 ? cols[i].keep : tableNameRoom);
+    const bool tight = needed > inner.width();
+    const auto keepOf = [&](qsizetype i) {
+        return tight && cols[i].least > 0 ? std::min(cols[i].least, cols[i].keep) : cols[i].keep;
+    };
     QList<qreal> outer(n, 0);
     QList<bool> fixed(n, false);
     for (;;) {
@@ -97,8 +107,8 @@ QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDi
             if (fixed[i]) continue;
             const int gap = i > 0 ? _tableGap : 0;
             outer[i] = flex > 0 ? free * std::max(1, cols[i].flex) / flex : 0;
-            if (cols[i].keep > 0 && outer[i] - gap < cols[i].keep) {
-                outer[i] = cols[i].keep + gap;
+            if (keepOf(i) > 0 && outer[i] - gap < keepOf(i)) {
+                outer[i] = keepOf(i) + gap;
                 fixed[i] = true;
                 changed = true;
             }
@@ -119,6 +129,49 @@ QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDi
     return out;
 }
 
+int tableNeedsWidth(const QList<Col>& cols) {
+    int w = 2 * TableHead::padding;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        w += (i > 0 ? _tableGap : 0) + (cols[i].keep > 0 ? cols[i].keep : tableNameRoom);
+    return w;
+}
+
+namespace {
+class _TableWidths : public Notifier {
+public:
+    using Notifier::notify;
+};
+
+_TableWidths& _widths() {
+    static _TableWidths notifier;
+    return notifier;
+}
+} // namespace
+
+Notifier& tableWidths() {
+    return _widths();
+}
+
+int listNeedsWidth(const QWidget* list) {
+    if (!list) return 0;
+    int need = 0;
+    for (const QWidget* w : list->findChildren<QWidget*>()) {
+        const auto* head = dynamic_cast<const TableHead*>(w);
+        if (!head || !head->isVisibleTo(list)) continue;
+        // The margins that the list and the boxes inside it keep on either side of the table.
+        int around = 0;
+        for (const QWidget* box = head->parentWidget(); box; box = box->parentWidget()) {
+            const QMargins m = box->contentsMargins();
+            around += m.left() + m.right();
+            if (const QLayout* l = box->layout())
+                around += l->contentsMargins().left() + l->contentsMargins().right();
+            if (box == list) break;
+        }
+        need = std::max(need, tableNeedsWidth(head->cols()) + around);
+    }
+    return need;
+}
+
 int tableTextWidth(const QString& text, const TextStyle* style) {
     return int(std::ceil(_natural(text, style ? *style : _rowStyle())));
 }
@@ -128,15 +181,21 @@ void fitColumns(QList<Col>& cols, const QList<QList<TableCell>>& rows) {
         Col& c = cols[i];
         if (!c.keepsWhole()) continue;
         int widest = int(std::ceil(_natural(c.label, _headStyle())));
+        int least = widest;
         for (const QList<TableCell>& row : rows) {
             if (i >= row.size()) continue;
             const TableCell& cell = row[i];
-            if (cell.widget)
+            if (cell.widget) {
                 widest = std::max(widest, _hint(cell.widget).width());
-            else
+                const auto* pill = dynamic_cast<const Pill*>(cell.widget);
+                least = std::max(least, pill ? pill->leastWidth() : _hint(cell.widget).width());
+            } else {
                 widest = std::max(widest, tableTextWidth(cell.text));
+                least = std::max(least, tableTextWidth(cell.text));
+            }
         }
         c.keep = widest;
+        c.least = least < widest ? least : 0;
     }
 }
 
@@ -158,9 +217,21 @@ TableHead::TableHead(QList<Col> cols, QWidget* parent) : QWidget(parent), _cols(
 }
 
 void TableHead::setCols(QList<Col> cols) {
+    const int before = tableNeedsWidth(_cols);
     _cols = std::move(cols);
     updateGeometry();
     update();
+    if (isVisible() && tableNeedsWidth(_cols) != before) _widths().notify();
+}
+
+void TableHead::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    _widths().notify();
+}
+
+void TableHead::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    _widths().notify();
 }
 
 QList<QRect> TableHead::labelRects() const {
@@ -316,13 +387,21 @@ void TableRowTile::_layout() {
         } else if (dynamic_cast<ui::Label*>(cell)) {
             w = s.width();
             h = cell->sizeHint().height();
-        } else if (dynamic_cast<Pill*>(cell)) {
-            // A status shows its whole word, lending room from the row's start side when its table
-            // did not size the column for it.
+        } else if (auto* pill = dynamic_cast<Pill*>(cell)) {
+            // A status shows its whole word, or its abbreviation, lending room from the row's
+            // start side when its table did not size the column for it.
             const QRect in = _inner(width());
             const int room =
                 _atRight(_cols[i].alignEnd, dir) ? s.right() + 1 - in.left() : in.right() + 1 - s.left();
-            w = std::min(_hint(cell).width(), std::max(room, 0));
+            // Its abbreviation where its slot cannot hold the word; room is lent only for what
+            // the slot cannot hold even then.
+            const int whole = _hint(cell).width();
+            const int least = pill->leastWidth();
+            const bool abbreviates = least < whole;
+            if (s.width() >= whole || (abbreviates && s.width() >= least))
+                w = std::min(whole, s.width());
+            else
+                w = std::min(abbreviates ? least : whole, std::max(room, 0));
             h = _hint(cell).height();
         } else {
             const QSize hint = _hint(cell);

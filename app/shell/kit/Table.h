@@ -14,6 +14,8 @@
 
 namespace kestrova {
 
+class Notifier;
+
 namespace ui {
 class ColorTransition;
 }
@@ -30,6 +32,9 @@ struct Col {
     bool alignEnd = false;
     bool whole = false; // an identifier or a status: kept whole like an end-aligned column
     int keep = 0;
+    // What it can make do with when the kept widths of the row do not all fit: a status's
+    // abbreviation. 0: its keep.
+    int least = 0;
 
     // Whether the column's values are kept whole rather than cut (numbers, amounts, identifiers).
     bool keepsWhole() const { return alignEnd || whole; }
@@ -38,14 +43,33 @@ struct Col {
 // The content boxes of the columns inside `inner`: each column takes its `flex` share of the width
 // and every column but the first keeps an 8-pixel gap at its start. A column whose share is
 // narrower than its `keep` gets that width, taken from the columns that keep nothing (the names,
-// which are cut first) in proportion to their shares. Mirrored for right-to-left.
+// which are cut first) in proportion to their shares. When the kept widths would leave a name less
+// than tableNameRoom, the columns with a `least` take that instead. Mirrored for right-to-left.
 QList<QRect> tableSlots(const QList<Col>& cols, const QRect& inner, Qt::LayoutDirection direction);
+
+// The room a name column (one that keeps nothing) is left at least before the statuses of the row
+// give way to their abbreviations.
+inline constexpr int tableNameRoom = 64;
+
+// The width a table of these columns needs to show its kept values whole and its names cut to a
+// few letters: padding, gaps, the kept widths and tableNameRoom for each name.
+int tableNeedsWidth(const QList<Col>& cols);
+
+// The width `list` needs to show the kept values of each of its tables whole: the widest need of
+// the tables shown in it (tableNeedsWidth) plus what surrounds each table inside the list. 0 for a
+// list that shows no table.
+int listNeedsWidth(const QWidget* list);
+
+// Notifies when a table came on screen, left it, or its kept widths changed (rows came): what a
+// screen needs beside the side menu may have changed.
+Notifier& tableWidths();
 
 // The width a text needs on one line in a table row's style (or the given one).
 int tableTextWidth(const QString& text, const TextStyle* style = nullptr);
 
 // Sets `keep` of every column whose values are kept whole to the width of its widest value among
-// `rows` (texts in the row style, widgets at their size hint) and of its label.
+// `rows` (texts in the row style, widgets at their size hint) and of its label, and `least` to the
+// widest abbreviation where its pills have one.
 void fitColumns(QList<Col>& cols, const QList<QList<TableCell>>& rows);
 // The same for texts already formatted, each column's texts in `style`.
 void fitColumns(QList<Col>& cols, const QList<QStringList>& rows, const TextStyle& style);
@@ -67,6 +91,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QList<Col> _cols;

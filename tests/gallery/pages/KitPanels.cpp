@@ -372,7 +372,10 @@ QWidget* _table(const Texts& t) {
                      : i == 3 ? new Pill(t.cancelled, Tone::danger)
                               : new Pill(t.paid, Tone::success, icons::checkCircle);
         QList<TableCell> cells{thumb, t.names[i], QString::number(i * 37), _sum(amounts[i]), pill};
-        if (i == 4) cells = cells.mid(0, 3); // fewer cells than columns: empty slots
+        if (i == 4) { // fewer cells than columns: empty slots; the pill left out is no one's
+            cells = cells.mid(0, 3);
+            delete pill;
+        }
         auto* row = new TableRowTile(t.cols, cells, [] {}, i == 2);
         row->setObjectName(QStringLiteral("row%1").arg(i));
         if (i == 3) row->setEnabled(false);

@@ -1,7 +1,8 @@
 // The suppliers tab and the supplier's act of the demo flower shop: the act with purchases and
 // payments (one taken from the till), the payment dialog over it, an empty act, the suppliers tab
 // (the phone list below 1000 pixels, the desktop table with its side card from there) and the
-// purchases tab's desktop table with the side card of an order with extra costs. The answers come
+// purchases tab's desktop table with the side card of an order with extra costs, alone and inside
+// the home shell beside its side menu (in Russian and Arabic). The answers come
 // from the response cache of a folder of the gallery's own, as after a restart offline.
 #include "Gallery.h"
 
@@ -20,9 +21,11 @@
 #include <purchasing/suppliers/SupplierScreen.h>
 #include <purchasing/suppliers/SuppliersPc.h>
 #include <purchasing/suppliers/SuppliersScreen.h>
+#include <shell/HomeShell.h>
 #include <ui/Navigator.h>
 #include <ui/Testing.h>
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -110,12 +113,15 @@ QJsonObject _supQueuedOrder() {
                     QJsonObject{{"variantId", "v2"}, {"quantityOrdered", 25}, {"costPrice", 3500}}}}};
 }
 
-void _supPrepare(bool queued = false) {
+void _supPrepare(bool queued = false, bool owner = false) {
     static QTemporaryDir dir;
     Disk::setDirForTests(dir.path());
     config::overrideBaseUrlForTests(QStringLiteral("http://127.0.0.1:9"));
-    QJsonObject answer{{"user", QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
-                       {"org", QJsonObject{{"id", "org1"}, {"name", "Gulzor Flowers"}, {"storeType", "flowers"},
+    QJsonObject answer{{"user", owner ? QJsonObject{{"id", "u1"}, {"name", "Demo"}, {"role", "owner"}}
+                                      : QJsonObject{{"id", "u1"}, {"name", "Demo"}}},
+                       {"org", QJsonObject{{"id", "org1"},
+                                           {"name", "Gulzor Flowers"},
+                                           {"storeType", "flowers"},
                                            {"currency", "UZS"}}},
                        {"location", QJsonObject{{"id", "loc1"}}}};
     QCoro::waitFor(Session::instance().signIn(answer));
@@ -234,6 +240,27 @@ void _supPurchasesLoaded(QWidget* window) {
     ui::testing::settle();
 }
 
+// The purchases tab inside the home shell, in `lang`: beside a list with its side card the side
+// menu keeps its titles only where the list still shows its figures whole.
+QWidget* _supShell(const QString& lang) {
+    _supPrepare(false, true);
+    setLanguage(lang);
+    QApplication::setLayoutDirection(lang == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* nav = new ui::Navigator(new ui::AppRoute([] { return new HomeShell; }));
+    QObject::connect(nav, &QObject::destroyed, [] {
+        setLanguage(QStringLiteral("ru"));
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    });
+    return nav;
+}
+
+void _supShellOnPurchases(QWidget* window) {
+    HomeShell* shell = HomeShell::live();
+    if (!shell) return;
+    shell->selectTab(int(shell->keys().indexOf(QStringLiteral("purchases"))));
+    _supPurchasesLoaded(window);
+}
+
 const Registration _act(Screen{"supplier-ledger", [] { return _supAct(_supSuppliers().first()); }, _supActLoaded, 900});
 const Registration _empty(Screen{"supplier-ledger-empty", [] { return _supAct(_supSuppliers().at(3)); }, _supActLoaded,
                                  600});
@@ -243,6 +270,10 @@ const Registration _tab(Screen{"suppliers-tab", [] { return _supTab(); }, _supTa
 const Registration _purchases(Screen{"purchases-tab-desktop", [] { return _supPurchases(); },
                                      _supPurchasesLoaded, 800});
 // An order waiting in the offline queue on top: its supplier, pieces and total from its body.
+const Registration _purchasesShell(Screen{"shell-purchases", [] { return _supShell(QStringLiteral("ru")); },
+                                          _supShellOnPurchases, 800});
+const Registration _purchasesShellAr(Screen{
+    "shell-purchases-ar", [] { return _supShell(QStringLiteral("ar")); }, _supShellOnPurchases, 800});
 const Registration _purchasesQueued(Screen{"purchases-tab-queued", [] { return _supPurchases(true); },
                                            _supPurchasesLoaded, 800});
 
