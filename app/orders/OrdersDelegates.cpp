@@ -10,6 +10,7 @@
 #include "orders/OrdersListModel.h"
 #include "orders/cards/OrderTile.h"
 #include "shell/SplitView.h"
+#include "shell/kit/Pill.h"
 #include "ui/controls/Icons.h"
 
 #include <QFontMetricsF>
@@ -77,9 +78,9 @@ void _ordersFitText(QPainter& p, const QRectF& box, const QString& text, const T
 // The status pill as the kit's Pill paints it: 8 either side of a 12-pixel semi-bold label, 22
 // high, 6-pixel corners, the tone's colours; its width is returned.
 qreal _ordersPill(QPainter& p, const QRectF& slot, const QString& status, bool atEnd) {
-    const QString text = orderStatusLabel(status);
     const ToneColors c = toneColors(orderStatusTone(status));
     const TextStyle style{12, 16, 600, c.foreground, {}};
+    const QString text = pillWordIn(orderStatusLabel(status), style.font(), slot.width() - 16);
     const qreal w = std::min(slot.width(), QFontMetricsF(style.font()).horizontalAdvance(text) + 16);
     const QRectF box(atEnd ? slot.right() - w : slot.left(), slot.center().y() - 11, w, 22);
     p.setPen(Qt::NoPen);

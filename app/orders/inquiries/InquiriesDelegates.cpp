@@ -7,6 +7,7 @@
 #include "orders/inquiries/InquiriesListModel.h"
 #include "orders/inquiries/InquiryRecord.h"
 #include "shell/SplitView.h"
+#include "shell/kit/Pill.h"
 #include "shell/kit/Tone.h"
 #include "ui/controls/Icons.h"
 
@@ -68,9 +69,9 @@ void _inqTwoLines(QPainter& p, const QRectF& box, const QString& text, const Tex
 }
 
 void _inqPill(QPainter& p, const QRectF& slot, const QString& status, bool atEnd) {
-    const QString text = inquiryStatusLabel(status);
     const ToneColors c = toneColors(inquiryStatusTone(status));
     const TextStyle style{12, 16, 600, c.foreground, {}};
+    const QString text = pillWordIn(inquiryStatusLabel(status), style.font(), slot.width() - 16);
     const qreal w = std::min(slot.width(), QFontMetricsF(style.font()).horizontalAdvance(text) + 16);
     const QRectF box(atEnd ? slot.right() - w : slot.left(), slot.center().y() - 11, w, 22);
     p.setPen(Qt::NoPen);

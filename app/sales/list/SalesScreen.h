@@ -28,6 +28,8 @@ class PullListView;
 class ScrollColumn;
 } // namespace ui
 
+class TableHead;
+
 class SalesScreen : public ui::View {
 public:
     static constexpr int pageLimit = 50;
@@ -88,6 +90,7 @@ private:
     ToolbarSearch* _search = nullptr;
     FilterChips* _chips = nullptr;
     QWidget* _toolbar = nullptr;
+    TableHead* _tableHead = nullptr;
     QWidget* _chipsHolder = nullptr;
     ui::ScrollColumn* _body = nullptr;
     QWidget* _bodyHolder = nullptr;

@@ -30,9 +30,13 @@ namespace kestrova {
 namespace {
 
 QList<Col> _salesTableCols() {
-    return {{kestrova::tr("col_receipt"), 2, false}, {kestrova::tr("col_time"), 3, false},
-            {kestrova::tr("customer"), 3, false},    {kestrova::tr("payment"), 2, false},
-            {kestrova::tr("amount"), 3, true},       {kestrova::tr("col_status"), 2, true}};
+    // The receipt number, the time, the amount and the status are kept whole.
+    return {{kestrova::tr("col_receipt"), 2, false, true},
+            {kestrova::tr("col_time"), 3, false, true},
+            {kestrova::tr("customer"), 3, false},
+            {kestrova::tr("payment"), 2, false},
+            {kestrova::tr("amount"), 3, true},
+            {kestrova::tr("col_status"), 2, true}};
 }
 
 // The toolbar: the search and the chips on one row from 720 pixels of its own width, else the
@@ -86,7 +90,8 @@ void SalesScreen::_buildTable() {
     ch->setContentsMargins(0, 0, 0, 0);
     _toolbar = new SalesToolbar(_search, _chipsHolder);
     col->addWidget(_toolbar);
-    col->addWidget(new TableHead(_salesTableCols()));
+    _tableHead = new TableHead(_salesTableCols());
+    col->addWidget(_tableHead);
     _bodyHolder = new QWidget;
     auto* bh = new QVBoxLayout(_bodyHolder);
     bh->setContentsMargins(0, 0, 0, 0);
@@ -161,9 +166,10 @@ QWidget* SalesScreen::_tableBody() {
     _empty = _salesCentred(text);
     col->addWidget(_empty, 1);
     const QString currency = Session::instance().currency();
-    const QList<Col> cols = _salesTableCols();
+    QList<Col> cols = _salesTableCols();
     auto* scroll = new ui::ScrollColumn;
     scroll->setObjectName(QStringLiteral("salesTableRows"));
+    QList<QList<TableCell>> cells;
     for (const QJsonObject& row : *_rows) {
         const QString id = idText(row.value(QStringLiteral("id")));
         auto* number = new ui::Label(jsonValueText(row.value(QStringLiteral("number"))),
@@ -178,10 +184,18 @@ QWidget* SalesScreen::_tableBody() {
         amount->setAlignment(Qt::AlignTrailing);
         Pill* pill = saleStatusPill(saleStatusOf(row));
         pill->setFitToWidth(true, Qt::AlignTrailing);
+        cells.append({number, at ? formatShortDateTime(at->toLocalTime()) : QString(), who,
+                      salePaymentLabel(row), amount, pill});
+    }
+    // Each kept column as wide as its widest value, so that no amount or status is cut.
+    fitColumns(cols, cells);
+    if (_tableHead) _tableHead->setCols(cols);
+    for (qsizetype i = 0; i < _rows->size(); ++i) {
+        const QJsonObject& row = _rows->at(i);
+        const QString id = idText(row.value(QStringLiteral("id")));
         auto* tile = new TableRowTile(
-            cols,
-            {number, at ? formatShortDateTime(at->toLocalTime()) : QString(), who, salePaymentLabel(row), amount, pill},
-            [this, row] { spawn(_openSale(row), QStringLiteral("sale open")); }, SplitView::isOpen(this, id));
+            cols, cells.at(i), [this, row] { spawn(_openSale(row), QStringLiteral("sale open")); },
+            SplitView::isOpen(this, id));
         tile->setObjectName(QStringLiteral("salesRow_") + id);
         scroll->addWidget(tile);
         _tableRows.append({row, tile});

@@ -68,6 +68,12 @@ int Pill::leastWidth() const {
     return std::min(_widthFor(_short), _widthFor(_text));
 }
 
+QString pillWordIn(const QString& word, const QFont& font, qreal room) {
+    if (QFontMetricsF(font).horizontalAdvance(word) <= room) return word;
+    const QString brief = trShort(word);
+    return brief.isEmpty() ? word : brief;
+}
+
 QString Pill::shownText() const {
     if (width() >= _widthFor(_text) || _short.isEmpty()) return _text;
     return _short;

@@ -54,4 +54,8 @@ private:
     Qt::Alignment _anchor = Qt::AlignLeading;
 };
 
+// The word a pill painted by hand shows in `room` pixels of text in `font`: the whole word when it
+// fits, else the abbreviation the translations define for it (trShort), else the word to be cut.
+QString pillWordIn(const QString& word, const QFont& font, qreal room);
+
 } // namespace kestrova
