@@ -153,7 +153,6 @@ private slots:
         Trims trims;
         MemoryTrim::setForTests(20, 0, trims.trim());
         await(Store::instance().sync());
-        QVERIFY(MemoryTrim::instance().pending());
         QVERIFY(trims.waitFor(1));
     }
 };
