@@ -5,13 +5,15 @@
 // 5,000 orders beside its demo rows.
 //
 // Figures (VmRSS of this process): after sign-in with the store synced and the home tab shown,
-// after one round through every section, and after ten more rounds; growth_per_round_MB is the
-// slope over those ten rounds. heap_growth_per_round_MB is the same slope of the memory the
+// after one round through every section, and after ten more rounds, each taken in a pause on the
+// home page once nothing loads or syncs and the application has handed back what it freed (as it
+// does a few seconds after the user stops); growth_per_round_MB is the slope over those ten
+// rounds, and rss_peak_MB the most the process held at any moment. heap_growth_per_round_MB is the same slope of the memory the
 // allocator has handed out and not had back (glibc only): a page, a cache row or a coroutine kept
 // per visit shows there, while what the allocator keeps free for later shows in the resident set
 // alone. Each section counts as loaded once its page is on screen, no
 // request of the client is in flight and no progress ring shows, and that has held for a moment.
-// Run it alone; it takes about two minutes.
+// Run it alone; it takes about four minutes.
 #include "CatalogGenerator.h"
 #include "ProcessMemory.h"
 
@@ -21,6 +23,7 @@
 #include "core/Api.h"
 #include "core/Config.h"
 #include "core/Disk.h"
+#include "core/MemoryTrim.h"
 #include "core/SecureStore.h"
 #include "core/Session.h"
 #include "core/Store.h"
@@ -201,6 +204,17 @@ bool _pageLoaded(HomeShell* shell, const QString& key) {
     return true;
 }
 
+// A user's pause on the home page: nothing is loading or syncing, and what the application
+// freed has been handed back (it does that once it is quiet), held for a moment.
+bool _paused(HomeShell* shell) {
+    return _settled(
+        [shell] {
+            return _pageLoaded(shell, shell->keys().value(0)) && !Store::instance().syncing() &&
+                   !MemoryTrim::instance().pending();
+        },
+        500, 60000);
+}
+
 // Opens `key` from the side menu as a user would, and waits for its page to have loaded.
 bool _visit(HomeShell* shell, const QString& key) {
     // Settings sits at the foot of the menu under a name of its own.
@@ -217,7 +231,16 @@ bool _round(HomeShell* shell) {
             return false;
         }
     // Back home, as a user ends the round, so that every reading is taken on the same page.
-    return _visit(shell, shell->keys().value(0));
+    return _visit(shell, shell->keys().value(0)) && _paused(shell);
+}
+
+// The most this process has held resident, in MB; -1 where the system does not tell.
+double _peakResidentMb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }
 
 } // namespace
@@ -252,7 +275,7 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
             },
             500, 30000);
         QPointer<HomeShell> shell = HomeShell::live();
-        if (!started || !shell) {
+        if (!started || !shell || !_paused(shell)) {
             state.SkipWithError("the shell did not load the shop");
             return;
         }
@@ -279,6 +302,7 @@ static void BM_ResidentOverSectionRounds(benchmark::State& state) {
         state.counters["rss_after_sign_in_MB"] = afterSignIn;
         state.counters["rss_after_one_round_MB"] = afterOne;
         state.counters["rss_after_eleven_rounds_MB"] = readings.back();
+        state.counters["rss_peak_MB"] = _peakResidentMb();
         state.counters["growth_per_round_MB"] = slope;
         if (heap.front() > 0) {
             state.counters["heap_in_use_after_eleven_rounds_MB"] = heap.back();

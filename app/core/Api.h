@@ -54,6 +54,8 @@ public:
     static void setTimeoutCapForTests(int ms);
     // Tests: requests sent and not yet answered (background re-checks included).
     static int inFlightForTests() { return int(instance()._inFlight.size()); }
+    // Requests sent and not yet answered (background re-checks included).
+    int inFlight() const { return int(_inFlight.size()); }
 
     QString baseUrl() const; // "…/api/v1", a setting of the build
     QString origin() const;  // the base URL without its "/api/v1", for image addresses

@@ -220,7 +220,9 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
         co_return;
     }
     _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
-    _hold(key, answer);
+    // What the warm-up fetches waits on disk for the network to go away; held in memory as well,
+    // its whole list (a hundred pages of products) would push out what the screens read.
+    if (!_warming) _hold(key, answer);
     if (_index.size() > _indexMax) co_await _trim();
     const qint64 now = Clock::msSinceEpoch();
     if (now - _indexWrittenAt > _indexWriteGapMs) {

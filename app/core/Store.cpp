@@ -8,6 +8,7 @@
 #include "core/Disk.h"
 #include "core/Format.h"
 #include "core/Json.h"
+#include "core/MemoryTrim.h"
 #include "core/Offline.h"
 #include "core/Session.h"
 #include "core/Worker.h"
@@ -432,6 +433,8 @@ void Store::_endSync(quint64 run) {
     if (run != _syncRun) return;
     _syncing = false;
     notify();
+    // The lists the sync replaced have been freed: their memory goes back once things are quiet.
+    MemoryTrim::instance().settled();
 }
 
 QCoro::Task<> Store::_sync() {

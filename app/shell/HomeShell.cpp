@@ -3,6 +3,7 @@
 #include "core/Api.h"
 #include "core/Async.h"
 #include "core/Clock.h"
+#include "core/MemoryTrim.h"
 #include "core/Offline.h"
 #include "core/Preferences.h"
 #include "core/Session.h"
@@ -552,6 +553,8 @@ void HomeShell::_showPage() {
     const QString key = _keys.isEmpty() ? QStringLiteral("more") : selectedKey();
     QPointer<HomeShell> self = this;
     _slot->show(pageKey(), [key, self]() -> QWidget* {
+        // The section left has just been discarded: what it held goes back once the new one loaded.
+        MemoryTrim::instance().settled();
         return buildPage(key, [self](QString k) {
             if (self) self->_openTab(k);
         });
