@@ -75,9 +75,9 @@ void ChartPlot::paintEvent(QPaintEvent*) {
     } else if (_index != _pictureIndex || _layersGeneration != _pictureGeneration) {
         // What does not follow the marked position is painted once per chart and size; a new
         // pick only lays the marks between those layers again.
-        const qreal dpr = devicePixelRatioF();
-        _picture = QImage(_layersSize, QImage::Format_ARGB32_Premultiplied);
-        _picture.setDevicePixelRatio(dpr);
+        if (_picture.size() != _layersSize)
+            _picture = QImage(_layersSize, QImage::Format_ARGB32_Premultiplied);
+        _picture.setDevicePixelRatio(_layersDpr);
         _picture.fill(Qt::transparent);
         QPainter pp(&_picture);
         paintPicture(pp, *_layersFrame, _layers, _index);
@@ -100,19 +100,27 @@ void ChartPlot::_buildLayers() {
     _buildSize = _pixels();
     _buildDpr = devicePixelRatioF();
     const FramePtr frame = frameOf(*_chart, QSizeF(width(), height() - overflowTop));
+    // The layers on hand are not shown while their successors are painted: the task paints into
+    // them when they have the size.
+    auto reuse = std::make_shared<QList<QImage>>();
+    if (_layersSize == _buildSize) {
+        *reuse = std::exchange(_layers, {});
+        _layersChart.reset();
+    }
     auto promise = std::make_shared<QPromise<QList<QImage>>>();
     auto* watcher = new QFutureWatcher<QList<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, frame] {
         watcher->deleteLater();
-        const QFuture<QList<QImage>> future = watcher->future();
-        _layersArrived(generation, frame, future.resultCount() ? future.result() : QList<QImage>());
+        QFuture<QList<QImage>> future = watcher->future();
+        // Taken out of the future, so that the layers are not shared when they are painted again.
+        _layersArrived(generation, frame, future.resultCount() ? future.takeResult() : QList<QImage>());
     });
     watcher->setFuture(promise->future());
     // The task holds its frame and promise: it may outlive the area.
     QThreadPool::globalInstance()->start(
-        [promise, frame, pixels = _buildSize, dpr = _buildDpr, cancel = _cancel] {
+        [promise, frame, reuse, pixels = _buildSize, dpr = _buildDpr, cancel = _cancel] {
             promise->start();
-            QList<QImage> layers = paintLayers(*frame, pixels, dpr, cancel.get());
+            QList<QImage> layers = paintLayers(*frame, pixels, dpr, cancel.get(), std::exchange(*reuse, {}));
             if (!*cancel) promise->addResult(std::move(layers));
             promise->finish();
         });

@@ -80,13 +80,14 @@ public:
     // One frame of a chart in an area of `size` (the space above it not counted), in three steps:
     // its data, colours and formatted labels taken on the UI thread (the caller's functions may
     // read what only that thread may); its layers painted on any thread, `pixels` large at `dpr`
-    // (nothing once `cancel` is set); the picture, the layers with the marks of `index`, on the
-    // UI thread.
+    // (nothing once `cancel` is set), into the images of `reuse` where they have that size (a
+    // former frame's layers: fresh pages of that size cost more than painting them); the picture,
+    // the layers with the marks of `index`, on the UI thread.
     struct Frame;
     using FramePtr = std::shared_ptr<const Frame>;
     static FramePtr frameOf(const AnChartConfig& chart, QSizeF size);
     static QList<QImage> paintLayers(const Frame& f, QSize pixels, qreal dpr,
-                                     const std::atomic_bool* cancel = nullptr);
+                                     const std::atomic_bool* cancel = nullptr, QList<QImage> reuse = {});
     static void paintPicture(QPainter& p, const Frame& f, const QList<QImage>& layers, int index);
     // A line through the values without grid, labels or pick (the sparkline).
     static void paintSparkline(QPainter& p, const QList<std::optional<double>>& values, const QColor& color,

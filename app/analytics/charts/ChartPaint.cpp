@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace kestrova {
 
@@ -107,13 +109,107 @@ QList<QPointF> _chartCut(const QList<QPointF>& line, double x0, double x1) {
     return out;
 }
 
+// x × a ÷ 255 for each of the four 8-bit channels of x, two at a time.
+inline uint _chartByteMul(uint x, uint a) {
+    uint t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// The y of the polyline `line` (x ascending) at `x`, walking on from segment `i` for an x not
+// below the one before.
+double _chartYFrom(const QList<QPointF>& line, qsizetype& i, double x) {
+    while (i + 1 < line.size() && line.at(i).x() < x)
+        ++i;
+    const QPointF a = line.at(i - 1), b = line.at(i);
+    return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (std::clamp(x, a.x(), b.x()) - a.x()) / (b.x() - a.x())
+                         : b.y();
+}
+
+// Fills the area between `upper` and `lower` (x ascending, over the same x range) straight into the
+// image the painter paints on, one column of device pixels at a time: the area is one run down each
+// column, and Qt's rasterizers, made for any polygon, cost several times as much for a year of days.
+// A pixel takes its share of the area: its height covered, exact, at four places across it. False
+// when the painter paints on something else than such an image, clipped or turned.
+bool _chartFillColumns(QPainter& p, const QList<QPointF>& upper, const QList<QPointF>& lower,
+                       const QColor& color) {
+    auto* image = dynamic_cast<QImage*>(p.device());
+    const QTransform t = p.deviceTransform();
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || p.hasClipping() ||
+        t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0 || upper.size() < 2 ||
+        lower.size() < 2)
+        return false;
+    const auto toDevice = [&](const QList<QPointF>& line) {
+        QList<QPointF> out;
+        out.reserve(line.size());
+        for (const QPointF& pt : line)
+            out << t.map(pt);
+        return out;
+    };
+    const QList<QPointF> top = toDevice(upper), bottom = toDevice(lower);
+    const double from = std::max(top.first().x(), bottom.first().x());
+    const double to = std::min(top.last().x(), bottom.last().x());
+    const int height = image->height();
+    const int c0 = std::max(0, int(std::floor(from))), c1 = std::min(image->width(), int(std::ceil(to)));
+    const uint src = qPremultiply(color.rgba());
+    constexpr int samples = 4;
+    const auto blend = [src](uint* px, uint coverage) {
+        const uint s = coverage >= 255 ? src : _chartByteMul(src, coverage);
+        *px = s + _chartByteMul(*px, 255 - qAlpha(s));
+    };
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    qsizetype it = 1, ib = 1;
+    for (int c = c0; c < c1; ++c) {
+        double yt[samples], yb[samples];
+        double lo = height, hi = 0, fullFrom = 0, fullTo = height;
+        for (int k = 0; k < samples; ++k) {
+            const double x = c + (k + 0.5) / samples;
+            if (x < from || x > to) {
+                yt[k] = yb[k] = 0; // no part of this pixel's width
+                fullFrom = height;
+                continue;
+            }
+            double a = _chartYFrom(top, it, x), b = _chartYFrom(bottom, ib, x);
+            if (a > b) std::swap(a, b);
+            yt[k] = std::clamp(a, 0.0, double(height));
+            yb[k] = std::clamp(b, 0.0, double(height));
+            lo = std::min(lo, yt[k]);
+            hi = std::max(hi, yb[k]);
+            fullFrom = std::max(fullFrom, yt[k]);
+            fullTo = std::min(fullTo, yb[k]);
+        }
+        if (lo >= hi) continue;
+        // Rows covered whole at every place across, and the rows at the edges between.
+        const int r0 = int(std::floor(lo)), r1 = std::min(height, int(std::ceil(hi)));
+        const int f0 = std::max(r0, int(std::ceil(fullFrom))),
+                  f1 = std::max(f0, std::min(r1, int(std::floor(fullTo))));
+        for (int r = r0; r < r1; ++r) {
+            uint* px = reinterpret_cast<uint*>(bits + r * stride) + c;
+            if (r >= f0 && r < f1) {
+                blend(px, 255);
+                continue;
+            }
+            double covered = 0;
+            for (int k = 0; k < samples; ++k)
+                covered += std::clamp(std::min(r + 1.0, yb[k]) - std::max(double(r), yt[k]), 0.0, 1.0);
+            const uint coverage = uint(std::lround(covered / samples * 255));
+            if (coverage) blend(px, coverage);
+        }
+    }
+    return true;
+}
+
 // Fills the area between `upper` and `lower` (x ascending, over the same x range), strip by strip.
-// The strips meet on shared vertical edges, so no seam shows between them.
-// Without `smooth` the area is filled without antialiasing: for an area whose edge a line drawn
-// over it covers.
+// The strips meet on shared vertical edges, so no seam shows between them. On a plain image the
+// smooth area goes column by column instead. Without `smooth` the area is filled without
+// antialiasing: for an area whose edge a line drawn over it covers.
 void _chartFillBetween(QPainter& p, const QList<QPointF>& upper, const QList<QPointF>& lower,
                        const QColor& color, bool smooth = true) {
     if (upper.isEmpty() || lower.isEmpty()) return;
+    if (smooth && _chartFillColumns(p, upper, lower, color)) return;
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(color);
@@ -195,8 +291,17 @@ void _chartStroke(QPainter& p, const QList<QPointF>& piece, const QColor& color,
     p.drawLines(lines);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
+    // A disc a pixel across drawn as a polygon of 12 corners of the same area: no curves to flatten.
+    static const QPolygonF disc = [] {
+        QPolygonF corners;
+        const double r = _chartLineWidth / 2 * std::sqrt(std::numbers::pi / 3);
+        for (int k = 0; k < 12; ++k)
+            corners << QPointF(r * std::cos(k * std::numbers::pi / 6),
+                               r * std::sin(k * std::numbers::pi / 6));
+        return corners;
+    }();
     for (const QPointF& at : std::as_const(joins))
-        p.drawEllipse(at, _chartLineWidth / 2, _chartLineWidth / 2);
+        p.drawPolygon(disc.translated(at));
 }
 
 // The value labels of the grid lines that are written, as the caller's `axisLabel` writes them.
@@ -267,30 +372,54 @@ ChartPlot::FramePtr ChartPlot::frameOf(const AnChartConfig& chart, QSizeF size) 
     return std::make_shared<const Frame>(chart, size, _chartGridTexts(chart, range), range);
 }
 
-QList<QImage> ChartPlot::paintLayers(const Frame& f, QSize pixels, qreal dpr,
-                                     const std::atomic_bool* cancel) {
+namespace {
+
+// A transparent image `pixels` large at `dpr`: `reused` when it has that size and is not shared.
+QImage _chartCanvas(QImage reused, QSize pixels, qreal dpr) {
+    QImage image = reused.size() == pixels && reused.format() == QImage::Format_ARGB32_Premultiplied
+                       ? std::move(reused)
+                       : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+QList<QImage> ChartPlot::paintLayers(const Frame& f, QSize pixels, qreal dpr, const std::atomic_bool* cancel,
+                                     QList<QImage> reuse) {
     QList<QImage> layers;
     if (f.n == 0) return layers;
     for (int layer = 0; layer < f.layers; ++layer) {
         if (cancel && *cancel) return {};
-        // Bars are narrow and tall: Qt's rasterizer blends them a row of a few pixels at a time, so
-        // they are painted on their side, a few long rows each, and turned upright.
-        const bool turned = f.kind == ChartKind::columns && layer == 1;
-        QImage image(turned ? pixels.transposed() : pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        {
-            QPainter lp(&image);
-            if (turned)
-                lp.setTransform(QTransform::fromTranslate(0, overflowTop) *
+        QImage image = _chartCanvas(layer < reuse.size() ? std::exchange(reuse[layer], QImage()) : QImage(),
+                                    pixels, dpr);
+        if (f.kind == ChartKind::columns && layer == 1) {
+            // Bars are narrow and tall: Qt's rasterizer blends them a row of a few pixels at a time,
+            // so they are painted on their side, a few long rows each, and turned upright. The
+            // side canvas stays with the thread for the next chart.
+            thread_local QImage side;
+            side = _chartCanvas(std::move(side), pixels.transposed(), dpr);
+            {
+                QPainter sp(&side);
+                sp.setTransform(QTransform::fromTranslate(0, overflowTop) *
                                 QTransform(0, -1, 1, 0, 0, pixels.width() / dpr));
-            else
-                lp.translate(0, overflowTop);
-            _paintLayer(lp, f, layer);
-        }
-        if (turned) {
-            image = image.transformed(QTransform().rotate(90));
+                _paintLayer(sp, f, layer);
+            }
+            // A quarter turn in device pixels, which Qt copies pixel for pixel.
+            side.setDevicePixelRatio(1);
+            image.setDevicePixelRatio(1);
+            {
+                QPainter lp(&image);
+                lp.setCompositionMode(QPainter::CompositionMode_Source);
+                lp.setTransform(QTransform::fromTranslate(pixels.width(), 0).rotate(90));
+                lp.drawImage(0, 0, side);
+            }
             image.setDevicePixelRatio(dpr);
+        } else {
+            QPainter lp(&image);
+            lp.translate(0, overflowTop);
+            _paintLayer(lp, f, layer);
         }
         layers << image;
     }
