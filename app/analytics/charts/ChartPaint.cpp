@@ -109,12 +109,15 @@ QList<QPointF> _chartCut(const QList<QPointF>& line, double x0, double x1) {
     return out;
 }
 
-// x × a ÷ 255 for each of the four 8-bit channels of x, two at a time.
+// x × a ÷ 255 for each of the four 8-bit channels of x, two at a time: the first and third bytes,
+// then the second and fourth.
 inline uint _chartByteMul(uint x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    constexpr uint bytes = 255u | 255u << 16;
+    constexpr uint halves = 128u | 128u << 16;
+    uint t = (x & bytes) * a;
+    t = ((t + ((t >> 8) & bytes) + halves) >> 8) & bytes;
+    x = ((x >> 8) & bytes) * a;
+    x = (x + ((x >> 8) & bytes) + halves) & (bytes << 8);
     return x | t;
 }
 
