@@ -1,8 +1,11 @@
 // The analytics charts and the overview tab as a user meets them. One whole frame of a 365-point
-// line chart with a band, a filled and a dashed series at 1,200 × 280 (budget 4 ms); one whole
-// frame of 365 columns (budget 4 ms); the frame the chart on screen builds after a new pick, for
-// both (budget 4 ms: its layers are kept, the marks laid again); the overview tab built and laid
-// out from a year's answers on a phone window and on a desktop window (budget 20 ms each).
+// line chart with a band, a filled and a dashed series at 1,200 × 280, as the chart on screen makes
+// it when it is given new data: its layers painted by a task of the global thread pool, then the
+// marks laid over them, the wall time until the picture is on screen (budget 4 ms); and the UI
+// thread's own share of that frame, the waiting for the task left out (budget 4 ms). The same for
+// 365 columns. The frame the chart on screen builds after a new pick, for both (budget 4 ms: its
+// layers are kept, the marks laid again); the overview tab built and laid out from a year's answers
+// on a phone window and on a desktop window (budget 20 ms each).
 #include "analytics/AnHelpers.h"
 #include "analytics/charts/AnChart.h"
 #include "analytics/tabs/OverviewTab.h"
@@ -14,9 +17,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QImage>
+#include <QEventLoop>
 #include <QJsonArray>
-#include <QPainter>
 
 #include <cmath>
 
@@ -47,28 +49,58 @@ AnChartConfig _chartsBenchLine() {
     return c;
 }
 
-void _chartsBenchFrame(benchmark::State& state, const AnChartConfig& chart) {
-    QImage image(1200, 280, QImage::Format_ARGB32_Premultiplied);
+// A drawing area 1,200 wide with the chart's height, on screen.
+struct ChartsBenchArea {
+    QWidget window;
+    ChartPlot* plot = new ChartPlot;
+
+    explicit ChartsBenchArea(const AnChartConfig& chart) {
+        auto* col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->addWidget(plot);
+        col->addStretch(1);
+        window.resize(1200, chart.height + ChartPlot::overflowTop + 40);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // Until the layers of the chart on show are back from the pool.
+    void waitForLayers() {
+        while (!plot->layersReady())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
+// One whole frame per round, as a new chart needs it: `uiOnly` leaves out the waiting for the
+// layers, so that what is left is the UI thread's own work (the chart's data and labels taken,
+// the task started, the marks laid over the layers and the picture painted).
+void _chartsBenchFrame(benchmark::State& state, const AnChartConfig& chart, bool uiOnly) {
+    ChartsBenchArea area(chart);
     int index = 0;
-    { // the first frame loads the fonts and glyphs once per process
-        QPainter p(&image);
-        ChartPlot::paintChart(p, chart, index, QSizeF(1200, 280));
-    }
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        // A whole frame, as a new chart or a new size needs it.
-        ChartPlot::paintChart(p, chart, index++ % 365, QSizeF(1200, 280));
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    state.SetLabel("budget 4 ms");
+    const auto frame = [&](bool timed) {
+        // Another configuration object, as a tab's new answers give it.
+        area.plot->setChart(std::make_shared<const AnChartConfig>(chart), index++ % 365);
+        area.plot->repaint(); // starts the layers
+        if (timed) state.PauseTiming();
+        area.waitForLayers();
+        if (timed) state.ResumeTiming();
+        area.plot->repaint(); // the marks over the layers, on screen
+    };
+    frame(false); // the first frame loads the fonts and glyphs once per process
+    for (auto _ : state)
+        frame(uiOnly);
+    state.SetLabel(uiOnly ? "UI thread's share, budget 4 ms" : "whole frame, budget 4 ms");
 }
 
 void BM_LineChart365(benchmark::State& state) {
-    _chartsBenchFrame(state, _chartsBenchLine());
+    _chartsBenchFrame(state, _chartsBenchLine(), false);
 }
-BENCHMARK(BM_LineChart365)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineChart365)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LineChart365UiThread(benchmark::State& state) {
+    _chartsBenchFrame(state, _chartsBenchLine(), true);
+}
+BENCHMARK(BM_LineChart365UiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 AnChartConfig _chartsBenchColumns() {
     AnChartConfig c = _chartsBenchLine();
@@ -79,9 +111,14 @@ AnChartConfig _chartsBenchColumns() {
 }
 
 void BM_Columns365(benchmark::State& state) {
-    _chartsBenchFrame(state, _chartsBenchColumns());
+    _chartsBenchFrame(state, _chartsBenchColumns(), false);
 }
-BENCHMARK(BM_Columns365)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Columns365)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Columns365UiThread(benchmark::State& state) {
+    _chartsBenchFrame(state, _chartsBenchColumns(), true);
+}
+BENCHMARK(BM_Columns365UiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The chart on screen after a new pick: its layers are kept, the marks laid again over them.
 void _chartsBenchPick(benchmark::State& state, AnChartConfig config) {
@@ -95,6 +132,8 @@ void _chartsBenchPick(benchmark::State& state, AnChartConfig config) {
     QCoreApplication::processEvents();
     ChartPlot* plot = chart->plot();
     plot->repaint();
+    while (!plot->layersReady())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     int x = 0;
     for (auto _ : state) {
         chart->pick(ChartGeometry::left + (x++ % 1100), plot->width());

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -51,13 +52,14 @@ QColor _blend(QColor under, QColor over, double alpha) {
                   int(std::lround(under.blue() * (1 - alpha) + over.blue() * alpha)));
 }
 
-// A white box holding the chart, so that grabbed pixels have a known ground.
-// The drawing area of a chart as grabbed, without the space above it.
+// The drawing area of a chart as grabbed once its layers are painted, without the space above it.
 QImage _area(AnChart* chart) {
+    if (!t::waitUntil([&] { return chart->plot()->layersReady(); })) return {};
     const QImage all = chart->plot()->grab().toImage();
     return all.copy(0, ChartPlot::overflowTop, all.width(), all.height() - ChartPlot::overflowTop);
 }
 
+// A white box holding the chart, so that grabbed pixels have a known ground.
 QWidget* _onWhite(QWidget* child) {
     auto* box = new QWidget;
     box->setAutoFillBackground(true);
@@ -451,25 +453,24 @@ private slots:
         auto* chart = new AnChart(c);
         show(chart, 600);
         ChartPlot* plot = chart->plot();
-        plot->repaint();
+        QVERIFY(t::waitUntil([&] { return plot->pictureBuilds() >= 1; }));
         const int b0 = plot->pictureBuilds();
-        QVERIFY(b0 >= 1);
+        const int layers = plot->layerBuilds();
         plot->repaint();
         plot->update();
         t::settle();
         QCOMPARE(plot->pictureBuilds(), b0);
-        const int layers = plot->layerBuilds();
         chart->pick(60, plot->width()); // position 0
         plot->repaint();
-        QCOMPARE(plot->pictureBuilds(), b0 + 1);
-        QCOMPARE(plot->layerBuilds(), layers); // a pick lays only the marks again
+        QCOMPARE(plot->pictureBuilds(), b0 + 1); // the marks are laid on the UI thread at once
+        QCOMPARE(plot->layerBuilds(), layers);   // a pick lays only the marks again
         chart->pick(61, plot->width()); // the same position: nothing new
         plot->repaint();
         QCOMPARE(plot->pictureBuilds(), b0 + 1);
         chart->setChart(c); // the same contents, another chart
-        plot->repaint();
-        QCOMPARE(plot->pictureBuilds(), b0 + 2);
+        QVERIFY(t::waitUntil([&] { return plot->pictureBuilds() == b0 + 2; }));
         QCOMPARE(plot->layerBuilds(), layers + 1);
+        QVERIFY(plot->layersReady());
 
         auto* donut = new Donut({1, 2}, QStringLiteral("3"), 180);
         _win->content()->layout()->addWidget(donut);
@@ -482,6 +483,41 @@ private slots:
         donut->ring()->setValues(std::make_shared<const QList<double>>(QList<double>{1, 2}));
         donut->ring()->repaint();
         QCOMPARE(donut->ring()->pictureBuilds(), builds + 1);
+    }
+
+    // The layers are painted off the UI thread: a chart given new data twice at once ends showing
+    // the second, never the layers of the first; a chart destroyed while its layers are painted
+    // leaves the build to end on its own.
+    void layersPaintedAway() {
+        const QColor first(0xD3, 0x2F, 0x2F), second(0x38, 0x8E, 0x3C);
+        const auto year = [](QColor color) {
+            AnChartConfig c;
+            c.labels = _labels(365);
+            Values values(365, 2.0);
+            values[0] = 4; // the range 0..4, the line at the middle
+            c.series = {_series(values, color)};
+            c.height = 220;
+            c.axisLabel = shortNum;
+            return c;
+        };
+        auto* chart = new AnChart(year(Qt::black));
+        show(chart, 600);
+        QVERIFY(t::waitUntil([&] { return chart->plot()->layersReady(); }));
+        chart->setChart(year(first));
+        chart->plot()->repaint(); // the first's layers are being painted
+        QVERIFY(!chart->plot()->layersReady());
+        chart->setChart(year(second));
+        const QImage img = _area(chart);
+        QVERIFY(!img.isNull());
+        QVERIFY2(_distance(img.pixelColor(img.width() / 2, 100), second) <= 40,
+                 qPrintable(img.pixelColor(img.width() / 2, 100).name()));
+
+        chart->setChart(year(first));
+        chart->plot()->repaint();
+        QVERIFY(!chart->plot()->layersReady());
+        _win.reset(); // the chart goes with its build under way
+        QVERIFY(t::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        t::settle();
     }
 
     // A donut of zeros paints no ring but shows its centre.

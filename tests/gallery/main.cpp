@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,6 +58,17 @@ constexpr int _pad = 24;
 constexpr int _gap = 16;
 constexpr int _cellMargin = 12;
 
+// Lets the work of the global thread pool end and its results arrive: the charts paint their
+// layers there and show them once they are back.
+void _settleBackground() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int round = 0; round < 5; ++round) {
+        ui::testing::waitUntil([pool] { return pool->activeThreadCount() == 0; }, 5000);
+        ui::testing::settle();
+        if (pool->activeThreadCount() == 0) return;
+    }
+}
+
 // A cell in its own window, inside a page stack so that menus and dialogs have somewhere to go.
 QImage _renderCell(const gallery::Cell& cell, int maxWidth, bool onPage) {
     QWidget* built = cell.build();
@@ -81,6 +93,7 @@ QImage _renderCell(const gallery::Cell& cell, int maxWidth, bool onPage) {
     ui::testing::settle();
     if (cell.prepare) cell.prepare(built);
     ui::testing::settle();
+    _settleBackground();
     return ui::testing::picture(&window);
 }
 
@@ -142,6 +155,7 @@ QImage _renderScreen(const gallery::Screen& screen, int width) {
     ui::testing::settle();
     if (screen.prepare) screen.prepare(&window);
     ui::testing::settle(5);
+    _settleBackground();
     return ui::testing::picture(&window);
 }
 

@@ -14,14 +14,18 @@
 //
 // The drawing area keeps its picture and paints it again unchanged until the marked position, the
 // chart's configuration (another AnChartConfig object) or its size changes. What does not follow
-// the marked position it keeps in layers, so that a pick only lays the marks again.
+// the marked position it keeps in layers, so that a pick only lays the marks again. The layers are
+// painted on a thread of the global pool, never on the UI thread: until they arrive the area shows
+// the picture it had (nothing for a first chart), and layers of a chart, size or scale that is no
+// longer on show are dropped.
 
 #include "analytics/charts/ChartGeometry.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,23 +58,37 @@ public:
     static constexpr int overflowTop = 6;
 
     explicit ChartPlot(QWidget* parent = nullptr);
+    ~ChartPlot() override;
 
     void setChart(AnChartConfigPtr chart, int index);
     const AnChartConfigPtr& chart() const { return _chart; }
     int index() const { return _index; }
     // How often the picture was built (a repaint of an unchanged chart reuses it), and how often
-    // its layers were (a new pick reuses them).
+    // its layers arrived (a new pick reuses them).
     int pictureBuilds() const { return _builds; }
     int layerBuilds() const { return _layerBuilds; }
+    // The layers on hand are those of the chart, size and scale on show; true without a chart.
+    bool layersReady() const;
     // Called with the pointer's x and the area's width on a press and on every drag move.
     void setOnPick(std::function<void(double, double)> onPick) { _onPick = std::move(onPick); }
 
     // The width of the value labels' column of `chart`: 56 pixels, or the widest label's and its gap.
     static double labelColumnOf(const AnChartConfig& chart);
-    // Paints one frame of `chart` into `size` with `index` marked (clamped to the positions).
-    static void paintChart(QPainter& p, const AnChartConfig& chart, int index, QSizeF size);
     // A frame is its layers, bottom first, each with the marks of the picked position over it.
     static int layerCount(const AnChartConfig& chart);
+
+    // One frame of a chart in an area of `size` (the space above it not counted), in three steps:
+    // its data, colours and formatted labels taken on the UI thread (the caller's functions may
+    // read what only that thread may); its layers painted on any thread, `pixels` large at `dpr`
+    // (nothing once `cancel` is set), into the images of `reuse` where they have that size (a
+    // former frame's layers: fresh pages of that size cost more than painting them); the picture,
+    // the layers with the marks of `index`, on the UI thread.
+    struct Frame;
+    using FramePtr = std::shared_ptr<const Frame>;
+    static FramePtr frameOf(const AnChartConfig& chart, QSizeF size);
+    static QList<QImage> paintLayers(const Frame& f, QSize pixels, qreal dpr,
+                                     const std::atomic_bool* cancel = nullptr, QList<QImage> reuse = {});
+    static void paintPicture(QPainter& p, const Frame& f, const QList<QImage>& layers, int index);
     // A line through the values without grid, labels or pick (the sparkline).
     static void paintSparkline(QPainter& p, const QList<std::optional<double>>& values, const QColor& color,
                                QSizeF size, double strokeWidth = 2);
@@ -81,18 +99,32 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    struct Frame;
     static void _paintLayer(QPainter& p, const Frame& f, int layer);
     static void _paintMark(QPainter& p, const Frame& f, int layer, int index);
+    QSize _pixels() const;
+    void _buildLayers();
+    void _layersArrived(int generation, FramePtr frame, QList<QImage> layers);
 
     AnChartConfigPtr _chart;
     int _index = 0;
-    QPixmap _picture;
+    QImage _picture;
     int _pictureIndex = -1;
-    QList<QPixmap> _layers;
+    int _pictureGeneration = -1;
+    // The layers on hand, of the chart, device size and scale they were painted for.
+    QList<QImage> _layers;
+    FramePtr _layersFrame;
     AnChartConfigPtr _layersChart;
     QSize _layersSize;
     qreal _layersDpr = 0;
+    int _layersGeneration = -1;
+    // The one build under way, if any: its number and what it paints.
+    int _generation = 0;
+    bool _building = false;
+    AnChartConfigPtr _buildChart;
+    QSize _buildSize;
+    qreal _buildDpr = 0;
+    // Set when the area goes, so that a build under way stops between layers.
+    std::shared_ptr<std::atomic_bool> _cancel = std::make_shared<std::atomic_bool>(false);
     int _builds = 0;
     int _layerBuilds = 0;
     std::function<void(double, double)> _onPick;

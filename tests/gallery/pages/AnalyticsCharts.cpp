@@ -1,6 +1,6 @@
 // The analytics charts as boards: a line with band, dash, fill and gaps, columns of two series,
 // negatives, all zeros, 120 labels, a sparkline, donuts of 1, 2, 7 and 0 values, and bars with
-// and without shares.
+// and without shares; a year of days as a line and as columns, in English.
 
 #include "Gallery.h"
 
@@ -185,6 +185,42 @@ QWidget* _anChartsKeptPick() {
     chart = keptChart(kept, again);
     return new AnChartsWide(new AnCard("Выбранная точка после перестроения", nullptr, chart));
 }
+
+// A year of days in English: a filled line with a missing day over a band, last year's line
+// dashed; and the same year as columns.
+AnChartConfig _anChartsYear() {
+    setLanguage(QStringLiteral("en"));
+    AnChartConfig c;
+    QDate day(2024, 1, 1);
+    ChartValues fact, prev;
+    ChartBand band;
+    for (int i = 0; i < 365; ++i, day = day.addDays(1)) {
+        c.labels << day.toString(QStringLiteral("dd.MM"));
+        const double wave = 1 + 0.3 * std::sin(i / 4.0) + (i % 7 == 5 ? 0.35 : 0) + i / 900.0;
+        fact << (i % 50 == 17 ? std::optional<double>() : 1'000'000 * wave);
+        prev << 850'000 * (1 + 0.3 * std::sin((i + 3) / 4.0) + ((i + 3) % 7 == 5 ? 0.35 : 0));
+        band << std::pair{800'000 * wave, 1'250'000 * wave};
+    }
+    c.series = {ChartSeries{"Last year", prev, analyticsColors().grey, true, false},
+                ChartSeries{"Revenue", fact, analyticsColors().accent, false, true}};
+    c.band = band;
+    c.height = 280;
+    return c;
+}
+
+const Registration _anChartsYearBoard(Board{
+    "analytics-charts-year-en",
+    {Section{"A year of days",
+             {Cell{"line: band, dash, fill", [] { return _anChartsCard("Revenue by day", _anChartsYear()); }},
+              Cell{"columns",
+                   [] {
+                       AnChartConfig c = _anChartsYear();
+                       c.kind = ChartKind::columns;
+                       c.band.reset();
+                       c.series = {c.series.last()};
+                       return _anChartsCard("Revenue by day", c);
+                   }}},
+             true}}});
 
 const Registration _anChartsBoard(Board{
     "analytics-charts",
