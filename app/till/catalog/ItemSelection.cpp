@@ -5,6 +5,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kestrova {
 
@@ -121,6 +122,13 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
     const QString q = query.trimmed().toLower();
     auto inCategory = [&](qsizetype i) { return !category || items[i].category == *category; };
     QList<qsizetype> out;
+    // No query and no category: every item, as after each sync rebuilt the items (twenty
+    // thousand positions grown one by one were milliseconds of copying).
+    if (q.isEmpty() && !category && !among) {
+        out.resize(items.size());
+        std::iota(out.begin(), out.end(), qsizetype(0));
+        return out;
+    }
     // The block is matched in one pass over contiguous text; it beats trying the items one by one
     // unless few are left to try.
     const bool wholeBlock = block && !q.isEmpty() && !q.contains(SearchBlock::separator) &&
@@ -146,24 +154,11 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
 }
 
 CategoryIndex categoryIndexOf(const QList<Item>& items) {
-    CategoryIndex out;
-    for (const Item& item : items)
-        if (!item.category.isEmpty()) ++out.counts[item.category];
-    out.names = out.counts.keys();
-    // QString's operator< compares UTF-16 code units: plain character-code order.
-    std::sort(out.names.begin(), out.names.end());
-    return out;
+    return itemCategoriesOf(items);
 }
 
 const CategoryIndex& storeCategories() {
-    static ItemsStamp stamp;
-    static CategoryIndex index;
-    const ItemsStamp now = storeItemsStamp();
-    if (now != stamp) {
-        index = categoryIndexOf(Store::instance().items());
-        stamp = now;
-    }
-    return index;
+    return Store::instance().itemCategories();
 }
 
 const SearchBlock& storeSearchBlock() {
