@@ -122,12 +122,16 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
     const QString q = query.trimmed().toLower();
     auto inCategory = [&](qsizetype i) { return !category || items[i].category == *category; };
     QList<qsizetype> out;
-    // No query and no category: every item, as after each sync rebuilt the items (twenty
-    // thousand positions grown one by one were milliseconds of copying).
+    // No query and no category: every item, as after each sync rebuilt the items. One list of
+    // every position is shared by all such results (the UI thread's alone): a fresh one of a
+    // hundred thousand positions each time cost milliseconds of page faults.
     if (q.isEmpty() && !category && !among) {
-        out.resize(items.size());
-        std::iota(out.begin(), out.end(), qsizetype(0));
-        return out;
+        static QList<qsizetype> every;
+        if (every.size() != items.size()) {
+            every = QList<qsizetype>(items.size());
+            std::iota(every.begin(), every.end(), qsizetype(0));
+        }
+        return every;
     }
     // The block is matched in one pass over contiguous text; it beats trying the items one by one
     // unless few are left to try.
