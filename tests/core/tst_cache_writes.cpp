@@ -100,6 +100,7 @@ private slots:
         const QJsonObject next =
             _f->app().signIn(QStringLiteral("demo@kestrova.app"), QStringLiteral("org2"));
         QVERIFY(!next.isEmpty());
+        const quint64 generation = off.cacheGeneration();
         std::optional<HeldWrite> hold(std::in_place);
         spawn(off.remember(_url("/units"), QJsonArray{1}), "under way");
         QVERIFY(hold->waitEntered());
@@ -114,6 +115,8 @@ private slots:
             co_await Session::instance().setLocation({});
             co_await Session::instance().signIn(answer);
         }(switchShop, next);
+        // The clear has reached the cache while the write is still under way.
+        QVERIFY(AppFixture::settle([&] { return off.cacheGeneration() != generation; }));
         hold->release();
         await(std::move(leaving));
         QVERIFY(AppFixture::settle([&] { return off.cacheWritesRunning() == 0; }));
