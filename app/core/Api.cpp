@@ -234,7 +234,12 @@ QCoro::Task<Api::Answer> Api::_transfer(Outgoing out) {
     // Connection and proxy failures (codes below 200) mean the answer did not arrive whole.
     if (!status.isValid() || (error != QNetworkReply::NoError && int(error) < 200))
         throw ApiException(0, reply->errorString());
-    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("Retry-After")};
+    // The whole body is buffered by now: read in one piece, not grown chunk by chunk (a page of
+    // products grown that way was milliseconds of copying on the UI thread).
+    const qint64 size = reply->bytesAvailable();
+    QByteArray body = size > 0 ? reply->read(size) : QByteArray();
+    if (reply->bytesAvailable() > 0) body += reply->readAll();
+    co_return Answer{status.toInt(), std::move(body), reply->rawHeader("Retry-After")};
 }
 
 QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite, int* status) {
