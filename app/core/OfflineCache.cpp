@@ -264,10 +264,12 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
         line != _index.cend() ? std::optional<IndexLine>(*line) : std::nullopt;
     _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
     const quint64 mine = _order;
-    auto stillMine = [this, &key, mine] {
+    // The line set here, not one of a cache cleared and filled again meanwhile.
+    auto stillMine = [this, &key, mine, generation = stamp.cache] {
         const auto now = _index.constFind(key);
-        return now != _index.cend() && now->order == mine;
+        return generation == _generation && now != _index.cend() && now->order == mine;
     };
+    const quint64 epoch = _epoch;
     ++_writing[key];
     _hold(key, answer);
     bool wrote = false;
@@ -277,7 +279,7 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
     } catch (...) {
         failure = std::current_exception();
     }
-    _doneWriting(key);
+    if (epoch == _epoch) _doneWriting(key); // a reset forgot it already
     if (failure) {
         // The file still holds what it held: so does the cache.
         if (stillMine()) {
