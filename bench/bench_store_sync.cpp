@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -338,11 +339,19 @@ struct OpenTill {
         loop.exec();
     }
 
-    // The gaps between the ticks of a 1 ms timer while something ran, in ms.
+    // The gaps between the ticks of a 1 ms timer while something ran, in ms, and the UI thread's
+    // own CPU time in its busiest gap: on a loaded machine a gap also holds the time the thread
+    // waited for a core, which says nothing of the code.
     struct Slices {
         double longest = 0;
         double p99 = 0;
+        double busiest = 0;
     };
+    static qint64 _threadCpuNs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
 
     // One sync with a token, the polls begun on the same frame (`withPolls`), up to 300 ms after
     // the sync ended (the till's refresh included).
@@ -366,14 +375,19 @@ struct OpenTill {
     static Slices slicesOf(const std::function<QCoro::Task<>()>& work) {
         QElapsedTimer clock;
         qint64 last = 0;
+        qint64 lastCpu = _threadCpuNs();
+        qint64 busiest = 0;
         std::vector<qint64> gaps;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = _threadCpuNs();
             gaps.push_back(now - last);
+            busiest = std::max(busiest, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
         clock.start();
         tick.start();
@@ -382,7 +396,8 @@ struct OpenTill {
         tick.stop();
         gaps.push_back(clock.nsecsElapsed() - last);
         std::sort(gaps.begin(), gaps.end());
-        return Slices{double(gaps.back()) / 1e6, double(gaps.at(gaps.size() * 99 / 100)) / 1e6};
+        return Slices{double(gaps.back()) / 1e6, double(gaps.at(gaps.size() * 99 / 100)) / 1e6,
+                      double(busiest) / 1e6};
     }
 
     static double longestSliceOf(const std::function<QCoro::Task<>()>& work) {
@@ -397,7 +412,7 @@ struct OpenTill {
 static void BM_SyncLongestUiSlice(benchmark::State& state) {
     OpenTill open(int(state.range(0)), {}, state.range(2) != 0);
     const bool changes = state.range(1) != 0;
-    std::vector<double> slices, p99s;
+    std::vector<double> slices, p99s, busiest;
     int which = 0;
     for (auto _ : state) {
         if (changes) which = 1 - which;
@@ -405,6 +420,7 @@ static void BM_SyncLongestUiSlice(benchmark::State& state) {
         const OpenTill::Slices slice = open.timedSync(state.range(2) != 0);
         slices.push_back(slice.longest);
         p99s.push_back(slice.p99);
+        busiest.push_back(slice.busiest);
         state.SetIterationTime(slice.longest / 1000.0);
     }
     if (Store::instance().items().size() < state.range(0) * 9 / 10) state.SkipWithError("the catalog did not load");
@@ -414,7 +430,10 @@ static void BM_SyncLongestUiSlice(benchmark::State& state) {
     std::sort(p99s.begin(), p99s.end());
     state.counters["longest_slice_ms_median"] = slices.at(slices.size() / 2);
     state.counters["longest_slice_ms_max"] = slices.back();
+    std::sort(busiest.begin(), busiest.end());
     state.counters["p99_slice_ms_median"] = p99s.at(p99s.size() / 2);
+    state.counters["busiest_slice_cpu_ms_median"] = busiest.at(busiest.size() / 2);
+    state.counters["busiest_slice_cpu_ms_max"] = busiest.back();
     const bool large = state.range(0) > 20000;
     state.counters["goal_longest_ms"] = large ? 50 : 16;
     if (!large) state.counters["goal_p99_ms"] = 8;

@@ -234,7 +234,12 @@ QCoro::Task<Api::Answer> Api::_transfer(Outgoing out) {
     // Connection and proxy failures (codes below 200) mean the answer did not arrive whole.
     if (!status.isValid() || (error != QNetworkReply::NoError && int(error) < 200))
         throw ApiException(0, reply->errorString());
-    co_return Answer{status.toInt(), reply->readAll(), reply->rawHeader("Retry-After")};
+    // The whole body is buffered by now: read in one piece, not grown chunk by chunk (a page of
+    // products grown that way was milliseconds of copying on the UI thread).
+    const qint64 size = reply->bytesAvailable();
+    QByteArray body = size > 0 ? reply->read(size) : QByteArray();
+    if (reply->bytesAvailable() > 0) body += reply->readAll();
+    co_return Answer{status.toInt(), std::move(body), reply->rawHeader("Retry-After")};
 }
 
 QCoro::Task<QJsonValue> Api::_send(Outgoing out, bool isWrite, int* status) {
@@ -347,7 +352,11 @@ QCoro::Task<> Api::_revalidate(QUrl url, QJsonValue cached) {
 }
 
 QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
-    QJsonArray rows;
+    // The pages as they came, joined into one list at the end. Twenty thousand rows are joined
+    // (and the pages freed) by a decoder thread: on the UI thread the growing list's copies held
+    // the screen for milliseconds at a time.
+    QList<QJsonArray> pages;
+    qsizetype count = 0;
     for (int page = 1;; ++page) {
         // Built apart from the co_await: GCC 12 cannot keep an initializer list across one.
         const QJsonObject query{{u"page"_s, page}, {u"limit"_s, 200}};
@@ -356,20 +365,29 @@ QCoro::Task<QJsonArray> Api::all(QString path, bool cache) {
         if (!answer.isArray() && !answer.isObject())
             throw ApiException(0, u"A page of %1 could not be read"_s.arg(path));
         if (answer.isArray()) {
-            for (const QJsonValue& row : answer.toArray())
-                rows.append(row.toObject());
+            pages.append(answer.toArray());
+            count += pages.last().size();
             break;
         }
         // A page is a list or an object with its "data" list; anything else is not the service's
         // answer, and would empty the caller's list.
         const QJsonValue dataValue = answer.toObject().value(u"data"_s);
         if (!dataValue.isArray()) throw ApiException(0, u"A page of %1 could not be read"_s.arg(path));
-        const QJsonArray data = dataValue.toArray();
-        for (const QJsonValue& row : data)
-            rows.append(row.toObject());
-        if (data.size() < 200) break;
+        pages.append(dataValue.toArray());
+        count += pages.last().size();
+        if (pages.last().size() < 200) break;
     }
-    co_return rows;
+    auto join = [](QList<QJsonArray>& from) {
+        QJsonArray rows;
+        for (const QJsonArray& data : std::as_const(from))
+            for (const QJsonValue& row : data)
+                rows.append(row.toObject());
+        from = {};
+        return rows;
+    };
+    if (count <= 200) co_return join(pages);
+    auto joining = onWorker(_decoders(), [pages = std::move(pages), join]() mutable { return join(pages); });
+    co_return co_await std::move(joining);
 }
 
 QCoro::Task<bool> Api::fetchFresh(QString path, QJsonObject query) {

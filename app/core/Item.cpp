@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace kestrova {
 
 std::optional<double> ItemStock::find(const QString& locationId) const {
@@ -77,6 +79,16 @@ QList<Item> itemsFromProduct(const QJsonObject& row) {
         item._haystack();
         out << std::move(item);
     }
+    return out;
+}
+
+ItemCategories itemCategoriesOf(const QList<Item>& items) {
+    ItemCategories out;
+    for (const Item& item : items)
+        if (!item.category.isEmpty()) ++out.counts[item.category];
+    out.names = out.counts.keys();
+    // QString's operator< compares UTF-16 code units: plain character-code order.
+    std::sort(out.names.begin(), out.names.end());
     return out;
 }
 

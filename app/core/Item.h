@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVarLengthArray>
 
 #include <optional>
@@ -75,5 +77,13 @@ private:
 // One "/products" row as the till's items: none for an inactive product; one per variant that is
 // not inactive.
 QList<Item> itemsFromProduct(const QJsonObject& row);
+
+// The distinct category names of a list of items (sorted in plain character-code order) and the
+// number of items in each; items without a category add nothing.
+struct ItemCategories {
+    QStringList names;
+    QHash<QString, qint64> counts;
+};
+ItemCategories itemCategoriesOf(const QList<Item>& items);
 
 } // namespace kestrova

@@ -9,6 +9,7 @@
 #include "core/Json.h"
 #include "core/Session.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QTimer>
 #include <QtDebug>
@@ -68,6 +69,12 @@ QJsonValue _currentShop() {
 
 } // namespace
 
+Offline::Offline() {
+    // What the cache's thread still has to write reaches the disk before the process ends.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [] { finishCacheWrites(); });
+}
+
 Offline& Offline::instance() {
     // Never destroyed: answers and replays may still complete while the process winds down.
     static Offline* one = new Offline();
@@ -76,6 +83,9 @@ Offline& Offline::instance() {
 
 void Offline::resetForTests() {
     Offline& o = instance();
+    // The files asked for belong to the folder of the state that ends here.
+    finishCacheWrites();
+    o._writing.clear();
     ++o._epoch;
     ++o._generation;
     o._loading.reset();

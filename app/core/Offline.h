@@ -15,8 +15,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
+class QThreadPool;
 class QTimer;
 
 namespace kestrova {
@@ -88,6 +91,10 @@ public:
     // Answers being written to the cache now. A read does not wait for the copy of its answer;
     // a test that shows an answer is not cached waits for this to come back to 0.
     int cacheWritesRunning() const { return _cacheWrites; }
+    // The cache's files are written and removed on a thread of their own, in the order they were
+    // asked for; a read of an answer being written gets it from memory. Returns once every file
+    // operation asked for so far is done: the process's end waits for it (aboutToQuit).
+    static void finishCacheWrites();
 
     // The best answer without network: the exact cached answer, a row of a queued creation, an
     // answer rebuilt from cached sibling queries, or a row of a cached parent list; else none.
@@ -206,7 +213,7 @@ public:
     static constexpr qint64 warmUpGapMs = 300000;
 
 private:
-    Offline() = default;
+    Offline();
 
     // The fixed part of a warm-up at `now`: (path, query) pairs in the order they are asked.
     static QList<std::pair<QString, QJsonObject>> _warmUpList(bool flowerShop, const QString& locationId,
@@ -229,6 +236,15 @@ private:
     QCoro::Task<> _dropUncacheable();
     QCoro::Task<> _trim();
     QCoro::Task<> _writeIndex();
+    QJsonObject _indexJson() const;
+    // One file of the cache written or removed on the cache's thread. A write asked for before
+    // the cache was cleared is skipped there (false).
+    static QThreadPool& _cacheFiles();
+    QCoro::Task<bool> _writeFile(QString name, QJsonValue value);
+    QCoro::Task<> _removeFile(QString name);
+    // A held answer, else its file.
+    QCoro::Task<QJsonValue> _readAnswer(QString key);
+    void _doneWriting(const QString& key);
     QJsonValue _localRow(const QUrl& url) const;
     QCoro::Task<QJsonValue> _fromSiblings(QUrl url);
     QCoro::Task<QJsonValue> _fromParentList(QUrl url);
@@ -252,6 +268,10 @@ private:
     QHash<QString, Held> _answers;
     quint64 _answerUse = 0;
     void _hold(const QString& key, QJsonValue answer);
+    // Keys whose file is being written: their held answer is the newest and stays held.
+    QHash<QString, int> _writing;
+    // Whether the file operations asked for now still belong to the cache (false once cleared).
+    std::shared_ptr<std::atomic<bool>> _filesLive = std::make_shared<std::atomic<bool>>(true);
     quint64 _order = 0;
     qint64 _indexWrittenAt = 0;
     std::optional<QDateTime> _lastWarmUp;

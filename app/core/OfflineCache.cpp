@@ -8,12 +8,14 @@
 #include "core/Ids.h"
 #include "core/Json.h"
 #include "core/Session.h"
+#include "core/Worker.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -151,14 +153,62 @@ void Offline::_readIndex(const QJsonValue& file) {
     }
 }
 
-QCoro::Task<> Offline::_writeIndex() {
+QJsonObject Offline::_indexJson() const {
     QJsonObject out;
     for (auto it = _index.cbegin(); it != _index.cend(); ++it) {
         out.insert(it.key(),
                    QJsonArray{it->savedAt.isUndefined() ? QJsonValue(QJsonValue::Null) : it->savedAt,
                               it->url.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(it->url)});
     }
-    co_await Disk::write(_cacheIndexFile, out);
+    return out;
+}
+
+QCoro::Task<> Offline::_writeIndex() {
+    co_await _writeFile(_cacheIndexFile, _indexJson());
+}
+
+// ---------- the cache's files ----------
+
+QThreadPool& Offline::_cacheFiles() {
+    // One thread: every file is written and removed in the order asked for, so a removal never
+    // overtakes the write of the same file. Each write waits for the disk (fsync), which held the
+    // UI thread for milliseconds while a sync and the polls brought their answers.
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+void Offline::finishCacheWrites() {
+    _cacheFiles().waitForDone();
+}
+
+QCoro::Task<bool> Offline::_writeFile(QString name, QJsonValue value) {
+    auto writing = onWorker(_cacheFiles(), [name, value = std::move(value), live = _filesLive] {
+        // Cleared since it was asked for: the answer belongs to the cache left behind.
+        if (!live->load()) return false;
+        Disk::writeNow(name, value);
+        return true;
+    });
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<> Offline::_removeFile(QString name) {
+    auto removing = onWorker(_cacheFiles(), [name] { Disk::removeNow(name); });
+    co_await std::move(removing);
+}
+
+QCoro::Task<QJsonValue> Offline::_readAnswer(QString key) {
+    if (const auto held = _answers.constFind(key); held != _answers.cend()) co_return held->answer;
+    co_return co_await Disk::read(key);
+}
+
+void Offline::_doneWriting(const QString& key) {
+    const auto it = _writing.find(key);
+    if (it == _writing.end()) return;
+    if (--*it <= 0) _writing.erase(it);
 }
 
 QCoro::Task<> Offline::_trim() {
@@ -178,7 +228,7 @@ QCoro::Task<> Offline::_trim() {
         gone << lines.at(i).first;
     }
     for (const QString& key : std::as_const(gone)) {
-        if (!_index.contains(key)) co_await Disk::remove(key); // unless remembered again meanwhile
+        if (!_index.contains(key)) co_await _removeFile(key); // unless remembered again meanwhile
     }
 }
 
@@ -209,20 +259,51 @@ QCoro::Task<> Offline::remember(QUrl url, QJsonValue answer, Stamp stamp) {
     const auto line = _index.constFind(key);
     if (line != _index.cend() && line->savedAt.isDouble() && line->savedAt.toInteger() > stamp.startedAt)
         co_return;
-    _answers.remove(key); // until its file holds the new answer
-    co_await Disk::write(key, answer);
+    // Memory first: a read of the same request while the file is written gets this answer.
+    const std::optional<IndexLine> before =
+        line != _index.cend() ? std::optional<IndexLine>(*line) : std::nullopt;
+    _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
+    const quint64 mine = _order;
+    // The line set here, not one of a cache cleared and filled again meanwhile.
+    auto stillMine = [this, &key, mine, generation = stamp.cache] {
+        const auto now = _index.constFind(key);
+        return generation == _generation && now != _index.cend() && now->order == mine;
+    };
+    const quint64 epoch = _epoch;
+    ++_writing[key];
+    _hold(key, answer);
+    bool wrote = false;
+    std::exception_ptr failure;
+    try {
+        wrote = co_await _writeFile(key, answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (epoch == _epoch) _doneWriting(key); // a reset forgot it already
+    if (failure) {
+        // The file still holds what it held: so does the cache.
+        if (stillMine()) {
+            _answers.remove(key);
+            if (before)
+                _index.insert(key, *before);
+            else
+                _index.remove(key);
+        }
+        std::rethrow_exception(failure);
+    }
     if (!current(stamp)) {
-        // The cache was cleared while the file was written: that answer belongs to the shop left
-        // behind, and it may have replaced a newer one of the same request.
-        _index.remove(key);
-        _answers.remove(key);
-        co_await Disk::remove(key);
+        // Left (signed out) while the file was written: that answer belongs to the user or shop
+        // left behind. A clear of the cache removes the file itself, after this write.
+        if (stillMine()) {
+            _index.remove(key);
+            _answers.remove(key);
+        }
+        if (wrote && stamp.cache == _generation) co_await _removeFile(key);
         co_return;
     }
-    _setLine(key, stamp.startedAt, url.toString(QUrl::FullyEncoded));
     // What the warm-up fetches waits on disk for the network to go away; held in memory as well,
     // its whole list (a hundred pages of products) would push out what the screens read.
-    if (!_warming) _hold(key, answer);
+    if (_warming && stillMine()) _answers.remove(key);
     if (_index.size() > _indexMax) co_await _trim();
     const qint64 now = Clock::msSinceEpoch();
     if (now - _indexWrittenAt > _indexWriteGapMs) {
@@ -252,42 +333,48 @@ QCoro::Task<std::optional<Offline::Cached>> Offline::peek(QUrl url) {
 
 void Offline::_hold(const QString& key, QJsonValue answer) {
     if (!_answers.contains(key) && _answers.size() >= _answersMax) {
-        auto oldest = _answers.begin();
+        // An answer whose file is still being written is the only copy of it that reads can get.
+        auto oldest = _answers.end();
         for (auto a = _answers.begin(); a != _answers.end(); ++a)
-            if (a->used < oldest->used) oldest = a;
-        _answers.erase(oldest);
+            if (!_writing.contains(a.key()) && (oldest == _answers.end() || a->used < oldest->used))
+                oldest = a;
+        if (oldest != _answers.end()) _answers.erase(oldest);
     }
     _answers.insert(key, Held{std::move(answer), ++_answerUse});
 }
 
 QCoro::Task<> Offline::clearCache() {
     ++_generation;
+    // File writes still waiting on the cache's thread are skipped there; the clear below comes
+    // after the one that may be under way.
+    _filesLive->store(false);
+    _filesLive = std::make_shared<std::atomic<bool>>(true);
     // A warm-up still filling the cache of the shop left stops at its next step; it does not
     // hold the next shop's back.
     _warming = false;
     ++_warmRun;
     co_await load();
-    QStringList keys = _index.keys();
-    // Files whose index line never reached the index file (the process ended within the
-    // index's write gap) are found by their names.
-    const QString dir = Disk::_dir();
-    if (!dir.isEmpty()) {
-        static const QRegularExpression cacheFile(u"^(c_[0-9a-f]{1,16})\\.json$"_s);
-        const QSet<QString> known(keys.cbegin(), keys.cend());
-        for (const QString& name : QDir(dir).entryList({u"c_*.json"_s}, QDir::Files)) {
-            const auto m = cacheFile.match(name);
-            if (m.hasMatch() && !known.contains(m.captured(1))) keys << m.captured(1);
-        }
-    }
     _index.clear();
     _answers.clear();
     _lastWarmUp.reset();
-    // The empty index goes out first: should the process end among the deletions, no old
-    // answer is served from the index to the next shop.
-    co_await _writeIndex();
-    for (const QString& key : std::as_const(keys)) {
-        if (!_index.contains(key)) co_await Disk::remove(key); // unless the next shop's already
-    }
+    // On the cache's thread, after every file operation asked for before. The empty index goes
+    // out first: should the process end among the deletions, no old answer is served from the
+    // index to the next shop. Every cache file goes, also those whose index line never reached
+    // the index file (the process ended within the index's write gap), unless the next shop's
+    // answer already stands in the index.
+    const QJsonObject index = _indexJson();
+    const QStringList keep = _index.keys();
+    auto clearing = onWorker(_cacheFiles(), [index, keep] {
+        Disk::writeNow(_cacheIndexFile, index);
+        const QString dir = Disk::_dir();
+        if (dir.isEmpty()) return;
+        static const QRegularExpression cacheFile(u"^(c_[0-9a-f]{1,16})\\.json$"_s);
+        for (const QString& name : QDir(dir).entryList({u"c_*.json"_s}, QDir::Files)) {
+            const auto m = cacheFile.match(name);
+            if (m.hasMatch() && !keep.contains(m.captured(1))) Disk::removeNow(m.captured(1));
+        }
+    });
+    co_await std::move(clearing);
 }
 
 // ---------- offline answers ----------
@@ -359,7 +446,7 @@ QCoro::Task<QJsonValue> Offline::_fromSiblings(QUrl url) {
     QList<QJsonValue> answers;
     for (const auto& [sibling, savedAt] : _cachedFor(_fullPath(url))) {
         if (!agrees(_query(sibling))) continue;
-        const QJsonValue answer = co_await Disk::read(keyOf(sibling));
+        const QJsonValue answer = co_await _readAnswer(keyOf(sibling));
         if (answer.isUndefined()) continue;
         answers.append(answer);
         // Without a range only the newest is used; a range gathers the union of all of them.
@@ -429,7 +516,7 @@ QCoro::Task<QJsonValue> Offline::_fromParentList(QUrl url) {
     const QString parent = QLatin1Char('/') + segments.mid(0, segments.size() - 1).join(QLatin1Char('/'));
     const QString id = QUrl::fromPercentEncoding(segments.last().toUtf8());
     for (const auto& [list, savedAt] : _cachedFor(parent)) {
-        const QJsonValue answer = co_await Disk::read(keyOf(list));
+        const QJsonValue answer = co_await _readAnswer(keyOf(list));
         for (const QJsonValue& row : rowsOf(answer).value_or(QJsonArray())) {
             if (!_hasId(row, id)) continue;
             QJsonObject found = row.toObject();
@@ -444,7 +531,7 @@ QCoro::Task<QJsonValue> Offline::recall(QUrl url) {
     co_await load();
     const quint64 gen = _generation;
     // The exact answer needs no index line: it may have been saved just before the process ended.
-    QJsonValue answer = co_await Disk::read(keyOf(url));
+    QJsonValue answer = co_await _readAnswer(keyOf(url));
     if (answer.isUndefined()) answer = _localRow(url);
     if (answer.isUndefined()) answer = co_await _fromSiblings(url);
     if (answer.isUndefined()) answer = co_await _fromParentList(url);

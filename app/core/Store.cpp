@@ -110,6 +110,7 @@ void Store::resetForTests() {
     s._previousHeld = false;
     ++s._itemsGeneration;
     s._itemOfVariant.clear();
+    s._categories = {};
     s._itemsExact = false;
     s._paymentMethods.clear();
     s._locations.clear();
@@ -221,6 +222,7 @@ Store::BuiltItems Store::_buildItems(const QJsonArray& products) {
     // Backwards, so that the first item of a variant is the one kept.
     for (qsizetype i = out.items.size() - 1; i >= 0; --i)
         out.ofVariant.insert(out.items.at(i).variantId, i);
+    out.categories = itemCategoriesOf(out.items);
     return out;
 }
 
@@ -244,6 +246,7 @@ template <typename T> void _freeOn(QThreadPool& worker, T old, qsizetype items) 
 void Store::_setItems(BuiltItems built) {
     std::swap(_items, built.items);
     std::swap(_itemOfVariant, built.ofVariant);
+    std::swap(_categories, built.categories);
     // What the till drew from the old items stays readable until its views have rebuilt from the
     // new ones (they do on the notice that follows): a tap meanwhile is the item it was drawn as.
     // The turn after, the old items go to the worker to be freed.
@@ -262,6 +265,7 @@ void Store::_setItems(BuiltItems built) {
         },
         Qt::QueuedConnection);
     _freeOn(_worker(), std::move(built.ofVariant), 0);
+    _freeOn(_worker(), std::move(built.categories), 0);
     _itemsExact = true;
     // The sales still waiting for the service already left the local stock; another shop's
     // sales do not touch this shop's stock.
@@ -527,6 +531,7 @@ QCoro::Task<> Store::_sync() {
         });
         Fresh fresh = co_await std::move(building);
         if (!_current(key)) {
+            _freeOn(_worker(), std::move(fresh), 0);
             _endSync(run);
             co_return;
         }
@@ -538,12 +543,16 @@ QCoro::Task<> Store::_sync() {
         _online = true;
         _authExpired = false;
         if (fresh.built) {
-            _productRows = std::move(fresh.products);
-            _productsParsed.reset();
+            // The old text and its parsed rows are freed on the worker: a free of that size on the
+            // UI thread first sweeps the heap's small free chunks together.
+            _freeOn(_worker(), std::exchange(_productRows, std::move(fresh.products)), 0);
+            _freeOn(_worker(), std::exchange(_productsParsed, std::nullopt), 0);
             _setItems(std::move(*fresh.built));
             // At once: the views rebuild from the new items before any tap is read against them.
             notify();
         }
+        // The rest (the same text again when the rows did not change) goes the same way.
+        _freeOn(_worker(), std::move(fresh), 0);
         co_await _writeCatalog();
         // Left while the document was written: the warm-up would fill the next shop's cache.
         if (!_current(key)) {

@@ -86,6 +86,9 @@ public:
         if (generation + 1 == _itemsGeneration && _previousHeld) return &_previousItems;
         return nullptr;
     }
+    // The categories of the items and how many items each holds; counted with the items, so a
+    // change of a stock figure keeps them.
+    const ItemCategories& itemCategories() const { return _categories; }
     const QList<QJsonObject>& paymentMethods() const { return _paymentMethods; }
     const QList<QJsonObject>& locations() const { return _locations; }
     const QList<QJsonObject>& customers() const { return _customers; }
@@ -209,6 +212,7 @@ private:
     struct BuiltItems {
         QList<Item> items;
         QHash<QString, qsizetype> ofVariant;
+        ItemCategories categories;
     };
     static BuiltItems _buildItems(const QJsonArray& products);
     // Swaps built items in (the old ones are freed on the worker) and applies the signed-in
@@ -261,6 +265,7 @@ private:
     // once a sent sale has left the outbox: the service's stock has it, the next rows tell).
     bool _itemsExact = false;
     QHash<QString, qsizetype> _itemOfVariant; // variant id -> index of its first item
+    ItemCategories _categories;
     QList<QJsonObject> _paymentMethods;
     QList<QJsonObject> _locations;
     QList<QJsonObject> _customers;

@@ -105,6 +105,39 @@ private slots:
         QVERIFY(store.items().isEmpty() && store.products().isEmpty());
     }
 
+    // The categories and their counts come with the items: a product moved to another category
+    // moves its count, a sale (a stock figure changed in place) keeps them, leaving the shop
+    // empties them.
+    void theCategoriesFollowTheItems() {
+        _f->signIn();
+        Store& store = Store::instance();
+        await(store.sync());
+        const ItemCategories before = itemCategoriesOf(store.items());
+        QVERIFY(!before.names.isEmpty());
+        QCOMPARE(store.itemCategories().names, before.names);
+        QCOMPARE(store.itemCategories().counts, before.counts);
+
+        _f->server().withData([](dev::DevServer& d) {
+            QJsonArray& products = d.collection("org1", "products");
+            QJsonObject p = products.at(0).toObject();
+            p.insert("category", QJsonObject{{"id", "moved"}, {"name", "Moved on the service"}});
+            products.replace(0, p);
+            return 0;
+        });
+        await(store.sync());
+        QVERIFY(store.itemCategories().counts.value("Moved on the service") > 0);
+        QCOMPARE(store.itemCategories().counts, itemCategoriesOf(store.items()).counts);
+        QCOMPARE(store.itemCategories().names, itemCategoriesOf(store.items()).names);
+
+        const ItemCategories afterMove = store.itemCategories();
+        await(store.addSale(salePayload("loc1", {{"v1002", 1}}), saleMeta()));
+        QCOMPARE(store.itemCategories().counts, afterMove.counts);
+
+        await(store.clearCatalog());
+        QVERIFY(store.itemCategories().names.isEmpty());
+        QVERIFY(store.itemCategories().counts.isEmpty());
+    }
+
     // The till hears of a sale from the event loop, once addSale has answered it.
     void aSaleIsToldToListenersAfterTheCall() {
         _f->signIn();

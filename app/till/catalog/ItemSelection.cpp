@@ -5,6 +5,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kestrova {
 
@@ -121,6 +122,17 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
     const QString q = query.trimmed().toLower();
     auto inCategory = [&](qsizetype i) { return !category || items[i].category == *category; };
     QList<qsizetype> out;
+    // No query and no category: every item, as after each sync rebuilt the items. One list of
+    // every position is shared by all such results (the UI thread's alone): a fresh one of a
+    // hundred thousand positions each time cost milliseconds of page faults.
+    if (q.isEmpty() && !category && !among) {
+        static QList<qsizetype> every;
+        if (every.size() != items.size()) {
+            every = QList<qsizetype>(items.size());
+            std::iota(every.begin(), every.end(), qsizetype(0));
+        }
+        return every;
+    }
     // The block is matched in one pass over contiguous text; it beats trying the items one by one
     // unless few are left to try.
     const bool wholeBlock = block && !q.isEmpty() && !q.contains(SearchBlock::separator) &&
@@ -146,24 +158,11 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
 }
 
 CategoryIndex categoryIndexOf(const QList<Item>& items) {
-    CategoryIndex out;
-    for (const Item& item : items)
-        if (!item.category.isEmpty()) ++out.counts[item.category];
-    out.names = out.counts.keys();
-    // QString's operator< compares UTF-16 code units: plain character-code order.
-    std::sort(out.names.begin(), out.names.end());
-    return out;
+    return itemCategoriesOf(items);
 }
 
 const CategoryIndex& storeCategories() {
-    static ItemsStamp stamp;
-    static CategoryIndex index;
-    const ItemsStamp now = storeItemsStamp();
-    if (now != stamp) {
-        index = categoryIndexOf(Store::instance().items());
-        stamp = now;
-    }
-    return index;
+    return Store::instance().itemCategories();
 }
 
 const SearchBlock& storeSearchBlock() {

@@ -84,13 +84,11 @@ QList<qsizetype> matchPositions(const QList<Item>& items, const QString& query, 
 
 // The distinct category names (sorted in plain character-code order) and the number of items in
 // each; items without a category add nothing.
-struct CategoryIndex {
-    QStringList names;
-    QHash<QString, qint64> counts;
-};
+using CategoryIndex = ItemCategories;
 CategoryIndex categoryIndexOf(const QList<Item>& items);
 
-// The same for Store's items and their search block, kept until the items change.
+// The same for Store's items (counted with them, away from the UI thread), and their search
+// block, kept until the items change.
 const CategoryIndex& storeCategories();
 const SearchBlock& storeSearchBlock();
 
