@@ -74,14 +74,10 @@ void Store::_onReachability() {
     if (reachable == _reachableSeen) return;
     _reachableSeen = reachable;
     if (!reachable) return;
-    // The service answers again: the offline mark goes at once, and what waited for the network
-    // is sent now rather than at the next sync.
-    if (!Api::instance().hasToken()) return;
-    if (!_online) {
-        _online = true;
-        notify();
-    }
-    if (!_outbox.isEmpty() || !_customerOutbox.isEmpty()) spawn(_kick(), u"store flush"_s);
+    // The service answers again: what waited for the network is sent now rather than at the next
+    // sync, and its success takes the offline mark away.
+    if (Api::instance().hasToken() && (!_outbox.isEmpty() || !_customerOutbox.isEmpty()))
+        spawn(_kick(), u"store flush"_s);
 }
 
 Store& Store::instance() {

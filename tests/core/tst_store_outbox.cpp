@@ -288,20 +288,6 @@ private slots:
         QCOMPARE(_writes(_f->server()), (QStringList{"POST /shifts/" + id + "/close"}));
     }
 
-    // With nothing waiting, the first answer after an outage takes the offline mark away as well,
-    // without waiting for the next sync.
-    void theFirstAnswerAfterAnOutageEndsTheOfflineMark() {
-        Store& store = Store::instance();
-        _f->serverDown();
-        await(store.sync());
-        QVERIFY(!store.online());
-        QVERIFY(_f->serverUp());
-        _f->server().clearLog();
-        await(Api::instance().get("/auth/me", {}, false));
-        QVERIFY(AppFixture::settle([&] { return store.online(); }));
-        QVERIFY(_f->server().log("GET", "/products").isEmpty());
-    }
-
     void shiftsOpenAndCloseDirectlyWhenTheServiceAnswers() {
         Store& store = Store::instance();
         await(store.openShift(50000));
