@@ -359,7 +359,7 @@ QList<QRect> OrderFormRow::_place(const QRect& area) const {
             }
             if (!sharing.isEmpty()) lines.append(sharing);
             sharing.clear();
-            lines.append({i});
+            lines.append(QList<int>{i});
         }
         if (!sharing.isEmpty()) lines.append(sharing);
         // Fields that still do not fit beside each other stand one under the other.
@@ -370,13 +370,13 @@ QList<QRect> OrderFormRow::_place(const QRect& area) const {
                     _items.at(lines.at(l).at(k))->minimumSize().width() > shares.at(k)) {
                     const QList<int> line = lines.takeAt(l);
                     for (qsizetype j = 0; j < line.size(); ++j)
-                        lines.insert(l + j, {line.at(j)});
+                        lines.insert(l + j, QList<int>{line.at(j)});
                     break;
                 }
         }
     } else {
         for (int i = 0; i < n; ++i)
-            lines.append({i});
+            lines.append(QList<int>{i});
     }
     out.resize(n);
     int y = area.top();
