@@ -34,6 +34,7 @@
 #include "ui/Navigator.h"
 #include "ui/Testing.h"
 
+#include <QBoxLayout>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -313,6 +314,32 @@ private slots:
         QVERIFY(t::findByText(_tab, "Revenue by hour"));
     }
 
+    // Beside the expanded side menu a 1000-px window leaves the desktop overview 768 px: its
+    // figure cards go two a row rather than cut their figures or shrink them below the body size;
+    // at 1400 px, one row.
+    void figureCardsKeepTheirFigures_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1000 beside the menu") << 1000 << 2;
+        QTest::newRow("1400 beside the menu") << 1400 << 1;
+    }
+    void figureCardsKeepTheirFigures() {
+        QFETCH(int, width);
+        QFETCH(int, rows);
+        openAt(width, 232);
+        QVERIFY(
+            t::waitUntil([&] { return _tab->findChildren<ui::FitLabel*>("anKpiCardValue").size() == 4; }));
+        QVERIFY(t::waitUntil([&] {
+            const auto values = _tab->findChildren<ui::FitLabel*>("anKpiCardValue");
+            QSet<int> tops;
+            for (const ui::FitLabel* v : values) {
+                if (!v->isVisible() || v->width() < v->minimumSizeHint().width()) return false;
+                tops.insert(v->mapTo(_tab, QPoint(0, 0)).y());
+            }
+            return tops.size() == rows;
+        }));
+    }
+
     // Seven methods: six lines, the last "Other" with the rest; shares of the kept rows.
     void paymentsFold() {
         QJsonArray seven;
@@ -380,13 +407,23 @@ private slots:
     }
 
 private:
-    void openAt(int width) {
+    // `menu`: the width the side menu takes beside the screen.
+    void openAt(int width, int menu = 0) {
         _win = std::make_unique<t::TestWindow>(width, 800);
         _nav = new ui::Navigator(new ui::AppRoute([this] {
             _screen = new AnalyticsScreen;
             return _screen.data();
         }));
-        _win->setContent(_nav);
+        QWidget* content = _nav;
+        if (menu > 0) {
+            content = new QWidget;
+            auto* row = new QHBoxLayout(content);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            row->addSpacing(menu);
+            row->addWidget(_nav, 1);
+        }
+        _win->setContent(content);
         QVERIFY(t::waitUntil([&] { return _screen && _screen->isVisible() && _screen->tab(0); }));
         _tab = dynamic_cast<AnalyticsOverviewTab*>(_screen->tab(0));
         QVERIFY(_tab);

@@ -30,6 +30,7 @@
 #include "ui/controls/ListTile.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QPainter>
 #include <QStyle>
@@ -171,17 +172,56 @@ QWidget* AnalyticsOverviewTab::_legend(const QColor& color, const QString& label
     return box;
 }
 
+namespace {
+
+// The four figure cards: in one row where each has the room its figure needs at the least size
+// it may take, else two a row, else one under the other; a figure is never cut for want of room
+// beside the side menu.
+class PcKpis : public QWidget {
+public:
+    PcKpis(QList<QWidget*> cards, int need) : _cards(std::move(cards)), _need(need) {
+        setObjectName(QStringLiteral("anPcKpis"));
+        _grid = new QGridLayout(this);
+        _grid->setContentsMargins(0, 0, 0, 12);
+        _grid->setSpacing(_gap);
+        _arrange(int(_cards.size()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        int per = int(_cards.size());
+        while (per > 1 && per * _need + (per - 1) * _gap > width())
+            per = per > 2 ? 2 : 1;
+        if (per != _per) _arrange(per);
+    }
+
+private:
+    void _arrange(int per) {
+        _per = per;
+        for (QWidget* card : std::as_const(_cards))
+            _grid->removeWidget(card);
+        for (int i = 0; i < _cards.size(); ++i)
+            _grid->addWidget(_cards.at(i), i / per, i % per);
+        for (int c = 0; c < _cards.size(); ++c)
+            _grid->setColumnStretch(c, c < per ? 1 : 0);
+    }
+
+    static constexpr int _gap = 12;
+    QList<QWidget*> _cards;
+    int _need;
+    int _per = 0;
+    QGridLayout* _grid;
+};
+
+} // namespace
+
 QList<QWidget*> AnalyticsOverviewTab::_pcTop() {
     const QJsonObject o = asMap(data().value(QStringLiteral("overview"))).value_or(QJsonObject());
     const QJsonObject changes = asMap(o.value(QStringLiteral("changes"))).value_or(QJsonObject());
     const std::optional<QJsonObject> profit = asMap(data().value(QStringLiteral("profit")));
     const std::optional<QJsonObject> totals =
         profit ? asMap(profit->value(QStringLiteral("totals"))) : std::optional<QJsonObject>();
-    auto* kpis = new QWidget;
-    kpis->setObjectName(QStringLiteral("anPcKpis"));
-    auto* row = new QHBoxLayout(kpis);
-    row->setContentsMargins(0, 0, 0, 12);
-    row->setSpacing(12);
     const QList<QWidget*> cards{
         new KpiCard(ui::icons::payments, kestrova::tr("an_kpi_revenue"),
                     money(o.value(QStringLiteral("revenue"))), changes.value(QStringLiteral("revenue"))),
@@ -192,10 +232,15 @@ QList<QWidget*> AnalyticsOverviewTab::_pcTop() {
                     changes.value(QStringLiteral("orderCount"))),
         new KpiCard(ui::icons::shoppingBag, kestrova::tr("an_kpi_aov"), money(o.value(QStringLiteral("aov"))),
                     changes.value(QStringLiteral("aov")))};
+    // A card needs its figure at the least size it may take (never below the body size) beside
+    // the 52-px icon box, 16 apart, within 16 of padding either side.
+    int need = 0;
     for (QWidget* card : cards) {
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(card, 1);
+        if (const auto* figure = card->findChild<ui::FitLabel*>(QStringLiteral("anKpiCardValue")))
+            need = std::max(need, figure->minimumSizeHint().width() + 52 + 16 + 32);
     }
+    auto* kpis = new PcKpis(cards, need);
     return {kpis, panelRow(_revenuePc(), 3, _categoriesPc(), 2),
             panelRow(_bestsellers(), 3, _aiInsight(), 2)};
 }
