@@ -44,6 +44,12 @@ inline QString withPlus(const QString& figure) {
     return withSign(u'+', figure);
 }
 
+// Whether `u` is one of the marks that set text of one direction apart inside the other (the
+// embeddings and isolates above): plain text such as a printed receipt leaves them out.
+inline bool isDirectionMark(char16_t u) {
+    return u == 0x202A || u == 0x202C || (u >= 0x2066 && u <= 0x2069);
+}
+
 // The text as it is laid out on screen: every space between two digits becomes a no-break space,
 // so that a figure ("11 823 500") is never broken across lines nor cut at a group.
 QString keepFiguresTogether(QString text);

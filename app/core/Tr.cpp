@@ -22,13 +22,7 @@ QString _wrap(QStringView text) {
 // apart as a left-to-right isolate, so that its own punctuation stays at its own end ("Order no."
 // instead of ".Order no" in Arabic).
 QString _shown(QStringView text, bool fellBack) {
-    if (fellBack && rightToLeft()) {
-        QString isolated;
-        isolated.reserve(text.size() + 2);
-        isolated.append(QChar(ltrIsolate)).append(text).append(QChar(popIsolate));
-        return isolated;
-    }
-    return _wrap(text);
+    return fellBack && rightToLeft() ? ltrValue(text.toString()) : _wrap(text);
 }
 
 qint64 _roundHalfAway(double value) {

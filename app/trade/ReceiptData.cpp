@@ -104,8 +104,7 @@ QStringList ReceiptData::toLines(int width, const QString& currency) const {
     // would only take columns here, and the spaces that hold figures together are plain spaces.
     const auto plain = [](QString text) {
         text.replace(QChar(0x00A0), QLatin1Char(' '));
-        for (const char16_t mark : {u'\u202A', u'\u202C', u'\u2066', u'\u2069'})
-            text.remove(QChar(mark));
+        text.removeIf([](QChar c) { return isDirectionMark(c.unicode()); });
         return text;
     };
     const auto money = [&](double amount) { return plain(formatMoney(amount, currency)); };

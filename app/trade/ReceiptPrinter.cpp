@@ -1,6 +1,7 @@
 #include "trade/ReceiptPrinter.h"
 
 #include "core/Async.h"
+#include "core/Format.h"
 #include "core/Preferences.h"
 
 #include <QMetaEnum>
@@ -146,7 +147,7 @@ QString _printable(QStringView line) {
     out.reserve(line.size());
     for (const QChar c : line) {
         const char16_t u = c.unicode();
-        if (u == 0x202A || u == 0x202C || (u >= 0x2066 && u <= 0x2069)) continue;
+        if (isDirectionMark(u)) continue;
         if (u == 0x00D7)
             out += QLatin1Char('x');
         else if (u < 0x20 || u == 0x7F)

@@ -172,11 +172,7 @@ QJsonObject _presentReady(DevServer& s, const QString& orgId, QJsonObject ready)
 // The demo's ready bouquets, one or more of every status, join the shop's once per loading of the
 // demo data, in the development server's own process only: the suites start without any.
 void _ensureDemoReady(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
-    QJsonArray& marker = s.collection(orgId, "_demo-composites-used");
-    if (!marker.isEmpty()) return;
-    marker.append(true);
+    if (!firstDemoUse(s, orgId, QStringLiteral("_demo-composites-used"))) return;
     QJsonArray& rows = s.collection(orgId, _composites);
     for (const QJsonValue& v : s.collection(orgId, "demo-composites"))
         rows.append(v);

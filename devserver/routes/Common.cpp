@@ -1,5 +1,7 @@
 #include "routes/Common.h"
 
+#include <QCoreApplication>
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
@@ -50,6 +52,19 @@ QJsonObject publicUser(DevServer& s, const QString& userId, const QString& orgId
         u.insert("organizationId", orgId);
     }
     return u;
+}
+
+bool inDemoProcess() {
+    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
+    return inProcess;
+}
+
+bool firstDemoUse(DevServer& s, const QString& orgId, const QString& marker) {
+    if (!inDemoProcess()) return false;
+    QJsonArray& used = s.collection(orgId, marker);
+    if (!used.isEmpty()) return false;
+    used.append(true);
+    return true;
 }
 
 QJsonObject organization(DevServer& s, const QString& orgId) {

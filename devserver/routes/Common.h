@@ -23,4 +23,11 @@ QJsonObject organization(DevServer& s, const QString& orgId);
 // user's first shop). Answers 403 when the user belongs to no shop.
 Response signInAnswer(DevServer& s, const QString& userId, QString orgId);
 
+// Whether this is the development server's own process: the demo's extras (its history, a week of
+// orders dated around today, reports) show there only, since the suites start from the fixed data.
+bool inDemoProcess();
+// In the development server's own process, true the first time it is asked for `marker` since the
+// demo data of `orgId` was loaded (the marker goes with the data when the demo is reset).
+bool firstDemoUse(DevServer& s, const QString& orgId, const QString& marker);
+
 } // namespace kestrova::dev

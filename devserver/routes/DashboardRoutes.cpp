@@ -92,8 +92,7 @@ double _dashNum(const QJsonValue& v) {
 
 // The demo shop's sales history shows in the server's own process only, as the sales module does.
 void _dashEnsureDemoSales(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
+    if (!inDemoProcess()) return;
     useDemoSales(s, orgId);
     useGeneratedSalesToday(s, orgId);
 }
@@ -101,11 +100,7 @@ void _dashEnsureDemoSales(DevServer& s, const QString& orgId) {
 // The demo reports and conversation, likewise in the server's own process only (the suites start
 // without any), once per loading of the demo data.
 void _dashEnsureDemoAi(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
-    QJsonArray& marker = s.collection(orgId, "_demo-ai-used");
-    if (!marker.isEmpty()) return;
-    marker.append(true);
+    if (!firstDemoUse(s, orgId, QStringLiteral("_demo-ai-used"))) return;
     for (const QString& name : {_dashReports, _dashChat}) {
         QJsonArray rows = s.collection(orgId, QStringLiteral("demo-") + name);
         for (const QJsonValue& v : s.collection(orgId, name))

@@ -32,8 +32,7 @@ QString _expDay(const QJsonObject& row) {
 
 // The demo shop's entries live only in the development server's own process.
 void _expEnsureDemo(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (inProcess) useDemoExpenses(s, orgId, QDate::currentDate());
+    if (inDemoProcess()) useDemoExpenses(s, orgId, QDate::currentDate());
 }
 
 QJsonValue _expLocation(DevServer& s, const QString& orgId, const QJsonValue& locationId) {

@@ -3,6 +3,7 @@
 // not here: the demo's proposals ("demo-generated-bouquets") join the shop once per loading of the
 // demo data, in the development server's own process only; suites put in the ones they need.
 #include "DevServer.h"
+#include "routes/Common.h"
 #include "routes/StoreRoutes.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,7 @@ namespace {
 const QString _generated = QStringLiteral("generated-bouquets");
 
 void _ensureDemoGenerated(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
-    QJsonArray& marker = s.collection(orgId, "_demo-generated-used");
-    if (!marker.isEmpty()) return;
-    marker.append(true);
+    if (!firstDemoUse(s, orgId, QStringLiteral("_demo-generated-used"))) return;
     QJsonArray& rows = s.collection(orgId, _generated);
     for (const QJsonValue& v : s.collection(orgId, "demo-generated-bouquets"))
         rows.append(v);

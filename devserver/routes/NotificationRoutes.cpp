@@ -43,11 +43,7 @@ int _daysUntil(const QString& date) {
 // same amount, so that the newest came a quarter of an hour ago and a newcomer's bell tells of
 // today rather than of a day long past.
 void _demoNotificationsRecent(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
-    QJsonArray& marker = s.collection(orgId, "_demo-notifications-dated");
-    if (!marker.isEmpty()) return;
-    marker.append(true);
+    if (!firstDemoUse(s, orgId, QStringLiteral("_demo-notifications-dated"))) return;
     QJsonArray& rows = s.collection(orgId, "notifications");
     QDateTime newest;
     for (const QJsonValue& v : std::as_const(rows)) {

@@ -4,6 +4,7 @@
 // with their methods' names and the payment status they make, a "created" event, and
 // reservations of its stock that the till reads until the order is done.
 #include "DevServer.h"
+#include "routes/Common.h"
 #include "routes/OrdersDemo.h"
 #include "routes/StoreRoutes.h"
 
@@ -212,11 +213,7 @@ void _markOrderStock(DevServer& s, const QString& orgId, const QString& orderId,
 // shop's orders once per loading of the demo data, in the development server's own process only:
 // the suites start from the fixed demo orders.
 void _ensureDemoWeek(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
-    QJsonArray& marker = s.collection(orgId, "_demo-week-used");
-    if (!marker.isEmpty()) return;
-    marker.append(true);
+    if (!firstDemoUse(s, orgId, QStringLiteral("_demo-week-used"))) return;
     const QDate today = QDate::currentDate();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     QJsonArray& orders = s.collection(orgId, _orderRows);

@@ -431,8 +431,7 @@ Response _undoReturn(DevServer& s, const Request& r, const Context& c) {
 // The demo shop's sales history lives only in the development server's own process: the suites
 // count the sales they make and start from a shop without any.
 void _ensureDemoSales(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (!inProcess) return;
+    if (!inDemoProcess()) return;
     useDemoSales(s, orgId);
     useGeneratedSalesToday(s, orgId);
 }

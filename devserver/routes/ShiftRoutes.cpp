@@ -54,8 +54,7 @@ QJsonObject _listRow(QJsonObject shift) {
 // The demo shop's shifts live only in the development server's own process: the suites start
 // from a shop without any.
 void _ensureDemoShifts(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (inProcess) useDemoShifts(s, orgId);
+    if (inDemoProcess()) useDemoShifts(s, orgId);
 }
 
 QJsonObject _person(DevServer& s, const Context& c) {

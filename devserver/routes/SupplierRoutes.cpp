@@ -26,8 +26,7 @@ double _supNum(const QJsonValue& v) {
 }
 
 void _supDemoShifts(DevServer& s, const QString& orgId) {
-    static const bool inProcess = QCoreApplication::applicationName() == QStringLiteral("kestrova-devserver");
-    if (inProcess) useDemoShifts(s, orgId);
+    if (inDemoProcess()) useDemoShifts(s, orgId);
 }
 
 // The local day of an entry: a payment's "paidAt", a purchase's "createdAt".
